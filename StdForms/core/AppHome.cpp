@@ -1,0 +1,107 @@
+#include "AppHome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString g_home;
+QStringList g_args;
+
+QString withSlash(QString d) {
+    d = QDir::cleanPath(QDir(d).absolutePath());
+    if (!d.endsWith(u'/')) d += u'/';
+    return d;
+}
+} // namespace
+
+namespace AppHome {
+
+QStringList init(const QStringList& arguments) {
+    QStringList rest;
+    QString home;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--home") && i + 1 < arguments.size()) {
+            home = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--home="))) {
+            home = a.mid(7);
+        } else {
+            rest << a;
+        }
+    }
+    QString env = qEnvironmentVariable("OSTREL_HOME");
+    if (!env.isEmpty())
+        g_home = withSlash(env);
+    else if (!home.isEmpty())
+        g_home = withSlash(home);
+    else if (QCoreApplication::instance())
+        g_home = withSlash(QCoreApplication::applicationDirPath());
+    else if (!arguments.isEmpty())
+        g_home = withSlash(QFileInfo(arguments[0]).absolutePath());
+    g_args = rest;
+    return rest;
+}
+
+void set(const QString& d) { g_home = withSlash(d); }
+
+QString dir() {
+    if (g_home.isEmpty()) {
+        QString env = qEnvironmentVariable("OSTREL_HOME");
+        g_home = withSlash(!env.isEmpty() ? env
+                           : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                          : QDir::currentPath());
+    }
+    return g_home;
+}
+
+QStringList programArgs() { return g_args; }
+void setProgramArgs(const QStringList& args) { g_args = args; }
+
+} // namespace AppHome
+
+QString ResolvePath(const QString& path) {
+    QString p = path;
+    p.replace(u'\\', u'/');
+    if (p.isEmpty()) return p;
+    bool absolute = p.startsWith(u'/');
+    QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
+    QString cur = absolute ? QStringLiteral("/") : QString();
+    bool exists = true;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString base = cur.isEmpty() ? QStringLiteral(".") : cur;
+        QString next;
+        if (exists && part != QLatin1String(".") && part != QLatin1String("..")) {
+            QString exact = (cur.isEmpty() ? QString() : (cur.endsWith(u'/') ? cur : cur + u'/')) + part;
+            if (QFileInfo::exists(exact)) {
+                next = exact;
+            } else {
+                const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                 QDir::NoDotAndDotDot);
+                QString match;
+                for (const QString& e : entries)
+                    if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                        match = e;
+                        break;
+                    }
+                if (!match.isEmpty()) {
+                    next = (cur.isEmpty() ? QString() : (cur.endsWith(u'/') ? cur : cur + u'/')) + match;
+                } else {
+                    exists = false;
+                }
+            }
+        }
+        if (next.isEmpty()) next = (cur.isEmpty() ? QString() : (cur.endsWith(u'/') ? cur : cur + u'/')) + part;
+        cur = next;
+    }
+    if (p.endsWith(u'/') && !cur.endsWith(u'/')) cur += u'/';
+    return cur;
+}
+
+QString AppPath(const QString& relative) {
+    QString r = relative;
+    r.replace(u'\\', u'/');
+    if (r.startsWith(u'/')) return ResolvePath(r);
+    return ResolvePath(AppHome::dir() + r);
+}

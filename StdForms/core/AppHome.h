@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The program folder. Every file the program reads or writes lives under it.
+// Chosen as $OSTREL_HOME, else --home DIR on the command line, else the executable's folder.
+namespace AppHome {
+// Reads the options that belong to the platform (--home DIR) and returns the remaining
+// arguments, without the program name: these are the program's own command line.
+QStringList init(const QStringList& arguments);
+void set(const QString& dir);
+// Absolute folder with a trailing '/'.
+QString dir();
+// Arguments left after init(); tests may set them.
+QStringList programArgs();
+void setProgramArgs(const QStringList& args);
+} // namespace AppHome
+
+// A path named the Windows way ("Tsr\\x.TSR", "DB\\MORVANE.MDB") resolved under the program
+// folder: '\\' reads as '/', and each existing part is found whatever the case of its name.
+// Parts that do not exist keep the case the caller wrote.
+QString ResolvePath(const QString& path);
+// ResolvePath(AppHome::dir() + relative).
+QString AppPath(const QString& relative);

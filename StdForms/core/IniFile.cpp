@@ -1,0 +1,193 @@
+#include "IniFile.h"
+
+#include "AppHome.h"
+#include "Win1254.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString unquote(const QString& v) {
+    if (v.size() >= 2 && ((v.startsWith(u'"') && v.endsWith(u'"')) || (v.startsWith(u'\'') && v.endsWith(u'\''))))
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+} // namespace
+
+IniFile::IniFile(const QString& path) : m_path(ResolvePath(path)) { reload(); }
+
+bool IniFile::exists() const { return QFileInfo::exists(m_path); }
+
+bool IniFile::reload() {
+    m_lines.clear();
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = f.readAll();
+    m_bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (m_bom) bytes.remove(0, 3);
+    QString text;
+    {
+        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = dec.decode(bytes);
+        if (dec.hasError()) {
+            text = Win1254::decode(bytes);
+            m_encoding = Encoding::Win1254;
+        } else {
+            m_encoding = Encoding::Utf8;
+        }
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (const QString& raw : lines) {
+        Line l;
+        QString t = raw.trimmed();
+        if (t.startsWith(u'[')) {
+            qsizetype close = t.indexOf(u']');
+            l.kind = Line::Section;
+            l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+        } else if (!t.startsWith(u';') && t.contains(u'=')) {
+            qsizetype eq = t.indexOf(u'=');
+            l.kind = Line::Key;
+            l.name = t.left(eq).trimmed();
+            l.value = unquote(t.mid(eq + 1).trimmed());
+            if (l.name.isEmpty()) l.kind = Line::Other;
+        }
+        l.raw = raw;
+        m_lines.push_back(l);
+    }
+    return true;
+}
+
+int IniFile::findSection(const QString& section) const {
+    QString s = section.trimmed();
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].kind == Line::Section && sameName(m_lines[i].name, s)) return i;
+    return -1;
+}
+
+int IniFile::sectionEnd(int sectionLine) const {
+    int i = sectionLine + 1;
+    while (i < m_lines.size() && m_lines[i].kind != Line::Section) ++i;
+    return i;
+}
+
+int IniFile::findKey(int sectionLine, const QString& key) const {
+    if (sectionLine < 0) return -1;
+    QString k = key.trimmed();
+    int end = sectionEnd(sectionLine);
+    for (int i = sectionLine + 1; i < end; ++i)
+        if (m_lines[i].kind == Line::Key && sameName(m_lines[i].name, k)) return i;
+    return -1;
+}
+
+bool IniFile::containsSection(const QString& section) const { return findSection(section) >= 0; }
+
+bool IniFile::contains(const QString& section, const QString& key) const {
+    return findKey(findSection(section), key) >= 0;
+}
+
+QString IniFile::value(const QString& section, const QString& key, const QString& def) const {
+    int k = findKey(findSection(section), key);
+    return k < 0 ? def : m_lines[k].value;
+}
+
+QStringList IniFile::sections() const {
+    QStringList out;
+    for (const Line& l : m_lines)
+        if (l.kind == Line::Section) out << l.name;
+    return out;
+}
+
+QStringList IniFile::keys(const QString& section) const {
+    QStringList out;
+    int s = findSection(section);
+    if (s < 0) return out;
+    int end = sectionEnd(s);
+    for (int i = s + 1; i < end; ++i)
+        if (m_lines[i].kind == Line::Key) out << m_lines[i].name;
+    return out;
+}
+
+QString IniFile::oneLine(const QString& value) {
+    QString v = value;
+    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    v.replace(u'\r', u' ');
+    v.replace(u'\n', u' ');
+    return v;
+}
+
+void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    QString s = oneLine(section).trimmed(), k = oneLine(key).trimmed();
+    k.replace(u'=', u' ');
+    QString v = oneLine(value);
+    int sl = findSection(s);
+    if (sl < 0) {
+        Line sec;
+        sec.kind = Line::Section;
+        sec.name = s;
+        m_lines.push_back(sec);
+        sl = m_lines.size() - 1;
+    }
+    int kl = findKey(sl, k);
+    if (kl >= 0) {
+        m_lines[kl].value = v;
+        return;
+    }
+    // After the last non-blank line of the section.
+    int end = sectionEnd(sl);
+    int at = end;
+    while (at - 1 > sl && m_lines[at - 1].kind == Line::Other && m_lines[at - 1].raw.trimmed().isEmpty()) --at;
+    Line kv;
+    kv.kind = Line::Key;
+    kv.name = k;
+    kv.value = v;
+    m_lines.insert(at, kv);
+}
+
+void IniFile::removeKey(const QString& section, const QString& key) {
+    int kl = findKey(findSection(section), key);
+    if (kl >= 0) m_lines.removeAt(kl);
+}
+
+void IniFile::removeSection(const QString& section) {
+    int sl = findSection(section);
+    if (sl < 0) return;
+    m_lines.remove(sl, sectionEnd(sl) - sl);
+}
+
+bool IniFile::writeValue(const QString& section, const QString& key, const QString& value) {
+    setValue(section, key, value);
+    return save();
+}
+
+bool IniFile::save() {
+    QString text;
+    for (const Line& l : m_lines) {
+        switch (l.kind) {
+        case Line::Section: text += u'[' + l.name + u']'; break;
+        case Line::Key: text += l.name + u'=' + l.value; break;
+        case Line::Other: text += l.raw; break;
+        }
+        text += QLatin1String("\r\n");
+    }
+    QByteArray bytes = m_encoding == Encoding::Win1254 ? Win1254::encode(text) : text.toUtf8();
+    if (m_bom && m_encoding == Encoding::Utf8) bytes.prepend("\xEF\xBB\xBF");
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (m_hasMode) f.setPermissions(m_mode);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) return false;
+    if (m_hasMode) QFile::setPermissions(m_path, m_mode);
+    return true;
+}

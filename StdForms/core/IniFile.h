@@ -1,0 +1,63 @@
+#pragma once
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// An INI file under the Windows profile rules: sections and keys without regard to case, the
+// first match wins, the order of keys and comment lines is kept, lines end in CR LF, and every
+// write goes to disk at once (temporary file, then rename). Read as UTF-8 when the bytes are
+// valid UTF-8, else as Windows-1254; written back in the encoding it was read in.
+class IniFile {
+public:
+    enum class Encoding { Utf8, Win1254 };
+
+    // The path is resolved without regard to case; a missing file starts empty.
+    explicit IniFile(const QString& path);
+
+    const QString& path() const { return m_path; }
+    bool exists() const;
+    bool reload();
+
+    bool containsSection(const QString& section) const;
+    bool contains(const QString& section, const QString& key) const;
+    QString value(const QString& section, const QString& key, const QString& def = QString()) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+    // Changes in memory only.
+    void setValue(const QString& section, const QString& key, const QString& value);
+    void removeKey(const QString& section, const QString& key);
+    void removeSection(const QString& section);
+
+    // setValue and save in one: the profile write of the platform. False when the file could
+    // not be written.
+    bool writeValue(const QString& section, const QString& key, const QString& value);
+    bool save();
+
+    Encoding encoding() const { return m_encoding; }
+    void setEncoding(Encoding e) { m_encoding = e; }
+    // Permissions given to the file when it is written (for files holding secrets).
+    void setFileMode(QFileDevice::Permissions p) { m_mode = p; m_hasMode = true; }
+
+    // A value as it can stand on one INI line.
+    static QString oneLine(const QString& value);
+
+private:
+    struct Line {
+        enum Kind { Other, Section, Key } kind = Other;
+        QString raw;   // the line as read, for Other lines
+        QString name;  // section or key name
+        QString value; // key value
+    };
+    int findSection(const QString& section) const;
+    int findKey(int sectionLine, const QString& key) const;
+    int sectionEnd(int sectionLine) const;
+
+    QString m_path;
+    QVector<Line> m_lines;
+    Encoding m_encoding = Encoding::Utf8;
+    bool m_bom = false;
+    bool m_hasMode = false;
+    QFileDevice::Permissions m_mode;
+};

@@ -1,0 +1,45 @@
+#pragma once
+#include "UiServices.h"
+
+#include <QList>
+#include <QVariant>
+#include <functional>
+
+// A stand-in for the user: answers every dialog from a script of answers given in advance and
+// records what was asked. A dialog with no answer scripted gets its default (the first
+// button, an unchanged input, mrCancel for a modal form) and is still recorded.
+class ScriptedUiServices : public UiServices {
+public:
+    struct Call {
+        QString kind;    // "messageBox", "showMessage", "inputQuery", "runModal", "chooseDatabase", "pickItem"
+        QString text;    // message, prompt, or the dialog's objectName
+        QString caption; // caption or dialog title
+        MsgIcon icon = MsgIcon::None;
+        unsigned buttons = 0;
+    };
+    // What a modal dialog does when it runs: may press its buttons; returns the modal result.
+    using ModalHandler = std::function<int(QDialog*)>;
+
+    void answer(int modalResult) { m_answers << QVariant(modalResult); }
+    void answerInput(const QString& value) { m_answers << QVariant(value); }
+    void answerInputCancel() { m_answers << QVariant(QStringLiteral("\x01cancel")); }
+    void onModal(ModalHandler h) { m_modal << std::move(h); }
+
+    const QList<Call>& calls() const { return m_calls; }
+    QStringList texts() const;
+    void clear() { m_calls.clear(); m_answers.clear(); m_modal.clear(); }
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+    int messageBox(const QString& text, const QString& caption, MsgIcon icon, unsigned buttons) override;
+    void showMessage(const QString& text) override;
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool password) override;
+    int runModal(QDialog* dialog) override;
+    int chooseDatabase() override;
+    int pickItem(const QString& caption, const QStringList& items, int current) override;
+
+private:
+    bool takeInt(int& out);
+    QList<Call> m_calls;
+    QList<QVariant> m_answers;
+    QList<ModalHandler> m_modal;
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include <QApplication>
+#include <QString>
+
+// The application object: carries the title used by message boxes and is the last boundary
+// for exceptions thrown inside event handlers.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);

@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+
+// Delphi modal results, kept because callers test them.
+enum ModalResultCode { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                       mrYes = 6, mrNo = 7, mrAll = 8, mrChosen = 99 };
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+// Button sets of a message box, as flags.
+enum MsgButtons : unsigned { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbAbort = 16, mbRetry = 32,
+                             mbIgnore = 64,
+                             mbOKCancel = mbOK | mbCancel, mbYesNo = mbYes | mbNo,
+                             mbYesNoCancel = mbYes | mbNo | mbCancel };
+
+// Everything that waits for the user goes through this interface: the Qt implementation shows
+// real dialogs, tests install a scripted one so nothing blocks.
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // A message box; returns the modal result of the pressed button (mrOk, mrYes, ...).
+    virtual int messageBox(const QString& text, const QString& caption, MsgIcon icon, unsigned buttons) = 0;
+    // The platform's plain ShowMessage.
+    virtual void showMessage(const QString& text) = 0;
+    // A one-line input box; false when cancelled.
+    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool password) = 0;
+    // Runs a dialog modally and returns its modal result. The only place dialogs are executed.
+    virtual int runModal(QDialog* dialog) = 0;
+    // The database choice dialog (until it exists as a form); returns its modal result.
+    virtual int chooseDatabase() = 0;
+    // Lets the user pick one item; -1 when cancelled.
+    virtual int pickItem(const QString& caption, const QStringList& items, int current) = 0;
+};
+
+UiServices& Ui();
+// Installs the services (not owned); nullptr restores the Qt implementation.
+void SetUi(UiServices* ui);

@@ -1,0 +1,118 @@
+#include "AppHome.h"
+#include "Clock.h"
+#include "IniFile.h"
+#include "Win1254.h"
+#include "WorkstationFormat.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void win1254RoundTripsEveryByte() {
+        QByteArray all;
+        for (int i = 0; i < 256; ++i) all.append(char(i));
+        QString text = Win1254::decode(all);
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(Win1254::encode(text), all);
+        QCOMPARE(Win1254::decode("\xDD\xFD\xDE\xFE\xD0\xF0"), QString::fromUtf8("İıŞşĞğ"));
+        QCOMPARE(Win1254::encode(QString::fromUtf8("€")), QByteArray("\x80"));
+        QCOMPARE(Win1254::encode(QString::fromUtf8("中")), QByteArray("?"));
+        QCOMPARE(Cp857::encode(QString::fromUtf8("İıŞşĞğÇçÖöÜü")),
+                 QByteArray("\x98\x8D\x9E\x9F\xA6\xA7\x80\x87\x99\x94\x9A\x81"));
+    }
+
+    void resolvesCaseInsensitively() {
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("Tsr/Sub");
+        QFile f(tmp.path() + "/Tsr/Sub/Report.TSR");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(ResolvePath(tmp.path() + "\\TSR\\sub\\report.tsr"), tmp.path() + "/Tsr/Sub/Report.TSR");
+        // A missing tail keeps the case the caller wrote.
+        QCOMPARE(ResolvePath(tmp.path() + "/tsr/New/File.Lst"), tmp.path() + "/Tsr/New/File.Lst");
+        AppHome::set(tmp.path());
+        QCOMPARE(AppPath("tsr\\SUB"), tmp.path() + "/Tsr/Sub");
+    }
+
+    void homeFromOptionAndArgsStripped() {
+        qunsetenv("OSTREL_HOME");
+        QTemporaryDir tmp;
+        QStringList rest = AppHome::init({"prog", "--home", tmp.path(), "db.mdb"});
+        QCOMPARE(rest, QStringList{"db.mdb"});
+        QCOMPARE(AppHome::dir(), tmp.path() + "/");
+    }
+
+    void iniProfileRules() {
+        QTemporaryDir tmp;
+        QString p = tmp.path() + "/Test.Ini";
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("; comment\r\n[Main]\r\nAlpha = 1\r\nbeta=\"quoted\"\r\nALPHA=second\r\n\r\n[main]\r\nGamma=3\r\n");
+        f.close();
+        IniFile ini(p);
+        QCOMPARE(ini.value("MAIN", "alpha"), QString("1")); // first match wins
+        QCOMPARE(ini.value("main", "Beta"), QString("quoted"));
+        QVERIFY(!ini.contains("Main", "Gamma")); // only the first section of a name is read
+        QVERIFY(ini.writeValue("Main", "Delta", "line1\r\nline2"));
+        QVERIFY(ini.writeValue("Other", "xyz123", "xyz123"));
+        IniFile again(p);
+        QCOMPARE(again.keys("Main"), (QStringList{"Alpha", "beta", "ALPHA", "Delta"}));
+        QCOMPARE(again.value("Main", "Delta"), QString("line1 line2"));
+        QVERIFY(again.contains("other", "XYZ123"));
+        QCOMPARE(again.value("Other", "xyz123", "def"), QString("xyz123"));
+        QFile r(p);
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        QByteArray raw = r.readAll();
+        QVERIFY(raw.startsWith("; comment\r\n[Main]\r\n"));
+        QVERIFY(raw.contains("Delta=line1 line2\r\n\r\n[main]"));
+        QVERIFY(!raw.contains("\n\n"));
+    }
+
+    void iniWin1254FileWrittenBackInKind() {
+        QTemporaryDir tmp;
+        QString p = tmp.path() + "/Database.ini";
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Hotel]\r\nVeri Taban\xFD Dosyas\xFD=DB\\MORVANE.MDB\r\n");
+        f.close();
+        IniFile ini(p);
+        QCOMPARE(ini.encoding(), IniFile::Encoding::Win1254);
+        QCOMPARE(ini.value("hotel", QString::fromUtf8("Veri Tabanı Dosyası")), QString("DB\\MORVANE.MDB"));
+        QVERIFY(ini.writeValue("Otel", QString::fromUtf8("Şube"), QString::fromUtf8("İzmir")));
+        QFile r(p);
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        QVERIFY(r.readAll().contains("\xDE" "ube=\xDDzmir\r\n"));
+    }
+
+    void workstationTexts() {
+        const WorkstationFormat& w = Workstation();
+        QCOMPARE(w.dateText(QDate(2026, 12, 14)), QString("14.12.2026"));
+        QCOMPARE(w.dateTimeText(QDateTime(QDate(2026, 12, 14), QTime(0, 0))), QString("14.12.2026"));
+        QCOMPARE(w.dateTimeText(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))), QString("14.12.2026 09:05:07"));
+        QCOMPARE(w.floatText(2500.75), QString("2500,75"));
+        QCOMPARE(w.floatText(3.5), QString("3,5"));
+        QCOMPARE(w.floatText(100), QString("100"));
+        QCOMPARE(w.numberText(1234567.125, 2), QString("1.234.567,13"));
+        QCOMPARE(w.numberText(-0.004, 2), QString("0,00"));
+        bool ok;
+        QCOMPARE(w.parseFloat("12,5", &ok), 12.5);
+        QVERIFY(ok);
+        w.parseDate("31.02.2026", &ok);
+        QVERIFY(!ok);
+    }
+
+    void clockSerials() {
+        FixedClock c(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        SetAppClock(&c);
+        QCOMPARE(ClockToday(), QDate(2026, 12, 14));
+        QCOMPARE(DateTimeToSerial(ClockNow()), 46370.5);
+        QCOMPARE(SerialToDateTime(46370.5), ClockNow());
+        SetAppClock(nullptr);
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
