@@ -1,6 +1,6 @@
 #include "QtUiServices.h"
 
-#include "TApplication.h"
+#include "AppHome.h"
 
 #include <QDialog>
 #include <QInputDialog>

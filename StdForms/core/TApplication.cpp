@@ -2,14 +2,13 @@
 
 #include "Errors.h"
 
-namespace {
-QString g_title = QStringLiteral("Ostrel");
+#include "QtUiServices.h"
+#include "UiServices.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    static QtUiServices qtUi;
+    if (!CurrentUi()) SetUi(&qtUi);
 }
-
-QString ApplicationTitle() { return g_title; }
-void SetApplicationTitle(const QString& title) { g_title = title; }
-
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

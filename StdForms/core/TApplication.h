@@ -10,6 +10,3 @@ public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);

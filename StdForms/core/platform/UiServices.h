@@ -37,5 +37,7 @@ public:
 };
 
 UiServices& Ui();
-// Installs the services (not owned); nullptr restores the Qt implementation.
+// Installs the services (not owned); nullptr leaves the headless default, which writes
+// messages to standard error. The application object installs the Qt dialogs.
 void SetUi(UiServices* ui);
+UiServices* CurrentUi();

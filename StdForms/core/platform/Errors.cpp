@@ -1,6 +1,6 @@
 #include "Errors.h"
 
-#include "TApplication.h"
+#include "AppHome.h"
 #include "UiServices.h"
 
 void Abort() { throw EAbort(); }

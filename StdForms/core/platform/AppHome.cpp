@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 namespace {
+QString g_title = QStringLiteral("Ostrel");
 QString g_home;
 QStringList g_args;
 
@@ -14,6 +15,9 @@ QString withSlash(QString d) {
     return d;
 }
 } // namespace
+
+QString ApplicationTitle() { return g_title; }
+void SetApplicationTitle(const QString& title) { g_title = title; }
 
 namespace AppHome {
 

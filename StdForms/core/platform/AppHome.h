@@ -16,6 +16,10 @@ QStringList programArgs();
 void setProgramArgs(const QStringList& args);
 } // namespace AppHome
 
+// The application title: caption of message boxes.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
 // A path named the Windows way ("Tsr\\x.TSR", "DB\\MORVANE.MDB") resolved under the program
 // folder: '\\' reads as '/', and each existing part is found whatever the case of its name.
 // Parts that do not exist keep the case the caller wrote.
