@@ -1,0 +1,18 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Small text helpers shared by the message builders.
+namespace LockText {
+// Two-digit, zero-padded decimal.
+QString pad2(int value);
+// A value going between angle brackets: "<" and ">" would open or close a field.
+QString bracketSafe(const QString& text);
+// The first bracketed field that follows tag in text; empty when none follows directly.
+QString fieldAfter(const QString& text, const QString& tag, qsizetype* tagPos = nullptr);
+// Element text for an XML document.
+QString xmlEscape(const QString& text);
+QString xmlUnescape(const QString& text);
+// Bytes as lower-case hexadecimal digits.
+QString hex(const QByteArray& bytes);
+} // namespace LockText
