@@ -1,0 +1,162 @@
+#include "DbParameters.h"
+
+#include "AppHome.h"
+#include "ConnectionString.h"
+#include "DatabaseCreation.h"
+#include "IniFile.h"
+#include "Settings.h"
+#include "TFSDM.h"
+#include "Translate.h"
+#include "UiServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+const QString kParams = QStringLiteral("SQL Server Params");
+
+bool fileExistsUnderHome(const QString& name) {
+    QString p = QDir::isAbsolutePath(name) ? ResolvePath(name) : AppPath(name);
+    return QFileInfo(p).isFile();
+}
+
+// The database choice; a cancelled choice ends the program.
+void chooseDatabaseOrExit() {
+    if (Ui().chooseDatabase() == mrCancel) throw EProgramExit(0);
+}
+
+} // namespace
+
+QString DbIniName() { return ModuleCode == 64 ? QStringLiteral("DataMuh") : QStringLiteral("Database"); }
+
+QString ComputerName() {
+    QString h = QSysInfo::machineHostName();
+    qsizetype dot = h.indexOf(u'.');
+    if (dot > 0) h = h.left(dot);
+    return h.left(49).toUpper();
+}
+
+QString SqlServerOdbcDriver() { return ReadDbIni(kParams, QStringLiteral("ODBC Driver"), QStringLiteral("FreeTDS")); }
+
+QString InstanceDefaultPassword() {
+    return ReadDbIni(kParams, QStringLiteral("Instance Default Password"), QStringLiteral("58274039"));
+}
+
+bool SqlClientInstalled() {
+    QString wanted = SqlServerOdbcDriver();
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return false;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    bool found = false;
+    SQLCHAR desc[256], attrs[1024];
+    SQLSMALLINT dl = 0, al = 0;
+    SQLUSMALLINT dir = SQL_FETCH_FIRST;
+    while (SQL_SUCCEEDED(SQLDrivers(env, dir, desc, sizeof desc, &dl, attrs, sizeof attrs, &al))) {
+        dir = SQL_FETCH_NEXT;
+        if (QString::fromUtf8(reinterpret_cast<char*>(desc)).compare(wanted, Qt::CaseInsensitive) == 0) found = true;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return found;
+}
+
+void ReadInstalledInstances(QStringList& list) {
+    // There is no registry: the local instances are listed in the parameter file.
+    IniFile ini(AppPath(DbIniName() + QStringLiteral(".ini")));
+    for (const QString& s : ini.value(kParams, QStringLiteral("Installed Instances")).split(u',', Qt::SkipEmptyParts))
+        list << s.trimmed();
+}
+
+QString DefaultSqlInstance() {
+    if (!SqlClientInstalled()) return {};
+    QStringList instances;
+    ReadInstalledInstances(instances);
+    bool found = !SqlInstanceName.isEmpty() && instances.contains(SqlInstanceName);
+    return found ? ComputerName() + u'\\' + SqlInstanceName : QString();
+}
+
+void ResolveDbParameters() {
+    if (FSDM) {
+        try {
+            FSDM->DB->Close();
+        } catch (...) {
+        }
+    }
+    const QStringList args = AppHome::programArgs();
+    if (args.isEmpty()) {
+        IsSqlServer = ReadDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")) ==
+                      QLatin1String("1");
+        DbServer = ReadDbIni(kParams, QStringLiteral("Server Name"), DefaultSqlInstance());
+        QString pwDefault = !SqlInstanceName.isEmpty() && DbServer.contains(SqlInstanceName) ? InstanceDefaultPassword()
+                                                                                              : QString();
+        DbPassword = ReadDbIni(kParams, QStringLiteral("Numeric Pswd Encrypted"), pwDefault);
+        DbLogin = ReadDbIni(kParams, QStringLiteral("Login Name"), QStringLiteral("SA"));
+        ProgramDateTableOn = ReadDbIni(QStringLiteral("Otel"), QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
+                                       QStringLiteral("1")) == QLatin1String("1");
+        if (IsSqlServer) {
+            DbName = ReadDbIni(kParams, QStringLiteral("Database Name"), QString());
+            if (DbName.isEmpty() || DbServer.isEmpty()) {
+                if (DbName.isEmpty() && !DbServer.isEmpty()) {
+                    if (DemoDatabaseName.isEmpty())
+                        DemoDatabaseName = ModuleCode == 128 ? QStringLiteral("ZELTO_PERSONEL_DEMO") : QStringLiteral("ZELTODEMO");
+                    if (CreateSqlDatabase(DemoDatabaseName)) WriteDbIni(kParams, QStringLiteral("Database Name"), DemoDatabaseName);
+                    DbName = ReadDbIni(kParams, QStringLiteral("Database Name"), QString());
+                } else {
+                    chooseDatabaseOrExit();
+                }
+            }
+        } else {
+            DbName = ReadDbIni(ModuleSection, QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\MORVANE.MDB"));
+            if (!fileExistsUnderHome(DbName)) chooseDatabaseOrExit();
+        }
+        return;
+    }
+    ProgramDateTableOn = true;
+    const QString& first = args[0];
+    if (first.toUpper().contains(QLatin1String(".MDB"))) {
+        IsSqlServer = false;
+        if (fileExistsUnderHome(first))
+            DbName = first;
+        else if (fileExistsUnderHome("DB\\" + first))
+            DbName = "DB\\" + first;
+        else
+            Ui().showMessage(Translate(QStringLiteral("Database db\\morvane.mdb seklinde Exe den sonra yazılmalıdır.")));
+        return;
+    }
+    IsSqlServer = true;
+    DbName = args.value(0);
+    DbServer = args.value(1);
+    DbLogin = args.value(2);
+    DbPassword = args.value(3);
+}
+
+void SetDbConnectionString(TMorvaneDB& connection) {
+    QString name;
+    if (!SelectedDatabase.isEmpty()) {
+        name = SelectedDatabase;
+    } else {
+        ResolveDbParameters();
+        name = DbName;
+    }
+    BuildConnectionString(connection, name);
+}
+
+void BuildConnectionString(TMorvaneDB& connection, const QString& databaseName) {
+    connection.Close();
+    QDir::setCurrent(AppHome::dir());
+    QString cs;
+    if (!IsSqlServer) {
+        QString path = QDir::isAbsolutePath(databaseName) ? databaseName : AppHome::dir() + databaseName;
+        cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnQuote(path) + ";Persist Security Info=False";
+    } else {
+        QString p = DbPassword.isEmpty() ? QStringLiteral(";Persist Security Info=False;")
+                                         : ";Password=" + ConnBrace(DbPassword) + ";Persist Security Info=True;";
+        cs = "Provider=SQLOLEDB;User ID=" + ConnBrace(DbLogin) + p + "Initial Catalog=" + ConnBrace(databaseName) + ";" +
+             "Data Source=" + ConnBrace(DbServer) + ";Driver=" + ConnBrace(SqlServerOdbcDriver());
+    }
+    connection.setConnectionString(cs);
+}

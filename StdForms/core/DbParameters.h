@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TMorvaneDB;
+
+// Which database the main connection opens: from the command line, else Database.ini.
+void ResolveDbParameters();
+void SetDbConnectionString(TMorvaneDB& connection);
+void BuildConnectionString(TMorvaneDB& connection, const QString& databaseName);
+QString DefaultSqlInstance();
+// The computer's short host name in upper case (Windows computer names are upper case).
+QString ComputerName();
+// The SQL Server client: the configured ODBC driver is registered with unixODBC.
+bool SqlClientInstalled();
+// Local SQL Server instances, as listed in Database.ini.
+void ReadInstalledInstances(QStringList& list);
+// The ODBC driver for SQL Server (Database.ini "SQL Server Params"/"ODBC Driver").
+QString SqlServerOdbcDriver();
+// Database.ini or, in the accounting module, DataMuh.Ini.
+QString DbIniName();
+// The password for the suite's own local instance (a setting, not built into the code).
+QString InstanceDefaultPassword();

@@ -1,0 +1,77 @@
+#pragma once
+#include "Errors.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <vector>
+
+// Field kinds as the dataset layer names them; taken from declared column types (SQLite) or
+// from the ODBC SQL types, never from stored values.
+enum class DbFieldType {
+    Unknown, // an expression without a declared type: values keep their own type
+    String,
+    WideString,
+    Smallint,
+    Integer,
+    Word,
+    AutoInc,
+    Largeint,
+    Float,
+    Currency,
+    BCD,
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    Memo,
+    Blob,
+    Graphic,
+};
+
+struct DbColumn {
+    QString name;
+    QString declaredType; // as declared (SQLite) or the driver's type name (ODBC)
+    DbFieldType type = DbFieldType::Unknown;
+    int size = 0;  // characters of a text column, scale of a decimal one
+    int precision = 0;
+    bool notNull = false;
+    bool primaryKey = false;
+    bool autoIncrement = false;
+    QString table;      // base table, when the driver knows it
+    QString baseColumn; // base column name, when the driver knows it
+};
+
+// The rows of one result, stored flat for speed.
+struct DbResult {
+    QVector<DbColumn> columns;
+    std::vector<QVariant> cells; // row-major
+    qint64 rowsAffected = -1;
+
+    int columnCount() const { return int(columns.size()); }
+    qsizetype rowCount() const { return columns.isEmpty() ? 0 : qsizetype(cells.size()) / columns.size(); }
+    const QVariant& value(qsizetype row, int col) const { return cells[size_t(row * columns.size() + col)]; }
+    int columnIndex(const QString& name) const;
+};
+
+enum class DbErrorKind { Connection, Timeout, Busy, Constraint, Syntax, Conversion, NotFound, Other };
+
+// A database failure. Connection failures are told by kind and by SQLSTATE class 08.
+class EDatabaseError : public EUserError {
+public:
+    EDatabaseError(DbErrorKind kind, QString sqlState, int nativeCode, QString message)
+        : EUserError(std::move(message)), m_kind(kind), m_sqlState(std::move(sqlState)), m_native(nativeCode) {}
+    DbErrorKind kind() const { return m_kind; }
+    const QString& sqlState() const { return m_sqlState; }
+    int nativeCode() const { return m_native; }
+    bool isConnectionError() const { return m_kind == DbErrorKind::Connection || m_sqlState.startsWith(QLatin1String("08")); }
+
+private:
+    DbErrorKind m_kind;
+    QString m_sqlState;
+    int m_native;
+};
+
+// Field kind from a declared SQL type name, as SQLite files and DDL write them.
+DbFieldType FieldTypeFromDeclared(const QString& declared, int* size = nullptr, int* precision = nullptr);

@@ -1,0 +1,33 @@
+#pragma once
+#include "DbBackend.h"
+
+// A database reached through unixODBC: SQL Server through FreeTDS in production, the SQLite
+// ODBC driver in tests.
+class OdbcBackend : public DbBackend {
+public:
+    // sqlServer: after connecting, SET DATEFORMAT mdy so 'mm.dd.yyyy' literals read right.
+    explicit OdbcBackend(bool sqlServer);
+    ~OdbcBackend() override;
+
+    void open(const QString& connectionString, int loginTimeoutSeconds) override;
+    void close() override;
+    bool isOpen() const override { return m_dbc != nullptr; }
+    DbResult run(const QString& sql, const QVariantList& params, bool wantRows) override;
+    std::unique_ptr<DbStatement> prepare(const QString& sql) override;
+    qint64 lastInsertId() override;
+    void setCommandTimeout(int seconds) override { m_commandTimeout = seconds; }
+    void begin(bool immediate) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return m_inTx; }
+
+    void* dbc() const { return m_dbc; }
+    int commandTimeout() const { return m_commandTimeout; }
+
+private:
+    bool m_sqlServer;
+    void* m_env = nullptr;
+    void* m_dbc = nullptr;
+    int m_commandTimeout = 0;
+    bool m_inTx = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Every SQL fragment that differs between SQL Server and the SQLite file database. The
+// framework writes SQL Server text; where SQLite needs another form it comes from here.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+    virtual bool isSqlServer() const = 0;
+
+    // ISNULL(a,b) / IFNULL(a,b)
+    virtual QString isNull(const QString& expr, const QString& alt) const = 0;
+    // "TOP n " after SELECT [DISTINCT] on SQL Server; empty on SQLite.
+    virtual QString top(const QString& n) const = 0;
+    // Empty on SQL Server; " LIMIT n" after ORDER BY on SQLite.
+    virtual QString limit(const QString& n) const = 0;
+    // a + b / a || b
+    virtual QString concat(const QStringList& parts) const = 0;
+    // Literals: SQL Server 'mm.dd.yyyy' (the connection sets DATEFORMAT mdy); SQLite ISO text,
+    // the form the SQLite layer stores date-times in.
+    virtual QString dateLiteral(const QDate& d) const = 0;
+    virtual QString timeLiteral(const QTime& t) const = 0;
+    virtual QString dateTimeLiteral(const QDateTime& dt) const = 0;
+    // The current date-time as an SQL expression.
+    virtual QString now() const = 0;
+    // A query that returns one row when the table (or view) exists; name is quoted inside.
+    virtual QString tableExistsSql(const QString& table) const = 0;
+    virtual QString viewExistsSql(const QString& view) const = 0;
+    // A query that returns one row when the column exists.
+    virtual QString columnExistsSql(const QString& table, const QString& column) const = 0;
+    // A query listing the column names of a table, one per row, in the first column.
+    virtual QString columnsSql(const QString& table) const = 0;
+    // Identity of the last inserted row.
+    virtual QString identitySql() const = 0;
+};
+
+const SqlDialect& SqlServerDialect();
+const SqlDialect& SqliteDialect();
+// The dialect of the current database: follows IsSqlServer.
+const SqlDialect& Dialect();
+const SqlDialect& DialectFor(bool sqlServer);
+
+// Quoted SQL string literal: ' doubled.
+QString QuoteSql(const QString& text);
+// True when name is a plain identifier (letters, digits, underscore, not starting with a
+// digit) that can go into DDL without quoting doubts.
+bool IsSafeIdentifier(const QString& name);

@@ -1,0 +1,3 @@
+#include "SqlText.h"
+
+QString SqlDate(const QDate& date) { return Dialect().dateLiteral(date); }

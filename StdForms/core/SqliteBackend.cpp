@@ -1,0 +1,392 @@
+#include "SqliteBackend.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+DbErrorKind kindOf(int rc, const QString& msg) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DbErrorKind::Busy;
+    case SQLITE_INTERRUPT: return DbErrorKind::Timeout;
+    case SQLITE_CONSTRAINT: return DbErrorKind::Constraint;
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB: return DbErrorKind::Connection;
+    case SQLITE_MISMATCH: return DbErrorKind::Conversion;
+    case SQLITE_ERROR:
+        if (msg.contains(QLatin1String("syntax")) || msg.contains(QLatin1String("no such")) ||
+            msg.contains(QLatin1String("has no column")))
+            return DbErrorKind::Syntax;
+        return DbErrorKind::Other;
+    default: return DbErrorKind::Other;
+    }
+}
+
+QString stateOf(DbErrorKind k) {
+    switch (k) {
+    case DbErrorKind::Connection: return QStringLiteral("08001");
+    case DbErrorKind::Timeout:
+    case DbErrorKind::Busy: return QStringLiteral("HYT00");
+    case DbErrorKind::Constraint: return QStringLiteral("23000");
+    case DbErrorKind::Syntax: return QStringLiteral("42000");
+    case DbErrorKind::Conversion: return QStringLiteral("22018");
+    default: return QStringLiteral("HY000");
+    }
+}
+
+QByteArray dateTimeText(const QDateTime& dt) {
+    if (dt.time() == QTime(0, 0)) return dt.date().toString(Qt::ISODate).toLatin1();
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+}
+
+QVariant parseTemporal(const QString& s, DbFieldType type) {
+    QString t = s.trimmed();
+    if (type == DbFieldType::Time) {
+        QTime tm = QTime::fromString(t.size() > 8 ? t.right(8) : t, QStringLiteral("HH:mm:ss"));
+        if (!tm.isValid()) tm = QTime::fromString(t, QStringLiteral("HH:mm"));
+        return tm.isValid() ? QVariant(tm) : QVariant(s);
+    }
+    QDateTime dt;
+    if (t.size() == 10) {
+        QDate d = QDate::fromString(t, Qt::ISODate);
+        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+    } else {
+        QString norm = t;
+        if (norm.size() > 10 && norm[10] == u'T') norm[10] = u' ';
+        dt = QDateTime::fromString(norm.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid()) dt = QDateTime::fromString(norm.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (dt.isValid() && norm.size() > 20 && norm[19] == u'.') dt = dt.addMSecs(norm.mid(20, 3).leftJustified(3, u'0').toInt());
+    }
+    if (!dt.isValid()) return QVariant(s);
+    if (type == DbFieldType::Date) return QVariant(dt.date());
+    return QVariant(dt);
+}
+
+class SqliteStatement : public DbStatement {
+public:
+    SqliteStatement(SqliteBackend* be, sqlite3_stmt* st) : m_be(be), m_st(st) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
+    int parameterCount() const override { return sqlite3_bind_parameter_count(m_st); }
+    void bindValue(int index, const QVariant& v) override { SqliteBackend::bind(m_st, index + 1, v); }
+    void execute() override {
+        sqlite3_reset(m_st);
+        m_be->startDeadline();
+        if (m_cols.isEmpty() && sqlite3_column_count(m_st) > 0) m_cols = SqliteBackend::describe(m_be->handle(), m_st);
+        m_pending = false;
+        m_done = false;
+        int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) {
+            m_pending = true;
+        } else if (rc == SQLITE_DONE) {
+            m_done = true;
+            m_changes = sqlite3_changes(m_be->handle());
+        } else {
+            sqlite3_reset(m_st);
+            m_be->raise(rc);
+        }
+    }
+    bool fetch() override {
+        if (m_pending) {
+            m_pending = false;
+            return true;
+        }
+        if (m_done) return false;
+        int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) return true;
+        m_done = true;
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(m_st);
+            m_be->raise(rc);
+        }
+        return false;
+    }
+    QVariant value(int column) const override { return SqliteBackend::read(m_st, column, m_cols[column].type); }
+    const QVector<DbColumn>& columns() const override { return m_cols; }
+    qint64 rowsAffected() const override { return m_changes; }
+
+private:
+    SqliteBackend* m_be;
+    sqlite3_stmt* m_st;
+    QVector<DbColumn> m_cols;
+    bool m_pending = false;
+    bool m_done = false;
+    qint64 m_changes = 0;
+};
+
+} // namespace
+
+SqliteBackend::SqliteBackend() = default;
+SqliteBackend::~SqliteBackend() { close(); }
+
+bool SqliteBackend::isJetFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QByteArray head = f.read(32);
+    return head.contains("Standard Jet DB") || head.contains("Standard ACE DB");
+}
+
+void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
+    close();
+    if (!QFileInfo(path).isFile())
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), SQLITE_CANTOPEN,
+                             QStringLiteral("Veri tabanı dosyası bulunamadı: %1").arg(path));
+    if (isJetFile(path))
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), SQLITE_NOTADB,
+                             QStringLiteral("%1 bir Access (Jet) veri tabanı dosyası; bu program SQLite veri tabanı "
+                                            "dosyası kullanır. Dosyayı SQLite biçimine aktarınız.")
+                                 .arg(path));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), rc,
+                             QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg));
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, loginTimeoutSeconds > 0 ? qMin(m_busyMs, loginTimeoutSeconds * 1000) : m_busyMs);
+    sqlite3_progress_handler(m_db, 1000, &SqliteBackend::progress, this);
+    // A file that is not a database shows here, not at the first statement.
+    char* err = nullptr;
+    rc = sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = QString::fromUtf8(err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), rc,
+                             QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg));
+    }
+}
+
+void SqliteBackend::close() {
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void SqliteBackend::setBusyTimeoutMs(int ms) {
+    m_busyMs = ms;
+    if (m_db) sqlite3_busy_timeout(m_db, ms);
+}
+
+int SqliteBackend::progress(void* self) {
+    auto* be = static_cast<SqliteBackend*>(self);
+    return be->m_deadlineOn && std::chrono::steady_clock::now() > be->m_deadline ? 1 : 0;
+}
+
+void SqliteBackend::startDeadline() {
+    m_deadlineOn = m_commandTimeout > 0;
+    if (m_deadlineOn) m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_commandTimeout);
+}
+
+void SqliteBackend::raise(int rc, const QString& context) const {
+    QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    DbErrorKind k = kindOf(rc, msg);
+    if (k == DbErrorKind::Timeout) msg = QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(m_commandTimeout);
+    if (!context.isEmpty()) msg += u' ' + context;
+    throw EDatabaseError(k, stateOf(k), rc, msg);
+}
+
+void SqliteBackend::bind(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULongLong: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDate: {
+        QByteArray t = v.toDate().toString(Qt::ISODate).toLatin1();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        QByteArray t = dateTimeText(v.toDateTime());
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QTime: {
+        QByteArray t = v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVector<DbColumn> SqliteBackend::describe(sqlite3* db, sqlite3_stmt* st) {
+    QVector<DbColumn> cols;
+    int n = sqlite3_column_count(st);
+    cols.reserve(n);
+    for (int c = 0; c < n; ++c) {
+        DbColumn col;
+        col.name = QString::fromUtf8(sqlite3_column_name(st, c));
+        const char* decl = sqlite3_column_decltype(st, c);
+        col.declaredType = QString::fromUtf8(decl ? decl : "");
+        col.type = FieldTypeFromDeclared(col.declaredType, &col.size, &col.precision);
+        const char* tbl = sqlite3_column_table_name(st, c);
+        const char* origin = sqlite3_column_origin_name(st, c);
+        const char* dbName = sqlite3_column_database_name(st, c);
+        if (tbl && origin) {
+            col.table = QString::fromUtf8(tbl);
+            col.baseColumn = QString::fromUtf8(origin);
+            const char* dt = nullptr;
+            const char* coll = nullptr;
+            int notNull = 0, pk = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(db, dbName, tbl, origin, &dt, &coll, &notNull, &pk, &autoinc) ==
+                SQLITE_OK) {
+                col.notNull = notNull;
+                col.primaryKey = pk;
+                // An INTEGER PRIMARY KEY is the row id: the database numbers it.
+                bool rowidAlias = pk && col.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+                if (autoinc || rowidAlias) {
+                    col.autoIncrement = true;
+                    col.type = DbFieldType::AutoInc;
+                }
+            }
+        }
+        cols.push_back(col);
+    }
+    return cols;
+}
+
+QVariant SqliteBackend::read(sqlite3_stmt* st, int c, DbFieldType type) {
+    int t = sqlite3_column_type(st, c);
+    if (t == SQLITE_NULL) return QVariant();
+    auto text = [&] {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+    };
+    switch (type) {
+    case DbFieldType::Smallint:
+    case DbFieldType::Integer:
+    case DbFieldType::Word:
+    case DbFieldType::AutoInc:
+    case DbFieldType::Largeint:
+        if (t == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+        if (t == SQLITE_FLOAT) return QVariant(sqlite3_column_double(st, c));
+        return QVariant(text());
+    case DbFieldType::Boolean:
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return QVariant(sqlite3_column_int64(st, c) != 0);
+        return QVariant(text());
+    case DbFieldType::Float:
+    case DbFieldType::Currency:
+    case DbFieldType::BCD:
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return QVariant(sqlite3_column_double(st, c));
+        return QVariant(text());
+    case DbFieldType::Date:
+    case DbFieldType::Time:
+    case DbFieldType::DateTime:
+        if (t == SQLITE_TEXT) return parseTemporal(text(), type);
+        return QVariant(sqlite3_column_double(st, c));
+    case DbFieldType::Blob:
+    case DbFieldType::Graphic:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+    case DbFieldType::Unknown:
+        if (t == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+        if (t == SQLITE_FLOAT) return QVariant(sqlite3_column_double(st, c));
+        if (t == SQLITE_BLOB)
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+        return QVariant(text());
+    default:
+        if (t == SQLITE_BLOB)
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+        return QVariant(text());
+    }
+}
+
+DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool wantRows) {
+    if (!m_db) throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0, QStringLiteral("Bağlantı kapalı."));
+    DbResult result;
+    QByteArray utf8 = sql.toUtf8();
+    const char* p = utf8.constData();
+    const char* end = p + utf8.size();
+    bool first = true, collected = false;
+    qint64 changes = 0;
+    bool anyDml = false;
+    startDeadline();
+    while (p < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, p, int(end - p), &st, &tail);
+        if (rc != SQLITE_OK) raise(rc);
+        p = tail;
+        if (!st) continue; // blanks or a comment
+        struct Finalizer {
+            sqlite3_stmt* s;
+            ~Finalizer() { sqlite3_finalize(s); }
+        } fin{st};
+        if (first) {
+            int n = sqlite3_bind_parameter_count(st);
+            for (int i = 0; i < n && i < params.size(); ++i) bind(st, i + 1, params[i]);
+            first = false;
+        }
+        int ncol = sqlite3_column_count(st);
+        bool collect = wantRows && ncol > 0 && !collected;
+        if (collect) {
+            result.columns = describe(m_db, st);
+            collected = true;
+        }
+        QVector<DbFieldType> types;
+        if (collect)
+            for (const DbColumn& c : result.columns) types << c.type;
+        for (;;) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                if (collect)
+                    for (int c = 0; c < ncol; ++c) result.cells.push_back(read(st, c, types[c]));
+                continue;
+            }
+            if (rc == SQLITE_DONE) break;
+            raise(rc);
+        }
+        if (ncol == 0 && !sqlite3_stmt_readonly(st)) {
+            changes += sqlite3_changes(m_db);
+            anyDml = true;
+        }
+    }
+    result.rowsAffected = anyDml ? changes : -1;
+    return result;
+}
+
+std::unique_ptr<DbStatement> SqliteBackend::prepare(const QString& sql) {
+    if (!m_db) throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0, QStringLiteral("Bağlantı kapalı."));
+    QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK) raise(rc);
+    if (!st) throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), 0, QStringLiteral("Boş SQL cümlesi."));
+    return std::make_unique<SqliteStatement>(this, st);
+}
+
+qint64 SqliteBackend::lastInsertId() { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+void SqliteBackend::begin(bool immediate) { run(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}, false); }
+void SqliteBackend::commit() { run(QStringLiteral("COMMIT"), {}, false); }
+void SqliteBackend::rollback() {
+    if (inTransaction()) run(QStringLiteral("ROLLBACK"), {}, false);
+}
+bool SqliteBackend::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }

@@ -1,0 +1,47 @@
+#pragma once
+#include "DbBackend.h"
+
+#include <chrono>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// An SQLite file. Opening never creates a missing file, and a Jet file is refused.
+class SqliteBackend : public DbBackend {
+public:
+    SqliteBackend();
+    ~SqliteBackend() override;
+
+    void open(const QString& path, int loginTimeoutSeconds) override;
+    void close() override;
+    bool isOpen() const override { return m_db != nullptr; }
+    DbResult run(const QString& sql, const QVariantList& params, bool wantRows) override;
+    std::unique_ptr<DbStatement> prepare(const QString& sql) override;
+    qint64 lastInsertId() override;
+    void setCommandTimeout(int seconds) override { m_commandTimeout = seconds; }
+    void begin(bool immediate) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    void setBusyTimeoutMs(int ms);
+    sqlite3* handle() const { return m_db; }
+
+    // Shared with the statement class.
+    void startDeadline();
+    [[noreturn]] void raise(int rc, const QString& context = QString()) const;
+    static void bind(sqlite3_stmt* st, int index, const QVariant& v);
+    static QVector<DbColumn> describe(sqlite3* db, sqlite3_stmt* st);
+    static QVariant read(sqlite3_stmt* st, int col, DbFieldType type);
+    // Files with a Jet header, to be refused with a clear message.
+    static bool isJetFile(const QString& path);
+
+private:
+    static int progress(void* self);
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_commandTimeout = 0;
+    int m_busyMs = 10000;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_deadlineOn = false;
+};

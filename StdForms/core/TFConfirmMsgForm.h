@@ -1,0 +1,31 @@
+#pragma once
+#include "TFormML.h"
+
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+
+// The framework's message and yes/no dialog.
+class TFConfirmMsgForm : public TFormML {
+    Q_OBJECT
+public:
+    explicit TFConfirmMsgForm(QWidget* parent = nullptr);
+
+    QString MessageText;
+    QLabel* LblMsg = nullptr;
+    QPushButton* btnYes = nullptr;
+    QPushButton* btnNo = nullptr;
+
+    int designedHeight() const { return m_designedHeight; }
+
+protected:
+    void buildComponents() override;
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int m_designedHeight = 160;
+};
+
+extern QPointer<TFConfirmMsgForm> FConfirmMsgForm;

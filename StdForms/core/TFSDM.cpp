@@ -1,0 +1,262 @@
+#include "TFSDM.h"
+
+#include "AppHome.h"
+#include "Clock.h"
+#include "DbParameters.h"
+#include "SqlText.h"
+#include "StatusText.h"
+#include "Translate.h"
+#include "UiServices.h"
+#include "WorkstationFormat.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
+#include <QWidget>
+
+int ModuleCode;
+QString ProgName, ModuleSection, TemplateDatabase, VersionText;
+bool IsSqlServer;
+QString DbServer, DbLogin, DbPassword, DbName, FixedConnectionString;
+QString SelectedDatabase;
+bool ProgramDateTableOn;
+QString SqlInstanceName;
+QString DemoDatabaseName;
+QString RprFolderName, Fr3FolderName, FrfFolderName;
+int UserLevel;
+QString LanguageCode;
+bool ForeignLanguage;
+QString BranchId, BranchCode, UserBranches, BranchFilter;
+QString UserFolder;
+int OutputType;
+QString ReportMenuFile;
+QString HostName;
+QString MainCurrency;
+QString ReportTitle1, ReportTitle2, ReportTitle, ReportConditions;
+QString DosTitleLine, DosRuleLine;
+QString ReportFilterText;
+QString TextReportSavePath;
+bool TextReportSaveOn;
+bool SqlActionLog;
+bool ShowReportSqlWithFilters;
+QString CustomNoRightsMessage;
+bool RightsActive;
+bool ConfigCacheOn;
+QString StdRecordCount;
+bool CollectFormNames;
+bool TrialBalanceByDifference;
+bool ScreenOutputReadOnly;
+bool MdiTabs;
+bool LongSqlLog;
+int LongSqlLimit;
+QString SelectedKey, GenericFormName, RightsFormCaption;
+QString Fr3PrinterName;
+
+TFSDM* FSDM = nullptr;
+
+namespace {
+QPointer<QWidget> g_mainForm;
+struct InitGlobals {
+    InitGlobals() { ResetGlobals(); }
+} g_init;
+} // namespace
+
+QWidget* MainForm() { return g_mainForm; }
+void SetMainForm(QWidget* form) { g_mainForm = form; }
+
+void ResetGlobals() {
+    ModuleCode = 1;
+    ProgName = QStringLiteral("HOTEL");
+    ModuleSection = QStringLiteral("Hotel");
+    TemplateDatabase = QStringLiteral("RawHotel.MDB");
+    VersionText.clear();
+    IsSqlServer = false;
+    DbServer.clear();
+    DbLogin.clear();
+    DbPassword.clear();
+    DbName.clear();
+    FixedConnectionString.clear();
+    SelectedDatabase.clear();
+    ProgramDateTableOn = false;
+    SqlInstanceName.clear(); // set at start-up, after the first resolution
+    DemoDatabaseName.clear();
+    RprFolderName = QStringLiteral("RPR");
+    Fr3FolderName = QStringLiteral("FR3");
+    FrfFolderName = QStringLiteral("FRF");
+    UserLevel = 0;
+    LanguageCode = QStringLiteral("tr");
+    ForeignLanguage = false;
+    BranchId.clear();
+    BranchCode.clear();
+    UserBranches.clear();
+    BranchFilter.clear();
+    UserFolder.clear();
+    OutputType = 0;
+    ReportMenuFile.clear();
+    HostName.clear();
+    MainCurrency.clear();
+    ReportTitle1.clear();
+    ReportTitle2.clear();
+    ReportTitle.clear();
+    ReportConditions.clear();
+    DosTitleLine.clear();
+    DosRuleLine.clear();
+    ReportFilterText.clear();
+    TextReportSavePath.clear();
+    TextReportSaveOn = false;
+    SqlActionLog = false;
+    ShowReportSqlWithFilters = false;
+    CustomNoRightsMessage.clear();
+    RightsActive = true;
+    ConfigCacheOn = true;
+    StdRecordCount = QStringLiteral("1000");
+    CollectFormNames = false;
+    TrialBalanceByDifference = false;
+    ScreenOutputReadOnly = false;
+    MdiTabs = false;
+    LongSqlLog = false;
+    LongSqlLimit = 3;
+    SelectedKey.clear();
+    GenericFormName.clear();
+    RightsFormCaption.clear();
+    Fr3PrinterName.clear();
+}
+
+TFSDM::TFSDM(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("FSDM"));
+    DB = new TMorvaneDB(this, QStringLiteral("DB"));
+    DB->CommandTimeout = 90;
+    DB->ConnectionTimeout = 45;
+    DB->BeforeConnect = [this](TMorvaneDB& c) { DBBeforeConnect(c); };
+    DB->WillExecute = [this](TMorvaneDB& c, const QString& s) { DBWillExecute(c, s); };
+    DB->ExecuteComplete = [this](TMorvaneDB& c, const QString& s, qint64 n, const EDatabaseError* e) {
+        DBExecuteComplete(c, s, n, e);
+    };
+
+    DBExcel = new TMorvaneDB(this, QStringLiteral("DBExcel"));
+    DBExcel->ConnectionTimeout = 45;
+    DBExcel->BeforeConnect = [this](TMorvaneDB& c) { DBBeforeConnect(c); };
+    DBExcel->WillExecute = [this](TMorvaneDB& c, const QString& s) { DBWillExecute(c, s); };
+
+    DBSetup = new TMorvaneDB(this, QStringLiteral("DBSetup"));
+    DBSetup->ConnectionTimeout = 45;
+    DBSetup->BeforeConnect = [this](TMorvaneDB& c) { DBSetupBeforeConnect(c); };
+    DBSetup->WillExecute = [this](TMorvaneDB& c, const QString& s) { DBWillExecute(c, s); };
+    DBSetup->ExecuteComplete = [this](TMorvaneDB& c, const QString& s, qint64 n, const EDatabaseError* e) {
+        DBExecuteComplete(c, s, n, e);
+    };
+
+    DBEnt = new TMorvaneDB(this, QStringLiteral("DBEnt"));
+    DBEnt->BeforeConnect = [this](TMorvaneDB& c) { DBEntBeforeConnect(c); };
+    DBEnt->WillExecute = [this](TMorvaneDB& c, const QString& s) { DBEntWillExecute(c, s); };
+    DBEnt->AfterConnect = [this](TMorvaneDB& c) { DBEntAfterConnect(c); };
+
+    FSDM = this;
+}
+
+TFSDM::~TFSDM() {
+    DataModuleDestroy();
+    if (FSDM == this) FSDM = nullptr;
+}
+
+void TFSDM::DataModuleDestroy() { DB->setConnected(false); }
+
+void TFSDM::DBBeforeConnect(TMorvaneDB&) {
+    // Always configures DB, whichever connection fired.
+    ResolveDbParameters();
+    SetDbConnectionString(*DB);
+}
+
+namespace {
+
+// The statement echo for users of the highest levels.
+void echoStatement(const QString& line, bool commentMarks) {
+    QString now = Workstation().timeText(ClockNow().time());
+    QWidget* main = MainForm();
+    QPlainTextEdit* memo = nullptr;
+    if (main)
+        for (QPlainTextEdit* m : main->findChildren<QPlainTextEdit*>())
+            if (m->objectName().compare(QLatin1String("mmoSQL"), Qt::CaseInsensitive) == 0) {
+                memo = m;
+                break;
+            }
+    if (memo) {
+        if (memo->document()->blockCount() > 200) memo->clear();
+        if (memo->isVisible()) {
+            QTextCursor c(memo->document());
+            c.movePosition(QTextCursor::Start);
+            c.insertText((commentMarks ? "/* " + now + " */ " : now + " : ") + line + u'\n');
+        }
+    } else {
+        StatusText(now + " : " + line, 0);
+    }
+}
+
+} // namespace
+
+void TFSDM::DBWillExecute(TMorvaneDB&, const QString& sql) {
+    if (LongSqlLog) {
+        LastSqlText = sql;
+        LastSqlStart = ClockNow();
+    }
+    if (UserLevel > 5) echoStatement(sql, true);
+}
+
+void TFSDM::DBExecuteComplete(TMorvaneDB& connection, const QString& sql, qint64, const EDatabaseError*) {
+    if (!LongSqlLog || sql.contains(QLatin1String("INSERT INTO LOG"))) return;
+    QDateTime end = ClockNow();
+    double elapsed = double(LastSqlStart.msecsTo(end)) / 1000.0;
+    if (!(elapsed > LongSqlLimit) || sql != LastSqlText) return;
+    QString text = sql;
+    text.replace(u'\'', u'"');
+    QStringList values{SqlDate(end.date()),
+                       QuoteSql(Workstation().timeText(end.time())),
+                       QuoteSql(connection.eUserCode.left(15)),
+                       QuoteSql(QStringLiteral("SQLTEST")),
+                       QuoteSql(QStringLiteral("UZUNZAMAN")),
+                       QStringLiteral("0"),
+                       QuoteSql("Sure (sn): " + Workstation().floatText(elapsed)),
+                       QuoteSql(text)};
+    QString insert = "INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (" +
+                     values.join(u',') + ")";
+    try {
+        connection.Execute(insert);
+    } catch (const std::exception& e) {
+        Ui().showMessage(Translate(QStringLiteral("SQL Loga Kaydedilemedi")) + "; " + insert + "\r" +
+                         ExceptionMessage(e));
+    }
+}
+
+void TFSDM::DBSetupBeforeConnect(TMorvaneDB&) {
+    // The setup database exists only on SQL Server.
+    if (IsSqlServer) BuildConnectionString(*DBSetup, QStringLiteral("DEZIREDEVO"));
+}
+
+void TFSDM::DBEntBeforeConnect(TMorvaneDB& connection) {
+    if (BranchId.isEmpty())
+        throw EUserError(Translate(QStringLiteral("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz.")));
+    bool numeric = false;
+    qlonglong id = BranchId.toLongLong(&numeric);
+    if (!numeric) throw EUserError(Translate(QStringLiteral("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz.")));
+    QString column = QStringLiteral("HOTELCONNSTR");
+    if (qApp && qApp->findChild<QObject*>(QStringLiteral("FPersonelEnt"))) column = QStringLiteral("PERSONELCONNSTR");
+    if (qApp && qApp->findChild<QObject*>(QStringLiteral("FMuhFisAktarim"))) column = QStringLiteral("QORCONNSTR");
+    DbResult r = DB->Query("SELECT " + column + " FROM SUBELER WHERE SUBEID=?", {id});
+    connection.setConnectionString(r.rowCount() ? r.value(0, 0).toString() : QString());
+}
+
+void TFSDM::DBEntWillExecute(TMorvaneDB&, const QString& sql) {
+    if (UserLevel > 5) echoStatement(sql, false);
+}
+
+void TFSDM::DBEntAfterConnect(TMorvaneDB& connection) {
+    for (const char* s : {"ALTER TABLE DEPGGMUH ADD FHESAPID INT", "ALTER TABLE FATISL ADD MASMERID INT",
+                          "ALTER TABLE PANDEPTGG ADD FHESAPID INT"}) {
+        try {
+            connection.Execute(QString::fromLatin1(s));
+        } catch (const std::exception&) {
+            // The column exists already.
+        }
+    }
+}

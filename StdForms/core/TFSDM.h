@@ -1,0 +1,96 @@
+#pragma once
+#include "TMorvaneDB.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+// Global values of the framework: the module-level variables of the shared data module.
+// Start values are the ones the program sees before start-up changes them.
+extern int ModuleCode;
+extern QString ProgName;
+extern QString ModuleSection;
+extern QString TemplateDatabase;
+extern QString VersionText;
+extern bool IsSqlServer;
+extern QString DbServer, DbLogin, DbPassword, DbName, FixedConnectionString;
+extern QString SelectedDatabase;
+extern bool ProgramDateTableOn;
+extern QString SqlInstanceName;
+extern QString DemoDatabaseName;
+extern QString RprFolderName, Fr3FolderName, FrfFolderName;
+extern int UserLevel;
+extern QString LanguageCode;
+extern bool ForeignLanguage;
+extern QString BranchId, BranchCode, UserBranches, BranchFilter;
+extern QString UserFolder;
+extern int OutputType;
+extern QString ReportMenuFile;
+extern QString HostName;
+extern QString MainCurrency;
+extern QString ReportTitle1, ReportTitle2, ReportTitle, ReportConditions;
+extern QString DosTitleLine, DosRuleLine;
+extern QString ReportFilterText;
+extern QString TextReportSavePath;
+extern bool TextReportSaveOn;
+extern bool SqlActionLog;
+extern bool ShowReportSqlWithFilters;
+extern QString CustomNoRightsMessage;
+extern bool RightsActive;
+extern bool ConfigCacheOn;
+extern QString StdRecordCount;
+extern bool CollectFormNames;
+extern bool TrialBalanceByDifference;
+extern bool ScreenOutputReadOnly;
+extern bool MdiTabs;
+extern bool LongSqlLog;
+extern int LongSqlLimit;
+extern QString SelectedKey, GenericFormName, RightsFormCaption;
+extern QString Fr3PrinterName;
+
+// Puts every global back to its start value (tests, and a second start in one process).
+void ResetGlobals();
+
+// The shared data module: one instance for the life of the program, reached as FSDM.
+class TFSDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TFSDM(QObject* parent = nullptr);
+    ~TFSDM() override;
+
+    // Connections.
+    TMorvaneDB* DB;
+    TMorvaneDB* DBSetup;
+    TMorvaneDB* DBEnt;
+    TMorvaneDB* DBExcel;
+
+    // Fields of the module.
+    QString UserCode;
+    QString RightsCode;
+    QString UserFullName;
+    QString UserPassword;
+
+    // Handlers bound to the connections.
+    void DBBeforeConnect(TMorvaneDB& connection);
+    void DBWillExecute(TMorvaneDB& connection, const QString& sql);
+    void DBExecuteComplete(TMorvaneDB& connection, const QString& sql, qint64 rows, const EDatabaseError* error);
+    void DBSetupBeforeConnect(TMorvaneDB& connection);
+    void DBEntBeforeConnect(TMorvaneDB& connection);
+    void DBEntWillExecute(TMorvaneDB& connection, const QString& sql);
+    void DBEntAfterConnect(TMorvaneDB& connection);
+    void DataModuleDestroy();
+
+    // Slow-statement state.
+    QString LastSqlText;
+    QDateTime LastSqlStart;
+};
+
+// The module; nullptr before it is created and after it is destroyed.
+extern TFSDM* FSDM;
+
+// The application's main form (for the statement echo and forms that look for it).
+QWidget* MainForm();
+void SetMainForm(QWidget* form);

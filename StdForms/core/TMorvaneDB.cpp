@@ -1,0 +1,172 @@
+#include "TMorvaneDB.h"
+
+#include "AppHome.h"
+#include "ConnectionString.h"
+#include "OdbcBackend.h"
+#include "SqliteBackend.h"
+
+QString TMorvaneDB::OdbcConnectionString(const ConnItems& items) {
+    QString cs;
+    for (const auto& [k, v] : items) cs += k + u'=' + ConnBrace(v) + u';';
+    return cs;
+}
+
+TMorvaneDB::TMorvaneDB(QObject* parent, const QString& name) : QObject(parent) {
+    if (!name.isEmpty()) setObjectName(name);
+}
+
+TMorvaneDB::~TMorvaneDB() { Close(); }
+
+void TMorvaneDB::setConnectionString(const QString& s) {
+    if (s == m_connectionString) return;
+    Close();
+    m_connectionString = s;
+}
+
+bool TMorvaneDB::IsSqlServerProvider() const {
+    return ConnValue(m_connectionString, QStringLiteral("Provider")).compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0;
+}
+
+bool TMorvaneDB::IsFileProvider() const {
+    QString p = ConnValue(m_connectionString, QStringLiteral("Provider"));
+    return p.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive) || p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+}
+
+QString TMorvaneDB::DataSource() const {
+    QString ds = ConnValue(m_connectionString, QStringLiteral("Data Source"));
+    if (ds.isEmpty()) return ds;
+    return ds.startsWith(u'/') ? ResolvePath(ds) : AppPath(ds);
+}
+
+bool TMorvaneDB::Connected() const { return m_backend && m_backend->isOpen(); }
+
+void TMorvaneDB::setConnected(bool on) {
+    if (on)
+        Open();
+    else
+        Close();
+}
+
+void TMorvaneDB::Open() {
+    if (Connected() || m_opening) return;
+    m_opening = true;
+    struct Reset {
+        bool& b;
+        ~Reset() { b = false; }
+    } reset{m_opening};
+    if (BeforeConnect) BeforeConnect(*this);
+    if (Connected()) return;
+    if (m_connectionString.trimmed().isEmpty())
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), 0, QStringLiteral("Bağlantı bilgisi boş."));
+    std::unique_ptr<DbBackend> be;
+    if (IsFileProvider()) {
+        be = std::make_unique<SqliteBackend>();
+        be->open(DataSource(), ConnectionTimeout);
+    } else {
+        // The SQL Server string keeps the provider's key names; ODBC wants its own.
+        static const QList<QPair<QString, QString>> rename{{QStringLiteral("User ID"), QStringLiteral("UID")},
+                                                           {QStringLiteral("Password"), QStringLiteral("PWD")},
+                                                           {QStringLiteral("Initial Catalog"), QStringLiteral("DATABASE")},
+                                                           {QStringLiteral("Data Source"), QStringLiteral("SERVER")}};
+        bool sqlServer = IsSqlServerProvider();
+        ConnItems odbc;
+        bool charset = false;
+        for (auto item : ParseConnectionString(m_connectionString)) {
+            if (item.first.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0 ||
+                item.first.compare(QLatin1String("Persist Security Info"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (sqlServer)
+                for (const auto& [from, to] : rename)
+                    if (item.first.compare(from, Qt::CaseInsensitive) == 0) item.first = to;
+            if (item.first.compare(QLatin1String("ClientCharset"), Qt::CaseInsensitive) == 0) charset = true;
+            odbc.append(item);
+        }
+        if (sqlServer && !charset) odbc.append({QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")});
+        be = std::make_unique<OdbcBackend>(sqlServer);
+        be->open(OdbcConnectionString(odbc), ConnectionTimeout);
+    }
+    m_backend = std::move(be);
+    if (AfterConnect) AfterConnect(*this);
+}
+
+void TMorvaneDB::Close() {
+    if (m_backend) {
+        m_backend->close();
+        m_backend.reset();
+    }
+}
+
+void TMorvaneDB::ensureOpen() {
+    if (!Connected()) Open();
+    if (!Connected())
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0, QStringLiteral("Bağlantı açılamadı."));
+}
+
+template <class F> auto TMorvaneDB::runHooked(const QString& sql, F&& body) {
+    ensureOpen();
+    if (WillExecute) WillExecute(*this, sql);
+    ++m_statements;
+    try {
+        m_backend->setCommandTimeout(CommandTimeout);
+        auto result = body();
+        if (ExecuteComplete) ExecuteComplete(*this, sql, result.second, nullptr);
+        return std::move(result.first);
+    } catch (const EDatabaseError& e) {
+        if (ExecuteComplete) ExecuteComplete(*this, sql, -1, &e);
+        if (e.isConnectionError()) Close();
+        throw;
+    }
+}
+
+qint64 TMorvaneDB::Execute(const QString& sql, const QVariantList& params) {
+    return runHooked(sql, [&] {
+        DbResult r = m_backend->run(sql, params, false);
+        return std::make_pair(r.rowsAffected, r.rowsAffected);
+    });
+}
+
+DbResult TMorvaneDB::Query(const QString& sql, const QVariantList& params) {
+    return runHooked(sql, [&] {
+        DbResult r = m_backend->run(sql, params, true);
+        qint64 n = qint64(r.rowCount());
+        return std::make_pair(std::move(r), n);
+    });
+}
+
+std::unique_ptr<DbStatement> TMorvaneDB::Prepare(const QString& sql) {
+    ensureOpen();
+    try {
+        return m_backend->prepare(sql);
+    } catch (const EDatabaseError& e) {
+        if (e.isConnectionError()) Close();
+        throw;
+    }
+}
+
+void TMorvaneDB::ExecutePrepared(DbStatement& st, const QString& sqlText) {
+    runHooked(sqlText, [&] {
+        st.execute();
+        return std::make_pair(0, st.rowsAffected());
+    });
+}
+
+qint64 TMorvaneDB::LastInsertId() {
+    ensureOpen();
+    return m_backend->lastInsertId();
+}
+
+void TMorvaneDB::BeginTrans(bool immediate) {
+    ensureOpen();
+    m_backend->begin(immediate);
+}
+
+void TMorvaneDB::CommitTrans() {
+    ensureOpen();
+    m_backend->commit();
+}
+
+void TMorvaneDB::RollbackTrans() {
+    if (Connected()) m_backend->rollback();
+}
+
+bool TMorvaneDB::InTransaction() const { return Connected() && m_backend->inTransaction(); }

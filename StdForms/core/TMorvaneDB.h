@@ -1,0 +1,85 @@
+#pragma once
+#include "ConnectionString.h"
+#include "DbBackend.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+// The framework's connection. Its connection string names the provider:
+//   Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<file>   an SQLite file (the file database)
+//   Provider=SQLOLEDB;Driver={FreeTDS};Server=..;...       SQL Server through ODBC
+//   Provider=MSDASQL;Driver={..};...                      any other ODBC data source
+// Every statement passes the will-execute and execute-complete hooks; a closed connection
+// opens again, through before-connect, at its next statement.
+class TMorvaneDB : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString eUserCode MEMBER eUserCode)
+    Q_PROPERTY(QString eUserLang MEMBER eUserLang)
+    Q_PROPERTY(QString eSUBEID MEMBER eSUBEID)
+    Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString)
+    Q_PROPERTY(int CommandTimeout MEMBER CommandTimeout)
+    Q_PROPERTY(int ConnectionTimeout MEMBER ConnectionTimeout)
+    Q_PROPERTY(bool Connected READ Connected WRITE setConnected)
+public:
+    explicit TMorvaneDB(QObject* parent = nullptr, const QString& name = QString());
+    ~TMorvaneDB() override;
+
+    QString eUserCode; // audit user; no audit rows while empty
+    QString eUserLang;
+    QString eSUBEID;
+    int CommandTimeout = 30;    // seconds, 0 = none
+    int ConnectionTimeout = 15; // seconds
+
+    using ConnectHook = std::function<void(TMorvaneDB&)>;
+    using WillExecuteHook = std::function<void(TMorvaneDB&, const QString& sql)>;
+    using CompleteHook = std::function<void(TMorvaneDB&, const QString& sql, qint64 rowsAffected, const EDatabaseError* error)>;
+    ConnectHook BeforeConnect;
+    ConnectHook AfterConnect;
+    WillExecuteHook WillExecute;
+    CompleteHook ExecuteComplete;
+
+    QString ConnectionString() const { return m_connectionString; }
+    void setConnectionString(const QString& s);
+
+    void Open();
+    void Close();
+    bool Connected() const;
+    void setConnected(bool on);
+
+    // Runs every statement of sql; returns the rows changed (-1 when nothing was changed).
+    qint64 Execute(const QString& sql, const QVariantList& params = {});
+    // Runs sql and returns the rows of its first result.
+    DbResult Query(const QString& sql, const QVariantList& params = {});
+    // A compiled statement; run it through ExecutePrepared so the hooks see it.
+    std::unique_ptr<DbStatement> Prepare(const QString& sql);
+    void ExecutePrepared(DbStatement& st, const QString& sqlText);
+    qint64 LastInsertId();
+
+    void BeginTrans(bool immediate = false);
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
+    // Provider tests on the connection string.
+    bool IsSqlServerProvider() const;
+    bool IsFileProvider() const;
+    // The file of a file database, resolved under the program folder.
+    QString DataSource() const;
+    DbBackend* Backend() const { return m_backend.get(); }
+
+    // The ODBC string handed to the driver manager: every value braced.
+    static QString OdbcConnectionString(const ConnItems& items);
+
+    // Number of statements sent since creation (tests and benchmarks).
+    qint64 StatementCount() const { return m_statements; }
+
+private:
+    void ensureOpen();
+    template <class F> auto runHooked(const QString& sql, F&& body);
+    QString m_connectionString;
+    std::unique_ptr<DbBackend> m_backend;
+    qint64 m_statements = 0;
+    bool m_opening = false;
+};
