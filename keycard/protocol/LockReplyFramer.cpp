@@ -26,6 +26,11 @@ bool isStartTag(const QByteArray& tag) {
     return tag == "START" || arityOf(tag) >= 0;
 }
 
+// An XML declaration or the datazone root: a Häfele document, never a Kale or Brasco field.
+bool isDocumentStart(const QByteArray& tag) {
+    return tag.startsWith('?') || tag.startsWith("datazone");
+}
+
 bool isHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -101,7 +106,7 @@ qsizetype LockReplyFramer::bracketedLength() const {
         if (b[p] != '<') return p;
         const Group g = readGroup(b, p);
         if (g.end < 0) return 0;
-        if (isStartTag(g.name)) return p;
+        if (isStartTag(g.name) || isDocumentStart(g.name)) return p;
         p = g.end;
     }
 }
@@ -124,11 +129,10 @@ LockReplyFrame::Kind LockReplyFramer::kindOfOpenFrame() const {
     if (c == STX) return LockReplyFrame::Inhova;
     if (kVingMagic.startsWith(b.left(8))) return LockReplyFrame::VingCard;
     if (c == '<') {
-        const bool bracketOn = on.kale || on.brasco;
-        if (!on.hafele) return LockReplyFrame::Bracketed;
-        if (!bracketOn) return LockReplyFrame::Hafele;
         const Group first = readGroup(b, 0);
-        if (first.name.startsWith('?')) return LockReplyFrame::Hafele;
+        if (isDocumentStart(first.name)) return LockReplyFrame::Hafele;
+        if (!on.hafele) return LockReplyFrame::Bracketed;
+        if (!(on.kale || on.brasco)) return LockReplyFrame::Hafele;
         if (first.end < 0) return LockReplyFrame::Bracketed; // undecided until the tag is whole
         return isStartTag(first.name) ? LockReplyFrame::Bracketed : LockReplyFrame::Hafele;
     }
