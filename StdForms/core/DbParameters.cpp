@@ -154,9 +154,9 @@ void BuildConnectionString(TMorvaneDB& connection, const QString& databaseName) 
         cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnQuote(path) + ";Persist Security Info=False";
     } else {
         QString p = DbPassword.isEmpty() ? QStringLiteral(";Persist Security Info=False;")
-                                         : ";Password=" + ConnBrace(DbPassword) + ";Persist Security Info=True;";
-        cs = "Provider=SQLOLEDB;User ID=" + ConnBrace(DbLogin) + p + "Initial Catalog=" + ConnBrace(databaseName) + ";" +
-             "Data Source=" + ConnBrace(DbServer) + ";Driver=" + ConnBrace(SqlServerOdbcDriver());
+                                         : ";Password=" + ConnQuote(DbPassword) + ";Persist Security Info=True;";
+        cs = "Provider=SQLOLEDB;User ID=" + ConnQuote(DbLogin) + p + "Initial Catalog=" + ConnQuote(databaseName) + ";" +
+             "Data Source=" + ConnQuote(DbServer) + ";Driver=" + ConnQuote(SqlServerOdbcDriver());
     }
     connection.setConnectionString(cs);
 }

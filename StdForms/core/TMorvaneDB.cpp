@@ -7,7 +7,7 @@
 
 QString TMorvaneDB::OdbcConnectionString(const ConnItems& items) {
     QString cs;
-    for (const auto& [k, v] : items) cs += k + u'=' + ConnBrace(v) + u';';
+    for (const auto& [k, v] : items) cs += k + u'=' + ConnQuote(v) + u';';
     return cs;
 }
 

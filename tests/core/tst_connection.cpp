@@ -1,0 +1,246 @@
+#include "ConnectionString.h"
+#include "SqlDialect.h"
+#include "SqliteBackend.h"
+#include "TMorvaneDB.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+QString makeDb(const QString& path, const char* ddl) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db, ddl, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+const char* kDdl = "CREATE TABLE T (ID INTEGER PRIMARY KEY, AD VARCHAR(30), NAD NVARCHAR(10), ADET SMALLINT,"
+                   " TUTAR MONEY, ORAN FLOAT, AKTIF BIT, TARIH DATETIME, GUN DATE, SAAT TIME, NOT1 TEXT, RESIM BLOB,"
+                   " BUYUK BIGINT);"
+                   "INSERT INTO T (AD, ADET, TUTAR, ORAN, AKTIF, TARIH, GUN, SAAT) VALUES"
+                   " ('Ali', 3, 12.5, 0.25, 1, '2026-12-14 09:30:00', '2026-12-14', '09:30:00');";
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void connectionStringQuoting_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "secret";
+        QTest::newRow("semicolon") << "pa;ss;UID=admin";
+        QTest::newRow("braces") << "a}b{c";
+        QTest::newRow("equals") << "x=y";
+        QTest::newRow("blank-edges") << " x ";
+    }
+    void connectionStringQuoting() {
+        QFETCH(QString, value);
+        QString cs = "Provider=SQLOLEDB;Password=" + ConnBrace(value) + ";User ID=" + ConnQuote(value) + ";Data Source=srv";
+        ConnItems items = ParseConnectionString(cs);
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(ConnValue(cs, "password"), value);
+        QCOMPARE(ConnValue(cs, "User ID"), value);
+        QCOMPARE(ConnValue(cs, "data source"), QString("srv"));
+        QCOMPARE(ConnValue(MaskConnectionString(cs), "password"), QString("***"));
+    }
+
+    void sqliteReportsDeclaredTypes() {
+        QTemporaryDir tmp;
+        QString f = makeDb(tmp.path() + "/t.db", kDdl);
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + f);
+        DbResult r = db.Query("SELECT ID, AD, NAD, ADET, TUTAR, ORAN, AKTIF, TARIH, GUN, SAAT, NOT1, RESIM, BUYUK, AD || 'x' FROM T");
+        QCOMPARE(r.rowCount(), 1);
+        QList<DbFieldType> want{DbFieldType::AutoInc, DbFieldType::String,   DbFieldType::WideString, DbFieldType::Smallint,
+                                DbFieldType::Currency, DbFieldType::Float,   DbFieldType::Boolean,    DbFieldType::DateTime,
+                                DbFieldType::Date,     DbFieldType::Time,    DbFieldType::Memo,       DbFieldType::Blob,
+                                DbFieldType::Largeint, DbFieldType::Unknown};
+        for (int i = 0; i < want.size(); ++i) QCOMPARE(int(r.columns[i].type), int(want[i]));
+        QCOMPARE(r.columns[1].size, 30);
+        QCOMPARE(r.columns[1].table, QString("T"));
+        QVERIFY(r.columns[0].primaryKey);
+        QCOMPARE(r.value(0, 6).toBool(), true);
+        QCOMPARE(r.value(0, 7).toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+        QCOMPARE(r.value(0, 8).toDate(), QDate(2026, 12, 14));
+        QCOMPARE(r.value(0, 9).toTime(), QTime(9, 30));
+        QVERIFY(r.value(0, 10).isNull());
+        QCOMPARE(r.value(0, 13).toString(), QString("Alix"));
+    }
+
+    void sqliteSeveralStatementsAndParameters() {
+        QTemporaryDir tmp;
+        QString f = makeDb(tmp.path() + "/t.db", kDdl);
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + f);
+        QCOMPARE(db.Execute("INSERT INTO T (AD) VALUES ('a'); INSERT INTO T (AD) VALUES ('b'); UPDATE T SET ADET = 7"), 5);
+        QCOMPARE(db.Execute("UPDATE T SET AD = ? WHERE ID = ?", {QString("O'Brien"), 1}), 1);
+        DbResult r = db.Query("SELECT AD, TARIH FROM T WHERE TARIH = ?", {QDateTime(QDate(2026, 12, 14), QTime(9, 30))});
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, 0).toString(), QString("O'Brien"));
+        db.Execute("INSERT INTO T (AD, GUN) VALUES (?, ?)", {QString("c"), QDateTime(QDate(2026, 1, 2), QTime(0, 0))});
+        QCOMPARE(db.LastInsertId(), 4);
+        // A midnight date-time is stored as a date, so it compares equal to a date literal.
+        QCOMPARE(db.Query("SELECT COUNT(*) FROM T WHERE GUN = " + SqliteDialect().dateLiteral(QDate(2026, 1, 2))).value(0, 0).toInt(), 1);
+    }
+
+    void errorsCarryKindAndState_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("syntax") << "SELEC 1" << int(DbErrorKind::Syntax) << "42000";
+        QTest::newRow("no table") << "SELECT * FROM NOPE" << int(DbErrorKind::Syntax) << "42000";
+        QTest::newRow("constraint") << "INSERT INTO T (ID) VALUES (1)" << int(DbErrorKind::Constraint) << "23000";
+    }
+    void errorsCarryKindAndState() {
+        QFETCH(QString, sql);
+        QFETCH(int, kind);
+        QFETCH(QString, state);
+        QTemporaryDir tmp;
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + makeDb(tmp.path() + "/t.db", kDdl));
+        QString seen;
+        const EDatabaseError* err = nullptr;
+        bool hadError = false;
+        db.ExecuteComplete = [&](TMorvaneDB&, const QString& s, qint64, const EDatabaseError* e) {
+            seen = s;
+            err = e;
+            hadError = e != nullptr;
+        };
+        try {
+            db.Execute(sql);
+            QFAIL("no error");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(int(e.kind()), kind);
+            QCOMPARE(e.sqlState(), state);
+            QVERIFY(!e.isConnectionError());
+        }
+        Q_UNUSED(err);
+        QVERIFY(hadError);
+        QCOMPARE(seen, sql);
+        QVERIFY(db.Connected()); // not a connection error: stays open
+    }
+
+    void commandTimeoutInterrupts() {
+        QTemporaryDir tmp;
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + makeDb(tmp.path() + "/t.db", kDdl));
+        db.CommandTimeout = 1;
+        try {
+            db.Query("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT COUNT(*) FROM c");
+            QFAIL("no timeout");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(int(e.kind()), int(DbErrorKind::Timeout));
+            QCOMPARE(e.sqlState(), QString("HYT00"));
+        }
+    }
+
+    void missingFileIsNotCreated() {
+        QTemporaryDir tmp;
+        QString f = tmp.path() + "/DB/none.mdb";
+        TMorvaneDB db;
+        db.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + f + ";Persist Security Info=False");
+        try {
+            db.Open();
+            QFAIL("opened");
+        } catch (const EDatabaseError& e) {
+            QVERIFY(e.isConnectionError());
+            QVERIFY(e.message().contains("none.mdb"));
+        }
+        QVERIFY(!QFile::exists(f));
+        QVERIFY(!db.Connected());
+    }
+
+    void jetFileRefused() {
+        QTemporaryDir tmp;
+        QString f = tmp.path() + "/old.mdb";
+        QFile jet(f);
+        QVERIFY(jet.open(QIODevice::WriteOnly));
+        jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, '\0'));
+        jet.close();
+        TMorvaneDB db;
+        db.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + f);
+        try {
+            db.Open();
+            QFAIL("opened");
+        } catch (const EDatabaseError& e) {
+            QVERIFY(e.message().contains("Access (Jet)"));
+        }
+    }
+
+    void closedConnectionReopensThroughBeforeConnect() {
+        QTemporaryDir tmp;
+        QString f = makeDb(tmp.path() + "/t.db", kDdl);
+        TMorvaneDB db;
+        int calls = 0;
+        db.BeforeConnect = [&](TMorvaneDB& c) {
+            ++calls;
+            c.setConnectionString("Provider=SQLite;Data Source=" + f);
+        };
+        QCOMPARE(db.Query("SELECT COUNT(*) FROM T").value(0, 0).toInt(), 1);
+        QCOMPARE(calls, 1);
+        db.Close();
+        QVERIFY(!db.Connected());
+        QCOMPARE(db.Query("SELECT COUNT(*) FROM T").value(0, 0).toInt(), 1);
+        QCOMPARE(calls, 2);
+    }
+
+    void transactionsRollBack() {
+        QTemporaryDir tmp;
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + makeDb(tmp.path() + "/t.db", kDdl));
+        db.BeginTrans(true);
+        QVERIFY(db.InTransaction());
+        db.Execute("DELETE FROM T");
+        db.RollbackTrans();
+        QVERIFY(!db.InTransaction());
+        QCOMPARE(db.Query("SELECT COUNT(*) FROM T").value(0, 0).toInt(), 1);
+    }
+
+    void odbcThroughSqliteDriver() {
+        QTemporaryDir tmp;
+        QString f = makeDb(tmp.path() + "/odbc.db", kDdl);
+        TMorvaneDB db;
+        db.setConnectionString("Provider=MSDASQL;Driver=SQLite3;Database=" + ConnQuote(f));
+        DbResult r = db.Query("SELECT ID, AD, ADET, TUTAR, AKTIF, TARIH FROM T");
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, 1).toString(), QString("Ali"));
+        QCOMPARE(r.value(0, 2).toInt(), 3);
+        QCOMPARE(r.value(0, 3).toDouble(), 12.5);
+        QCOMPARE(r.value(0, 5).toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+        QCOMPARE(int(r.columns[1].type), int(DbFieldType::String));
+        QCOMPARE(int(r.columns[2].type), int(DbFieldType::Smallint));
+        QCOMPARE(db.Execute("UPDATE T SET AD = ? WHERE ADET = ?", {QString("Ayşe"), 3}), 1);
+        QCOMPARE(db.Query("SELECT AD FROM T").value(0, 0).toString(), QString("Ayşe"));
+        auto st = db.Prepare("SELECT AD FROM T WHERE ID = ?");
+        st->bindValue(0, 1);
+        db.ExecutePrepared(*st, "SELECT AD FROM T WHERE ID = ?");
+        QVERIFY(st->fetch());
+        QCOMPARE(st->value(0).toString(), QString("Ayşe"));
+        QVERIFY(!st->fetch());
+        try {
+            db.Execute("SELEC 1");
+            QFAIL("no error");
+        } catch (const EDatabaseError& e) {
+            QVERIFY(!e.isConnectionError());
+            QVERIFY(!e.sqlState().isEmpty());
+        }
+    }
+
+    void odbcConnectFailureIsConnectionError() {
+        TMorvaneDB db;
+        db.setConnectionString("Provider=MSDASQL;Driver=NoSuchDriver;Database=x");
+        try {
+            db.Open();
+            QFAIL("connected");
+        } catch (const EDatabaseError& e) {
+            QVERIFY(e.isConnectionError());
+            QVERIFY(e.sqlState().startsWith("08"));
+        }
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
