@@ -260,3 +260,18 @@ void TFSDM::DBEntAfterConnect(TMorvaneDB& connection) {
         }
     }
 }
+
+QDate ParseDdMmYyyy(const QString& text) {
+    auto digits = [&](int from, int len, bool& ok) {
+        QString part = text.mid(from, len);
+        ok = part.size() == len;
+        for (QChar c : part) ok = ok && c.isDigit();
+        return part.toInt();
+    };
+    bool a, b, c;
+    int d = digits(0, 2, a), m = digits(3, 2, b), y = digits(6, 4, c);
+    QDate date(y, m, d);
+    if (!a || !b || !c || !date.isValid())
+        throw EUserError(QStringLiteral("'%1' geçerli bir tarih değil").arg(text));
+    return date;
+}

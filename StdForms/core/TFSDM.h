@@ -88,6 +88,9 @@ public:
     QDateTime LastSqlStart;
 };
 
+// "dd.mm.yyyy" with any separators at positions 3 and 6; raises EUserError on a bad date.
+QDate ParseDdMmYyyy(const QString& text);
+
 // The module; nullptr before it is created and after it is destroyed.
 extern TFSDM* FSDM;
 

@@ -5,10 +5,27 @@
 #include "OdbcBackend.h"
 #include "SqliteBackend.h"
 
-QString TMorvaneDB::OdbcConnectionString(const ConnItems& items) {
-    QString cs;
-    for (const auto& [k, v] : items) cs += k + u'=' + ConnQuote(v) + u';';
-    return cs;
+QString TMorvaneDB::OdbcConnectionString(const QString& connectionString) {
+    // The SQL Server string keeps the provider's key names; ODBC wants its own.
+    static const QList<QPair<QString, QString>> rename{{QStringLiteral("User ID"), QStringLiteral("UID")},
+                                                       {QStringLiteral("Password"), QStringLiteral("PWD")},
+                                                       {QStringLiteral("Initial Catalog"), QStringLiteral("DATABASE")},
+                                                       {QStringLiteral("Data Source"), QStringLiteral("SERVER")}};
+    bool sqlServer = ConnValue(connectionString, QStringLiteral("Provider")).compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0;
+    ConnItems odbc;
+    bool charset = false;
+    for (auto item : ParseConnectionString(connectionString)) {
+        if (item.first.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0 ||
+            item.first.compare(QLatin1String("Persist Security Info"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (sqlServer)
+            for (const auto& [from, to] : rename)
+                if (item.first.compare(from, Qt::CaseInsensitive) == 0) item.first = to;
+        if (item.first.compare(QLatin1String("ClientCharset"), Qt::CaseInsensitive) == 0) charset = true;
+        odbc.append(item);
+    }
+    if (sqlServer && !charset) odbc.append({QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")});
+    return JoinConnectionString(odbc);
 }
 
 TMorvaneDB::TMorvaneDB(QObject* parent, const QString& name) : QObject(parent) {
@@ -63,27 +80,9 @@ void TMorvaneDB::Open() {
         be = std::make_unique<SqliteBackend>();
         be->open(DataSource(), ConnectionTimeout);
     } else {
-        // The SQL Server string keeps the provider's key names; ODBC wants its own.
-        static const QList<QPair<QString, QString>> rename{{QStringLiteral("User ID"), QStringLiteral("UID")},
-                                                           {QStringLiteral("Password"), QStringLiteral("PWD")},
-                                                           {QStringLiteral("Initial Catalog"), QStringLiteral("DATABASE")},
-                                                           {QStringLiteral("Data Source"), QStringLiteral("SERVER")}};
         bool sqlServer = IsSqlServerProvider();
-        ConnItems odbc;
-        bool charset = false;
-        for (auto item : ParseConnectionString(m_connectionString)) {
-            if (item.first.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0 ||
-                item.first.compare(QLatin1String("Persist Security Info"), Qt::CaseInsensitive) == 0)
-                continue;
-            if (sqlServer)
-                for (const auto& [from, to] : rename)
-                    if (item.first.compare(from, Qt::CaseInsensitive) == 0) item.first = to;
-            if (item.first.compare(QLatin1String("ClientCharset"), Qt::CaseInsensitive) == 0) charset = true;
-            odbc.append(item);
-        }
-        if (sqlServer && !charset) odbc.append({QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")});
         be = std::make_unique<OdbcBackend>(sqlServer);
-        be->open(OdbcConnectionString(odbc), ConnectionTimeout);
+        be->open(OdbcConnectionString(m_connectionString), ConnectionTimeout);
     }
     m_backend = std::move(be);
     if (AfterConnect) AfterConnect(*this);

@@ -69,8 +69,9 @@ public:
     QString DataSource() const;
     DbBackend* Backend() const { return m_backend.get(); }
 
-    // The ODBC string handed to the driver manager: every value braced.
-    static QString OdbcConnectionString(const ConnItems& items);
+    // The ODBC string handed to the driver manager for an ODBC connection string of ours;
+    // values are braced where they hold ';', '{', '}' or '='.
+    static QString OdbcConnectionString(const QString& connectionString);
 
     // Number of statements sent since creation (tests and benchmarks).
     qint64 StatementCount() const { return m_statements; }
