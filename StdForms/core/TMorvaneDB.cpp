@@ -5,6 +5,12 @@
 #include "OdbcBackend.h"
 #include "SqliteBackend.h"
 
+namespace {
+TMorvaneDB::BackendFactory g_factory;
+}
+
+void TMorvaneDB::SetBackendFactory(BackendFactory factory) { g_factory = std::move(factory); }
+
 QString TMorvaneDB::OdbcConnectionString(const QString& connectionString) {
     // The SQL Server string keeps the provider's key names; ODBC wants its own.
     static const QList<QPair<QString, QString>> rename{{QStringLiteral("User ID"), QStringLiteral("UID")},
@@ -75,8 +81,10 @@ void TMorvaneDB::Open() {
     if (Connected()) return;
     if (m_connectionString.trimmed().isEmpty())
         throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), 0, QStringLiteral("Bağlantı bilgisi boş."));
-    std::unique_ptr<DbBackend> be;
-    if (IsFileProvider()) {
+    std::unique_ptr<DbBackend> be = g_factory ? g_factory(*this) : nullptr;
+    if (be) {
+        be->open(m_connectionString, ConnectionTimeout);
+    } else if (IsFileProvider()) {
         be = std::make_unique<SqliteBackend>();
         be->open(DataSource(), ConnectionTimeout);
     } else {

@@ -73,6 +73,11 @@ public:
     // values are braced where they hold ';', '{', '}' or '='.
     static QString OdbcConnectionString(const QString& connectionString);
 
+    // Tests put another engine behind connections (a recording one for SQL Server paths that
+    // cannot run here): the factory is asked first and may return nullptr to decline.
+    using BackendFactory = std::function<std::unique_ptr<DbBackend>(const TMorvaneDB&)>;
+    static void SetBackendFactory(BackendFactory factory);
+
     // Number of statements sent since creation (tests and benchmarks).
     qint64 StatementCount() const { return m_statements; }
 
