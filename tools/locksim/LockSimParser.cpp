@@ -100,7 +100,7 @@ void parseKale(LockSimRequest& r) {
         r.kind = QStringLiteral("opening");
         return;
     }
-    if (g.value(0) != u"CI" || g.size() != 11) {
+    if (g.value(0) != u"CI" || g.size() != 10) {
         r.kind = QStringLiteral("unknown");
         return;
     }
@@ -264,7 +264,7 @@ qsizetype LockSimParser::requestAt(QString* protocol) const {
         }
         if (b.startsWith("<CI>")) {
             *protocol = QStringLiteral("kale");
-            return groupsEnd(b, 4, 10);
+            return groupsEnd(b, 4, 9);
         }
         const qsizetype close = b.indexOf('>');
         if (close < 0) return 0;
