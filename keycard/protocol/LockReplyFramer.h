@@ -11,7 +11,12 @@
 // Kale replies have no end marker, and Brasco ones may lack theirs: a bracketed reply ends at
 // its <END>, at the number of fields its tag carries, or where the next reply begins. What is
 // still open is let out by flushIdle(), which the socket owner calls when nothing has arrived
-// for IdleMs.
+// for IdleMs:
+//
+//   on readyRead:  for (f : framer.feed(socket.readAll())) handle(classifier.classify(f, s));
+//                  if (framer.hasPending()) idleTimer.start(LockReplyFramer::IdleMs);
+//   on idle timer: for (f : framer.flushIdle()) handle(classifier.classify(f, s));
+//   on reconnect:  framer.clear();
 class LockReplyFramer {
 public:
     struct Options {
