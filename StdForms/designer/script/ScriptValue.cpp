@@ -70,15 +70,24 @@ void ScriptValue::release() {
 
 QString ScriptValue::variantTypeName() const {
     switch (m_type) {
-    case Empty: return QStringLiteral("Empty");
-    case Null: return QStringLiteral("Null");
-    case Integer: return QStringLiteral("Integer");
-    case Float: return QStringLiteral("Double");
-    case Boolean: return QStringLiteral("Boolean");
-    case DateTime: return QStringLiteral("Date");
-    case String: return QStringLiteral("String");
-    case Object: return QStringLiteral("Object");
-    case Array: return QStringLiteral("Array");
+    case Empty:
+        return QStringLiteral("Empty");
+    case Null:
+        return QStringLiteral("Null");
+    case Integer:
+        return QStringLiteral("Integer");
+    case Float:
+        return QStringLiteral("Double");
+    case Boolean:
+        return QStringLiteral("Boolean");
+    case DateTime:
+        return QStringLiteral("Date");
+    case String:
+        return QStringLiteral("String");
+    case Object:
+        return QStringLiteral("Object");
+    case Array:
+        return QStringLiteral("Array");
     }
     return {};
 }
@@ -100,9 +109,12 @@ qint64 roundEven(double d, bool* ok) {
 bool parseInteger(const QString& s, qint64* out) {
     QString t = s.trimmed();
     bool ok = false;
-    if (t.startsWith(u'$')) *out = t.mid(1).toLongLong(&ok, 16);
-    else if (t.startsWith(QLatin1String("-$"))) *out = -t.mid(2).toLongLong(&ok, 16);
-    else *out = t.toLongLong(&ok, 10);
+    if (t.startsWith(u'$'))
+        *out = t.mid(1).toLongLong(&ok, 16);
+    else if (t.startsWith(QLatin1String("-$")))
+        *out = -t.mid(2).toLongLong(&ok, 16);
+    else
+        *out = t.toLongLong(&ok, 10);
     return ok;
 }
 
@@ -118,9 +130,12 @@ bool parseNumber(const QString& s, double* out) {
 qint64 ScriptValue::toInt() const {
     bool ok = true;
     switch (m_type) {
-    case Empty: return 0;
-    case Integer: return m_int;
-    case Boolean: return m_bool ? -1 : 0;
+    case Empty:
+        return 0;
+    case Integer:
+        return m_int;
+    case Boolean:
+        return m_bool ? -1 : 0;
     case Float:
     case DateTime: {
         qint64 r = roundEven(m_float, &ok);
@@ -145,11 +160,15 @@ qint64 ScriptValue::toInt() const {
 
 double ScriptValue::toFloat() const {
     switch (m_type) {
-    case Empty: return 0;
-    case Integer: return double(m_int);
-    case Boolean: return m_bool ? -1 : 0;
+    case Empty:
+        return 0;
+    case Integer:
+        return double(m_int);
+    case Boolean:
+        return m_bool ? -1 : 0;
     case Float:
-    case DateTime: return m_float;
+    case DateTime:
+        return m_float;
     case String: {
         double d;
         if (parseNumber(rawString(), &d)) return d;
@@ -187,11 +206,15 @@ double ScriptValue::toDateTime() const {
 
 bool ScriptValue::toBool() const {
     switch (m_type) {
-    case Empty: return false;
-    case Integer: return m_int != 0;
-    case Boolean: return m_bool;
+    case Empty:
+        return false;
+    case Integer:
+        return m_int != 0;
+    case Boolean:
+        return m_bool;
     case Float:
-    case DateTime: return m_float != 0;
+    case DateTime:
+        return m_float != 0;
     case String: {
         const QString& s = rawString();
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
@@ -208,12 +231,18 @@ bool ScriptValue::toBool() const {
 
 QString ScriptValue::toString() const {
     switch (m_type) {
-    case Empty: return QString();
-    case Integer: return QString::number(m_int);
-    case Boolean: return m_bool ? QStringLiteral("True") : QStringLiteral("False");
-    case Float: return Workstation().floatText(m_float);
-    case DateTime: return Workstation().dateTimeText(SerialToDateTime(m_float));
-    case String: return rawString();
+    case Empty:
+        return QString();
+    case Integer:
+        return QString::number(m_int);
+    case Boolean:
+        return m_bool ? QStringLiteral("True") : QStringLiteral("False");
+    case Float:
+        return Workstation().floatText(m_float);
+    case DateTime:
+        return Workstation().dateTimeText(SerialToDateTime(m_float));
+    case String:
+        return rawString();
     default:
         break;
     }
@@ -223,19 +252,26 @@ QString ScriptValue::toString() const {
 QObject* ScriptValue::toObject() const {
     if (m_type == Object) return m_obj->object.data();
     if (m_type == Empty) return nullptr;
-    throw ScriptRuntimeError(QStringLiteral("Invalid class typecast: %1 is not an object").arg(variantTypeName()),
-                             QStringLiteral("EInvalidCast"));
+    throw ScriptRuntimeError(
+        QStringLiteral("Invalid class typecast: %1 is not an object").arg(variantTypeName()),
+        QStringLiteral("EInvalidCast"));
 }
 
-int ScriptValue::arrayLow() const { return m_type == Array ? m_arr->low : 0; }
-int ScriptValue::arrayCount() const { return m_type == Array ? int(m_arr->items.size()) : 0; }
+int ScriptValue::arrayLow() const {
+    return m_type == Array ? m_arr->low : 0;
+}
+int ScriptValue::arrayCount() const {
+    return m_type == Array ? int(m_arr->items.size()) : 0;
+}
 
 static const QVector<ScriptValue>& emptyItems() {
     static const QVector<ScriptValue> none;
     return none;
 }
 
-const QVector<ScriptValue>& ScriptValue::items() const { return m_type == Array ? m_arr->items : emptyItems(); }
+const QVector<ScriptValue>& ScriptValue::items() const {
+    return m_type == Array ? m_arr->items : emptyItems();
+}
 
 static void indexError(qint64 index) {
     throw ScriptRuntimeError(QStringLiteral("Variant or safe array index out of bounds (%1)").arg(index),
@@ -265,19 +301,28 @@ ScriptValue& ScriptValue::at(qint64 index) {
 
 QVariant ScriptValue::toVariant() const {
     switch (m_type) {
-    case Empty: return QVariant();
-    case Null: return QVariant::fromValue(nullptr);
+    case Empty:
+        return QVariant();
+    case Null:
+        return QVariant::fromValue(nullptr);
     case Integer:
-        if (m_int >= std::numeric_limits<int>::min() && m_int <= std::numeric_limits<int>::max()) return int(m_int);
+        if (m_int >= std::numeric_limits<int>::min() && m_int <= std::numeric_limits<int>::max())
+            return int(m_int);
         return m_int;
-    case Float: return m_float;
-    case Boolean: return m_bool;
-    case DateTime: return SerialToDateTime(m_float);
-    case String: return rawString();
-    case Object: return QVariant::fromValue(m_obj->object.data());
+    case Float:
+        return m_float;
+    case Boolean:
+        return m_bool;
+    case DateTime:
+        return SerialToDateTime(m_float);
+    case String:
+        return rawString();
+    case Object:
+        return QVariant::fromValue(m_obj->object.data());
     case Array: {
         QVariantList l;
-        for (const ScriptValue& v : m_arr->items) l << v.toVariant();
+        for (const ScriptValue& v : m_arr->items)
+            l << v.toVariant();
         return l;
     }
     }
@@ -289,8 +334,10 @@ ScriptValue ScriptValue::fromVariant(const QVariant& v) {
     QMetaType mt = v.metaType();
     if (mt.flags() & QMetaType::PointerToQObject) return object(v.value<QObject*>());
     switch (mt.id()) {
-    case QMetaType::Nullptr: return null();
-    case QMetaType::Bool: return ScriptValue(v.toBool());
+    case QMetaType::Nullptr:
+        return null();
+    case QMetaType::Bool:
+        return ScriptValue(v.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
@@ -301,19 +348,26 @@ ScriptValue ScriptValue::fromVariant(const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return ScriptValue(qint64(v.toLongLong()));
+    case QMetaType::ULongLong:
+        return ScriptValue(qint64(v.toLongLong()));
     case QMetaType::Double:
-    case QMetaType::Float: return ScriptValue(v.toDouble());
+    case QMetaType::Float:
+        return ScriptValue(v.toDouble());
     case QMetaType::QString:
     case QMetaType::QChar:
-    case QMetaType::QByteArray: return ScriptValue(v.toString());
-    case QMetaType::QDateTime: return dateTime(DateTimeToSerial(v.toDateTime()));
-    case QMetaType::QDate: return dateTime(DateTimeToSerial(QDateTime(v.toDate(), QTime(0, 0))));
-    case QMetaType::QTime: return dateTime(DateTimeToSerial(QDateTime(QDate(1899, 12, 30), v.toTime())));
+    case QMetaType::QByteArray:
+        return ScriptValue(v.toString());
+    case QMetaType::QDateTime:
+        return dateTime(DateTimeToSerial(v.toDateTime()));
+    case QMetaType::QDate:
+        return dateTime(DateTimeToSerial(QDateTime(v.toDate(), QTime(0, 0))));
+    case QMetaType::QTime:
+        return dateTime(DateTimeToSerial(QDateTime(QDate(1899, 12, 30), v.toTime())));
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         QVector<ScriptValue> items;
-        for (const QVariant& e : v.toList()) items << fromVariant(e);
+        for (const QVariant& e : v.toList())
+            items << fromVariant(e);
         return array(std::move(items));
     }
     default:
@@ -327,7 +381,8 @@ ScriptValue ScriptValue::fromVariant(const QVariant& v) {
 
 namespace {
 [[noreturn]] void invalidOp() {
-    throw ScriptRuntimeError(QStringLiteral("Invalid variant operation"), QStringLiteral("EVariantInvalidOpError"));
+    throw ScriptRuntimeError(QStringLiteral("Invalid variant operation"),
+                             QStringLiteral("EVariantInvalidOpError"));
 }
 
 enum NumKind { NInt, NFloat, NDate };
@@ -339,11 +394,16 @@ struct Num {
 
 Num toNum(const ScriptValue& v) {
     switch (v.type()) {
-    case ScriptValue::Empty: return {NInt, 0, 0};
-    case ScriptValue::Integer: return {NInt, v.rawInt(), double(v.rawInt())};
-    case ScriptValue::Boolean: return {NInt, v.rawBool() ? -1 : 0, v.rawBool() ? -1.0 : 0.0};
-    case ScriptValue::Float: return {NFloat, 0, v.rawFloat()};
-    case ScriptValue::DateTime: return {NDate, 0, v.rawFloat()};
+    case ScriptValue::Empty:
+        return {NInt, 0, 0};
+    case ScriptValue::Integer:
+        return {NInt, v.rawInt(), double(v.rawInt())};
+    case ScriptValue::Boolean:
+        return {NInt, v.rawBool() ? -1 : 0, v.rawBool() ? -1.0 : 0.0};
+    case ScriptValue::Float:
+        return {NFloat, 0, v.rawFloat()};
+    case ScriptValue::DateTime:
+        return {NDate, 0, v.rawFloat()};
     case ScriptValue::String: {
         qint64 i;
         if (parseInteger(v.rawString(), &i)) return {NInt, i, double(i)};
@@ -362,9 +422,15 @@ ScriptValue arith(const ScriptValue& a, const ScriptValue& b, Arith op) {
     if (x.kind == NInt && y.kind == NInt) {
         qint64 r;
         switch (op) {
-        case Arith::Add: r = qint64(quint64(x.i) + quint64(y.i)); break;
-        case Arith::Sub: r = qint64(quint64(x.i) - quint64(y.i)); break;
-        default: r = qint64(quint64(x.i) * quint64(y.i)); break;
+        case Arith::Add:
+            r = qint64(quint64(x.i) + quint64(y.i));
+            break;
+        case Arith::Sub:
+            r = qint64(quint64(x.i) - quint64(y.i));
+            break;
+        default:
+            r = qint64(quint64(x.i) * quint64(y.i));
+            break;
         }
         return ScriptValue(r);
     }
@@ -375,7 +441,9 @@ ScriptValue arith(const ScriptValue& a, const ScriptValue& b, Arith op) {
     return date ? ScriptValue::dateTime(r) : ScriptValue(r);
 }
 
-bool isTextual(const ScriptValue& v) { return v.type() == ScriptValue::String || v.type() == ScriptValue::Empty; }
+bool isTextual(const ScriptValue& v) {
+    return v.type() == ScriptValue::String || v.type() == ScriptValue::Empty;
+}
 
 qint64 intOperand(const ScriptValue& v) {
     if (v.type() == ScriptValue::Object || v.type() == ScriptValue::Array) invalidOp();
@@ -419,8 +487,10 @@ ScriptValue fdiv(const ScriptValue& a, const ScriptValue& b) {
     double x = toNum(a).f, y = toNum(b).f;
     if (y == 0) {
         if (x == 0)
-            throw ScriptRuntimeError(QStringLiteral("Invalid floating point operation"), QStringLiteral("EInvalidOp"));
-        throw ScriptRuntimeError(QStringLiteral("Floating point division by zero"), QStringLiteral("EZeroDivide"));
+            throw ScriptRuntimeError(QStringLiteral("Invalid floating point operation"),
+                                     QStringLiteral("EInvalidOp"));
+        throw ScriptRuntimeError(QStringLiteral("Floating point division by zero"),
+                                 QStringLiteral("EZeroDivide"));
     }
     return ScriptValue(x / y);
 }
@@ -474,10 +544,14 @@ ScriptValue notOp(const ScriptValue& a) {
 }
 ScriptValue neg(const ScriptValue& a) {
     switch (a.type()) {
-    case ScriptValue::Null: return a;
-    case ScriptValue::Integer: return ScriptValue(qint64(0 - quint64(a.rawInt())));
-    case ScriptValue::Float: return ScriptValue(-a.rawFloat());
-    case ScriptValue::DateTime: return ScriptValue::dateTime(-a.rawFloat());
+    case ScriptValue::Null:
+        return a;
+    case ScriptValue::Integer:
+        return ScriptValue(qint64(0 - quint64(a.rawInt())));
+    case ScriptValue::Float:
+        return ScriptValue(-a.rawFloat());
+    case ScriptValue::DateTime:
+        return ScriptValue::dateTime(-a.rawFloat());
     default: {
         Num n = toNum(a);
         return n.kind == NInt ? ScriptValue(-n.i) : ScriptValue(-n.f);
@@ -485,7 +559,9 @@ ScriptValue neg(const ScriptValue& a) {
     }
 }
 
-static bool isObjectLike(const ScriptValue& v) { return v.isObject(); }
+static bool isObjectLike(const ScriptValue& v) {
+    return v.isObject();
+}
 
 bool equals(const ScriptValue& a, const ScriptValue& b) {
     if (a.isInteger() && b.isInteger()) return a.rawInt() == b.rawInt();

@@ -34,7 +34,10 @@ public:
     ScriptValue(int v) : m_type(Integer) { m_int = v; }
     ScriptValue(qint64 v) : m_type(Integer) { m_int = v; }
     ScriptValue(double v) : m_type(Float) { m_float = v; }
-    ScriptValue(bool v) : m_type(Boolean) { m_int = 0; m_bool = v; }
+    ScriptValue(bool v) : m_type(Boolean) {
+        m_int = 0;
+        m_bool = v;
+    }
     ScriptValue(const QString& s) : m_type(String) { new (m_str) QString(s); }
     ScriptValue(QString&& s) : m_type(String) { new (m_str) QString(std::move(s)); }
     ScriptValue(const char*) = delete;

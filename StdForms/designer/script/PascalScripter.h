@@ -1,0 +1,158 @@
+#pragma once
+#include "ScriptClass.h"
+#include "ScriptError.h"
+#include "ScriptValue.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+struct CompiledScript;
+struct ExecContext;
+struct HostRoutine;
+struct Routine;
+
+// A routine declared by the compiled source, with the calls that bracket its body: the
+// designer binds a routine to a component event after the component's own handler when its
+// first call is `inherited`, before it when its last call is, and in place of it otherwise.
+struct ScriptRoutineInfo {
+    enum InheritedAt { NoInherited, InheritedFirst, InheritedLast };
+    QString name;
+    int line = 0;
+    bool isFunction = false;
+    int paramCount = 0;
+    QString firstCall; // callee names, upper case; empty when the routine calls nothing
+    QString lastCall;
+    InheritedAt inheritedAt() const;
+};
+
+// The Pascal script engine: compiles a source and runs it in a tree-walking interpreter.
+//
+// Plain mode runs what the host registered (objects, classes, routines, constants) and the
+// library. Form mode (setForm) also resolves unknown identifiers against the form: its Qt
+// properties, named child components and invokable methods, with `Self` as the form; the form
+// script's routines are then called by name (event handlers, hooks).
+//
+// Identifiers are found without regard to case. A variable assigned without a declaration
+// becomes a variable of the scope it is assigned in (routine or script).
+//
+// The engine runs on the caller's thread and stack. A debugger (ScriptDebugger) installs a
+// statement hook; to pause, the hook does not return until the user resumes (it runs a nested
+// event loop), and halt() makes the run unwind at the next statement without running further
+// script code.
+class PascalScripter {
+public:
+    PascalScripter();
+    virtual ~PascalScripter();
+    PascalScripter(const PascalScripter&) = delete;
+    PascalScripter& operator=(const PascalScripter&) = delete;
+
+    // ---- source and runs ----
+    void setSource(const QString& source);
+    const QString& source() const { return m_source; }
+    // Throws EScriptError (Compile) with the line of the first error.
+    void compile();
+    bool isCompiled() const { return m_program != nullptr; }
+    // Runs the main block (compiling first when needed); script variables start empty.
+    // Errors come as EScriptError (Runtime); a script's uncaught EAbort comes as EAbort.
+    void execute();
+    // Runs one routine of the compiled script. Script variables keep their values between
+    // calls (they are reset by compile and execute).
+    ScriptValue call(const QString& routine, const QVector<ScriptValue>& args = {});
+    bool hasRoutine(const QString& name) const;
+    QVector<ScriptRoutineInfo> routines() const;
+    // Throws EScriptError naming the routine when the compiled script has none of that name.
+    ScriptRoutineInfo routineInfo(const QString& name) const;
+    // Lines on which a statement starts: the only lines that take breakpoints.
+    QSet<int> executableLines() const;
+    bool isExecutableLine(int line) const;
+
+    // Declares an empty procedure of that name at the end of the declarations unless the
+    // source already declares it; returns the line of the procedure's body for the cursor.
+    int declareProcedure(const QString& name);
+
+    // ---- what scripts can reach ----
+    // Registering after compile needs a new compile (execute and call do it).
+    ScriptClass& defineClass(const QString& name, const QString& parentName = {},
+                             const QMetaObject* qtClass = nullptr);
+    ScriptClass* findClass(const QString& name) const;
+    // A named object, e.g. a data module; its script class is className when given, else the
+    // class registered for its Qt class, else plain Qt access.
+    void addObject(const QString& name, QObject* object, const QString& className = {});
+    void addProcedure(const QString& name, int minArgs, int maxArgs, ScriptFunction fn);
+    void addFunction(const QString& name, int minArgs, int maxArgs, ScriptFunction fn);
+    void addConstant(const QString& name, const ScriptValue& value);
+    // A name accepted in `uses`.
+    void addLibrary(const QString& name);
+
+    void setForm(QObject* form);
+    QObject* form() const { return m_form.data(); }
+
+    // Where `print` writes; without a handler it goes to standard output.
+    void setPrintHandler(std::function<void(const QString&)> handler) { m_print = std::move(handler); }
+    void print(const QString& text);
+
+    // Statements a run may execute before it is stopped with an error; 0 is no limit.
+    void setStatementLimit(qint64 limit) { m_statementLimit = limit; }
+    qint64 statementLimit() const { return m_statementLimit; }
+    static constexpr int kMaxCallDepth = 2000;
+
+    // ---- run state, for the debugger ----
+    bool isRunning() const { return m_exec != nullptr; }
+    // Unwinds the current run at its next statement; the run then ends without an error.
+    void halt();
+    bool wasHalted() const { return m_halted; }
+    int currentLine() const;
+    int callDepth() const;
+    // Called before every statement while set; the run pauses for as long as it does not
+    // return. Null removes it.
+    using StatementHook = std::function<void(int line, int depth)>;
+    void setStatementHook(StatementHook hook);
+    // Evaluates a variable, constant or member chain in the running (paused) frame, else in
+    // the script's globals; calls are refused. Throws EScriptError.
+    ScriptValue evaluate(const QString& expression);
+
+    // ---- used by the interpreter ----
+    ScriptClass* classOf(const ScriptValue& object);
+    ScriptClass* classForMeta(const QMetaObject* mo);
+    const HostRoutine* findHostRoutine(const QString& upper) const;
+    const ScriptValue* findHostConstant(const QString& upper) const;
+    bool hasLibrary(const QString& upper) const;
+    void slowHook(ExecContext& ex);
+    ScriptValue* stackAlloc(int count);
+    void stackFree(int count);
+
+private:
+    friend class ScriptParser;
+    struct Registry;
+    void ensureCompiled();
+    void resetGlobals();
+    void runGuarded(const std::function<void(ExecContext&)>& body, ExecContext& ex);
+    void armCountdown(ExecContext& ex);
+
+    QString m_source;
+    std::unique_ptr<CompiledScript> m_program;
+    std::unique_ptr<Registry> m_registry;
+    PascalScripter* m_fallback = nullptr; // the shared library
+    qint64 m_chunk = 0;
+    QVector<ScriptValue> m_globals;
+    std::unique_ptr<ScriptValue[]> m_stack;
+    int m_stackSize = 0;
+    int m_sp = 0;
+    QPointer<QObject> m_form;
+    std::function<void(const QString&)> m_print;
+    qint64 m_statementLimit = 0;
+    qint64 m_statementsLeft = 0;
+    StatementHook m_hook;
+    ExecContext* m_exec = nullptr;
+    bool m_haltRequested = false;
+    bool m_halted = false;
+    bool m_dirty = true;
+};

@@ -1,0 +1,656 @@
+#include "ScriptNodes.h"
+
+#include "PascalScripter.h"
+#include "ScriptBridge.h"
+#include "ScriptError.h"
+#include "ScriptExceptionObject.h"
+
+void ExecContext::slowHook() {
+    scripter->slowHook(*this);
+}
+
+void Expr::assign(ExecContext&, ScriptValue) const {
+    throw ScriptRuntimeError(QStringLiteral("Left side cannot be assigned to"));
+}
+
+// ---- operators ----
+
+namespace {
+template <BinOp op> struct BinExpr : Expr {
+    ExprP a, b;
+    ScriptValue eval(ExecContext& ex) const override {
+        ScriptValue x = a->eval(ex);
+        ScriptValue y = b->eval(ex);
+        const bool ints = x.isInteger() && y.isInteger();
+        if constexpr (op == BinOp::Add) {
+            if (ints) return ScriptValue(qint64(quint64(x.rawInt()) + quint64(y.rawInt())));
+            return ScriptOps::add(x, y);
+        } else if constexpr (op == BinOp::Sub) {
+            if (ints) return ScriptValue(qint64(quint64(x.rawInt()) - quint64(y.rawInt())));
+            return ScriptOps::sub(x, y);
+        } else if constexpr (op == BinOp::Mul) {
+            if (ints) return ScriptValue(qint64(quint64(x.rawInt()) * quint64(y.rawInt())));
+            return ScriptOps::mul(x, y);
+        } else if constexpr (op == BinOp::FDiv) {
+            return ScriptOps::fdiv(x, y);
+        } else if constexpr (op == BinOp::IDiv) {
+            return ScriptOps::idiv(x, y);
+        } else if constexpr (op == BinOp::Mod) {
+            return ScriptOps::mod(x, y);
+        } else if constexpr (op == BinOp::Shl) {
+            return ScriptOps::shl(x, y);
+        } else if constexpr (op == BinOp::Shr) {
+            return ScriptOps::shr(x, y);
+        } else if constexpr (op == BinOp::And) {
+            if (x.type() == ScriptValue::Boolean && y.type() == ScriptValue::Boolean)
+                return ScriptValue(x.rawBool() && y.rawBool());
+            return ScriptOps::andOp(x, y);
+        } else if constexpr (op == BinOp::Or) {
+            if (x.type() == ScriptValue::Boolean && y.type() == ScriptValue::Boolean)
+                return ScriptValue(x.rawBool() || y.rawBool());
+            return ScriptOps::orOp(x, y);
+        } else if constexpr (op == BinOp::Xor) {
+            return ScriptOps::xorOp(x, y);
+        } else if constexpr (op == BinOp::Eq) {
+            if (ints) return ScriptValue(x.rawInt() == y.rawInt());
+            return ScriptValue(ScriptOps::equals(x, y));
+        } else if constexpr (op == BinOp::Ne) {
+            if (ints) return ScriptValue(x.rawInt() != y.rawInt());
+            return ScriptValue(!ScriptOps::equals(x, y));
+        } else if constexpr (op == BinOp::Lt) {
+            if (ints) return ScriptValue(x.rawInt() < y.rawInt());
+            return ScriptValue(ScriptOps::compare(x, y) < 0);
+        } else if constexpr (op == BinOp::Gt) {
+            if (ints) return ScriptValue(x.rawInt() > y.rawInt());
+            return ScriptValue(ScriptOps::compare(x, y) > 0);
+        } else if constexpr (op == BinOp::Le) {
+            if (ints) return ScriptValue(x.rawInt() <= y.rawInt());
+            return ScriptValue(ScriptOps::compare(x, y) <= 0);
+        } else if constexpr (op == BinOp::Ge) {
+            if (ints) return ScriptValue(x.rawInt() >= y.rawInt());
+            return ScriptValue(ScriptOps::compare(x, y) >= 0);
+        } else {
+            return ScriptValue(ScriptOps::contains(y, x));
+        }
+    }
+};
+
+template <BinOp op> ExprP make(ExprP a, ExprP b, int line) {
+    auto e = std::make_unique<BinExpr<op>>();
+    e->a = std::move(a);
+    e->b = std::move(b);
+    e->line = line;
+    return e;
+}
+
+// Frame of a script routine call on the value stack; restores the caller on every exit.
+struct FrameGuard {
+    ExecContext& ex;
+    ScriptValue* frame;
+    int size;
+    ScriptValue* savedFrame;
+    const Routine* savedRoutine;
+    bool entered = false;
+    FrameGuard(ExecContext& e, ScriptValue* f, int n)
+        : ex(e), frame(f), size(n), savedFrame(e.frame), savedRoutine(e.routine) {}
+    ~FrameGuard() {
+        for (int i = 0; i < size; ++i)
+            frame[i] = ScriptValue();
+        ex.scripter->stackFree(size);
+        ex.frame = savedFrame;
+        ex.routine = savedRoutine;
+        if (entered) --ex.depth;
+    }
+};
+
+QVector<ScriptValue> evalAll(ExecContext& ex, const ArgList& args) {
+    QVector<ScriptValue> v;
+    v.reserve(qsizetype(args.size()));
+    for (const ExprP& a : args)
+        v << a->eval(ex);
+    return v;
+}
+
+[[noreturn]] void arrayRequired(const ScriptValue& v) {
+    throw ScriptRuntimeError(QStringLiteral("Array type required, not %1").arg(v.variantTypeName()),
+                             QStringLiteral("EInvalidCast"));
+}
+
+ScriptValue indexOne(ExecContext& ex, const ScriptValue& b, const ScriptValue* idx, int count) {
+    ScriptValue cur = b;
+    for (int i = 0; i < count; ++i) {
+        if (cur.isArray()) {
+            ScriptValue next = cur.at(idx[i].toInt());
+            cur = std::move(next);
+        } else if (cur.isString()) {
+            qint64 k = idx[i].toInt();
+            const QString& s = cur.rawString();
+            if (k < 1 || k > s.size())
+                throw ScriptRuntimeError(QStringLiteral("String index out of range (%1)").arg(k),
+                                         QStringLiteral("ERangeError"));
+            cur = ScriptValue(QString(s[k - 1]));
+        } else if (cur.isObject()) {
+            ScriptValue out;
+            if (!ScriptBridge::getIndexed(ex, cur, QString(), idx + i, count - i, out)) arrayRequired(cur);
+            return out;
+        } else {
+            arrayRequired(cur);
+        }
+    }
+    return cur;
+}
+
+void assignInto(ExecContext& ex, ScriptValue& target, const ScriptValue* idx, int count,
+                const ScriptValue& v) {
+    if (target.isArray()) {
+        ScriptValue& e = target.at(idx[0].toInt());
+        if (count == 1)
+            e = v;
+        else
+            assignInto(ex, e, idx + 1, count - 1, v);
+    } else if (target.isString() && count == 1) {
+        qint64 k = idx[0].toInt();
+        QString& s = target.rawString();
+        if (k < 1 || k > s.size())
+            throw ScriptRuntimeError(QStringLiteral("String index out of range (%1)").arg(k),
+                                     QStringLiteral("ERangeError"));
+        s.replace(k - 1, 1, v.toString());
+    } else if (target.isObject()) {
+        if (!ScriptBridge::setIndexed(ex, target, QString(), idx, count, v)) arrayRequired(target);
+    } else {
+        arrayRequired(target);
+    }
+}
+} // namespace
+
+ExprP takeSelfAddOperand(ExprP& value, const Expr& target) {
+    auto* add = dynamic_cast<BinExpr<BinOp::Add>*>(value.get());
+    if (!add) return nullptr;
+    auto* tl = dynamic_cast<const LocalExpr*>(&target);
+    auto* tg = dynamic_cast<const GlobalExpr*>(&target);
+    auto* al = dynamic_cast<const LocalExpr*>(add->a.get());
+    auto* ag = dynamic_cast<const GlobalExpr*>(add->a.get());
+    if ((tl && al && tl->slot == al->slot) || (tg && ag && tg->slot == ag->slot)) return std::move(add->b);
+    return nullptr;
+}
+
+ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line) {
+    switch (op) {
+    case BinOp::Add:
+        return make<BinOp::Add>(std::move(a), std::move(b), line);
+    case BinOp::Sub:
+        return make<BinOp::Sub>(std::move(a), std::move(b), line);
+    case BinOp::Mul:
+        return make<BinOp::Mul>(std::move(a), std::move(b), line);
+    case BinOp::FDiv:
+        return make<BinOp::FDiv>(std::move(a), std::move(b), line);
+    case BinOp::IDiv:
+        return make<BinOp::IDiv>(std::move(a), std::move(b), line);
+    case BinOp::Mod:
+        return make<BinOp::Mod>(std::move(a), std::move(b), line);
+    case BinOp::Shl:
+        return make<BinOp::Shl>(std::move(a), std::move(b), line);
+    case BinOp::Shr:
+        return make<BinOp::Shr>(std::move(a), std::move(b), line);
+    case BinOp::And:
+        return make<BinOp::And>(std::move(a), std::move(b), line);
+    case BinOp::Or:
+        return make<BinOp::Or>(std::move(a), std::move(b), line);
+    case BinOp::Xor:
+        return make<BinOp::Xor>(std::move(a), std::move(b), line);
+    case BinOp::Eq:
+        return make<BinOp::Eq>(std::move(a), std::move(b), line);
+    case BinOp::Ne:
+        return make<BinOp::Ne>(std::move(a), std::move(b), line);
+    case BinOp::Lt:
+        return make<BinOp::Lt>(std::move(a), std::move(b), line);
+    case BinOp::Gt:
+        return make<BinOp::Gt>(std::move(a), std::move(b), line);
+    case BinOp::Le:
+        return make<BinOp::Le>(std::move(a), std::move(b), line);
+    case BinOp::Ge:
+        return make<BinOp::Ge>(std::move(a), std::move(b), line);
+    case BinOp::In: {
+        auto e = std::make_unique<InExpr>();
+        e->element = std::move(a);
+        e->set = std::move(b);
+        e->line = line;
+        return e;
+    }
+    }
+    return nullptr;
+}
+
+ScriptValue NegExpr::eval(ExecContext& ex) const {
+    return ScriptOps::neg(a->eval(ex));
+}
+ScriptValue NotExpr::eval(ExecContext& ex) const {
+    ScriptValue v = a->eval(ex);
+    if (v.type() == ScriptValue::Boolean) return ScriptValue(!v.rawBool());
+    return ScriptOps::notOp(v);
+}
+
+ScriptValue SetExpr::eval(ExecContext& ex) const {
+    QVector<ScriptValue> out;
+    for (const auto& [lo, hi] : items) {
+        ScriptValue a = lo->eval(ex);
+        if (!hi) {
+            out << a;
+            continue;
+        }
+        ScriptValue b = hi->eval(ex);
+        if (a.isString() && b.isString() && a.rawString().size() == 1 && b.rawString().size() == 1) {
+            for (int c = a.rawString()[0].unicode(); c <= b.rawString()[0].unicode(); ++c)
+                out << ScriptValue(QString(QChar(char16_t(c))));
+        } else {
+            qint64 x = a.toInt(), y = b.toInt();
+            if (y - x > 65535) throw ScriptRuntimeError(QStringLiteral("Set range too large"));
+            for (qint64 i = x; i <= y; ++i)
+                out << ScriptValue(i);
+        }
+    }
+    return ScriptValue::array(std::move(out));
+}
+
+bool SetExpr::contains(ExecContext& ex, const ScriptValue& v) const {
+    for (const auto& [lo, hi] : items) {
+        ScriptValue a = lo->eval(ex);
+        if (!hi) {
+            if (ScriptOps::equals(a, v)) return true;
+            continue;
+        }
+        ScriptValue b = hi->eval(ex);
+        if (v.isNull()) continue;
+        if (ScriptOps::compare(a, v) <= 0 && ScriptOps::compare(v, b) <= 0) return true;
+    }
+    return false;
+}
+
+ScriptValue InExpr::eval(ExecContext& ex) const {
+    ScriptValue v = element->eval(ex);
+    if (auto* s = dynamic_cast<const SetExpr*>(set.get())) return ScriptValue(s->contains(ex, v));
+    return ScriptValue(ScriptOps::contains(set->eval(ex), v));
+}
+
+ScriptValue IsExpr::eval(ExecContext& ex) const {
+    ScriptValue v = object->eval(ex);
+    if (!v.isObject() || !v.rawObject()->object) return ScriptValue(false);
+    if (ScriptClass* c = ex.scripter->classOf(v))
+        for (ScriptClass* k = c; k; k = k->parent())
+            if (k->name().compare(className, Qt::CaseInsensitive) == 0) return ScriptValue(true);
+    for (const QMetaObject* mo = v.rawObject()->object->metaObject(); mo; mo = mo->superClass())
+        if (className.compare(QLatin1String(mo->className()), Qt::CaseInsensitive) == 0)
+            return ScriptValue(true);
+    if (cls && cls->qtClass() && v.rawObject()->object->metaObject()->inherits(cls->qtClass()))
+        return ScriptValue(true);
+    return ScriptValue(false);
+}
+
+ScriptValue CallScriptExpr::eval(ExecContext& ex) const {
+    const Routine* r = routine;
+    if (ex.depth >= PascalScripter::kMaxCallDepth)
+        throw ScriptRuntimeError(QStringLiteral("Stack overflow"), QStringLiteral("EStackOverflow"));
+    ScriptValue* f = ex.scripter->stackAlloc(r->frameSize);
+    FrameGuard guard(ex, f, r->frameSize);
+    const int n = int(args.size());
+    for (int i = 0; i < n; ++i)
+        f[i] = args[i]->eval(ex);
+    for (int i = n; i < int(r->params.size()); ++i)
+        if (r->params[i].defaultValue) f[i] = r->params[i].defaultValue->eval(ex);
+    ex.frame = f;
+    ex.routine = r;
+    ++ex.depth;
+    guard.entered = true;
+    r->body->exec(ex);
+    ScriptValue result;
+    if (r->resultSlot >= 0) result = std::move(f[r->resultSlot]);
+    bool restored = false;
+    for (int i = 0; i < n; ++i) {
+        if (!r->params[i].byRef || !args[i]->assignable()) continue;
+        if (!restored) {
+            ex.frame = guard.savedFrame;
+            ex.routine = guard.savedRoutine;
+            restored = true;
+        }
+        args[i]->assign(ex, std::move(f[i]));
+    }
+    return result;
+}
+
+ScriptValue CallHostExpr::eval(ExecContext& ex) const {
+    const int n = int(args.size());
+    QVarLengthArray<ScriptValue, 6> a(n);
+    for (int i = 0; i < n; ++i)
+        a[i] = args[i]->eval(ex);
+    ScriptCall c;
+    c.args = a.data();
+    c.count = n;
+    c.scripter = ex.scripter;
+    c.line = ex.line;
+    ScriptValue r = routine->fn(c);
+    return routine->isFunction ? r : ScriptValue();
+}
+
+ScriptValue IncDecExpr::eval(ExecContext& ex) const {
+    ScriptValue d = delta ? delta->eval(ex) : ScriptValue(qint64(1));
+    ScriptValue* p = target->ref(ex);
+    if (p && p->isInteger() && d.isInteger()) {
+        *p = ScriptValue(qint64(quint64(p->rawInt()) + quint64(sign > 0 ? d.rawInt() : -d.rawInt())));
+        return ScriptValue();
+    }
+    ScriptValue cur = target->eval(ex);
+    if (cur.isEmpty()) cur = ScriptValue(qint64(0));
+    target->assign(ex, sign > 0 ? ScriptOps::add(cur, d) : ScriptOps::sub(cur, d));
+    return ScriptValue();
+}
+
+ScriptValue MemberExpr::eval(ExecContext& ex) const {
+    ScriptValue o = object->eval(ex);
+    return ScriptBridge::getMember(ex, o, name, upper, cache);
+}
+
+void MemberExpr::assign(ExecContext& ex, ScriptValue v) const {
+    ScriptValue o = object->eval(ex);
+    ScriptBridge::setMember(ex, o, name, upper, v, cache);
+}
+
+ScriptValue MethodCallExpr::eval(ExecContext& ex) const {
+    ScriptValue o = object->eval(ex);
+    QVector<ScriptValue> a = evalAll(ex, args);
+    return ScriptBridge::callMethod(ex, o, name, upper, a.constData(), int(a.size()), cache);
+}
+
+ScriptValue ClassCallExpr::eval(ExecContext& ex) const {
+    const ScriptMember* m = cls->findMember(upper);
+    if (!m || m->kind != ScriptMember::ClassMethod)
+        throw ScriptRuntimeError(QStringLiteral("Undeclared member '%1' of class %2").arg(name, cls->name()));
+    QVector<ScriptValue> a = evalAll(ex, args);
+    if (a.size() < m->minArgs || (m->maxArgs >= 0 && a.size() > m->maxArgs))
+        throw ScriptRuntimeError(QStringLiteral("Wrong number of arguments calling %1").arg(m->name));
+    ScriptCall c;
+    c.args = a.constData();
+    c.count = int(a.size());
+    c.scripter = ex.scripter;
+    c.line = ex.line;
+    return m->call(c);
+}
+
+ScriptValue IndexExpr::eval(ExecContext& ex) const {
+    ScriptValue b = base->eval(ex);
+    QVector<ScriptValue> idx = evalAll(ex, indices);
+    if (!upper.isEmpty()) {
+        ScriptValue out;
+        if (ScriptBridge::getIndexed(ex, b, upper, idx.constData(), int(idx.size()), out)) return out;
+        MemberCache c;
+        b = ScriptBridge::getMember(ex, b, name, upper, c);
+    }
+    return indexOne(ex, b, idx.constData(), int(idx.size()));
+}
+
+void IndexExpr::assign(ExecContext& ex, ScriptValue v) const {
+    QVector<ScriptValue> idx = evalAll(ex, indices);
+    if (!upper.isEmpty()) {
+        ScriptValue obj = base->eval(ex);
+        if (ScriptBridge::setIndexed(ex, obj, upper, idx.constData(), int(idx.size()), v)) return;
+        MemberCache c;
+        ScriptValue member = ScriptBridge::getMember(ex, obj, name, upper, c);
+        assignInto(ex, member, idx.constData(), int(idx.size()), v);
+        ScriptBridge::setMember(ex, obj, name, upper, member, c);
+        return;
+    }
+    if (ScriptValue* p = base->ref(ex)) {
+        assignInto(ex, *p, idx.constData(), int(idx.size()), v);
+        return;
+    }
+    ScriptValue b = base->eval(ex);
+    assignInto(ex, b, idx.constData(), int(idx.size()), v);
+    if (!b.isObject()) base->assign(ex, b);
+}
+
+namespace {
+const ScriptValue* withTarget(ExecContext& ex, const std::vector<WithSlot>& targets, const QString& upper) {
+    for (const WithSlot& w : targets) {
+        const ScriptValue& o = w.global ? ex.globals[w.slot] : ex.frame[w.slot];
+        if (o.isObject() && o.rawObject()->object &&
+            ScriptBridge::hasMember(*ex.scripter, o.rawObject()->object, upper))
+            return &o;
+    }
+    return nullptr;
+}
+} // namespace
+
+ScriptValue WithLookupExpr::eval(ExecContext& ex) const {
+    if (const ScriptValue* o = withTarget(ex, targets, upper)) {
+        ScriptValue obj = *o;
+        MemberCache c;
+        if (hasArgs) {
+            QVector<ScriptValue> a = evalAll(ex, args);
+            return ScriptBridge::callMethod(ex, obj, name, upper, a.constData(), int(a.size()), c);
+        }
+        return ScriptBridge::getMember(ex, obj, name, upper, c);
+    }
+    if (!fallback) throw ScriptRuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
+    return fallback->eval(ex);
+}
+
+void WithLookupExpr::assign(ExecContext& ex, ScriptValue v) const {
+    if (const ScriptValue* o = withTarget(ex, targets, upper)) {
+        ScriptValue obj = *o;
+        MemberCache c;
+        ScriptBridge::setMember(ex, obj, name, upper, v, c);
+        return;
+    }
+    if (!fallback) throw ScriptRuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
+    fallback->assign(ex, std::move(v));
+}
+
+// ---- statements ----
+
+Flow AppendStmt::exec(ExecContext& ex) const {
+    ScriptValue r = value->eval(ex);
+    ScriptValue* p = target->ref(ex);
+    if (p->isString() && r.isString())
+        p->rawString().append(r.rawString());
+    else if (p->isInteger() && r.isInteger())
+        *p = ScriptValue(qint64(quint64(p->rawInt()) + quint64(r.rawInt())));
+    else
+        *p = ScriptOps::add(*p, r);
+    return Flow::Normal;
+}
+
+Flow IfStmt::exec(ExecContext& ex) const {
+    ScriptValue c = cond->eval(ex);
+    bool b = c.type() == ScriptValue::Boolean ? c.rawBool() : c.toBool();
+    if (b) return then ? then->run(ex) : Flow::Normal;
+    return otherwise ? otherwise->run(ex) : Flow::Normal;
+}
+
+Flow CaseStmt::exec(ExecContext& ex) const {
+    ScriptValue v = selector->eval(ex);
+    for (const CaseBranch& b : branches) {
+        for (const auto& [lo, hi] : b.labels) {
+            bool match;
+            if (hi)
+                match = ScriptOps::compare(lo->eval(ex), v) <= 0 && ScriptOps::compare(v, hi->eval(ex)) <= 0;
+            else
+                match = ScriptOps::equals(lo->eval(ex), v);
+            if (match) return b.body ? b.body->run(ex) : Flow::Normal;
+        }
+    }
+    return otherwise ? otherwise->run(ex) : Flow::Normal;
+}
+
+Flow ForStmt::exec(ExecContext& ex) const {
+    ScriptValue a = from->eval(ex);
+    ScriptValue b = to->eval(ex);
+    bool chars = a.isString() && b.isString() && a.rawString().size() == 1 && b.rawString().size() == 1;
+    qint64 i = chars ? a.rawString()[0].unicode() : a.toInt();
+    qint64 end = chars ? b.rawString()[0].unicode() : b.toInt();
+    while (true) {
+        hookAt(ex, line);
+        if (down ? i < end : i > end) break;
+        if (chars)
+            var->assign(ex, ScriptValue(QString(QChar(char16_t(i)))));
+        else if (ScriptValue* p = var->ref(ex))
+            *p = ScriptValue(i);
+        else
+            var->assign(ex, ScriptValue(i));
+        Flow f = body ? body->run(ex) : Flow::Normal;
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+        if (i == end) break;
+        down ? --i : ++i;
+    }
+    return Flow::Normal;
+}
+
+Flow WhileStmt::exec(ExecContext& ex) const {
+    while (true) {
+        hookAt(ex, line);
+        ScriptValue c = cond->eval(ex);
+        if (!(c.type() == ScriptValue::Boolean ? c.rawBool() : c.toBool())) break;
+        Flow f = body ? body->run(ex) : Flow::Normal;
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+    }
+    return Flow::Normal;
+}
+
+Flow RepeatStmt::exec(ExecContext& ex) const {
+    while (true) {
+        Flow f = Flow::Normal;
+        for (const StmtP& s : body) {
+            f = s->run(ex);
+            if (f != Flow::Normal) break;
+        }
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+        hookAt(ex, untilLine);
+        if (cond->eval(ex).toBool()) break;
+    }
+    return Flow::Normal;
+}
+
+namespace {
+struct ExceptionScope {
+    ExecContext& ex;
+    ScriptValue saved;
+    ExceptionScope(ExecContext& e, const ScriptValue& current) : ex(e), saved(e.currentException) {
+        e.currentException = current;
+    }
+    ~ExceptionScope() { ex.currentException = saved; }
+};
+} // namespace
+
+Flow TryExceptStmt::exec(ExecContext& ex) const {
+    ScriptThrow t;
+    try {
+        return body->exec(ex);
+    } catch (ScriptStop&) {
+        throw;
+    } catch (EProgramExit&) {
+        throw;
+    } catch (...) {
+        t = ScriptEngineInternal::toThrow(ex, std::current_exception());
+    }
+    ExceptionScope scope(ex, t.exception);
+    ScriptClass* thrown = ex.scripter->classOf(t.exception);
+    for (const ExceptHandler& h : handlers) {
+        if (h.cls && !(thrown && thrown->inheritsFrom(h.cls))) continue;
+        if (h.var) h.var->assign(ex, t.exception);
+        return h.body ? h.body->run(ex) : Flow::Normal;
+    }
+    if (otherwise) return otherwise->run(ex);
+    if (handlers.empty()) return Flow::Normal;
+    throw t;
+}
+
+Flow TryFinallyStmt::exec(ExecContext& ex) const {
+    Flow f;
+    try {
+        f = body->exec(ex);
+    } catch (ScriptStop&) {
+        throw;
+    } catch (EProgramExit&) {
+        throw;
+    } catch (...) {
+        ScriptThrow t = ScriptEngineInternal::toThrow(ex, std::current_exception());
+        final->exec(ex);
+        throw t;
+    }
+    Flow g = final->exec(ex);
+    return g != Flow::Normal ? g : f;
+}
+
+Flow RaiseStmt::exec(ExecContext& ex) const {
+    if (!value) {
+        if (ex.currentException.isEmpty())
+            throw ScriptRuntimeError(
+                QStringLiteral("Re-raising an exception only allowed in exception handler"));
+        throw ScriptThrow{ex.currentException, line};
+    }
+    ScriptValue v = value->eval(ex);
+    if (v.isObject() && v.rawObject()->object) throw ScriptThrow{v, line};
+    throw ScriptThrow{
+        ScriptEngineInternal::makeException(ex.scripter, QStringLiteral("Exception"), v.toString()), line};
+}
+
+Flow WithStmt::exec(ExecContext& ex) const {
+    for (const auto& [slot, e] : objects) {
+        ScriptValue v = e->eval(ex);
+        if (!v.isObject()) throw ScriptRuntimeError(QStringLiteral("Record, object or class type required"));
+        (slot.global ? ex.globals[slot.slot] : ex.frame[slot.slot]) = std::move(v);
+    }
+    return body ? body->run(ex) : Flow::Normal;
+}
+
+Flow ArrayInitStmt::exec(ExecContext& ex) const {
+    target->assign(ex, ScriptValue::array(QVector<ScriptValue>(qsizetype(high - low + 1)), int(low)));
+    return Flow::Normal;
+}
+
+namespace ScriptEngineInternal {
+ScriptValue makeException(PascalScripter* s, const QString& className, const QString& message) {
+    ScriptClass* cls = s->findClass(className);
+    if (!cls) cls = s->findClass(QStringLiteral("Exception"));
+    return ScriptValue::object(new ScriptExceptionObject(message), true, cls);
+}
+
+ScriptThrow toThrow(ExecContext& ex, std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (ScriptThrow& t) {
+        return t;
+    } catch (ScriptRuntimeError& r) {
+        return {makeException(ex.scripter, r.className(), r.message()), ex.line};
+    } catch (EScriptError& r) {
+        return {makeException(ex.scripter,
+                              r.className().isEmpty() ? QStringLiteral("Exception") : r.className(),
+                              r.text()),
+                ex.line};
+    } catch (EAbort& a) {
+        return {makeException(ex.scripter, QStringLiteral("EAbort"), QString::fromLatin1(a.what())), ex.line};
+    } catch (EUserError& u) {
+        return {makeException(ex.scripter, QStringLiteral("Exception"), u.message()), ex.line};
+    } catch (std::exception& x) {
+        return {makeException(ex.scripter, QStringLiteral("Exception"), QString::fromUtf8(x.what())),
+                ex.line};
+    }
+    return {};
+}
+
+QString exceptionMessage(const ScriptValue& v) {
+    if (v.isObject())
+        if (auto* e = qobject_cast<ScriptExceptionObject*>(v.rawObject()->object.data())) return e->message();
+    if (v.isObject() && v.rawObject()->object) {
+        QVariant m = v.rawObject()->object->property("Message");
+        if (m.isValid()) return m.toString();
+    }
+    return v.isString() ? v.rawString() : QString();
+}
+
+QString exceptionClassName(const ScriptValue& v) {
+    if (v.isObject() && v.rawObject()->cls) return v.rawObject()->cls->name();
+    return QStringLiteral("Exception");
+}
+} // namespace ScriptEngineInternal

@@ -1,0 +1,407 @@
+#pragma once
+// The interpreter's internal tree: expressions evaluate to values, statements run and report
+// how control leaves them. Identifiers are resolved to targets while parsing, so a variable read
+// is an index into the frame; only members of host objects are found by name at run time
+// (with a per-node cache).
+#include "ScriptClass.h"
+#include "ScriptValue.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <memory>
+#include <vector>
+
+class PascalScripter;
+struct Routine;
+
+// How control leaves a statement.
+enum class Flow { Normal, Break, Continue, Exit };
+
+// A script-level raise: the exception object and the line it was raised on.
+struct ScriptThrow {
+    ScriptValue exception;
+    int line;
+};
+// Ends a run without running any more script code (halt, statement budget); never caught by
+// the script's try/except or finally.
+struct ScriptStop {
+    bool budget;
+};
+
+struct ExecContext {
+    ScriptValue* frame = nullptr;
+    ScriptValue* globals = nullptr;
+    const Routine* routine = nullptr; // nullptr in the main block
+    int line = 0;
+    int depth = 0;
+    // Statements left before the slow path (budget, debugger, halt) runs.
+    qint64 countdown = 0;
+    PascalScripter* scripter = nullptr;
+    ScriptValue selfValue;
+    ScriptValue currentException; // for a bare `raise` inside a handler
+
+    void slowHook();
+};
+
+struct Expr {
+    int line = 0;
+    virtual ~Expr() = default;
+    virtual ScriptValue eval(ExecContext& ex) const = 0;
+    virtual bool assignable() const { return false; }
+    virtual void assign(ExecContext& ex, ScriptValue v) const;
+    // The storage of a plain variable, stable until the statement ends; nullptr otherwise.
+    virtual ScriptValue* ref(ExecContext&) const { return nullptr; }
+    // Constant value when known at parse time.
+    virtual const ScriptValue* constant() const { return nullptr; }
+};
+using ExprP = std::unique_ptr<Expr>;
+
+struct Stmt {
+    int line = 0;
+    bool hooked = true; // loops hook each iteration themselves; compounds are not lines
+    virtual ~Stmt() = default;
+    virtual Flow exec(ExecContext& ex) const = 0;
+    Flow run(ExecContext& ex) const {
+        if (hooked) {
+            ex.line = line;
+            if (--ex.countdown <= 0) ex.slowHook();
+        }
+        return exec(ex);
+    }
+};
+using StmtP = std::unique_ptr<Stmt>;
+
+inline void hookAt(ExecContext& ex, int line) {
+    ex.line = line;
+    if (--ex.countdown <= 0) ex.slowHook();
+}
+
+struct Param {
+    QString name;
+    bool byRef = false;
+    ExprP defaultValue;
+};
+
+struct Routine {
+    QString name;
+    QString upper;
+    int line = 0;
+    bool isFunction = false;
+    bool defined = false;
+    std::vector<Param> params;
+    int minArgs = 0;
+    int frameSize = 0;
+    int resultSlot = -1;
+    QHash<QString, int> locals; // upper name -> slot, for value hints
+    StmtP body;
+    QStringList calls; // callee names in evaluation order, upper case
+};
+
+struct CompiledScript {
+    std::vector<std::unique_ptr<Routine>> routines;
+    QHash<QString, Routine*> routineByName;
+    QHash<QString, int> globals;
+    int globalCount = 0;
+    StmtP main;
+    QSet<int> executableLines;
+};
+
+// ---- expressions ----
+
+struct ConstExpr : Expr {
+    ScriptValue value;
+    explicit ConstExpr(ScriptValue v) : value(std::move(v)) {}
+    ScriptValue eval(ExecContext&) const override { return value; }
+    const ScriptValue* constant() const override { return &value; }
+};
+
+struct LocalExpr : Expr {
+    int slot;
+    explicit LocalExpr(int s) : slot(s) {}
+    ScriptValue eval(ExecContext& ex) const override { return ex.frame[slot]; }
+    bool assignable() const override { return true; }
+    void assign(ExecContext& ex, ScriptValue v) const override { ex.frame[slot] = std::move(v); }
+    ScriptValue* ref(ExecContext& ex) const override { return &ex.frame[slot]; }
+};
+
+struct GlobalExpr : Expr {
+    int slot;
+    explicit GlobalExpr(int s) : slot(s) {}
+    ScriptValue eval(ExecContext& ex) const override { return ex.globals[slot]; }
+    bool assignable() const override { return true; }
+    void assign(ExecContext& ex, ScriptValue v) const override { ex.globals[slot] = std::move(v); }
+    ScriptValue* ref(ExecContext& ex) const override { return &ex.globals[slot]; }
+};
+
+struct SelfExpr : Expr {
+    ScriptValue eval(ExecContext& ex) const override { return ex.selfValue; }
+};
+
+enum class BinOp { Add, Sub, Mul, FDiv, IDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Gt, Le, Ge, In };
+
+ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line);
+// For v := v + e on a plain variable: moves e out of value and returns it; else nullptr.
+ExprP takeSelfAddOperand(ExprP& value, const Expr& target);
+
+struct NegExpr : Expr {
+    ExprP a;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+struct NotExpr : Expr {
+    ExprP a;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
+// [a, b..c]: an array value; `x in [...]` with a literal set tests ranges without building it.
+struct SetExpr : Expr {
+    std::vector<std::pair<ExprP, ExprP>> items; // second is null for a single element
+    ScriptValue eval(ExecContext& ex) const override;
+    bool contains(ExecContext& ex, const ScriptValue& v) const;
+};
+
+struct InExpr : Expr {
+    ExprP element, set;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
+struct IsExpr : Expr {
+    ExprP object;
+    ScriptClass* cls = nullptr;
+    QString className;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
+using ArgList = std::vector<ExprP>;
+
+struct CallScriptExpr : Expr {
+    Routine* routine = nullptr;
+    ArgList args;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
+struct HostRoutine {
+    QString name;
+    int minArgs = 0;
+    int maxArgs = 0; // -1: any number
+    bool isFunction = true;
+    ScriptFunction fn;
+};
+
+struct CallHostExpr : Expr {
+    const HostRoutine* routine = nullptr;
+    std::shared_ptr<HostRoutine> keep;
+    ArgList args;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
+// Inc/Dec/SetLength-style routines that write back into their first argument.
+struct IncDecExpr : Expr {
+    ExprP target, delta;
+    int sign = 1;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
+// Caches what a member name meant for the last Qt class seen.
+struct MemberCache {
+    const QMetaObject* meta = nullptr;
+    const ScriptClass* cls = nullptr;
+    int kind = 0;
+    int index = -1;
+    const ScriptMember* member = nullptr;
+};
+
+struct MemberExpr : Expr {
+    ExprP object;
+    QString name, upper;
+    mutable MemberCache cache;
+    ScriptValue eval(ExecContext& ex) const override;
+    bool assignable() const override { return true; }
+    void assign(ExecContext& ex, ScriptValue v) const override;
+};
+
+struct MethodCallExpr : Expr {
+    ExprP object;
+    QString name, upper;
+    ArgList args;
+    mutable MemberCache cache;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
+struct ClassCallExpr : Expr {
+    ScriptClass* cls = nullptr;
+    QString name, upper;
+    ArgList args;
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
+// base[i, j]: arrays, characters of strings, default indexed properties; with a name,
+// obj.Name[i] (an indexed property, else the member's value indexed).
+struct IndexExpr : Expr {
+    ExprP base;
+    QString name, upper; // empty: plain indexing
+    ArgList indices;
+    ScriptValue eval(ExecContext& ex) const override;
+    bool assignable() const override { return true; }
+    void assign(ExecContext& ex, ScriptValue v) const override;
+};
+
+struct WithSlot {
+    bool global;
+    int slot;
+};
+
+// An identifier inside `with`: a member of the innermost with-object that has it, else what
+// the name meant outside (fallback), else an error at run time.
+struct WithLookupExpr : Expr {
+    std::vector<WithSlot> targets; // innermost first
+    QString name, upper;
+    ExprP fallback;
+    ArgList args;
+    bool hasArgs = false;
+    ScriptValue eval(ExecContext& ex) const override;
+    bool assignable() const override { return true; }
+    void assign(ExecContext& ex, ScriptValue v) const override;
+};
+
+// ---- statements ----
+
+struct ExprStmt : Stmt {
+    ExprP expr;
+    Flow exec(ExecContext& ex) const override {
+        expr->eval(ex);
+        return Flow::Normal;
+    }
+};
+
+struct AssignStmt : Stmt {
+    ExprP target, value;
+    Flow exec(ExecContext& ex) const override {
+        target->assign(ex, value->eval(ex));
+        return Flow::Normal;
+    }
+};
+
+// v := v + e on a plain variable: appends in place, so building a string is linear.
+struct AppendStmt : Stmt {
+    ExprP target, value;
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct CompoundStmt : Stmt {
+    std::vector<StmtP> body;
+    CompoundStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override {
+        for (const StmtP& s : body) {
+            Flow f = s->run(ex);
+            if (f != Flow::Normal) return f;
+        }
+        return Flow::Normal;
+    }
+};
+
+struct IfStmt : Stmt {
+    ExprP cond;
+    StmtP then, otherwise;
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct CaseBranch {
+    std::vector<std::pair<ExprP, ExprP>> labels;
+    StmtP body;
+};
+struct CaseStmt : Stmt {
+    ExprP selector;
+    std::vector<CaseBranch> branches;
+    StmtP otherwise;
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct ForStmt : Stmt {
+    ExprP var, from, to;
+    bool down = false;
+    StmtP body;
+    ForStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct WhileStmt : Stmt {
+    ExprP cond;
+    StmtP body;
+    WhileStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct RepeatStmt : Stmt {
+    std::vector<StmtP> body;
+    ExprP cond;
+    int untilLine = 0;
+    RepeatStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct ExceptHandler {
+    ScriptClass* cls = nullptr; // nullptr: any exception
+    ExprP var;                  // E in `on E: X do`
+    StmtP body;
+};
+struct TryExceptStmt : Stmt {
+    std::unique_ptr<CompoundStmt> body;
+    std::vector<ExceptHandler> handlers;
+    StmtP otherwise; // statements of a plain except part, or the else of the handlers
+    TryExceptStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct TryFinallyStmt : Stmt {
+    std::unique_ptr<CompoundStmt> body, final;
+    TryFinallyStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct RaiseStmt : Stmt {
+    ExprP value; // null: re-raise
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct WithStmt : Stmt {
+    std::vector<std::pair<WithSlot, ExprP>> objects;
+    StmtP body;
+    Flow exec(ExecContext& ex) const override;
+};
+
+struct FlowStmt : Stmt {
+    Flow flow;
+    ExprP result; // Exit(value)
+    int resultSlot = -1;
+    explicit FlowStmt(Flow f) : flow(f) {}
+    Flow exec(ExecContext& ex) const override {
+        if (result) ex.frame[resultSlot] = result->eval(ex);
+        return flow;
+    }
+};
+
+struct EmptyStmt : Stmt {
+    EmptyStmt() { hooked = false; }
+    Flow exec(ExecContext&) const override { return Flow::Normal; }
+};
+
+// Makes a declared array: var a: array[1..5] of Integer.
+struct ArrayInitStmt : Stmt {
+    ExprP target;
+    qint64 low = 0, high = -1;
+    ArrayInitStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override;
+};
+
+// ---- helpers shared by nodes and the library ----
+
+namespace ScriptEngineInternal {
+// The script exception object for an exception caught from the running code.
+ScriptThrow toThrow(ExecContext& ex, std::exception_ptr e);
+ScriptValue makeException(PascalScripter* s, const QString& className, const QString& message);
+QString exceptionMessage(const ScriptValue& exceptionObject);
+QString exceptionClassName(const ScriptValue& exceptionObject);
+} // namespace ScriptEngineInternal

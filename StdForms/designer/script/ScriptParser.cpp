@@ -1,0 +1,1179 @@
+#include "ScriptParser.h"
+
+#include "PascalScripter.h"
+#include "ScriptBridge.h"
+#include "ScriptError.h"
+
+namespace {
+bool isUpper(const Token& t, const char* word) {
+    return t.type == Tok::Ident && t.upper == QLatin1String(word);
+}
+} // namespace
+
+ScriptParser::ScriptParser(PascalScripter& scripter, QVector<Token> tokens)
+    : m_s(scripter), m_tokens(std::move(tokens)) {}
+
+const Token& ScriptParser::peek(int k) const {
+    int i = m_pos + k;
+    return m_tokens[i < m_tokens.size() ? i : m_tokens.size() - 1];
+}
+
+QString ScriptParser::found() const {
+    const Token& t = cur();
+    switch (t.type) {
+    case Tok::Ident:
+        return t.text;
+    case Tok::IntLit:
+        return QString::number(t.intValue);
+    case Tok::FloatLit:
+        return QString::number(t.floatValue);
+    case Tok::StrLit:
+        return QStringLiteral("'%1'").arg(t.text);
+    default:
+        return TokenText(t.type);
+    }
+}
+
+void ScriptParser::errorAt(const Token& t, const QString& message) const {
+    throw EScriptError(EScriptError::Compile, t.line, t.column, message);
+}
+void ScriptParser::error(const QString& message) const {
+    errorAt(cur(), message);
+}
+
+bool ScriptParser::accept(Tok t) {
+    if (!at(t)) return false;
+    next();
+    return true;
+}
+
+void ScriptParser::expect(Tok t) {
+    if (!accept(t)) error(QStringLiteral("'%1' expected but '%2' found").arg(TokenText(t), found()));
+}
+
+QString ScriptParser::expectIdent() {
+    if (!at(Tok::Ident)) error(QStringLiteral("Identifier expected but '%1' found").arg(found()));
+    QString s = cur().text;
+    next();
+    return s;
+}
+
+// ---- declarations ----
+
+void ScriptParser::prescan() {
+    // Routines may be called before they are declared.
+    for (int i = 0; i + 1 < m_tokens.size(); ++i) {
+        if (m_tokens[i].type != Tok::KProcedure && m_tokens[i].type != Tok::KFunction) continue;
+        int j = i + 1;
+        if (m_tokens[j].type != Tok::Ident) continue;
+        while (j + 2 < m_tokens.size() && m_tokens[j + 1].type == Tok::Dot &&
+               m_tokens[j + 2].type == Tok::Ident)
+            j += 2;
+        const Token& n = m_tokens[j];
+        if (m_prog->routineByName.contains(n.upper)) continue;
+        auto r = std::make_unique<Routine>();
+        r->name = n.text;
+        r->upper = n.upper;
+        r->line = m_tokens[i].line;
+        r->isFunction = m_tokens[i].type == Tok::KFunction;
+        m_prog->routineByName.insert(r->upper, r.get());
+        m_prog->routines.push_back(std::move(r));
+    }
+}
+
+std::unique_ptr<CompiledScript> ScriptParser::parseProgram() {
+    m_owned = std::make_unique<CompiledScript>();
+    m_prog = m_owned.get();
+    prescan();
+    std::vector<StmtP> init, body;
+    if (accept(Tok::KProgram)) {
+        expectIdent();
+        expect(Tok::Semi);
+    }
+    while (!at(Tok::End)) {
+        switch (cur().type) {
+        case Tok::KUses:
+            parseUses();
+            break;
+        case Tok::KVar:
+            next();
+            parseVarSection(init);
+            break;
+        case Tok::KConst:
+            next();
+            parseConstSection();
+            break;
+        case Tok::KProcedure:
+        case Tok::KFunction:
+            parseRoutine();
+            break;
+        case Tok::Semi:
+            next();
+            break;
+        case Tok::KBegin: {
+            int line = cur().line;
+            next();
+            auto block = parseStatementList(line);
+            expect(Tok::KEnd);
+            for (StmtP& s : block->body)
+                body.push_back(std::move(s));
+            if (accept(Tok::Dot)) {
+                while (!at(Tok::End))
+                    next(); // text after the final "end." is ignored
+            }
+            break;
+        }
+        default: {
+            body.push_back(parseStatement());
+            if (!at(Tok::End) && !accept(Tok::Semi))
+                error(QStringLiteral("';' expected but '%1' found").arg(found()));
+        }
+        }
+    }
+    for (const auto& r : m_prog->routines)
+        if (!r->defined)
+            errorAt(m_tokens.last(), QStringLiteral("Unsatisfied forward declaration: '%1'").arg(r->name));
+    for (size_t i = 0; i < m_pendingCalls.size(); ++i) {
+        CallScriptExpr* c = m_pendingCalls[i];
+        const Routine* r = c->routine;
+        int n = int(c->args.size());
+        Token t;
+        t.line = m_pendingLines[i];
+        if (n < r->minArgs)
+            errorAt(t, QStringLiteral("Not enough actual parameters calling %1").arg(r->name));
+        if (n > int(r->params.size()))
+            errorAt(t, QStringLiteral("Too many actual parameters calling %1").arg(r->name));
+        for (int k = 0; k < n; ++k)
+            if (r->params[k].byRef && !c->args[k]->assignable())
+                errorAt(t, QStringLiteral("Types of actual and formal var parameters must be identical"));
+    }
+    auto main = std::make_unique<CompoundStmt>();
+    for (StmtP& s : init)
+        main->body.push_back(std::move(s));
+    for (StmtP& s : body)
+        main->body.push_back(std::move(s));
+    m_prog->main = std::move(main);
+    return std::move(m_owned);
+}
+
+void ScriptParser::parseUses() {
+    next();
+    do {
+        const Token t = cur();
+        QString name = expectIdent();
+        QString upper = t.upper;
+        while (accept(Tok::Dot)) {
+            name += u'.' + expectIdent();
+            upper = name.toUpper();
+        }
+        if (!m_s.hasLibrary(upper)) errorAt(t, QStringLiteral("Library not found: '%1'").arg(name));
+    } while (accept(Tok::Comma));
+    expect(Tok::Semi);
+}
+
+ScriptParser::TypeSpec ScriptParser::parseType() {
+    TypeSpec spec;
+    if (accept(Tok::KArray)) {
+        if (accept(Tok::LBracket)) {
+            auto bound = [&]() {
+                ExprP e = parseExpr();
+                const ScriptValue* v = e->constant();
+                if (!v) error(QStringLiteral("Constant expression expected"));
+                return v->toInt();
+            };
+            spec.low = bound();
+            expect(Tok::DotDot);
+            spec.high = bound();
+            spec.bounded = true;
+            expect(Tok::RBracket);
+        }
+        expect(Tok::KOf);
+        parseType();
+        return spec;
+    }
+    expectIdent();
+    while (accept(Tok::Dot))
+        expectIdent();
+    if (accept(Tok::LBracket)) { // string[20]
+        parseExpr();
+        expect(Tok::RBracket);
+    }
+    return spec;
+}
+
+void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
+    while (at(Tok::Ident)) {
+        std::vector<Token> names;
+        do {
+            names.push_back(cur());
+            expectIdent();
+        } while (accept(Tok::Comma));
+        TypeSpec spec;
+        if (accept(Tok::Colon)) spec = parseType();
+        ExprP initial;
+        if (accept(Tok::Eq)) initial = parseExpr();
+        expect(Tok::Semi);
+        for (const Token& n : names) {
+            if (m_routine ? m_routine->locals.contains(n.upper) : m_prog->globals.contains(n.upper))
+                errorAt(n, QStringLiteral("Identifier redeclared: '%1'").arg(n.text));
+            ExprP target = m_routine ? ExprP(new LocalExpr(newLocal(n.upper)))
+                                     : ExprP(new GlobalExpr(newGlobal(n.upper)));
+            if (spec.bounded) {
+                if (spec.high < spec.low || spec.high - spec.low > 10000000)
+                    errorAt(n, QStringLiteral("Invalid array bounds"));
+                auto a = std::make_unique<ArrayInitStmt>();
+                a->line = n.line;
+                a->target = std::move(target);
+                a->low = spec.low;
+                a->high = spec.high;
+                init.push_back(std::move(a));
+            } else if (initial) {
+                const ScriptValue* v = initial->constant();
+                if (!v) errorAt(n, QStringLiteral("Constant expression expected"));
+                auto s = std::make_unique<AssignStmt>();
+                s->hooked = false;
+                s->line = n.line;
+                s->target = std::move(target);
+                s->value = std::make_unique<ConstExpr>(*v);
+                init.push_back(std::move(s));
+            }
+        }
+    }
+}
+
+void ScriptParser::parseConstSection() {
+    while (at(Tok::Ident)) {
+        Token n = cur();
+        next();
+        if (accept(Tok::Colon)) parseType();
+        expect(Tok::Eq);
+        ExprP e = parseExpr();
+        const ScriptValue* v = e->constant();
+        if (!v) errorAt(n, QStringLiteral("Constant expression expected"));
+        (m_routine ? m_localConsts : m_consts).insert(n.upper, *v);
+        expect(Tok::Semi);
+    }
+}
+
+void ScriptParser::parseRoutine() {
+    const Token kw = cur();
+    const bool isFunc = at(Tok::KFunction);
+    next();
+    Token nameTok = cur();
+    expectIdent();
+    while (accept(Tok::Dot)) {
+        nameTok = cur();
+        expectIdent();
+    }
+    if (m_routine) errorAt(kw, QStringLiteral("Nested routines are not supported"));
+    Routine* r = m_prog->routineByName.value(nameTok.upper);
+    if (!r || r->defined) errorAt(nameTok, QStringLiteral("Identifier redeclared: '%1'").arg(nameTok.text));
+    bool declaredBefore = !r->params.empty() || r->body;
+    std::vector<Param> params;
+    if (accept(Tok::LParen)) {
+        if (!at(Tok::RParen)) {
+            do {
+                bool byRef = false;
+                if (accept(Tok::KVar) || accept(Tok::KOut))
+                    byRef = true;
+                else
+                    accept(Tok::KConst);
+                std::vector<QString> names;
+                do
+                    names.push_back(expectIdent());
+                while (accept(Tok::Comma));
+                if (accept(Tok::Colon)) parseType();
+                ExprP def;
+                if (accept(Tok::Eq)) {
+                    def = parseExpr();
+                    if (!def->constant()) error(QStringLiteral("Constant expression expected"));
+                }
+                for (size_t i = 0; i < names.size(); ++i) {
+                    Param p;
+                    p.name = names[i];
+                    p.byRef = byRef;
+                    if (def) p.defaultValue = std::make_unique<ConstExpr>(*def->constant());
+                    params.push_back(std::move(p));
+                }
+            } while (accept(Tok::Semi));
+        }
+        expect(Tok::RParen);
+    }
+    if (accept(Tok::Colon)) parseType();
+    expect(Tok::Semi);
+    if (isUpper(cur(), "FORWARD")) {
+        next();
+        expect(Tok::Semi);
+        r->params = std::move(params);
+        return;
+    }
+    Q_UNUSED(declaredBefore);
+    r->params = std::move(params);
+    r->isFunction = isFunc;
+    r->line = kw.line;
+    r->minArgs = 0;
+    r->locals.clear();
+    r->frameSize = 0;
+    for (size_t i = 0; i < r->params.size(); ++i) {
+        const Param& p = r->params[i];
+        if (r->locals.contains(p.name.toUpper()))
+            errorAt(nameTok, QStringLiteral("Identifier redeclared: '%1'").arg(p.name));
+        r->locals.insert(p.name.toUpper(), r->frameSize++);
+        if (!p.defaultValue) r->minArgs = int(i) + 1;
+    }
+    m_routine = r;
+    m_localConsts.clear();
+    if (isFunc) r->resultSlot = newLocal(QStringLiteral("RESULT"));
+    std::vector<StmtP> init;
+    while (true) {
+        if (accept(Tok::KVar))
+            parseVarSection(init);
+        else if (accept(Tok::KConst))
+            parseConstSection();
+        else if (at(Tok::KProcedure) || at(Tok::KFunction))
+            error(QStringLiteral("Nested routines are not supported"));
+        else
+            break;
+    }
+    const int beginLine = cur().line;
+    expect(Tok::KBegin);
+    auto body = parseStatementList(beginLine);
+    expect(Tok::KEnd);
+    if (!at(Tok::End)) expect(Tok::Semi);
+    auto all = std::make_unique<CompoundStmt>();
+    all->line = beginLine;
+    for (StmtP& s : init)
+        all->body.push_back(std::move(s));
+    for (StmtP& s : body->body)
+        all->body.push_back(std::move(s));
+    r->body = std::move(all);
+    r->defined = true;
+    m_routine = nullptr;
+    m_localConsts.clear();
+}
+
+// ---- statements ----
+
+StmtP ScriptParser::markLine(StmtP s) {
+    if (s->hooked) m_prog->executableLines.insert(s->line);
+    return s;
+}
+
+std::unique_ptr<CompoundStmt> ScriptParser::parseStatementList(int line) {
+    auto c = std::make_unique<CompoundStmt>();
+    c->line = line;
+    while (true) {
+        if (at(Tok::KEnd) || at(Tok::KUntil) || at(Tok::KExcept) || at(Tok::KFinally) || at(Tok::End)) break;
+        StmtP s = parseStatement();
+        if (!dynamic_cast<EmptyStmt*>(s.get())) c->body.push_back(std::move(s));
+        if (!accept(Tok::Semi)) break;
+    }
+    return c;
+}
+
+StmtP ScriptParser::parseStatement() {
+    switch (cur().type) {
+    case Tok::KBegin:
+        return parseCompound();
+    case Tok::KIf:
+        return parseIf();
+    case Tok::KCase:
+        return parseCase();
+    case Tok::KFor:
+        return parseFor();
+    case Tok::KWhile:
+        return parseWhile();
+    case Tok::KRepeat:
+        return parseRepeat();
+    case Tok::KTry:
+        return parseTry();
+    case Tok::KWith:
+        return parseWith();
+    case Tok::KRaise:
+        return parseRaise();
+    case Tok::KInherited:
+        return parseInherited();
+    case Tok::Semi:
+    case Tok::KEnd:
+    case Tok::KElse:
+    case Tok::KUntil:
+    case Tok::KExcept:
+    case Tok::KFinally:
+    case Tok::End: {
+        auto e = std::make_unique<EmptyStmt>();
+        e->line = cur().line;
+        return e;
+    }
+    case Tok::Ident: {
+        const Token& t = cur();
+        if (!isDeclared(t.upper) && peek().type != Tok::Assign) {
+            if (t.upper == QLatin1String("EXIT")) {
+                auto f = std::make_unique<FlowStmt>(Flow::Exit);
+                f->line = t.line;
+                next();
+                if (accept(Tok::LParen)) {
+                    if (!at(Tok::RParen)) {
+                        if (!m_routine || m_routine->resultSlot < 0)
+                            error(QStringLiteral("Exit with a value outside a function"));
+                        f->result = parseExpr();
+                        f->resultSlot = m_routine->resultSlot;
+                    }
+                    expect(Tok::RParen);
+                }
+                recordCall(QStringLiteral("EXIT"));
+                return markLine(std::move(f));
+            }
+            if (t.upper == QLatin1String("BREAK") || t.upper == QLatin1String("CONTINUE")) {
+                if (m_loopDepth == 0) error(QStringLiteral("%1 outside a loop").arg(t.text));
+                auto f = std::make_unique<FlowStmt>(t.upper == QLatin1String("BREAK") ? Flow::Break
+                                                                                      : Flow::Continue);
+                f->line = t.line;
+                next();
+                return markLine(std::move(f));
+            }
+        }
+        return parseAssignOrCall();
+    }
+    default:
+        return parseAssignOrCall();
+    }
+}
+
+StmtP ScriptParser::parseCompound() {
+    int line = cur().line;
+    next();
+    auto c = parseStatementList(line);
+    expect(Tok::KEnd);
+    return c;
+}
+
+StmtP ScriptParser::parseIf() {
+    auto s = std::make_unique<IfStmt>();
+    s->line = cur().line;
+    next();
+    s->cond = parseExpr();
+    expect(Tok::KThen);
+    StmtP then = parseStatement();
+    if (!dynamic_cast<EmptyStmt*>(then.get())) s->then = std::move(then);
+    if (accept(Tok::KElse)) {
+        StmtP other = parseStatement();
+        if (!dynamic_cast<EmptyStmt*>(other.get())) s->otherwise = std::move(other);
+    }
+    return markLine(std::move(s));
+}
+
+StmtP ScriptParser::parseCase() {
+    auto s = std::make_unique<CaseStmt>();
+    s->line = cur().line;
+    next();
+    s->selector = parseExpr();
+    expect(Tok::KOf);
+    while (!at(Tok::KElse) && !at(Tok::KEnd)) {
+        CaseBranch b;
+        do {
+            ExprP lo = parseExpr();
+            ExprP hi;
+            if (accept(Tok::DotDot)) hi = parseExpr();
+            b.labels.emplace_back(std::move(lo), std::move(hi));
+        } while (accept(Tok::Comma));
+        expect(Tok::Colon);
+        StmtP body = parseStatement();
+        if (!dynamic_cast<EmptyStmt*>(body.get())) b.body = std::move(body);
+        s->branches.push_back(std::move(b));
+        if (!accept(Tok::Semi)) break;
+    }
+    if (accept(Tok::KElse)) s->otherwise = parseStatementList(cur().line);
+    expect(Tok::KEnd);
+    return markLine(std::move(s));
+}
+
+StmtP ScriptParser::parseFor() {
+    auto s = std::make_unique<ForStmt>();
+    s->line = cur().line;
+    next();
+    Token v = cur();
+    expectIdent();
+    s->var = resolveAssignTarget(v);
+    expect(Tok::Assign);
+    s->from = parseExpr();
+    if (accept(Tok::KDownto))
+        s->down = true;
+    else
+        expect(Tok::KTo);
+    s->to = parseExpr();
+    expect(Tok::KDo);
+    ++m_loopDepth;
+    StmtP body = parseStatement();
+    --m_loopDepth;
+    if (!dynamic_cast<EmptyStmt*>(body.get())) s->body = std::move(body);
+    m_prog->executableLines.insert(s->line);
+    return s;
+}
+
+StmtP ScriptParser::parseWhile() {
+    auto s = std::make_unique<WhileStmt>();
+    s->line = cur().line;
+    next();
+    s->cond = parseExpr();
+    expect(Tok::KDo);
+    ++m_loopDepth;
+    StmtP body = parseStatement();
+    --m_loopDepth;
+    if (!dynamic_cast<EmptyStmt*>(body.get())) s->body = std::move(body);
+    m_prog->executableLines.insert(s->line);
+    return s;
+}
+
+StmtP ScriptParser::parseRepeat() {
+    auto s = std::make_unique<RepeatStmt>();
+    s->line = cur().line;
+    next();
+    ++m_loopDepth;
+    auto body = parseStatementList(s->line);
+    --m_loopDepth;
+    s->body = std::move(body->body);
+    s->untilLine = cur().line;
+    expect(Tok::KUntil);
+    s->cond = parseExpr();
+    m_prog->executableLines.insert(s->untilLine);
+    return s;
+}
+
+StmtP ScriptParser::parseTry() {
+    int line = cur().line;
+    next();
+    auto body = parseStatementList(line);
+    if (accept(Tok::KFinally)) {
+        auto s = std::make_unique<TryFinallyStmt>();
+        s->line = line;
+        s->body = std::move(body);
+        s->final = parseStatementList(cur().line);
+        expect(Tok::KEnd);
+        return s;
+    }
+    expect(Tok::KExcept);
+    auto s = std::make_unique<TryExceptStmt>();
+    s->line = line;
+    s->body = std::move(body);
+    if (isUpper(cur(), "ON")) {
+        while (isUpper(cur(), "ON")) {
+            next();
+            ExceptHandler h;
+            Token first = cur();
+            expectIdent();
+            Token clsTok = first;
+            if (accept(Tok::Colon)) {
+                clsTok = cur();
+                expectIdent();
+                h.var = resolveAssignTarget(first);
+            }
+            h.cls = m_s.findClass(clsTok.text);
+            if (!h.cls) errorAt(clsTok, QStringLiteral("Undeclared identifier: '%1'").arg(clsTok.text));
+            expect(Tok::KDo);
+            StmtP body = parseStatement();
+            if (!dynamic_cast<EmptyStmt*>(body.get())) h.body = std::move(body);
+            s->handlers.push_back(std::move(h));
+            if (!accept(Tok::Semi)) break;
+        }
+        if (accept(Tok::KElse)) s->otherwise = parseStatementList(cur().line);
+    } else {
+        auto handler = parseStatementList(cur().line);
+        s->otherwise = std::move(handler); // a plain except part handles everything, even when empty
+    }
+    expect(Tok::KEnd);
+    return s;
+}
+
+StmtP ScriptParser::parseWith() {
+    auto s = std::make_unique<WithStmt>();
+    s->line = cur().line;
+    next();
+    std::vector<WithSlot> pushed;
+    do {
+        ExprP e = parseExpr();
+        WithSlot slot = newHidden();
+        s->objects.emplace_back(slot, std::move(e));
+        pushed.push_back(slot);
+    } while (accept(Tok::Comma));
+    expect(Tok::KDo);
+    for (const WithSlot& w : pushed)
+        m_withs.push_back(w);
+    StmtP body = parseStatement();
+    for (size_t i = 0; i < pushed.size(); ++i)
+        m_withs.pop_back();
+    if (!dynamic_cast<EmptyStmt*>(body.get())) s->body = std::move(body);
+    return markLine(std::move(s));
+}
+
+StmtP ScriptParser::parseRaise() {
+    auto s = std::make_unique<RaiseStmt>();
+    s->line = cur().line;
+    next();
+    if (!at(Tok::Semi) && !at(Tok::KEnd) && !at(Tok::KElse) && !at(Tok::End) && !at(Tok::KExcept) &&
+        !at(Tok::KFinally) && !at(Tok::KUntil))
+        s->value = parseExpr();
+    return markLine(std::move(s));
+}
+
+StmtP ScriptParser::parseInherited() {
+    // `inherited` is the marker procedure of event handlers; a name after it is ignored.
+    Token t = cur();
+    next();
+    if (at(Tok::Ident)) {
+        next();
+        if (at(Tok::LParen)) parseArgs();
+    }
+    const QString upper = QStringLiteral("INHERITED");
+    const HostRoutine* host = m_s.findHostRoutine(upper);
+    auto s = std::make_unique<ExprStmt>();
+    s->line = t.line;
+    if (host) {
+        auto c = std::make_unique<CallHostExpr>();
+        c->routine = host;
+        c->line = t.line;
+        s->expr = std::move(c);
+    } else {
+        s->expr = std::make_unique<ConstExpr>(ScriptValue());
+    }
+    recordCall(upper);
+    return markLine(std::move(s));
+}
+
+StmtP ScriptParser::parseAssignOrCall() {
+    const Token t = cur();
+    ExprP target;
+    if (at(Tok::Ident) && peek().type == Tok::Assign) {
+        next();
+        target = resolveAssignTarget(t);
+    } else {
+        target = parseDesignator();
+    }
+    if (accept(Tok::Assign)) {
+        if (!target->assignable()) errorAt(t, QStringLiteral("Left side cannot be assigned to"));
+        ExprP value = parseExpr();
+        if (ExprP rhs = takeSelfAddOperand(value, *target)) {
+            auto s = std::make_unique<AppendStmt>();
+            s->line = t.line;
+            s->target = std::move(target);
+            s->value = std::move(rhs);
+            return markLine(std::move(s));
+        }
+        auto s = std::make_unique<AssignStmt>();
+        s->line = t.line;
+        s->target = std::move(target);
+        s->value = std::move(value);
+        return markLine(std::move(s));
+    }
+    if (target->constant()) errorAt(t, QStringLiteral("Statement expected but expression found"));
+    auto s = std::make_unique<ExprStmt>();
+    s->line = t.line;
+    s->expr = std::move(target);
+    return markLine(std::move(s));
+}
+
+// ---- expressions ----
+
+ExprP ScriptParser::fold(ExprP e) {
+    try {
+        ExecContext dummy;
+        dummy.scripter = &m_s;
+        ScriptValue v = e->eval(dummy);
+        auto c = std::make_unique<ConstExpr>(std::move(v));
+        c->line = e->line;
+        return c;
+    } catch (...) {
+        return e; // fails at run time, with its line
+    }
+}
+
+ExprP ScriptParser::binary(BinOp op, ExprP a, ExprP b, int line) {
+    bool constant = a->constant() && b->constant();
+    ExprP e = makeBinary(op, std::move(a), std::move(b), line);
+    return constant ? fold(std::move(e)) : std::move(e);
+}
+
+ExprP ScriptParser::parseExpr() {
+    ExprP a = parseSimple();
+    while (true) {
+        int line = cur().line;
+        BinOp op;
+        switch (cur().type) {
+        case Tok::Eq:
+            op = BinOp::Eq;
+            break;
+        case Tok::Ne:
+            op = BinOp::Ne;
+            break;
+        case Tok::Lt:
+            op = BinOp::Lt;
+            break;
+        case Tok::Gt:
+            op = BinOp::Gt;
+            break;
+        case Tok::Le:
+            op = BinOp::Le;
+            break;
+        case Tok::Ge:
+            op = BinOp::Ge;
+            break;
+        case Tok::KIn:
+            op = BinOp::In;
+            break;
+        case Tok::KIs: {
+            next();
+            auto e = std::make_unique<IsExpr>();
+            e->line = line;
+            e->object = std::move(a);
+            e->className = expectIdent();
+            e->cls = m_s.findClass(e->className);
+            a = std::move(e);
+            continue;
+        }
+        default:
+            return a;
+        }
+        next();
+        a = binary(op, std::move(a), parseSimple(), line);
+    }
+}
+
+ExprP ScriptParser::parseSimple() {
+    ExprP a = parseTerm();
+    while (true) {
+        int line = cur().line;
+        BinOp op;
+        switch (cur().type) {
+        case Tok::Plus:
+            op = BinOp::Add;
+            break;
+        case Tok::Minus:
+            op = BinOp::Sub;
+            break;
+        case Tok::KOr:
+            op = BinOp::Or;
+            break;
+        case Tok::KXor:
+            op = BinOp::Xor;
+            break;
+        default:
+            return a;
+        }
+        next();
+        a = binary(op, std::move(a), parseTerm(), line);
+    }
+}
+
+ExprP ScriptParser::parseTerm() {
+    ExprP a = parseFactor();
+    while (true) {
+        int line = cur().line;
+        BinOp op;
+        switch (cur().type) {
+        case Tok::Star:
+            op = BinOp::Mul;
+            break;
+        case Tok::Slash:
+            op = BinOp::FDiv;
+            break;
+        case Tok::KDiv:
+            op = BinOp::IDiv;
+            break;
+        case Tok::KMod:
+            op = BinOp::Mod;
+            break;
+        case Tok::KAnd:
+            op = BinOp::And;
+            break;
+        case Tok::KShl:
+            op = BinOp::Shl;
+            break;
+        case Tok::KShr:
+            op = BinOp::Shr;
+            break;
+        default:
+            return a;
+        }
+        next();
+        a = binary(op, std::move(a), parseFactor(), line);
+    }
+}
+
+ExprP ScriptParser::parseFactor() {
+    const Token t = cur();
+    switch (t.type) {
+    case Tok::IntLit:
+        next();
+        return std::make_unique<ConstExpr>(ScriptValue(t.intValue));
+    case Tok::FloatLit:
+        next();
+        return std::make_unique<ConstExpr>(ScriptValue(t.floatValue));
+    case Tok::StrLit:
+        next();
+        return parsePostfix(std::make_unique<ConstExpr>(ScriptValue(t.text)));
+    case Tok::KNil:
+        next();
+        return std::make_unique<ConstExpr>(ScriptValue::nil());
+    case Tok::KNot: {
+        next();
+        auto e = std::make_unique<NotExpr>();
+        e->line = t.line;
+        e->a = parseFactor();
+        bool c = e->a->constant();
+        return c ? fold(std::move(e)) : ExprP(std::move(e));
+    }
+    case Tok::Minus: {
+        next();
+        auto e = std::make_unique<NegExpr>();
+        e->line = t.line;
+        e->a = parseFactor();
+        bool c = e->a->constant();
+        return c ? fold(std::move(e)) : ExprP(std::move(e));
+    }
+    case Tok::Plus:
+        next();
+        return parseFactor();
+    case Tok::At:
+        next();
+        return parseFactor();
+    case Tok::LParen: {
+        next();
+        ExprP e = parseExpr();
+        expect(Tok::RParen);
+        return parsePostfix(std::move(e));
+    }
+    case Tok::LBracket:
+        return parseSet();
+    case Tok::Ident:
+        return parseDesignator();
+    default:
+        error(QStringLiteral("Expression expected but '%1' found").arg(found()));
+    }
+}
+
+ExprP ScriptParser::parseSet() {
+    auto s = std::make_unique<SetExpr>();
+    s->line = cur().line;
+    next();
+    bool constant = true;
+    if (!at(Tok::RBracket)) {
+        do {
+            ExprP lo = parseExpr();
+            ExprP hi;
+            if (accept(Tok::DotDot)) hi = parseExpr();
+            constant = constant && lo->constant() && (!hi || hi->constant());
+            s->items.emplace_back(std::move(lo), std::move(hi));
+        } while (accept(Tok::Comma));
+    }
+    expect(Tok::RBracket);
+    // Literal sets stay nodes so that `in` can test ranges without building the set.
+    Q_UNUSED(constant);
+    return s;
+}
+
+ArgList ScriptParser::parseArgs() {
+    ArgList args;
+    expect(Tok::LParen);
+    if (!at(Tok::RParen)) {
+        do
+            args.push_back(parseExpr());
+        while (accept(Tok::Comma));
+    }
+    expect(Tok::RParen);
+    return args;
+}
+
+void ScriptParser::recordCall(const QString& upper) {
+    (m_routine ? m_routine->calls : m_mainCalls) << upper;
+}
+
+ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_ptr<HostRoutine> keep) {
+    if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
+    auto c = std::make_unique<CallHostExpr>();
+    c->line = t.line;
+    c->routine = r;
+    c->keep = std::move(keep);
+    if (at(Tok::LParen)) c->args = parseArgs();
+    int n = int(c->args.size());
+    if (n < r->minArgs) errorAt(t, QStringLiteral("Not enough actual parameters calling %1").arg(r->name));
+    if (r->maxArgs >= 0 && n > r->maxArgs)
+        errorAt(t, QStringLiteral("Too many actual parameters calling %1").arg(r->name));
+    recordCall(t.upper);
+    m_sawVariable = true;
+    return c;
+}
+
+ExprP ScriptParser::callScript(const Token& t, Routine* r) {
+    if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
+    auto c = std::make_unique<CallScriptExpr>();
+    c->line = t.line;
+    c->routine = r;
+    if (at(Tok::LParen)) c->args = parseArgs();
+    m_pendingCalls.push_back(c.get());
+    m_pendingLines.push_back(t.line);
+    recordCall(t.upper);
+    m_sawVariable = true;
+    return c;
+}
+
+ExprP ScriptParser::parseDesignator() {
+    const Token t = cur();
+    next();
+    const QString& u = t.upper;
+    if (!isDeclared(u)) {
+        if (u == QLatin1String("INC") || u == QLatin1String("DEC")) {
+            if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
+            auto e = std::make_unique<IncDecExpr>();
+            e->line = t.line;
+            e->sign = u == QLatin1String("INC") ? 1 : -1;
+            expect(Tok::LParen);
+            e->target = parseExpr();
+            if (!e->target->assignable()) errorAt(t, QStringLiteral("Variable required"));
+            if (accept(Tok::Comma)) e->delta = parseExpr();
+            expect(Tok::RParen);
+            recordCall(u);
+            return e;
+        }
+        if (u == QLatin1String("SELF") && m_s.form()) return parsePostfix(std::make_unique<SelfExpr>());
+    }
+    if (!isDeclared(u) && m_withs.empty()) {
+        if (ScriptClass* cls = m_s.findClass(t.text)) {
+            if (accept(Tok::Dot)) {
+                auto c = std::make_unique<ClassCallExpr>();
+                c->line = t.line;
+                c->cls = cls;
+                c->name = expectIdent();
+                c->upper = c->name.toUpper();
+                if (at(Tok::LParen)) c->args = parseArgs();
+                if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
+                recordCall(c->upper);
+                m_sawVariable = true;
+                return parsePostfix(std::move(c));
+            }
+            if (accept(Tok::LParen)) { // typecast: the value itself
+                ExprP e = parseExpr();
+                expect(Tok::RParen);
+                return parsePostfix(std::move(e));
+            }
+            errorAt(t, QStringLiteral("Class %1 used as a value").arg(t.text));
+        }
+    }
+    return parsePostfix(resolveIdent(t));
+}
+
+ExprP ScriptParser::parsePostfix(ExprP e) {
+    while (true) {
+        int line = cur().line;
+        if (accept(Tok::Dot)) {
+            Token m = cur();
+            QString name = expectIdent();
+            if (at(Tok::LParen)) {
+                if (m_noCalls) errorAt(m, QStringLiteral("Calls are not evaluated here"));
+                auto c = std::make_unique<MethodCallExpr>();
+                c->line = line;
+                c->object = std::move(e);
+                c->name = name;
+                c->upper = m.upper;
+                c->args = parseArgs();
+                recordCall(m.upper);
+                e = std::move(c);
+            } else if (at(Tok::LBracket)) {
+                next();
+                auto x = std::make_unique<IndexExpr>();
+                x->line = line;
+                x->base = std::move(e);
+                x->name = name;
+                x->upper = m.upper;
+                do
+                    x->indices.push_back(parseExpr());
+                while (accept(Tok::Comma));
+                expect(Tok::RBracket);
+                e = std::move(x);
+            } else {
+                auto x = std::make_unique<MemberExpr>();
+                x->line = line;
+                x->object = std::move(e);
+                x->name = name;
+                x->upper = m.upper;
+                e = std::move(x);
+            }
+            m_sawVariable = true;
+        } else if (accept(Tok::LBracket)) {
+            auto x = std::make_unique<IndexExpr>();
+            x->line = line;
+            x->base = std::move(e);
+            do
+                x->indices.push_back(parseExpr());
+            while (accept(Tok::Comma));
+            expect(Tok::RBracket);
+            bool constant = x->base->constant() && x->indices.size() == 1 && x->indices[0]->constant();
+            e = constant ? fold(std::move(x)) : ExprP(std::move(x));
+        } else if (accept(Tok::Caret)) {
+            // dereference: objects are references already
+        } else {
+            return e;
+        }
+    }
+}
+
+// ---- names ----
+
+bool ScriptParser::isDeclared(const QString& u) const {
+    if (m_routine && (m_routine->locals.contains(u) || m_localConsts.contains(u))) return true;
+    return m_prog->globals.contains(u) || m_consts.contains(u) || m_prog->routineByName.contains(u);
+}
+
+int ScriptParser::newLocal(const QString& upper) {
+    int slot = m_routine->frameSize++;
+    m_routine->locals.insert(upper, slot);
+    return slot;
+}
+
+int ScriptParser::newGlobal(const QString& upper) {
+    int slot = m_prog->globalCount++;
+    m_prog->globals.insert(upper, slot);
+    return slot;
+}
+
+WithSlot ScriptParser::newHidden() {
+    QString key = QStringLiteral("#with%1").arg(++m_hidden);
+    if (m_routine) return {false, newLocal(key)};
+    return {true, newGlobal(key)};
+}
+
+ExprP ScriptParser::slotExpr(const WithSlot& s) {
+    if (s.global) return std::make_unique<GlobalExpr>(s.slot);
+    return std::make_unique<LocalExpr>(s.slot);
+}
+
+ExprP ScriptParser::implicitVariable(const QString& upper) {
+    if (m_routine) return std::make_unique<LocalExpr>(newLocal(upper));
+    return std::make_unique<GlobalExpr>(newGlobal(upper));
+}
+
+ExprP ScriptParser::resolveIdent(const Token& t) {
+    if (m_withs.empty()) return resolveStatic(t, false);
+    auto w = std::make_unique<WithLookupExpr>();
+    w->line = t.line;
+    w->name = t.text;
+    w->upper = t.upper;
+    for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
+        w->targets.push_back(*it);
+    int start = m_pos;
+    if (at(Tok::LParen)) {
+        w->args = parseArgs();
+        w->hasArgs = true;
+    }
+    int end = m_pos;
+    m_pos = start;
+    auto saved = m_withs;
+    m_withs.clear();
+    w->fallback = resolveStatic(t, true);
+    m_withs = saved;
+    if (!w->fallback || m_pos < end) m_pos = end;
+    m_sawVariable = true;
+    return w;
+}
+
+ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
+    const QString& u = t.upper;
+    auto notCallable = [&]() {
+        if (at(Tok::LParen)) errorAt(t, QStringLiteral("'%1' is not a routine").arg(t.text));
+    };
+    if (m_routine) {
+        auto it = m_routine->locals.constFind(u);
+        if (it != m_routine->locals.constEnd()) {
+            notCallable();
+            m_sawVariable = true;
+            return std::make_unique<LocalExpr>(it.value());
+        }
+        auto c = m_localConsts.constFind(u);
+        if (c != m_localConsts.constEnd()) return std::make_unique<ConstExpr>(c.value());
+    }
+    auto g = m_prog->globals.constFind(u);
+    if (g != m_prog->globals.constEnd()) {
+        notCallable();
+        m_sawVariable = true;
+        return std::make_unique<GlobalExpr>(g.value());
+    }
+    auto c = m_consts.constFind(u);
+    if (c != m_consts.constEnd()) return std::make_unique<ConstExpr>(c.value());
+    if (Routine* r = m_prog->routineByName.value(u)) return callScript(t, r);
+    if (const HostRoutine* h = m_s.findHostRoutine(u)) return callHost(t, h, nullptr);
+    if (const ScriptValue* v = m_s.findHostConstant(u)) {
+        notCallable();
+        if (v->isObject()) m_sawVariable = true;
+        return std::make_unique<ConstExpr>(*v);
+    }
+    if (QObject* form = m_s.form()) {
+        if (ScriptBridge::hasMember(m_s, form, u)) {
+            m_sawVariable = true;
+            if (at(Tok::LParen)) {
+                if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
+                auto m = std::make_unique<MethodCallExpr>();
+                m->line = t.line;
+                m->object = std::make_unique<SelfExpr>();
+                m->name = t.text;
+                m->upper = u;
+                m->args = parseArgs();
+                recordCall(u);
+                return m;
+            }
+            auto m = std::make_unique<MemberExpr>();
+            m->line = t.line;
+            m->object = std::make_unique<SelfExpr>();
+            m->name = t.text;
+            m->upper = u;
+            return m;
+        }
+    }
+    if (allowUnknown) return nullptr;
+    errorAt(t, QStringLiteral("Undeclared identifier: '%1'").arg(t.text));
+}
+
+ExprP ScriptParser::resolveAssignStatic(const Token& t) {
+    const QString& u = t.upper;
+    if (m_routine) {
+        auto it = m_routine->locals.constFind(u);
+        if (it != m_routine->locals.constEnd()) return std::make_unique<LocalExpr>(it.value());
+        if (u == m_routine->upper && m_routine->resultSlot >= 0)
+            return std::make_unique<LocalExpr>(m_routine->resultSlot);
+        if (m_localConsts.contains(u)) errorAt(t, QStringLiteral("Left side cannot be assigned to"));
+    }
+    auto g = m_prog->globals.constFind(u);
+    if (g != m_prog->globals.constEnd()) return std::make_unique<GlobalExpr>(g.value());
+    if (m_consts.contains(u) || m_s.findHostConstant(u) || m_prog->routineByName.contains(u) ||
+        m_s.findHostRoutine(u))
+        errorAt(t, QStringLiteral("Left side cannot be assigned to"));
+    if (QObject* form = m_s.form())
+        if (ScriptBridge::hasMember(m_s, form, u)) {
+            auto m = std::make_unique<MemberExpr>();
+            m->line = t.line;
+            m->object = std::make_unique<SelfExpr>();
+            m->name = t.text;
+            m->upper = u;
+            return m;
+        }
+    return implicitVariable(u);
+}
+
+ExprP ScriptParser::resolveAssignTarget(const Token& t) {
+    if (m_withs.empty()) return resolveAssignStatic(t);
+    auto w = std::make_unique<WithLookupExpr>();
+    w->line = t.line;
+    w->name = t.text;
+    w->upper = t.upper;
+    for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
+        w->targets.push_back(*it);
+    w->fallback = resolveAssignStatic(t);
+    return w;
+}
+
+ExprP ScriptParser::parseWatch(CompiledScript* program, const Routine* routine) {
+    m_prog = program;
+    m_routine = const_cast<Routine*>(routine);
+    m_noCalls = true;
+    ExprP e = parseExpr();
+    if (!at(Tok::End)) error(QStringLiteral("Unexpected '%1'").arg(found()));
+    m_routine = nullptr;
+    return e;
+}
