@@ -1,3 +1,106 @@
 #include "SqlText.h"
 
-QString SqlDate(const QDate& date) { return Dialect().dateLiteral(date); }
+#include "AmountInWords.h"
+#include "Clock.h"
+#include "WorkstationFormat.h"
+
+#include <cmath>
+
+namespace {
+std::function<QDate()> g_programDate;
+bool g_readingProgramDate = false;
+} // namespace
+
+QString SqlDate(const QDate& date) {
+    return Dialect().dateLiteral(date);
+}
+
+QString SqlTime(const QString& format, const QTime& time) {
+    if (Dialect().isSqlServer()) return u'\'' + time.toString(format) + u'\'';
+    return Dialect().timeLiteral(time);
+}
+
+QString SqlProgramDate() {
+    return SqlDate(CurrentProgramDate());
+}
+
+QString FloatToSqlText(double value) {
+    QString s = Workstation().floatText(value);
+    s.replace(u',', u'.');
+    return s;
+}
+
+QString BranchFilterSql(const QString& codes) {
+    QString list = codes;
+    if (list.startsWith(u',')) list.remove(0, 1);
+    if (list.endsWith(u',')) list.chop(1);
+    if (list.isEmpty()) return QStringLiteral(" 1=1 ");
+    QStringList literals;
+    for (const QString& c : list.split(u','))
+        literals << QuoteSql(c);
+    return " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN (" + literals.join(u',') + ") )) ";
+}
+
+QString ListLikeFilter(const QString& codes, const QString& fieldName) {
+    if (codes.isEmpty()) return {};
+    QString list = codes;
+    if (!list.startsWith(u',')) list.prepend(u',');
+    if (!list.endsWith(u',')) list.append(u',');
+    // The codes between the enclosing commas.
+    QStringList terms;
+    for (const QString& c : list.mid(1, list.size() - 2).split(u','))
+        terms << "(" + fieldName + " LIKE " + QuoteSql("%," + c + ",%") + ")";
+    QString result = terms.join(QLatin1String(" OR "));
+    if (!terms.isEmpty()) result += QLatin1String(" OR ");
+    return result + u' ' + Dialect().isNull(fieldName, QStringLiteral("''")) + QStringLiteral("=''");
+}
+
+QString FoldTurkish(const QString& text) {
+    static const char16_t from[] = u"çÇşŞıİğĞüÜöÖ";
+    static const char from2[] = "cCsSiIgGuUoO";
+    QString s = text;
+    for (int i = 0; i < 12; ++i)
+        s.replace(QChar(from[i]), QChar::fromLatin1(from2[i]));
+    return s;
+}
+
+QString BalanceText(int decimals, double value) {
+    QString number = Workstation().numberText(std::fabs(value), decimals);
+    if (value > 0) return number + QStringLiteral(" (B)");
+    if (value < 0) return number + QStringLiteral(" (A)");
+    return number + QStringLiteral(" (-)");
+}
+
+QString AmountInWordsTL(double amount) {
+    return AmountInWordsTLScaled(qint64(std::nearbyint(amount * 10000.0)));
+}
+
+QString AmountInWordsTLScaled(qint64 amount) {
+    qint64 lira = amount / 10000; // truncated toward zero
+    qint64 rest = amount % 10000; // ten-thousandths, same sign as amount
+    qint64 kurus = rest / 100;
+    qint64 under = rest % 100; // the part below a kuruş decides the rounding
+    qint64 half = under < 0 ? -under : under;
+    int dir = rest < 0 ? -1 : 1;
+    if (half > 50 || (half == 50 && kurus % 2 != 0)) kurus += dir;
+    if (kurus == 100) {
+        lira += 1;
+        kurus = 0;
+    }
+    return AmountInWords(double(lira)) + QStringLiteral("TL") + u'-' + AmountInWords(double(kurus)) +
+           QStringLiteral("KR");
+}
+
+void SetProgramDateSource(std::function<QDate()> source) {
+    g_programDate = std::move(source);
+}
+
+QDate CurrentProgramDate() {
+    if (!g_programDate || g_readingProgramDate) return ClockToday();
+    g_readingProgramDate = true;
+    struct Reset {
+        ~Reset() { g_readingProgramDate = false; }
+    } reset;
+    QDate d = g_programDate();
+    return d.isValid() ? d : ClockToday();
+}

@@ -1,0 +1,157 @@
+#include "AppFolders.h"
+
+#include "AppHome.h"
+#include "Dialogs.h"
+#include "Errors.h"
+#include "TFSDM.h"
+#include "Win1254.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+QString AppFolder(const QString& name) {
+    if (name.isEmpty()) return AppHome::dir();
+    QString path = AppPath(name);
+    QDir().mkpath(path);
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+QString Fr3Folder() {
+    return AppFolder(Fr3FolderName);
+}
+QString FrfFolder() {
+    return AppFolder(FrfFolderName);
+}
+QString RprFolder() {
+    return AppFolder(RprFolderName);
+}
+QString LangFolder() {
+    return AppFolder(QStringLiteral("LANG"));
+}
+QString RprTsrFolder() {
+    return AppFolder(QStringLiteral("RPRTSR"));
+}
+QString TsrFolder() {
+    return AppFolder(QStringLiteral("TSR"));
+}
+QString DbSqlFolder() {
+    return AppFolder(QStringLiteral("DBSQL"));
+}
+QString OptFolder() {
+    return AppFolder(QStringLiteral("OPT"));
+}
+QString ExportFolder() {
+    return AppFolder(QStringLiteral("EXPORT"));
+}
+
+void EnsureUserFolder() {
+    QString users = AppFolder(QStringLiteral("Users"));
+    QString code = FSDM ? FSDM->UserCode : QString();
+    if (!code.isEmpty()) QDir().mkpath(ResolvePath(users + code));
+    // With no user code this is the Users folder and one more separator, as callers expect.
+    UserFolder = (code.isEmpty() ? users : ResolvePath(users + code)) + u'/';
+}
+
+QStringList ReadTextLines(const QString& path, bool* ok) {
+    QFile f(ResolvePath(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ok) *ok = false;
+        return {};
+    }
+    QByteArray bytes = f.readAll();
+    if (ok) *ok = true;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = Win1254::decode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    // The line break after the last line does not start another one.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines) {
+    QString target = ResolvePath(path);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QSaveFile f(target);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += l.toUtf8() + "\r\n";
+    f.write(bytes);
+    return f.commit();
+}
+
+void AddToUsersCfg(const QString& formCaption) {
+    if (!CollectFormNames) return;
+    QString path = AppPath(QStringLiteral("Users.Cfg"));
+    QStringList lines = ReadTextLines(path);
+    for (const QString& l : lines)
+        if (l.compare(formCaption, Qt::CaseInsensitive) == 0) return;
+    lines << formCaption;
+    WriteTextLines(path, lines);
+}
+
+void LoadComboItems(QComboBox* combo, const QString& fileName) {
+    if (!combo) return;
+    QString name = fileName.isEmpty() ? combo->objectName() + QStringLiteral(".txt") : fileName;
+    QString target = ResolvePath(OptFolder() + name);
+    QString beside = AppPath(name);
+    if (!QFileInfo::exists(target) && QFileInfo(beside).isFile()) QFile::copy(beside, target);
+    bool ok = false;
+    QStringList items = ReadTextLines(target, &ok);
+    if (ok) {
+        combo->clear();
+        combo->addItems(items);
+        return;
+    }
+    // From now on the list is edited in the OPT folder.
+    QStringList current;
+    for (int i = 0; i < combo->count(); ++i)
+        current << combo->itemText(i);
+    WriteTextLines(target, current);
+}
+
+void EnsureLanguageFile(const QString& fileName, const QString& folderName) {
+    if (!ForeignLanguage) return;
+    QString lang = LanguageCode.toLower();
+    QString target = AppFolder(folderName + u'_' + lang) + fileName;
+    if (QFileInfo::exists(ResolvePath(target))) return;
+    QString source;
+    if (lang.toUpper() != QLatin1String("EN")) {
+        QString english = ResolvePath(AppFolder(folderName + QStringLiteral("_en")) + fileName);
+        source = QFileInfo::exists(english) ? english : ResolvePath(AppFolder(folderName) + fileName);
+    } else {
+        source = ResolvePath(AppFolder(folderName) + fileName);
+    }
+    if (QFileInfo(source).isFile()) QFile::copy(source, ResolvePath(target));
+}
+
+void CopyFileByStreams(const QString& source, const QString& dest) {
+    QFile in(ResolvePath(source));
+    if (!in.open(QIODevice::ReadOnly))
+        throw EUserError(QStringLiteral("Dosya açılamadı: %1 (%2)").arg(source, in.errorString()));
+    QFile out(ResolvePath(dest));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EUserError(QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(dest, out.errorString()));
+    char buf[64 * 1024];
+    for (;;) {
+        qint64 n = in.read(buf, sizeof buf);
+        if (n < 0) {
+            ShowInfo(in.errorString());
+            return;
+        }
+        if (n == 0) break;
+        if (out.write(buf, n) != n) {
+            ShowInfo(out.errorString());
+            return;
+        }
+    }
+    if (!out.flush()) ShowInfo(out.errorString());
+}
