@@ -258,7 +258,7 @@ QString ScriptFormat(const QString& format, const QVector<ScriptValue>& args) {
         };
         int first = -1;
         int save = i;
-        if (number(&first) && i < n && format[i] == u':') {
+        if (i < n && format[i] != u'*' && number(&first) && i < n && format[i] == u':') {
             argIndex = first;
             ++i;
         } else {

@@ -202,7 +202,13 @@ ScriptParser::TypeSpec ScriptParser::parseType() {
 }
 
 void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
-    while (at(Tok::Ident)) {
+    // A statement may follow the section directly (bare scripts): an identifier starts a
+    // declaration only when a declaration's punctuation follows it.
+    auto declarationAhead = [&]() {
+        Tok n = peek().type;
+        return at(Tok::Ident) && (n == Tok::Comma || n == Tok::Colon || n == Tok::Semi || n == Tok::Eq);
+    };
+    while (declarationAhead()) {
         std::vector<Token> names;
         do {
             names.push_back(cur());
@@ -242,7 +248,7 @@ void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
 }
 
 void ScriptParser::parseConstSection() {
-    while (at(Tok::Ident)) {
+    while (at(Tok::Ident) && (peek().type == Tok::Eq || peek().type == Tok::Colon)) {
         Token n = cur();
         next();
         if (accept(Tok::Colon)) parseType();
@@ -1065,10 +1071,7 @@ ExprP ScriptParser::resolveIdent(const Token& t) {
     }
     int end = m_pos;
     m_pos = start;
-    auto saved = m_withs;
-    m_withs.clear();
     w->fallback = resolveStatic(t, true);
-    m_withs = saved;
     if (!w->fallback || m_pos < end) m_pos = end;
     m_sawVariable = true;
     return w;

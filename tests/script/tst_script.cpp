@@ -1,0 +1,701 @@
+#include "Clock.h"
+#include "PascalScripter.h"
+#include "ScriptLibrary.h"
+#include "UiServices.h"
+#include "WorkstationFormat.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Runs a script in plain mode and returns what it printed, one line per print.
+QString runScript(PascalScripter& s, const QString& source) {
+    QStringList out;
+    s.setPrintHandler([&](const QString& t) { out << t; });
+    s.setSource(source);
+    s.execute();
+    s.setPrintHandler(nullptr);
+    return out.join(u'\n');
+}
+
+QString run(const QString& source) {
+    PascalScripter s;
+    return runScript(s, source);
+}
+
+class FakeUi : public UiServices {
+public:
+    QStringList shown;
+    QString lastCaption;
+    unsigned lastButtons = 0;
+    int answer = mrYes;
+    int messageBox(const QString& text, const QString& caption, MsgIcon, unsigned buttons) override {
+        shown << text;
+        lastCaption = caption;
+        lastButtons = buttons;
+        return answer;
+    }
+    void showMessage(const QString& text) override { shown << text; }
+    bool inputQuery(const QString&, const QString&, QString&, bool) override { return false; }
+    int runModal(QDialog*) override { return mrCancel; }
+    int chooseDatabase() override { return mrCancel; }
+    int pickItem(const QString&, const QStringList&, int) override { return -1; }
+};
+} // namespace
+
+// A host object with every kind of Qt member a script may reach.
+class Gadget : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(int count READ count WRITE setCount)
+    Q_PROPERTY(bool ready READ ready)
+public:
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& c) { m_caption = c; }
+    int count() const { return m_count; }
+    void setCount(int c) { m_count = c; }
+    bool ready() const { return true; }
+    Q_INVOKABLE int add(int a, int b) { return a + b; }
+    Q_INVOKABLE QString greet(const QString& who) { return QStringLiteral("hello ") + who; }
+    Q_INVOKABLE QObject* buddy() { return findChild<QObject*>(QStringLiteral("Buddy")); }
+public slots:
+    void bump() { ++m_count; }
+
+private:
+    QString m_caption = QStringLiteral("start");
+    int m_count = 0;
+};
+
+// Stands in for the framework's data classes: a data set whose fields are found by name.
+class FakeField : public QObject {
+    Q_OBJECT
+public:
+    ScriptValue value;
+};
+class FakeDataSet : public QObject {
+    Q_OBJECT
+};
+
+class TestScript : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Workstation() = WorkstationFormat(); }
+
+    void language_data();
+    void language();
+    void conversions_data();
+    void conversions();
+    void errors_data();
+    void errors();
+    void fullBooleanEvaluation();
+    void exceptionsFromHostAndAbort();
+    void libraryDialogs();
+    void formatting_data();
+    void formatting();
+    void hostRegistration();
+    void qtObjects();
+    void formMode();
+    void routineAnalysis_data();
+    void routineAnalysis();
+    void callRoutinesAndGlobals();
+    void statementLimitStopsEndlessLoop();
+    void declareProcedure();
+    void pscRun_data();
+    void pscRun();
+};
+
+void TestScript::language_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("bare statements") << "print(1); print('a')"
+                                     << "1\na";
+    QTest::newRow("main block and uses") << "uses Classes, SysUtils;\nbegin print(2) end."
+                                         << "2";
+    QTest::newRow("program header, text after end.") << "program P;\nbegin print(3); end.\ngarbage here"
+                                                     << "3";
+    QTest::newRow("case-insensitive identifiers") << "var Abc; begin aBC := 5; PRINT(abc); end."
+                                                  << "5";
+    QTest::newRow("comments") << "{ a } (* b *) // c\nprint(1) { d }"
+                              << "1";
+    QTest::newRow("string escapes") << "print('it''s' + #65#$42 + 'x'#13#10'y')"
+                                    << "it'sABx\r\ny";
+    QTest::newRow("hex and shifts") << "print($FF); print(1 shl 4); print(256 shr 2)"
+                                    << "255\n16\n64";
+    QTest::newRow("precedence")
+        << "print(2 + 3 * 4); print((2 + 3) * 4); print(-2 * 3); print(7 div 2 * 3 mod 4)"
+        << "14\n20\n-6\n1";
+    QTest::newRow("relational binds loosest") << "print(1 + 1 = 2); print(not (1 > 2) and (2 > 1))"
+                                              << "True\nTrue";
+    QTest::newRow("integer and/or/xor are bitwise") << "print(12 and 10); print(12 or 3); print(5 xor 1)"
+                                                    << "8\n15\n4";
+    QTest::newRow("typed and untyped var, const")
+        << "var a: Integer; b; c: string = 'x';\nconst K = 2 * 21; S: string = 'k';\nbegin a := K; b := S; "
+           "print(a); print(b + c) end."
+        << "42\nkx";
+    QTest::newRow("implicit variable") << "x := 3; x := x * 2; print(x)"
+                                       << "6";
+    QTest::newRow("if else") << "if 1 > 2 then print('a') else if 2 > 1 then print('b') else print('c')"
+                             << "b";
+    QTest::newRow("case with ranges, lists, strings, else")
+        << "var i; for i := 1 to 5 do case i of 1: print('one'); 2, 3: print('two-three'); 4..9: "
+           "print('many'); end;\n"
+           "case 'b' of 'a': print('A'); 'b': print('B'); end; case 100 of 1: print(1) else print('else'); "
+           "print('more') end"
+        << "one\ntwo-three\ntwo-three\nmany\nmany\nB\nelse\nmore";
+    QTest::newRow("for to and downto") << "var i, s; s := ''; for i := 1 to 3 do s := s + IntToStr(i); for i "
+                                          ":= 3 downto 1 do s := s + IntToStr(i); print(s)"
+                                       << "123321";
+    QTest::newRow("for with empty range runs nothing") << "var i; for i := 5 to 1 do print(i); print('done')"
+                                                       << "done";
+    QTest::newRow("for over characters") << "var c, s; s := ''; for c := 'a' to 'e' do s := s + c; print(s)"
+                                         << "abcde";
+    QTest::newRow("while, break, continue")
+        << "var i, s; i := 0; s := 0; while True do begin Inc(i); if i mod 2 = 0 then continue; if i > 7 "
+           "then break; s := s + i; end; print(s)"
+        << "16";
+    QTest::newRow("repeat until") << "var i; i := 10; repeat i := i - 3 until i < 0; print(i)"
+                                  << "-2";
+    QTest::newRow("procedure with var and const params")
+        << "procedure Swap(var a, b); var t; begin t := a; a := b; b := t; end;\n"
+           "procedure Show(const s: string; n: Integer = 7); begin print(s + IntToStr(n)); end;\n"
+           "var x, y; begin x := 1; y := 2; Swap(x, y); print(x); print(y); Show('n='); Show('n=', 1) end."
+        << "2\n1\nn=7\nn=1";
+    QTest::newRow("value params are copies")
+        << "procedure P(a); begin a := 99; end; var x; begin x := 1; P(x); print(x) end."
+        << "1";
+    QTest::newRow("function result by name and Result")
+        << "function A: Integer; begin A := 4; end; function B(x): Integer; begin Result := x * A; end; "
+           "begin print(B(2)) end."
+        << "8";
+    QTest::newRow("recursion") << "function F(n): Integer; begin if n < 2 then Result := n else Result := "
+                                  "F(n-1) + F(n-2) end; print(F(20))"
+                               << "6765";
+    QTest::newRow("call before declaration") << "Later(5);\nprocedure Later(n); begin print(n * 2) end;"
+                                             << "10";
+    QTest::newRow("exit, exit with value")
+        << "function F(n): Integer; begin Result := 1; if n > 0 then exit; Result := 2 end;\n"
+           "function G: Integer; begin Exit(9); Result := 1 end;\nbegin print(F(1)); print(F(0)); print(G) "
+           "end."
+        << "1\n2\n9";
+    QTest::newRow("exit from main") << "print(1); exit; print(2)"
+                                    << "1";
+    QTest::newRow("try except on E") << "try raise Exception.Create('boom') except on E: Exception do "
+                                        "print(E.ClassName + ':' + E.Message) end"
+                                     << "Exception:boom";
+    QTest::newRow("handler picks the matching class")
+        << "try StrToInt('x') except on E: EDivByZero do print('div'); on E: EConvertError do print('conv ' "
+           "+ E.Message) end"
+        << "conv 'x' is not a valid integer value";
+    QTest::newRow("except else and plain except")
+        << "var i; try i := 1 div 0 except on EConvertError do print('no') else print('else') end; try raise "
+           "Exception.Create('q') except print('plain') end"
+        << "else\nplain";
+    QTest::newRow("finally runs on exit, error and normal flow")
+        << "procedure P; begin try exit finally print('f1') end end;\nbegin P; try try raise "
+           "Exception.Create('x') finally print('f2') end except print('caught') end; try print('body') "
+           "finally print('f3') end end."
+        << "f1\nf2\ncaught\nbody\nf3";
+    QTest::newRow("re-raise") << "try try raise EConvertError.Create('inner') except print('first'); raise "
+                                 "end except on E: EConvertError do print('again ' + E.Message) end"
+                              << "first\nagain inner";
+    QTest::newRow("raise a text") << "try raise 'plain text' except on E: Exception do print(E.Message) end"
+                                  << "plain text";
+    QTest::newRow("with") << "var l; l := TStringList.Create; with l do begin Add('a'); Add('b'); "
+                             "print(Count); print(Text = 'a'#13#10'b'#13#10) end; l.Free"
+                          << "2\nTrue";
+    QTest::newRow("with falls back to outer names")
+        << "var l, n; n := 5; l := TStringList.Create; with l do begin Add('z'); n := n + Count end; print(n)"
+        << "6";
+    QTest::newRow("sets and in") << "var c; c := 'k'; print(c in ['a'..'z']); print(5 in [1, 3..4, 6]); "
+                                    "print(4 in [1, 3..4]); print(Length([1, 2, 3]))"
+                                 << "True\nFalse\nTrue\n3";
+    QTest::newRow("nil and Assigned") << "var o; print(Assigned(o)); print(o = nil); o := "
+                                         "TStringList.Create; print(Assigned(o)); print(o <> nil)"
+                                      << "False\nTrue\nTrue\nTrue";
+    QTest::newRow("inherited is a no-op without host routine")
+        << "procedure P; begin inherited; print('p') end; P"
+        << "p";
+    QTest::newRow("declared arrays") << "var a: array[1..3] of Integer; i; begin for i := 1 to 3 do a[i] := "
+                                        "i * i; print(a[1] + a[2] + a[3]); print(Low(a)); print(High(a)) end."
+                                     << "14\n1\n3";
+    QTest::newRow("array values are copied on assignment")
+        << "var a: array[0..1] of Integer; b; begin a[0] := 1; b := a; b[0] := 2; print(a[0]); print(b[0]) "
+           "end."
+        << "1\n2";
+    QTest::newRow("string characters")
+        << "var s; s := 'abc'; print(s[2]); s[1] := 'X'; print(s); print(Length(s))"
+        << "b\nXbc\n3";
+    QTest::newRow("string building appends")
+        << "var s, i; s := ''; for i := 1 to 1000 do s := s + 'ab'; print(Length(s)); print(Copy(s, 999, 4))"
+        << "2000\nabab";
+    QTest::newRow("Inc and Dec") << "var i; i := 5; Inc(i); Inc(i, 10); Dec(i, 3); Dec(i); print(i)"
+                                 << "12";
+    QTest::newRow("library strings")
+        << "print(Copy('abcdef', 2, 3)); print(Copy('abc', 0, 2)); print(Copy('abc', 5, 1) = ''); "
+           "print(Pos('cd', 'abcdef')); print(Pos('z', 'abc'));"
+           "print('[' + Trim('  x ') + ']'); print(UpperCase('abcı')); print(LowerCase('ABC')); "
+           "print(IntToStr(-5) + IntToStr(StrToIntDef('q', 3)))"
+        << "bcd\nab\nTrue\n3\n0\n[x]\nABCı\nabc\n-53";
+    QTest::newRow("TStringList")
+        << "var l; l := TStringList.Create; l.Add('b'); l.Add('a'); l.Insert(0, 'c'); print(l.CommaText); "
+           "l.Sorted := True; print(l[0] + l.Strings[2]); print(l.IndexOf('B')); l.Delete(0); "
+           "print(l.Count); l.Values['k'] := 'v'; print(l.Values['k']); l.Free"
+        << "c,b,a\nac\n1\n2\nv";
+}
+
+void TestScript::language() {
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+    try {
+        QCOMPARE(run(source), output);
+    } catch (const EScriptError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+void TestScript::conversions_data() {
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("int + int") << "1 + 2"
+                               << "3";
+    QTest::newRow("int / int is float") << "7 / 2"
+                                        << "3,5";
+    QTest::newRow("float text uses the workstation separator") << "0.25 + 1"
+                                                               << "1,25";
+    QTest::newRow("string + string") << "'a' + 'b'"
+                                     << "ab";
+    QTest::newRow("numeric string + int is a sum") << "'10' + 5"
+                                                   << "15";
+    QTest::newRow("string * int") << "'3' * '4'"
+                                  << "12";
+    QTest::newRow("workstation float string") << "'1,5' + 1"
+                                              << "2,5";
+    QTest::newRow("string compares with number numerically") << "'10' = 10"
+                                                             << "True";
+    QTest::newRow("strings compare as text") << "'10' < '9'"
+                                             << "True";
+    QTest::newRow("True is -1 as a number") << "True + 0"
+                                            << "-1";
+    QTest::newRow("Boolean as text") << "'x' + IntToStr(Ord(True))"
+                                     << "x1";
+    QTest::newRow("empty is 0 and ''") << "Unassigned + 1"
+                                       << "1";
+    QTest::newRow("empty equals empty string") << "Unassigned = ''"
+                                               << "True";
+    QTest::newRow("null propagates") << "VarIsNull(Null + 1)"
+                                     << "True";
+    QTest::newRow("null equals only null") << "(Null = Null) and not (Null = 0)"
+                                           << "True";
+    QTest::newRow("float to int rounds half to even") << "IntToStr(2.5) + IntToStr(3.5)"
+                                                      << "24";
+    QTest::newRow("Round and Trunc") << "IntToStr(Round(-2.5)) + ' ' + IntToStr(Trunc(-2.7))"
+                                     << "-2 -2";
+    QTest::newRow("string to Boolean") << "not 'false'"
+                                       << "True";
+    QTest::newRow("date plus a day stays a date")
+        << "FormatDateTime('dd.mm.yyyy', StrToDate('28.02.2024') + 1)"
+        << "29.02.2024";
+    QTest::newRow("date as text drops midnight") << "DateToStr(45000) + '|' + DateTimeToStr(45000)"
+                                                 << "15.03.2023|15.03.2023";
+    QTest::newRow("div and mod") << "IntToStr(-7 div 2) + ' ' + IntToStr(-7 mod 2)"
+                                 << "-3 -1";
+    QTest::newRow("VarToStr of null") << "'[' + VarToStr(Null) + ']'"
+                                      << "[]";
+}
+
+void TestScript::conversions() {
+    QFETCH(QString, expr);
+    QFETCH(QString, output);
+    try {
+        QCOMPARE(run(QStringLiteral("print(%1)").arg(expr)), output);
+    } catch (const EScriptError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+void TestScript::errors_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    const int C = EScriptError::Compile, R = EScriptError::Runtime;
+    QTest::newRow("undeclared") << "print(1);\nprint(nothere)" << C << 2
+                                << "Undeclared identifier: 'nothere'";
+    QTest::newRow("missing then") << "var a;\nif a\nprint(1)" << C << 3
+                                  << "'then' expected but 'print' found";
+    QTest::newRow("unterminated string") << "\n\nprint('abc" << C << 3 << "Unterminated string";
+    QTest::newRow("unknown library") << "uses NoSuchUnit;" << C << 1 << "Library not found: 'NoSuchUnit'";
+    QTest::newRow("too many args") << "procedure P(a); begin end;\nbegin\n P(1, 2) end." << C << 3
+                                   << "Too many actual parameters calling P";
+    QTest::newRow("host arg count") << "\nIntToStr()" << C << 2
+                                    << "Not enough actual parameters calling IntToStr";
+    QTest::newRow("var param needs a variable")
+        << "procedure P(var a); begin end;\nP(1 + 2)" << C << 2
+        << "Types of actual and formal var parameters must be identical";
+    QTest::newRow("break outside loop") << "\nbreak" << C << 2 << "break outside a loop";
+    QTest::newRow("conversion at run time")
+        << "var a;\na := 'x';\na := a * 2" << R << 3
+        << "Could not convert variant of type (String) into type (Double)";
+    QTest::newRow("division by zero in a routine")
+        << "procedure P;\nbegin\n  print(1 div 0)\nend;\nP" << R << 3 << "Division by zero";
+    QTest::newRow("uncaught raise keeps its line")
+        << "procedure P;\nbegin\n raise EConvertError.Create('bad')\nend;\nbegin try P finally print('f') "
+           "end end."
+        << R << 3 << "bad";
+    QTest::newRow("null to string") << "\nShowMessage(Null)" << R << 2
+                                    << "Could not convert variant of type (Null) into type (String)";
+    QTest::newRow("list index") << "var l; l := TStringList.Create;\nprint(l[3])" << R << 2
+                                << "List index out of bounds (3)";
+    QTest::newRow("nil member") << "var o;\no.Caption := 'x'" << R << 2
+                                << "Object reference is nil (reading Caption)";
+    QTest::newRow("endless recursion") << "procedure P; begin P end;\nP" << R << 1 << "Stack overflow";
+}
+
+void TestScript::errors() {
+    QFETCH(QString, source);
+    QFETCH(int, kind);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    PascalScripter s;
+    s.setPrintHandler([](const QString&) {});
+    s.setSource(source);
+    try {
+        s.execute();
+        QFAIL("no error");
+    } catch (const EScriptError& e) {
+        QCOMPARE(int(e.kind()), kind);
+        QCOMPARE(e.text(), text);
+        QCOMPARE(e.line(), line);
+        QCOMPARE(e.message(), QStringLiteral("Error at line %1: %2").arg(line).arg(text));
+    }
+}
+
+void TestScript::fullBooleanEvaluation() {
+    // Both operands of and/or run even when the left one decides the result.
+    QCOMPARE(run("var n; function T(v): Boolean; begin n := n + 1; Result := v end;\n"
+                 "begin n := 0; if T(False) and T(True) then print('no'); if T(True) or T(False) then "
+                 "print('yes'); print(n) end."),
+             QStringLiteral("yes\n4"));
+}
+
+void TestScript::exceptionsFromHostAndAbort() {
+    PascalScripter s;
+    s.addProcedure(QStringLiteral("Fail"), 1, 1, [](ScriptCall& c) -> ScriptValue {
+        throw EUserError(QStringLiteral("host says ") + c.arg(0).toString());
+    });
+    QCOMPARE(runScript(s, "try Fail('no') except on E: Exception do print(E.Message) end"),
+             QStringLiteral("host says no"));
+    // A script that aborts silently ends as EAbort for the application's boundary.
+    s.setSource("Abort");
+    QVERIFY_THROWS_EXCEPTION(EAbort, s.execute());
+    // but the script itself may catch it.
+    QCOMPARE(runScript(s, "try Abort except on E: EAbort do print('aborted') end"),
+             QStringLiteral("aborted"));
+}
+
+void TestScript::libraryDialogs() {
+    FakeUi ui;
+    SetUi(&ui);
+    FixedClock clock(QDateTime(QDate(2024, 5, 6), QTime(14, 30, 5)));
+    SetAppClock(&clock);
+    QString out = run("ShowMessage('hi ' + FormatDateTime('dd/mm/yyyy hh:nn:ss', Now));\n"
+                      "if MessageDlg('Sure?', mtConfirmation, [mbYes, mbNo], 0) = mrYes then print('yes');\n"
+                      "print(Date = Int(Now)); print(FormatDateTime('dddd d mmmm', Date))");
+    SetAppClock(nullptr);
+    SetUi(nullptr);
+    QCOMPARE(out, QString::fromUtf8("yes\nTrue\nPazartesi 6 Mayıs"));
+    QCOMPARE(ui.shown, (QStringList{"hi 06.05.2024 14:30:05", "Sure?"}));
+    QCOMPARE(ui.lastCaption, QStringLiteral("Confirm"));
+    QCOMPARE(ui.lastButtons, unsigned(mbYes | mbNo));
+}
+
+void TestScript::formatting_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("d s width") << "%d|%5d|%-4s|%s"
+                               << "[42, 7, 'ab', 'x']"
+                               << "42|    7|ab  |x";
+    QTest::newRow("precision of d") << "%.3d"
+                                    << "[5]"
+                                    << "005";
+    QTest::newRow("f rounds halves away") << "%.2f|%f"
+                                          << "[2.345, 1]"
+                                          << "2,35|1,00";
+    QTest::newRow("n groups thousands") << "%.1n"
+                                        << "[1234567.25]"
+                                        << "1.234.567,3";
+    QTest::newRow("x and %%") << "%x%%"
+                              << "[255]"
+                              << "FF%";
+    QTest::newRow("index continues from there") << "%1:s %0:s %s"
+                                                << "['a', 'b']"
+                                                << "b a b";
+    QTest::newRow("star width") << "%*d|%-*d|"
+                                << "[3, 4, 2, 5]"
+                                << "  4|5 |";
+}
+
+void TestScript::formatting() {
+    QFETCH(QString, format);
+    QFETCH(QString, args);
+    QFETCH(QString, output);
+    try {
+        QCOMPARE(run(QStringLiteral("print(Format('%1', %2))").arg(format, args)), output);
+    } catch (const EScriptError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(EScriptError, run("print(Format('%d', ['x']))"));
+}
+
+void TestScript::hostRegistration() {
+    // The framework's registration: a data module object whose named components are data
+    // sets, a FieldByName method returning TField objects with a read/write Value.
+    QObject module;
+    auto* q = new FakeDataSet;
+    q->setObjectName(QStringLiteral("q"));
+    q->setParent(&module);
+    auto* field = new FakeField;
+    field->setObjectName(QStringLiteral("ADI"));
+    field->setParent(q);
+    field->value = ScriptValue(QStringLiteral("Ali"));
+    QStringList executed;
+    PascalScripter s;
+    s.addObject(QStringLiteral("FSDM"), &module, QStringLiteral("TFSDM"));
+    s.defineClass(QStringLiteral("TDDSet"), {}, &FakeDataSet::staticMetaObject)
+        .addMethod(QStringLiteral("FieldByName"), 1, 1,
+                   [](ScriptCall& c) {
+                       for (QObject* f : c.self->children())
+                           if (f->objectName().compare(c.arg(0).toString(), Qt::CaseInsensitive) == 0)
+                               return ScriptValue::object(f);
+                       throw ScriptRuntimeError(
+                           QStringLiteral("Field '%1' not found").arg(c.arg(0).toString()));
+                   })
+        .addMethod(QStringLiteral("Execute"), 1, 1, [&](ScriptCall& c) {
+            executed << c.arg(0).toString();
+            return ScriptValue();
+        });
+    s.defineClass(QStringLiteral("TField"), {}, &FakeField::staticMetaObject)
+        .addProperty(
+            QStringLiteral("Value"), [](ScriptCall& c) { return static_cast<FakeField*>(c.self)->value; },
+            [](ScriptCall& c) {
+                static_cast<FakeField*>(c.self)->value = c.arg(0);
+                return ScriptValue();
+            });
+    int inheritedCalls = 0;
+    s.addProcedure(QStringLiteral("inherited"), 0, 0, [&](ScriptCall&) {
+        ++inheritedCalls;
+        return ScriptValue();
+    });
+    s.addFunction(QStringLiteral("Confirm"), 1, 1,
+                  [](ScriptCall& c) { return ScriptValue(c.arg(0).toString() == "ok"); });
+    QString out =
+        runScript(s, "print(FSDM.q.FieldByName('adi').Value);\n"
+                     "fsdm.Q.FieldByName('ADI').Value := 'Veli';\n"
+                     "FSDM.q.Execute('UPDATE X SET A=1');\n"
+                     "inherited;\n"
+                     "print(Confirm('ok')); print(Confirm('no'));\n"
+                     "try FSDM.q.FieldByName('YOK') except on E: Exception do print(E.Message) end");
+    QCOMPARE(out, QStringLiteral("Ali\nTrue\nFalse\nField 'YOK' not found"));
+    QCOMPARE(field->value.toString(), QStringLiteral("Veli"));
+    QCOMPARE(executed, QStringList{"UPDATE X SET A=1"});
+    QCOMPARE(inheritedCalls, 1);
+}
+
+void TestScript::qtObjects() {
+    Gadget g;
+    auto* buddy = new QObject(&g);
+    buddy->setObjectName(QStringLiteral("Buddy"));
+    auto* deep = new Gadget;
+    deep->setObjectName(QStringLiteral("edtName"));
+    deep->setParent(buddy);
+    g.setProperty("Extra", 5);
+    PascalScripter s;
+    s.addObject(QStringLiteral("G"), &g);
+    QString out =
+        runScript(s, "print(g.CAPTION); G.caption := 'new'; G.Count := G.Count + 2; G.Bump; g.bump();\n"
+                     "print(G.Count); print(G.Ready); print(G.Add(2, 3)); print(G.Greet('you'));\n"
+                     "print(G.Extra); G.Extra := 'changed';\n"
+                     "print(G.Buddy.Name); print(G.EDTNAME.Caption); G.edtName.Caption := 'deep';\n"
+                     "print(G.buddy.ClassName); print(G.ClassName)");
+    QCOMPARE(out, QStringLiteral("start\n4\nTrue\n5\nhello you\n5\nBuddy\nstart\nQObject\nGadget"));
+    QCOMPARE(g.caption(), QStringLiteral("new"));
+    QCOMPARE(g.property("Extra").toString(), QStringLiteral("changed"));
+    QCOMPARE(deep->caption(), QStringLiteral("deep"));
+
+    // Read-only properties, unknown members and deleted objects fail as run-time errors.
+    for (const char* src : {"G.Ready := False", "print(G.NoSuch)", "G.Add(1)"}) {
+        s.setSource(QString::fromLatin1(src));
+        QVERIFY_THROWS_EXCEPTION(EScriptError, s.execute());
+    }
+    QCOMPARE(runScript(s, "var o; o := G.Buddy; print(Assigned(o))"), QStringLiteral("True"));
+}
+
+void TestScript::formMode() {
+    Gadget form;
+    form.setObjectName(QStringLiteral("FTest"));
+    auto* btn = new Gadget;
+    btn->setObjectName(QStringLiteral("btnKaydet"));
+    btn->setParent(&form);
+    PascalScripter s;
+    s.setForm(&form);
+    QString out = runScript(
+        s, "procedure btnKaydetClick(Sender: TObject);\nbegin\n  Caption := 'clicked ' + Sender.Name;\nend;\n"
+           "begin print(Self.Name); print(Caption); btnKaydet.Caption := 'Kaydet'; print(Add(1, 1)) end.");
+    QCOMPARE(out, QStringLiteral("FTest\nstart\n2"));
+    QCOMPARE(btn->caption(), QStringLiteral("Kaydet"));
+    // Event handlers are called by name, with the sender.
+    s.call(QStringLiteral("BTNKAYDETCLICK"), {ScriptValue::object(btn)});
+    QCOMPARE(form.caption(), QStringLiteral("clicked btnKaydet"));
+    // Names the form does not have are still compile errors.
+    s.setSource("btnYok.Caption := 'x'; print(nope)");
+    try {
+        s.compile();
+        QFAIL("compiled");
+    } catch (const EScriptError& e) {
+        QCOMPARE(e.text(), QStringLiteral("Undeclared identifier: 'btnYok'"));
+    }
+}
+
+void TestScript::routineAnalysis_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("inheritedAt");
+    QTest::newRow("inherited first") << "inherited; ShowMessage('x');"
+                                     << "INHERITED"
+                                     << "SHOWMESSAGE" << int(ScriptRoutineInfo::InheritedFirst);
+    QTest::newRow("inherited last") << "ShowMessage(IntToStr(1)); inherited;"
+                                    << "INTTOSTR"
+                                    << "INHERITED" << int(ScriptRoutineInfo::InheritedLast);
+    QTest::newRow("inherited only") << "inherited"
+                                    << "INHERITED"
+                                    << "INHERITED" << int(ScriptRoutineInfo::InheritedFirst);
+    QTest::newRow("no inherited") << "x := 1; Helper; Sender.Free"
+                                  << "HELPER"
+                                  << "HELPER" << int(ScriptRoutineInfo::NoInherited);
+    QTest::newRow("inherited in the middle") << "Helper; inherited; Helper"
+                                             << "HELPER"
+                                             << "HELPER" << int(ScriptRoutineInfo::NoInherited);
+    QTest::newRow("arguments are called before the call")
+        << "ShowMessage(IntToStr(1))"
+        << "INTTOSTR"
+        << "SHOWMESSAGE" << int(ScriptRoutineInfo::NoInherited);
+    QTest::newRow("no calls") << "x := 1"
+                              << ""
+                              << "" << int(ScriptRoutineInfo::NoInherited);
+}
+
+void TestScript::routineAnalysis() {
+    QFETCH(QString, body);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(int, inheritedAt);
+    PascalScripter s;
+    s.setSource(
+        QStringLiteral(
+            "procedure Helper; begin end;\n\nprocedure btnClick(Sender);\nvar x;\nbegin\n  %1\nend;\n")
+            .arg(body));
+    s.compile();
+    QVector<ScriptRoutineInfo> all = s.routines();
+    QCOMPARE(all.size(), 2);
+    ScriptRoutineInfo info = s.routineInfo(QStringLiteral("BTNCLICK"));
+    QCOMPARE(info.name, QStringLiteral("btnClick"));
+    QCOMPARE(info.line, 3);
+    QCOMPARE(info.paramCount, 1);
+    QCOMPARE(info.firstCall, first);
+    QCOMPARE(info.lastCall, last);
+    QCOMPARE(int(info.inheritedAt()), inheritedAt);
+    QVERIFY_THROWS_EXCEPTION(EScriptError, s.routineInfo(QStringLiteral("btn,Click")));
+}
+
+void TestScript::callRoutinesAndGlobals() {
+    PascalScripter s;
+    s.setSource(
+        "var counter; function Next(step): Integer; begin counter := counter + step; Result := counter end;\n"
+        "procedure Fill(var a); begin a := 1 end;");
+    s.compile();
+    QVERIFY(s.hasRoutine(QStringLiteral("next")));
+    QVERIFY(!s.hasRoutine(QStringLiteral("onFormBeforeShow")));
+    QCOMPARE(s.call(QStringLiteral("Next"), {ScriptValue(qint64(2))}).toInt(), 2);
+    QCOMPARE(s.call(QStringLiteral("Next"), {ScriptValue(qint64(3))}).toInt(), 5); // globals persist
+    QCOMPARE(s.call(QStringLiteral("Fill"), {ScriptValue()}).isEmpty(), true);
+    QVERIFY_THROWS_EXCEPTION(EScriptError, s.call(QStringLiteral("Next")));
+    QVERIFY_THROWS_EXCEPTION(EScriptError, s.call(QStringLiteral("Missing")));
+    s.execute(); // a new run starts with empty globals
+    QCOMPARE(s.call(QStringLiteral("Next"), {ScriptValue(qint64(1))}).toInt(), 1);
+    // Two scripters share nothing.
+    PascalScripter other;
+    QCOMPARE(runScript(other, "var counter; print(VarIsEmpty(counter))"), QStringLiteral("True"));
+}
+
+void TestScript::statementLimitStopsEndlessLoop() {
+    PascalScripter s;
+    s.setStatementLimit(10000);
+    s.setSource("var i;\ni := 0;\nwhile True do\n  i := i + 1;");
+    try {
+        s.execute();
+        QFAIL("endless loop ran out");
+    } catch (const EScriptError& e) {
+        QVERIFY(e.line() == 3 || e.line() == 4);
+        QCOMPARE(e.text(), QStringLiteral("Script stopped: more than 10000 statements"));
+    }
+    // try/except and finally do not swallow the stop.
+    s.setSource("try while True do ; except print('caught') end");
+    QVERIFY_THROWS_EXCEPTION(EScriptError, runScript(s, s.source()));
+    // Exactly the budget is allowed.
+    s.setStatementLimit(3);
+    QCOMPARE(runScript(s, "print(1); print(2); print(3)"), QStringLiteral("1\n2\n3"));
+    QVERIFY_THROWS_EXCEPTION(EScriptError, runScript(s, "print(1); print(2); print(3); print(4)"));
+}
+
+void TestScript::declareProcedure() {
+    PascalScripter s;
+    s.setSource("var a;\n\nbegin\n  a := 1;\nend.");
+    int line = s.declareProcedure(QStringLiteral("onFormAfterShow"));
+    QCOMPARE(s.source().split(u'\n').value(line - 3), QStringLiteral("procedure onFormAfterShow;"));
+    s.compile();
+    QVERIFY(s.hasRoutine(QStringLiteral("onFormAfterShow")));
+    // Declaring it again finds the existing one.
+    QCOMPARE(s.declareProcedure(QStringLiteral("ONFORMAFTERSHOW")), line - 2);
+    PascalScripter empty;
+    int l2 = empty.declareProcedure(QStringLiteral("onFormBeforeShow"));
+    QCOMPARE(l2, 3);
+    empty.compile();
+    QVERIFY(empty.hasRoutine(QStringLiteral("onFormBeforeShow")));
+}
+
+void TestScript::pscRun_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("prints and shows") << "print('a'); ShowMessage('b')" << 0 << "a\nb\n"
+                                      << "";
+    QTest::newRow("compile error") << "print(1);\nprint(" << 1 << ""
+                                   << "Error at line 2: Expression expected but 'end of file' found\n";
+    QTest::newRow("run-time error") << "print(1);\nprint(1 div 0)" << 1 << "1\n"
+                                    << "Error at line 2: Division by zero\n";
+}
+
+void TestScript::pscRun() {
+    QFETCH(QString, source);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QFile f(dir.filePath("t.psc"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(source.toUtf8());
+    f.close();
+    QProcess p;
+    p.start(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/tools/psc-run/psc-run", {f.fileName()});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), out);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
+}
+
+QTEST_GUILESS_MAIN(TestScript)
+#include "tst_script.moc"
