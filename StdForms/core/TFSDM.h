@@ -82,6 +82,8 @@ public:
     void DBEntWillExecute(TMorvaneDB& connection, const QString& sql);
     void DBEntAfterConnect(TMorvaneDB& connection);
     void DataModuleDestroy();
+    // The creation handler: the start-up sequence (TFSDMStartup.cpp).
+    void DataModuleCreate();
 
     // Slow-statement state.
     QString LastSqlText;
