@@ -1,0 +1,26 @@
+#pragma once
+#include "Translate.h"
+
+// The web translation service over HTTP (libcurl). The service's address is the setting
+// "Sistem"/"Translation Service Address" (empty: no service); the request is
+//   GET <address>/ajax/services/language/translate?v=1.0&q=<text>&langpair=<from>|<to>
+// and the answer's "translatedText" field is the translation. The whole exchange is bounded
+// by "Sistem"/"Translation Service Timeout" seconds, so a silent service cannot hang the desk.
+class WebTranslator : public TranslationProvider {
+public:
+    QString translate(const QString& text, const QString& fromLanguage, const QString& toLanguage) override;
+
+    // Overrides of the settings (tests); an empty address / a time-out <= 0 leaves the setting.
+    void setAddress(const QString& address) { m_address = address; }
+    void setTimeoutMs(long ms) { m_timeoutMs = ms; }
+
+    // The translatedText field of a service answer, entities decoded; empty when it has none.
+    static QString ParseReply(const QByteArray& reply);
+    // The request URL for a text.
+    static QString RequestUrl(const QString& address, const QString& text, const QString& from,
+                              const QString& to);
+
+private:
+    QString m_address;
+    long m_timeoutMs = 0;
+};
