@@ -1,0 +1,367 @@
+#include "TDDSet.h"
+
+#include "Clock.h"
+#include "SqlDialect.h"
+#include "TFSDM.h"
+#include "TMorvaneDB.h"
+#include "UiServices.h"
+#include "WorkstationFormat.h"
+
+#include <QSet>
+#include <QThread>
+
+namespace {
+
+bool isNumberKind(DbFieldType t) {
+    switch (t) {
+    case DbFieldType::Smallint:
+    case DbFieldType::Integer:
+    case DbFieldType::Word:
+    case DbFieldType::Boolean:
+    case DbFieldType::Float:
+    case DbFieldType::Currency:
+    case DbFieldType::BCD:
+    case DbFieldType::Largeint:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString fieldText(const TField* f) {
+    return f->valueText(f->Value(), false);
+}
+QString oldText(const TField* f) {
+    return f->valueText(f->OldValue(), false);
+}
+
+QString auditLine(const TField* f) {
+    return f->FieldName.leftJustified(12, u' ') + u':';
+}
+
+} // namespace
+
+TDDSet::TDDSet(QObject* owner) : TDataSet(owner) {
+    eAllowedUpdateKinds = TUpdateKinds(ukModify | ukInsert | ukDelete);
+}
+
+TDDSet::~TDDSet() = default;
+
+const SqlDialect& TDDSet::dialect() const {
+    if (Connection()) return DialectFor(Connection()->IsSqlServerProvider());
+    return Dialect();
+}
+
+bool TDDSet::assignDefaultConnection() {
+    if (Connection()) return true;
+    if (FSDM && FSDM->DB) {
+        setConnection(FSDM->DB);
+        return true;
+    }
+    return false;
+}
+
+QString TDDSet::TableNameFind() const {
+    if (!eTableName.isEmpty()) return eTableName;
+    const QString sql = CommandText();
+    int at = int(sql.indexOf(QLatin1String("FROM "), 0, Qt::CaseInsensitive));
+    if (at < 0) return QString();
+    int start = at + 5;
+    int end = start;
+    while (end < sql.size() && sql[end] != u' ' && end - start < 1000)
+        ++end;
+    return sql.mid(start, end - start);
+}
+
+QString TDDSet::UpdateTableName() const {
+    QString t = TableNameFind().trimmed();
+    int blank = 0;
+    while (blank < t.size() && !t[blank].isSpace())
+        ++blank;
+    t = t.left(blank);
+    if (t.startsWith(u'[') && t.endsWith(u']')) t = t.mid(1, t.size() - 2);
+    return t.isEmpty() ? TDataSet::UpdateTableName() : t;
+}
+
+QString TDDSet::BuildSelectSql(const SqlDialect& d) const {
+    const QString table = eTableName.size() <= 30 ? u'[' + eTableName + u']' : eTableName;
+    QString sql = eDistinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    if (!eTop.isEmpty()) sql += d.top(eTop);
+    if (!eColumns.isEmpty())
+        sql += eColumns + QLatin1String(" FROM ") + table;
+    else
+        sql += QLatin1String(" * FROM ") + table;
+    QStringList parts;
+    const std::pair<const QString*, TEFilterOptions> conds[] = {
+        {&eFilter, foNotUseFilter}, {&eFilterUser, foNotUseUserFilter}, {&eFilterSube, foNotUseSubeFilter}};
+    for (const auto& [text, option] : conds)
+        if (!text->trimmed().isEmpty() && !eFilterOptions.testFlag(option))
+            parts << QLatin1String(" (") + *text + QLatin1String(") ");
+    QString joined = parts.join(QLatin1String(" AND "));
+    if (!joined.trimmed().isEmpty()) sql += QLatin1String(" WHERE (") + joined + u')';
+    if (!eOrder.isEmpty()) sql += QLatin1String(" ORDER BY ") + eOrder + u' ';
+    if (!eTop.isEmpty()) sql += d.limit(eTop);
+    return sql;
+}
+
+void TDDSet::DoBeforeOpen() {
+    TDataSet::DoBeforeOpen();
+    try {
+        assignDefaultConnection();
+    } catch (const std::exception& e) {
+        Ui().showMessage(ExceptionMessage(e));
+    }
+    if (!CommandText().isEmpty()) return;
+    setCommandText(BuildSelectSql(dialect()));
+}
+
+void TDDSet::DoAfterOpen() {
+    TDataSet::DoAfterOpen();
+}
+
+void TDDSet::DoAfterClose() {
+    if (!eNotClrCT) setCommandText(QString());
+    TDataSet::DoAfterClose();
+}
+
+void TDDSet::DoBeforeEdit() {
+    if (!eAllowedUpdateKinds.testFlag(ukModify)) Abort();
+    TDataSet::DoBeforeEdit();
+}
+
+void TDDSet::DoBeforeInsert() {
+    if (!eAllowedUpdateKinds.testFlag(ukInsert)) Abort();
+    TDataSet::DoBeforeInsert();
+}
+
+void TDDSet::DoOnNewRecord() {
+    TDataSet::DoOnNewRecord();
+    if (TField* first = Fields(0);
+        first && first->FieldKind == fkData && first->DataType() != DbFieldType::AutoInc) {
+        QString upper = first->FieldName.toUpper();
+        int at = int(upper.indexOf(QLatin1String("ID")));
+        if (at >= 0 && at == upper.size() - 2 && first->DataType() == DbFieldType::Integer)
+            first->setValue(NextCounterValue());
+    }
+    if (eSubeZorunlu && Connection() && !Connection()->eSUBEID.isEmpty())
+        if (TField* sube = FindField(QStringLiteral("SUBEID"))) sube->setValue(Connection()->eSUBEID);
+}
+
+void TDDSet::DoBeforePost() {
+    if (!eNotSetNumFZero) {
+        try {
+            for (int i = 0; i < FieldCount(); ++i) {
+                TField* f = Fields(i);
+                if (f->FieldKind == fkData && isNumberKind(f->DataType()) && f->IsNull() &&
+                    !f->FieldName.contains(QLatin1String("ID")))
+                    f->setValue(QVariant(0));
+            }
+        } catch (const std::exception& e) {
+            Ui().showMessage(QStringLiteral("Null to Zero ") + ExceptionMessage(e));
+        }
+    }
+    assignDefaultConnection();
+    if (eSubeZorunlu && Connection() && !Connection()->eSUBEID.isEmpty())
+        if (TField* sube = FindField(QStringLiteral("SUBEID")); sube && sube->AsInteger() == 0)
+            sube->setValue(Connection()->eSUBEID);
+    TDataSet::DoBeforePost();
+    if (!Connection() || Connection()->eUserCode.isEmpty()) return;
+    try {
+        const bool editing = State() == dsEdit;
+        if (editing) {
+            bool changed = false;
+            for (int i = 0; i < FieldCount() && !changed; ++i) {
+                const TField* f = Fields(i);
+                if (f->FieldKind != fkData || f->DataType() == DbFieldType::Blob) continue;
+                changed = oldText(f) != fieldText(f);
+            }
+            if (!changed) return;
+        }
+        QString summary = QStringLiteral("BP : ");
+        QString listing;
+        for (int i = 0; i < FieldCount(); ++i) {
+            const TField* f = Fields(i);
+            if (f->FieldKind != fkData || f->DataType() == DbFieldType::Blob ||
+                f->FieldName == QLatin1String("SIFRESI"))
+                continue;
+            QString line = auditLine(f);
+            const QString now = fieldText(f);
+            // A decimal's old value is not compared (as the platform's variants would not be).
+            if (editing && f->DataType() != DbFieldType::BCD) {
+                const QString old = oldText(f);
+                if (old != now) {
+                    summary += f->FieldName + u':' + old + QLatin1String("->") + now + QLatin1String(" / ");
+                    line += u' ' + old + u'\t' + QLatin1String("-->");
+                }
+            }
+            line += u' ' + now;
+            if (line.size() < 1000) listing += line + u'\r';
+        }
+        summary = summary.left(100).replace(u'\'', u' ');
+        listing.replace(u'\'', u' ');
+        writeAudit(editing ? QStringLiteral("YENILE") : QStringLiteral("EKLE"), summary, listing);
+    } catch (const std::exception& e) {
+        Ui().showMessage(QStringLiteral("Log Kaydedilemedi; ") + ExceptionMessage(e));
+    }
+}
+
+void TDDSet::DoBeforeDelete() {
+    if (!eAllowedUpdateKinds.testFlag(ukDelete)) Abort();
+    TDataSet::DoBeforeDelete();
+    assignDefaultConnection();
+    if (!Connection() || Connection()->eUserCode.isEmpty()) return;
+    try {
+        QString listing;
+        for (int i = 0; i < FieldCount(); ++i) {
+            const TField* f = Fields(i);
+            if (f->FieldKind != fkData || f->FieldName == QLatin1String("SIFRESI")) continue;
+            listing += auditLine(f) + u' ' + fieldText(f) + u'\r';
+        }
+        listing.replace(u'\'', u' ');
+        writeAudit(QStringLiteral("SIL"), QStringLiteral("BD"), listing);
+    } catch (const std::exception& e) {
+        Ui().showMessage(QStringLiteral("Log Kaydedilemedi; ") + ExceptionMessage(e));
+    }
+}
+
+QString TDDSet::auditDate() const {
+    // The file database has no DATEVALUE(): its date literal is the ISO text it stores.
+    const QDate today = ClockToday();
+    return DialectFor(Connection()->IsSqlServerProvider()).dateLiteral(today);
+}
+
+void TDDSet::writeAudit(const QString& action, const QString& summary, const QString& listing) {
+    TMorvaneDB* db = Connection();
+    const QString first = Fields(0) ? fieldText(Fields(0)) : QString();
+    QString sql = QStringLiteral(
+        "INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (");
+    sql += auditDate() + u',';
+    sql += QuoteSql(Workstation().timeText(ClockNow().time())) + u',';
+    sql += QuoteSql(db->eUserCode.left(15)) + u',';
+    sql += QuoteSql(action.left(25)) + QLatin1String(", ");
+    sql += QuoteSql(TableNameFind().left(15)) + u',';
+    sql += QuoteSql(first.left(25)) + u',';
+    sql += QuoteSql(summary) + u',';
+    sql += QuoteSql(listing) + u')';
+    db->Execute(sql);
+}
+
+int TDDSet::NextCounterValue() {
+    int result = 0;
+    try {
+        assignDefaultConnection();
+        TMorvaneDB* db = Connection();
+        if (!db) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
+        const QString name = TableNameFind();
+        // Increment and read in one write transaction, so two clients never get one number.
+        // Busy files and a lost race for the first SAYACLAR row are retried a few times.
+        constexpr int attempts = 8;
+        for (int attempt = 1;; ++attempt) {
+            const bool own = !db->InTransaction();
+            try {
+                if (own) db->BeginTrans(true);
+                db->Execute(QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE [TABLENAME] = ?"),
+                            {name});
+                DbResult r =
+                    db->Query(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ?"), {name});
+                if (r.rowCount() > 0) {
+                    result = r.value(0, 0).toInt() - 1;
+                } else {
+                    const QString first = Fields(0) ? Fields(0)->FieldName : QString();
+                    DbResult m =
+                        db->Query(QStringLiteral("SELECT MAX(") + first + QLatin1String(") FROM ") + name);
+                    int n = (m.rowCount() == 0 || m.value(0, 0).isNull()) ? 1 : m.value(0, 0).toInt() + 1;
+                    db->Execute(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(?,?)"),
+                                {name, n + 1});
+                    result = n;
+                }
+                if (own) db->CommitTrans();
+                return result;
+            } catch (const EDatabaseError& e) {
+                result = 0;
+                if (own) db->RollbackTrans();
+                const bool transient = e.kind() == DbErrorKind::Busy || e.kind() == DbErrorKind::Constraint ||
+                                       e.kind() == DbErrorKind::Timeout;
+                if (!own || !transient || attempt >= attempts) throw;
+                QThread::msleep(10 * attempt);
+            }
+        }
+    } catch (const std::exception& e) {
+        Ui().showMessage(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(") +
+                         ExceptionMessage(e) + u')');
+    }
+    return result;
+}
+
+void ReopenDataSet(TDataSet* dataSet) {
+    if (!dataSet) return;
+    dataSet->Close();
+    if (auto* dd = qobject_cast<TDDSet*>(dataSet);
+        dd && !dd->eTableName.isEmpty() && !dd->eFilter.isEmpty() && !dd->eNotClrCT)
+        dd->setCommandText(QString());
+    dataSet->Open();
+}
+
+void AddMissingFields(TDataSet* dataSet) {
+    if (!dataSet) return;
+    auto* dd = qobject_cast<TDDSet*>(dataSet);
+    TMorvaneDB* db = dataSet->Connection();
+    if (!db && FSDM) db = FSDM->DB;
+    if (!db) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
+    const QString table = dd ? dd->eTableName : dataSet->UpdateTableName();
+    // The name comes from a form file: only a plain identifier may go into the DDL.
+    if (!IsSafeIdentifier(table)) throw EUserError(QStringLiteral("Geçersiz tablo adı: %1").arg(table));
+    const bool sqlServer = db->IsSqlServerProvider();
+    DbResult cols = db->Query(DialectFor(sqlServer).columnsSql(table));
+    QSet<QString> have;
+    for (qsizetype r = 0; r < cols.rowCount(); ++r)
+        have.insert(cols.value(r, 0).toString().toUpper());
+    for (TField* f : dataSet->PersistentFields()) {
+        if (f->FieldKind != fkData || have.contains(f->FieldName.toUpper())) continue;
+        QString type;
+        switch (f->DataType()) {
+        case DbFieldType::String:
+        case DbFieldType::WideString:
+            type = (sqlServer ? QStringLiteral("NVarChar (") : QStringLiteral("Text (")) +
+                   QString::number(f->Size) + u')';
+            break;
+        case DbFieldType::Memo:
+            type = sqlServer ? QStringLiteral("NText") : QStringLiteral("Text");
+            break;
+        case DbFieldType::Blob:
+        case DbFieldType::Graphic:
+            type = sqlServer ? QStringLiteral("IMAGE") : QStringLiteral("Text");
+            break;
+        case DbFieldType::Smallint:
+        case DbFieldType::Integer:
+        case DbFieldType::Word:
+        case DbFieldType::AutoInc:
+        case DbFieldType::Largeint:
+            type = QStringLiteral("INTEGER");
+            break;
+        case DbFieldType::Float:
+        case DbFieldType::Currency:
+            type = QStringLiteral("FLOAT");
+            break;
+        case DbFieldType::Date:
+        case DbFieldType::Time:
+        case DbFieldType::DateTime:
+            type = QStringLiteral("DATETIME");
+            break;
+        case DbFieldType::Boolean:
+            type = QStringLiteral("BIT");
+            break;
+        default:
+            break;
+        }
+        if (type.isEmpty()) {
+            Ui().showMessage(QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :") + f->FieldName);
+            continue;
+        }
+        if (!IsSafeIdentifier(f->FieldName))
+            throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
+        db->Execute(QStringLiteral("ALTER TABLE [") + table + QLatin1String("] ADD ") + f->FieldName + u' ' +
+                    type);
+    }
+    dataSet->Open();
+}

@@ -1,0 +1,302 @@
+#pragma once
+#include "DbTypes.h"
+#include "TField.h"
+#include "TParameters.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TMorvaneDB;
+class TDataSource;
+class DbStatement;
+
+enum TDataSetState {
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert,
+    dsSetKey,
+    dsCalcFields,
+    dsFilter,
+    dsNewValue,
+    dsOldValue,
+    dsCurValue,
+    dsBlockRead,
+    dsInternalCalc,
+    dsOpening
+};
+enum TLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+// A record's position that survives scrolling, filtering and inserts; -1 is none.
+using TBookmark = qint64;
+
+// The framework's dataset: the rows of one command text held flat in memory, a cursor over
+// them, an edit buffer, and writes resolved to INSERT, UPDATE and DELETE statements with bound
+// parameters. Stands where the platform's ADO dataset stood; the names are the platform's.
+class TDataSet : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString CommandText READ CommandText WRITE setCommandText)
+    Q_PROPERTY(int CommandTimeout MEMBER CommandTimeout)
+    Q_PROPERTY(bool ParamCheck MEMBER ParamCheck)
+    Q_PROPERTY(bool Active READ Active WRITE setActive)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE setReadOnly)
+    Q_PROPERTY(int LockType READ lockTypeInt WRITE setLockTypeInt)
+    Q_PROPERTY(QString Filter READ Filter WRITE setFilter)
+    Q_PROPERTY(bool Filtered READ Filtered WRITE setFiltered)
+    Q_PROPERTY(QString Sort READ Sort WRITE setSort)
+    Q_PROPERTY(int RecNo READ RecNo WRITE setRecNo)
+    Q_PROPERTY(int RecordCount READ RecordCount)
+public:
+    enum TUpdateKind { ukModify = 1, ukInsert = 2, ukDelete = 4 };
+    Q_DECLARE_FLAGS(TUpdateKinds, TUpdateKind)
+    Q_FLAG(TUpdateKinds)
+
+    explicit TDataSet(QObject* owner = nullptr);
+    ~TDataSet() override;
+
+    // Connection and command.
+    TMorvaneDB* Connection() const;
+    void setConnection(TMorvaneDB* db);
+    QString CommandText() const { return m_commandText; }
+    void setCommandText(const QString& sql);
+    int CommandTimeout = 30; // seconds; 0 leaves the connection's own
+    bool ParamCheck = true;  // read ":name" markers of the command text into Parameters
+    TParameters Parameters;
+    // The master whose current record fills the parameters of the same names; the dataset
+    // opens again when the master scrolls.
+    TDataSource* DataSource() const;
+    void setDataSource(TDataSource* master);
+
+    // Life cycle.
+    void Open();
+    void Close();
+    bool Active() const { return m_state != dsInactive; }
+    void setActive(bool on) { on ? Open() : Close(); }
+    TDataSetState State() const { return m_state; }
+    // Runs the command again, keeping the current record when it is still there.
+    void Requery();
+    void Refresh() { Requery(); }
+
+    // Navigation.
+    bool IsEmpty() const { return RecordCount() == 0 && m_state != dsInsert; }
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    int MoveBy(int distance);
+    int RecNo() const; // 1-based; 0 on an empty dataset or a new record
+    void setRecNo(int recNo);
+    int RecordCount() const { return int(m_view.size()); }
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
+    // The result fields' values of the first record whose keys match; null when none.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+    TBookmark GetBookmark() const;
+    void GotoBookmark(TBookmark bookmark);
+    bool BookmarkValid(TBookmark bookmark) const;
+    TBookmark Bookmark() const { return GetBookmark(); }
+    void setBookmark(TBookmark b) { GotoBookmark(b); }
+
+    // Fields.
+    int FieldCount() const { return int(m_fields.size()); }
+    TField* Fields(int index) const { return m_fields.value(index); }
+    TField* FindField(const QString& name) const;
+    TField* FieldByName(const QString& name) const;
+    QStringList FieldNames() const;
+    QVariant FieldValues(const QString& name) const { return FieldByName(name)->Value(); }
+    // Persistent fields are the ones attached before Open; without them the dataset makes a
+    // default field per column at every open.
+    void AddField(TField* field);
+    void RemoveField(TField* field);
+    bool DefaultFields() const { return m_defaultFields; }
+    QList<TField*> PersistentFields() const;
+
+    // Editing.
+    bool CanModify() const;
+    bool ReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    TLockType LockType() const { return m_lockType; }
+    void setLockType(TLockType t);
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode(); // posts a pending edit
+    bool Modified() const { return m_modified; }
+    TUpdateStatus UpdateStatus() const;
+    // Cached updates (batch-optimistic lock type): writes every pending change in one
+    // transaction, or puts every record back as it was read.
+    void UpdateBatch();
+    void CancelBatch();
+    int PendingUpdateCount() const;
+
+    // Client filter: Filter text (FIELD = 'x' AND ..., * and % wildcards) and OnFilterRecord.
+    QString Filter() const { return m_filterText; }
+    void setFilter(const QString& text);
+    bool Filtered() const { return m_filtered; }
+    void setFiltered(bool on);
+    QString Sort() const { return m_sort; }
+    void setSort(const QString& spec); // "A, B DESC"
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    // The table writes go to; empty means the dataset cannot write.
+    virtual QString UpdateTableName() const;
+
+    // Values at a row of the view (grids draw rows other than the current one).
+    QVariant valueAt(int row, const TField* field) const;
+    // Values of the current record: called through TField.
+    QVariant fieldValue(const TField* field) const;
+    QVariant fieldOldValue(const TField* field) const;
+    void setFieldValue(TField* field, const QVariant& value);
+
+    // Events, in the platform's order.
+    using DataSetEvent = std::function<void(TDataSet*)>;
+    DataSetEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeEdit, AfterEdit, BeforeInsert,
+        AfterInsert, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
+        BeforeScroll, AfterScroll, OnNewRecord, OnCalcFields, BeforeRefresh, AfterRefresh;
+    std::function<void(TDataSet*, bool& accept)> OnFilterRecord;
+
+    // Number of the records read by the last open (tests).
+    qint64 StatementsRun() const { return m_statementsRun; }
+
+signals:
+    void StateChange();
+    // A field of the current record changed (nullptr: the whole record changed or moved).
+    void DataChange(TField* field);
+    // Rows came, went or were reordered; views reset.
+    void DataSetChanged();
+    // The current record moved.
+    void RecordMoved();
+
+protected:
+    virtual void DoBeforeOpen();
+    virtual void DoAfterOpen();
+    virtual void DoBeforeClose();
+    virtual void DoAfterClose();
+    virtual void DoBeforeEdit();
+    virtual void DoAfterEdit();
+    virtual void DoBeforeInsert();
+    virtual void DoAfterInsert();
+    virtual void DoBeforePost();
+    virtual void DoAfterPost();
+    virtual void DoBeforeCancel();
+    virtual void DoAfterCancel();
+    virtual void DoBeforeDelete();
+    virtual void DoAfterDelete();
+    virtual void DoBeforeScroll();
+    virtual void DoAfterScroll();
+    virtual void DoOnNewRecord();
+    virtual void DoOnCalcFields();
+    // The SQL the dataset opens (the command text unless a descendant builds one).
+    virtual QString SelectSql() const { return m_commandText; }
+
+    void setState(TDataSetState s);
+    void fire(const DataSetEvent& e) {
+        if (e) e(this);
+    }
+    void setCommandTextQuiet(const QString& sql) { m_commandText = sql; }
+
+private:
+    friend class TField;
+    enum RowFlag : quint8 { RowClean = 0, RowModified = 1, RowInserted = 2, RowDeleted = 3, RowGone = 4 };
+    struct WriteColumn {
+        int slot;
+        QString sqlName; // bracketed column name
+        bool key = false;
+        bool autoInc = false;
+        bool comparable = true; // may stand in the optimistic WHERE
+    };
+
+    void bindFields();
+    void clearData();
+    void rebuildView(TBookmark keep);
+    bool acceptRow(qsizetype physical);
+    void setCursor(int pos, bool fireScroll);
+    void afterMove();
+    void calcFields();
+    void notify(TField* field);
+    void notifyLayout();
+    void masterChanged();
+    qsizetype currentPhysical() const;
+    const QVariant& cell(qsizetype physical, int slot) const;
+    QVariant& cellRef(qsizetype physical, int slot);
+    void ensureStatus();
+    void startBuffer(bool insert);
+    void prepareWriteColumns();
+    void writeInsert(std::vector<QVariant>& values);
+    void writeUpdate(const std::vector<QVariant>& original, const std::vector<QVariant>& values);
+    void writeDelete(const std::vector<QVariant>& original);
+    DbStatement& cachedStatement(const QString& sql);
+    void runStatement(DbStatement& st, const QString& sql, const QVariantList& params);
+    void checkActive() const;
+    int lockTypeInt() const { return int(m_lockType); }
+    void setLockTypeInt(int t) { setLockType(TLockType(t)); }
+    bool matchValues(qsizetype physical, const QList<TField*>& keys, const QVariantList& values,
+                     TLocateOptions options) const;
+    QList<TField*> fieldList(const QString& names) const;
+    void compileFilter();
+    void applySort();
+    void runQuery(bool reopen);
+    QVariantList bindParameters(const QString& sql);
+
+    QPointer<TMorvaneDB> m_connection;
+    QPointer<TDataSource> m_master;
+    QMetaObject::Connection m_masterLink;
+    QString m_commandText;
+    QVector<TField*> m_fields;
+    bool m_defaultFields = true;
+    TDataSetState m_state = dsInactive;
+    bool m_readOnly = false;
+    TLockType m_lockType = ltOptimistic;
+
+    // Rows: the result's flat storage, grown at the end by inserts; m_view lists the
+    // physical rows the cursor walks, in order.
+    DbResult m_data;
+    int m_width = 0; // data slots per row
+    std::vector<qsizetype> m_view;
+    std::vector<quint8> m_status; // RowFlag per physical row; empty while every row is clean
+    std::map<qsizetype, std::vector<QVariant>> m_original; // cached updates: rows as read
+    int m_cursor = -1;
+    bool m_bof = true, m_eof = true;
+
+    // Edit buffer.
+    std::vector<QVariant> m_buffer;
+    std::vector<bool> m_assigned;
+    bool m_modified = false;
+    int m_insertPos = -1;
+    std::vector<QVariant> m_calc;
+    int m_calcCount = 0;
+
+    QString m_filterText;
+    bool m_filtered = false;
+    QString m_sort;
+    int m_disableCount = 0;
+    bool m_pendingNotify = false;
+
+    // Writes.
+    QString m_updateTable;
+    std::vector<WriteColumn> m_writeCols;
+    bool m_writeColsReady = false;
+    std::map<QString, std::unique_ptr<DbStatement>> m_statements;
+    QPointer<TMorvaneDB> m_statementsFor;
+    qint64 m_statementsRun = 0;
+    QStringList m_paramOrder;
+    std::function<bool(qsizetype)> m_filterPred; // compiled Filter text
+    QString m_openSql;                           // the SQL of the last open, with '?' markers
+    QVariantList m_openParams;
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDataSet::TUpdateKinds)
