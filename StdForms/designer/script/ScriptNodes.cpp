@@ -452,7 +452,7 @@ Flow AppendStmt::exec(ExecContext& ex) const {
     if (p->isString() && r.isString())
         p->rawString().append(r.rawString());
     else if (p->isInteger() && r.isInteger())
-        *p = ScriptValue(qint64(quint64(p->rawInt()) + quint64(r.rawInt())));
+        p->setInt(qint64(quint64(p->rawInt()) + quint64(r.rawInt())));
     else
         *p = ScriptOps::add(*p, r);
     return Flow::Normal;
@@ -486,13 +486,16 @@ Flow ForStmt::exec(ExecContext& ex) const {
     bool chars = a.isString() && b.isString() && a.rawString().size() == 1 && b.rawString().size() == 1;
     qint64 i = chars ? a.rawString()[0].unicode() : a.toInt();
     qint64 end = chars ? b.rawString()[0].unicode() : b.toInt();
+    // A body that is a statement of its own counts and stops each iteration; only an empty
+    // or compound body needs the loop line hooked every time.
+    const bool hookEach = !body || !body->hooked;
+    hookAt(ex, line);
     while (true) {
-        hookAt(ex, line);
         if (down ? i < end : i > end) break;
         if (chars)
             var->assign(ex, ScriptValue(QString(QChar(char16_t(i)))));
         else if (ScriptValue* p = var->ref(ex))
-            *p = ScriptValue(i);
+            p->setInt(i);
         else
             var->assign(ex, ScriptValue(i));
         Flow f = body ? body->run(ex) : Flow::Normal;
@@ -500,6 +503,7 @@ Flow ForStmt::exec(ExecContext& ex) const {
         if (f == Flow::Exit) return f;
         if (i == end) break;
         down ? --i : ++i;
+        if (hookEach) hookAt(ex, line);
     }
     return Flow::Normal;
 }

@@ -73,6 +73,13 @@ public:
         std::swap(m_type, o.m_type);
     }
 
+    // Overwrites with an integer in place (hot loops).
+    void setInt(qint64 v) {
+        if (m_type >= String) release();
+        m_type = Integer;
+        m_int = v;
+    }
+
     static ScriptValue null() {
         ScriptValue v;
         v.m_type = Null;
