@@ -70,9 +70,17 @@ public:
     SqliteStatement(SqliteBackend* be, sqlite3_stmt* st) : m_be(be), m_st(st) {}
     ~SqliteStatement() override { sqlite3_finalize(m_st); }
     int parameterCount() const override { return sqlite3_bind_parameter_count(m_st); }
-    void bindValue(int index, const QVariant& v) override { SqliteBackend::bind(m_st, index + 1, v); }
+    void bindValue(int index, const QVariant& v) override {
+        // A statement that has run refuses new bindings until it is reset.
+        if (m_stepped) {
+            sqlite3_reset(m_st);
+            m_stepped = false;
+        }
+        SqliteBackend::bind(m_st, index + 1, v);
+    }
     void execute() override {
         sqlite3_reset(m_st);
+        m_stepped = true;
         m_be->startDeadline();
         if (m_cols.isEmpty() && sqlite3_column_count(m_st) > 0) m_cols = SqliteBackend::describe(m_be->handle(), m_st);
         m_pending = false;
@@ -108,6 +116,7 @@ public:
     qint64 rowsAffected() const override { return m_changes; }
 
 private:
+    bool m_stepped = false;
     SqliteBackend* m_be;
     sqlite3_stmt* m_st;
     QVector<DbColumn> m_cols;

@@ -914,12 +914,16 @@ void TDataSet::Post() {
         m_cursor = pos;
         m_bof = m_eof = false;
     }
+    const bool inserted = m_state == dsInsert;
     m_buffer.clear();
     m_assigned.clear();
     m_modified = false;
     setState(dsBrowse);
     calcFields();
-    notifyLayout();
+    if (inserted)
+        notifyLayout();
+    else
+        notify(nullptr);
     DoAfterPost();
 }
 

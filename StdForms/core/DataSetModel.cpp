@@ -1,0 +1,105 @@
+#include "DataSetModel.h"
+
+#include "Errors.h"
+#include "TDataSource.h"
+#include "UiServices.h"
+
+DataSetModel::DataSetModel(TDataSource* source, QObject* parent)
+    : QAbstractTableModel(parent), m_source(source) {
+    connect(source, &TDataSource::DataSetChanged, this, &DataSetModel::reset);
+    connect(source, &TDataSource::StateChange, this, &DataSetModel::reset);
+    connect(source, &TDataSource::DataChange, this, &DataSetModel::recordChanged);
+    reset();
+}
+
+TDataSet* DataSetModel::dataSet() const {
+    return m_source ? m_source->DataSet() : nullptr;
+}
+
+void DataSetModel::reset() {
+    beginResetModel();
+    m_columns.clear();
+    if (TDataSet* ds = dataSet(); ds && m_source->State() != dsInactive)
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            if (ds->Fields(i)->Visible) m_columns << ds->Fields(i);
+    endResetModel();
+}
+
+void DataSetModel::recordChanged(TField* field) {
+    TDataSet* ds = dataSet();
+    if (!ds || m_columns.isEmpty()) return;
+    int row = ds->RecNo() - 1;
+    if (row < 0 || row >= rowCount()) return;
+    int col = field ? int(m_columns.indexOf(field)) : -1;
+    if (field && col < 0) return;
+    emit dataChanged(index(row, col < 0 ? 0 : col), index(row, col < 0 ? columnCount() - 1 : col));
+}
+
+TField* DataSetModel::fieldAt(int column) const {
+    return m_columns.value(column);
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || m_columns.isEmpty()) return 0;
+    TDataSet* ds = dataSet();
+    return ds ? ds->RecordCount() : 0;
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+    TDataSet* ds = dataSet();
+    TField* f = fieldAt(index.column());
+    if (!ds || !f || !index.isValid()) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return f->textFor(ds->valueAt(index.row(), f), true);
+    case Qt::EditRole:
+        return f->textFor(ds->valueAt(index.row(), f), false);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::Alignment((f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    default:
+        return QVariant();
+    }
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    TDataSet* ds = dataSet();
+    TField* f = fieldAt(index.column());
+    if (role != Qt::EditRole || !ds || !f || !index.isValid()) return false;
+    bool ok = false;
+    RunGuarded([&] {
+        ds->setRecNo(index.row() + 1);
+        if (!m_source->Edit()) return;
+        try {
+            if (value.typeId() == QMetaType::QString)
+                f->setAsString(value.toString());
+            else
+                f->setValue(value);
+            ds->Post();
+        } catch (...) {
+            ds->Cancel();
+            throw;
+        }
+        ok = true;
+    });
+    return ok;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        if (TField* f = fieldAt(section)) return f->DisplayLabel();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    TDataSet* ds = dataSet();
+    TField* f = fieldAt(index.column());
+    if (ds && f && m_source->AutoEdit && ds->CanModify() && !f->ReadOnly && f->FieldKind == fkData)
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QPointer>
+
+class TDataSource;
+class TDataSet;
+class TField;
+
+// A dataset seen as a table model: one row per record of the view, one column per visible
+// field. Edits go through the data source (AutoEdit) and are posted at once.
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(TDataSource* source, QObject* parent = nullptr);
+
+    TDataSource* Source() const { return m_source; }
+    TField* fieldAt(int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void reset();
+    void recordChanged(TField* field);
+    TDataSet* dataSet() const;
+    QPointer<TDataSource> m_source;
+    QList<TField*> m_columns;
+};
