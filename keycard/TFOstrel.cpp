@@ -1,0 +1,785 @@
+#include "TFOstrel.h"
+
+#include "ActionLog.h"
+#include "AppFolders.h"
+#include "AppHome.h"
+#include "BrascoMessage.h"
+#include "Clock.h"
+#include "Counters.h"
+#include "Dialogs.h"
+#include "ExternalPrograms.h"
+#include "HafeleDocument.h"
+#include "InhovaFrame.h"
+#include "KaleMessage.h"
+#include "LockServerConnection.h"
+#include "RuntimeServices.h"
+#include "Settings.h"
+#include "SqlDialect.h"
+#include "SqlExecution.h"
+#include "TDDSet.h"
+#include "TDataSource.h"
+#include "TFSDM.h"
+#include "TField.h"
+#include "VingCardRecord.h"
+#include "Win1254.h"
+#include "WorkstationFormat.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TFOstrel> FOstrel;
+int TFOstrel::CommandPacingMs = 3000;
+int TFOstrel::BrascoRetryPacingMs = 1000;
+
+namespace {
+
+const QString kKart = QStringLiteral("Kapi Kart");
+const QString kKilit = QStringLiteral("Kapi Kilit");
+const QString kReady = QStringLiteral("Kart Kullanıma Hazır.");
+const QStringList kBuiltInCardTypes{QStringLiteral("GUEST"), QStringLiteral("VIP GUEST"),
+                                    QStringLiteral("HANDICAPPED GUEST")};
+
+// Columns of the room list: the grid shows the first five.
+enum RoomColumn { colOdaNo, colMadi, colCin, colCout, colDurum, colKno, colCisaati, colCosaati, colCount };
+
+QString kk(const QString& key, const QString& def) {
+    return ReadConfig(kKart, key, def);
+}
+QString kkPC(const QString& key, const QString& def) {
+    return ReadPCConfig(kKart, key, def);
+}
+QString klPC(const QString& key, const QString& def) {
+    return ReadPCConfig(kKilit, key, def);
+}
+bool on(const QString& v) {
+    return v == QLatin1String("1");
+}
+
+int intOr(const QString& text, int fallback) {
+    bool ok = false;
+    int v = text.trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+VingCardRecord::Settings vingSettings(bool stripRoomZero, bool cardTypePanel) {
+    VingCardRecord::Settings s;
+    s.licenseKey = kk(QStringLiteral("Lisans Anahtari"), QString());
+    s.applicationCode = kk(QStringLiteral("Uygulama Kodu"), QStringLiteral("QUENBY"));
+    s.cardKind = kk(QStringLiteral("Ving Kart Type"), QStringLiteral("TGUEST"));
+    s.guestType = kk(QStringLiteral("Ving Guest Type"), QStringLiteral("UGUEST"));
+    s.pmsAddress = kkPC(QStringLiteral("PMS Adres"), QStringLiteral("01"));
+    s.pcAddress = kkPC(QStringLiteral("PC Adres"), QStringLiteral("99"));
+    s.controlCode = kk(QStringLiteral("Kontrol Kodu"), QStringLiteral("4613"));
+    s.controllerName = kk(QStringLiteral("Kontrolor Name"), QStringLiteral("RESEPSIYON"));
+    s.controllerLastName = kk(QStringLiteral("Kontrolor Last Name"), QStringLiteral("OSTREL"));
+    s.stripRoomZero = stripRoomZero;
+    s.cardTypePanel = cardTypePanel;
+    return s;
+}
+
+BrascoMessage::Settings brascoSettings() {
+    BrascoMessage::Settings s;
+    s.innerLock = kk(QStringLiteral("Ic Kilit Durumu"), QStringLiteral("1"));
+    s.commonDoors = kk(QStringLiteral("Ortak Kapilar"), QStringLiteral("1-2-3-4"));
+    s.loginPassword = kkPC(QStringLiteral("Login Sifre"), QStringLiteral("9586"));
+    return s;
+}
+
+InhovaFrame::Settings inhovaSettings() {
+    InhovaFrame::Settings s;
+    s.addClientId = on(klPC(QStringLiteral("Client ID Ekle"), QStringLiteral("0")));
+    s.clientId = klPC(QStringLiteral("Client ID"), QStringLiteral("1"));
+    s.addLrc = on(klPC(QStringLiteral("LRC Ekle"), QStringLiteral("1")));
+    s.addEnter = on(klPC(QStringLiteral("Enter Ekle"), QStringLiteral("1")));
+    s.checkinTail = kkPC(QStringLiteral("Inhova Checkin Komut Sonu"), QStringLiteral("||EF||1|||"));
+    s.readCommand = klPC(QStringLiteral("Kart Okuma Komutu"), QStringLiteral("|RC|P|T|3|RP|"));
+    return s;
+}
+
+HafeleDocument::Settings hafeleSettings() {
+    HafeleDocument::Settings s;
+    s.station = klPC(QStringLiteral("Kart Piramid No"), QStringLiteral("1"));
+    s.readStation = klPC(QStringLiteral("Kart Piramid"), QStringLiteral("Pyramide1"));
+    s.originator = klPC(QStringLiteral("Kart PC"), QStringLiteral("PC01"));
+    return s;
+}
+
+QString inhovaLog() {
+    return InhovaFrame::LogFileName(ClockToday(), Workstation());
+}
+
+QDateTime fieldDateTime(TDataSet* ds, const char* name) {
+    TField* f = ds->FindField(QString::fromLatin1(name));
+    if (!f || f->IsNull()) return {};
+    return f->AsDateTime();
+}
+
+} // namespace
+
+TFOstrel::TFOstrel(QWidget* parent) : TFormML(parent) {
+    setObjectName(QStringLiteral("FOstrel"));
+    FOstrel = this;
+}
+
+TFOstrel::~TFOstrel() = default;
+
+QString TFOstrel::CardTypeFileName() {
+    return AppPath(QStringLiteral("KapiKartUserType.txt"));
+}
+
+QString TFOstrel::ReservationSql(bool withCheckedIn) {
+    QString states = withCheckedIn ? QStringLiteral("('R','I')") : QStringLiteral("('R')");
+    return "SELECT KNO,DURUM,ODANO,MADI1,CITARIHI,CISAATI,COUTTARIHI,COSAATI FROM RES WHERE DURUM IN" +
+           states + " AND " + Dialect().isNull(QStringLiteral("ODANO"), QStringLiteral("''")) +
+           "<>'' AND ODA=1 ORDER BY DURUM,ODANO" + (withCheckedIn ? QString() : QStringLiteral(" "));
+}
+
+QString TFOstrel::Printable(const QString& text) {
+    static const QHash<ushort, QString> names{
+        {0x02, "<STX>"}, {0x03, "<ETX>"}, {0x04, "<EOT>"}, {0x05, "<ENQ>"}, {0x06, "<ACK>"},
+        {0x15, "<NAK>"}, {0x0D, "<CR>"},  {0x0A, "<LF>"},  {0x09, "<TAB>"}, {0x1E, "<RS>"}};
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        ushort u = c.unicode();
+        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0)) {
+            out += c;
+            continue;
+        }
+        auto it = names.find(u);
+        out += it != names.end() ? *it : QStringLiteral("<%1>").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+void TFOstrel::buildComponents() {
+    setWindowTitle(QStringLiteral("Morvane Ostrel"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(16);
+    setFont(f);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    LVersiyon = new QLabel(this);
+    LVersiyon->setObjectName(QStringLiteral("LVersiyon"));
+    top->addWidget(LVersiyon);
+    top->addStretch();
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("⚙"));
+    SpeedButton1->setToolTip(QStringLiteral("Kapı kilidi ayarları"));
+    top->addWidget(SpeedButton1);
+    outer->addLayout(top);
+
+    auto* grid = new QGridLayout;
+    auto label = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        return l;
+    };
+    int row = 0;
+    grid->addWidget(label(QStringLiteral("OdaNo")), row, 0);
+    cbOdaNo = new QComboBox(this);
+    cbOdaNo->setObjectName(QStringLiteral("cbOdaNo"));
+    cbOdaNo->setMinimumWidth(160);
+    m_roomModel = new QStandardItemModel(0, colCount, this);
+    m_roomModel->setHorizontalHeaderLabels({QStringLiteral("ODANO"), QStringLiteral("MADI1"),
+                                            QStringLiteral("CITARIHI"), QStringLiteral("COUTTARIHI"),
+                                            QStringLiteral("DURUM"), QStringLiteral("KNO"),
+                                            QStringLiteral("CISAATI"), QStringLiteral("COSAATI")});
+    cbOdaNoGrid = new QTableView(cbOdaNo);
+    cbOdaNoGrid->setObjectName(QStringLiteral("cbOdaNoGrid"));
+    cbOdaNoGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cbOdaNoGrid->verticalHeader()->hide();
+    cbOdaNoGrid->setMinimumWidth(620);
+    cbOdaNo->setModel(m_roomModel);
+    cbOdaNo->setView(cbOdaNoGrid);
+    cbOdaNo->setModelColumn(colOdaNo);
+    for (int c : {colKno, colCisaati, colCosaati})
+        cbOdaNoGrid->setColumnHidden(c, true);
+    grid->addWidget(cbOdaNo, row, 1);
+    cbCin = new QCheckBox(QStringLiteral("Check In olanlar"), this);
+    cbCin->setObjectName(QStringLiteral("cbCin"));
+    grid->addWidget(cbCin, row, 2, 1, 2);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Misafir Adı")), row, 0);
+    LMisafir = new QLabel(this);
+    LMisafir->setObjectName(QStringLiteral("LMisafir"));
+    grid->addWidget(LMisafir, row, 1, 1, 3);
+    ++row;
+    auto dateEdit = [this](const char* name) {
+        auto* d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setDisplayFormat(Workstation().shortDateFormat);
+        d->setCalendarPopup(true);
+        d->setDate(ClockToday());
+        return d;
+    };
+    auto timeEdit = [this](const char* name) {
+        auto* t = new QTimeEdit(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setDisplayFormat(QStringLiteral("HH:mm"));
+        t->setTime(QTime(0, 0));
+        return t;
+    };
+    grid->addWidget(label(QStringLiteral("Check In")), row, 0);
+    deCin = dateEdit("deCin");
+    teCinSaati = timeEdit("teCinSaati");
+    grid->addWidget(deCin, row, 1);
+    grid->addWidget(teCinSaati, row, 2);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Check Out")), row, 0);
+    deCout = dateEdit("deCout");
+    teCoutSaati = timeEdit("teCoutSaati");
+    grid->addWidget(deCout, row, 1);
+    grid->addWidget(teCoutSaati, row, 2);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Kart Adedi")), row, 0);
+    cbAdet = new QComboBox(this);
+    cbAdet->setObjectName(QStringLiteral("cbAdet"));
+    for (int i = 1; i <= 9; ++i)
+        cbAdet->addItem(QString::number(i));
+    grid->addWidget(cbAdet, row, 1);
+    cbKopya = new QCheckBox(QStringLiteral("Kopya kart"), this);
+    cbKopya->setObjectName(QStringLiteral("cbKopya"));
+    grid->addWidget(cbKopya, row, 2, 1, 2);
+    ++row;
+    pnlKartTipi = new QFrame(this);
+    pnlKartTipi->setObjectName(QStringLiteral("pnlKartTipi"));
+    auto* kt = new QHBoxLayout(pnlKartTipi);
+    kt->setContentsMargins(0, 0, 0, 0);
+    kt->addWidget(new QLabel(QStringLiteral("Kart Türü"), pnlKartTipi));
+    cbKartTipi = new QComboBox(pnlKartTipi);
+    cbKartTipi->setObjectName(QStringLiteral("cbKartTipi"));
+    cbKartTipi->addItems(kBuiltInCardTypes);
+    kt->addWidget(cbKartTipi, 1);
+    cxButton3 = new QToolButton(pnlKartTipi);
+    cxButton3->setObjectName(QStringLiteral("cxButton3"));
+    cxButton3->setText(QStringLiteral("..."));
+    kt->addWidget(cxButton3);
+    pnlKartTipi->hide();
+    grid->addWidget(pnlKartTipi, row, 0, 1, 4);
+    outer->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    btnKartBas = new QPushButton(QStringLiteral("Kart Bas"), this);
+    btnKartBas->setObjectName(QStringLiteral("btnKartBas"));
+    cxButton1 = new QPushButton(QStringLiteral("Oku"), this);
+    cxButton1->setObjectName(QStringLiteral("cxButton1"));
+    cxButton2 = new QPushButton(QStringLiteral("Vazgeç"), this);
+    cxButton2->setObjectName(QStringLiteral("cxButton2"));
+    for (QPushButton* b : {btnKartBas, cxButton1, cxButton2}) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(40);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+    LMsg = new QLabel(this);
+    LMsg->setObjectName(QStringLiteral("LMsg"));
+    LMsg->setWordWrap(true);
+    LMsg->setMinimumHeight(44);
+    LMsg->setTextFormat(Qt::PlainText);
+    outer->addWidget(LMsg);
+
+    SckClient = new LockServerConnection(this);
+    tRez = new TDDSet(this);
+    tRez->setObjectName(QStringLiteral("tRez"));
+    tRez->eTableName = QStringLiteral("RES");
+    tRez->eFilter = QStringLiteral("1=2");
+    tRez->setReadOnly(true);
+    tRez->BeforeOpen = [this](TDataSet*) { tRezBeforeOpen(); };
+    dsRez = new TDataSource(this);
+    dsRez->setObjectName(QStringLiteral("dsRez"));
+    dsRez->setDataSet(tRez);
+    connect(dsRez, &TDataSource::DataChange, this, [this](TField*) {
+        TField* f = tRez->Active() ? tRez->FindField(QStringLiteral("MADI1")) : nullptr;
+        LMisafir->setText(f && !tRez->IsEmpty() ? f->AsString() : QString());
+    });
+
+    auto guarded = [this](void (TFOstrel::*handler)()) {
+        return [this, handler] { RunGuarded([=] { (this->*handler)(); }); };
+    };
+    connect(cbCin, &QCheckBox::clicked, this, guarded(&TFOstrel::cbCinClick));
+    connect(cbOdaNo, &QComboBox::activated, this, guarded(&TFOstrel::cxExtLookupComboBox1PropertiesCloseUp));
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TFOstrel::SpeedButton1Click));
+    connect(cxButton3, &QToolButton::clicked, this, guarded(&TFOstrel::cxButton3Click));
+    connect(cxButton2, &QPushButton::clicked, this, guarded(&TFOstrel::cxButton2Click));
+    connect(btnKartBas, &QPushButton::clicked, this, guarded(&TFOstrel::btnKartBasClick));
+    connect(cxButton1, &QPushButton::clicked, this, guarded(&TFOstrel::cxButton1Click));
+    connect(SckClient, &LockServerConnection::connecting, this, &TFOstrel::SckClientConnecting);
+    connect(SckClient, &LockServerConnection::connected, this, &TFOstrel::SckClientConnect);
+    connect(SckClient, &LockServerConnection::socketError, this, &TFOstrel::SckClientError);
+    connect(SckClient, &LockServerConnection::frameReceived, this,
+            [this](const LockReplyFrame& f) { RunGuarded([&] { SckClientRead(f); }); });
+    resize(720, 460);
+}
+
+void TFOstrel::FormCreate() {
+    if (FSDM) tRez->setConnection(FSDM->DB);
+    bool ok = false;
+    QStringList items = ReadTextLines(CardTypeFileName(), &ok);
+    items.removeAll(QString());
+    if (ok && !items.isEmpty()) {
+        cbKartTipi->clear();
+        cbKartTipi->addItems(items);
+    } else {
+        QStringList current;
+        for (int i = 0; i < cbKartTipi->count(); ++i)
+            current << cbKartTipi->itemText(i);
+        WriteTextLines(CardTypeFileName(), current);
+    }
+    cbKartTipi->setCurrentIndex(0);
+
+    m_selectServer =
+        new ReservationSelectServer([this](qint32 kno) { return WMSelectReservation(kno); }, this);
+    m_selectServer->listen();
+}
+
+void TFOstrel::FormShow() {
+    LVersiyon->setText(VersionText);
+    tRez->Open();
+    fillRoomList();
+    CloseWaitForm();
+
+    Systems.vingCard = on(kk(QStringLiteral("Vings Kart Aktif"), QStringLiteral("0")));
+    Systems.kale = on(kk(QStringLiteral("Kale TCP Aktif"), QStringLiteral("0")));
+    Systems.brasco = on(kk(QStringLiteral("Brasco TCP Aktif"), QStringLiteral("0")));
+    Systems.inhova = on(kk(QStringLiteral("Inhova TCP Aktif"), QStringLiteral("0")));
+    Systems.hafele = on(kk(QStringLiteral("Hafele TCP Aktif"), QStringLiteral("0")));
+    TerminalNo = kk(QStringLiteral("Terminal No"), QStringLiteral("1"));
+    pnlKartTipi->setVisible(on(kk(QStringLiteral("Kart Tipi Secimi Aktif"), QStringLiteral("0"))));
+    StripRoomZeroOn = on(kk(QStringLiteral("OdaNo Basindaki Sifiri Kaldir"), QStringLiteral("0")));
+    klPC(QStringLiteral("Client ID Ekle"), QStringLiteral("0"));
+    klPC(QStringLiteral("Client ID"), QStringLiteral("1"));
+    cbOdaNo->setFocus();
+    if (Systems.vingCard && Systems.kale)
+        throw EUserError(
+            QStringLiteral("Aynı Anda Hem VingKart Hemde Kale TCP Aktif Olamaz!\rKontrol Ediniz!"));
+    if ((Systems.vingCard || Systems.kale || Systems.brasco || Systems.inhova) && !SckClient->isOpen())
+        ConnectLockServer();
+}
+
+void TFOstrel::FormClose() {
+    if (Systems.vingCard) SckClient->send(VingCardRecord::LogoutRecord());
+    SckClient->close();
+}
+
+void TFOstrel::tRezBeforeOpen() {
+    tRez->setCommandText(ReservationSql(cbCin->isChecked()));
+}
+
+void TFOstrel::cbCinClick() {
+    ReopenDataSet(tRez);
+    fillRoomList();
+}
+
+void TFOstrel::fillRoomList() {
+    m_roomModel->removeRows(0, m_roomModel->rowCount());
+    if (!tRez->Active()) return;
+    const WorkstationFormat& w = Workstation();
+    tRez->DisableControls();
+    TBookmark here = tRez->GetBookmark();
+    for (tRez->First(); !tRez->Eof(); tRez->Next()) {
+        QList<QStandardItem*> row;
+        auto text = [&](const char* name) {
+            return tRez->FieldByName(QString::fromLatin1(name))->AsString();
+        };
+        auto date = [&](const char* name) {
+            QDateTime d = fieldDateTime(tRez, name);
+            return d.isValid() ? w.dateText(d.date()) : QString();
+        };
+        row << new QStandardItem(text("ODANO")) << new QStandardItem(text("MADI1"))
+            << new QStandardItem(date("CITARIHI")) << new QStandardItem(date("COUTTARIHI"))
+            << new QStandardItem(text("DURUM")) << new QStandardItem(text("KNO"))
+            << new QStandardItem(text("CISAATI")) << new QStandardItem(text("COSAATI"));
+        for (QStandardItem* it : row)
+            it->setEditable(false);
+        m_roomModel->appendRow(row);
+    }
+    if (tRez->BookmarkValid(here)) tRez->GotoBookmark(here);
+    tRez->EnableControls();
+    cbOdaNoGrid->resizeColumnsToContents();
+    clearSelection();
+}
+
+void TFOstrel::clearSelection() {
+    cbOdaNo->setCurrentIndex(-1);
+    LMisafir->clear();
+    deCin->setDate(ClockToday());
+    deCout->setDate(ClockToday());
+    teCinSaati->setTime(QTime(0, 0));
+    teCoutSaati->setTime(QTime(0, 0));
+}
+
+void TFOstrel::cxExtLookupComboBox1PropertiesCloseUp() {
+    int i = cbOdaNo->currentIndex();
+    if (i < 0) return;
+    qint32 kno = m_roomModel->item(i, colKno)->text().toInt();
+    if (!tRez->Locate(QStringLiteral("KNO"), kno)) return;
+    QDate today = ClockToday();
+    QDateTime now = ClockNow();
+    QDateTime cin = fieldDateTime(tRez, "CITARIHI");
+    QDate cinDate = cin.isValid() ? cin.date() : today;
+    deCin->setDate(today > cinDate ? today : cinDate);
+    QDateTime cout = fieldDateTime(tRez, "COUTTARIHI");
+    deCout->setDate(cout.isValid() ? cout.date() : deCin->date());
+    QDateTime cis = fieldDateTime(tRez, "CISAATI");
+    QTime cisTime = cis.isValid() ? cis.time() : QTime(0, 0);
+    if (deCin->date() == today && now.time() > cisTime) {
+        QTime t = now.time().addSecs(5 * 60);
+        teCinSaati->setTime(QTime(t.hour(), t.minute()));
+    } else {
+        teCinSaati->setTime(QTime(cisTime.hour(), cisTime.minute()));
+    }
+    QDateTime cos = fieldDateTime(tRez, "COSAATI");
+    QTime cosTime = cos.isValid() ? cos.time() : QTime(0, 0);
+    teCoutSaati->setTime(QTime(cosTime.hour(), cosTime.minute()));
+    LMisafir->setText(tRez->FieldByName(QStringLiteral("MADI1"))->AsString());
+    btnKartBas->setFocus();
+}
+
+ReservationSelectServer::Result TFOstrel::WMSelectReservation(qint32 kno) {
+    QString durum = SqlLookup("SELECT DURUM FROM RES WHERE KNO=" + QString::number(kno));
+    {
+        QSignalBlocker block(cbCin);
+        cbCin->setChecked(durum == QLatin1String("I"));
+    }
+    ReopenDataSet(tRez);
+    fillRoomList();
+    raise();
+    activateWindow();
+    if (!tRez->Locate(QStringLiteral("KNO"), kno)) {
+        // Not listed: nothing stays chosen, so no other guest's card can be made by mistake.
+        clearSelection();
+        return ReservationSelectServer::NotFound;
+    }
+    for (int i = 0; i < m_roomModel->rowCount(); ++i)
+        if (m_roomModel->item(i, colKno)->text().toInt() == kno) {
+            cbOdaNo->setCurrentIndex(i);
+            break;
+        }
+    cxExtLookupComboBox1PropertiesCloseUp();
+    return ReservationSelectServer::Ok;
+}
+
+void TFOstrel::SpeedButton1Click() {
+    RightsActive = false;
+    ShowInfo(QStringLiteral("Kapı kilidi ayarlarının listesi bu sürümde yok. Ayarlar CONFIG tablosunda, ") +
+             "SECTIONSTR LIKE " + QuoteSql(QStringLiteral("%Kapi Kilit%")) +
+             " AND PROGNAME=" + QuoteSql(ProgName) + " satırlarındadır.");
+}
+
+void TFOstrel::cxButton3Click() {
+    if (PasswordCheck(QStringLiteral("Kapi Kilit Kart Turu"))) OpenInNotepad(CardTypeFileName());
+}
+
+void TFOstrel::cxButton2Click() {
+    close();
+}
+
+LockCardRequest TFOstrel::currentRequest() const {
+    LockCardRequest r;
+    if (tRez->Active() && !tRez->IsEmpty()) {
+        r.room = tRez->FieldByName(QStringLiteral("ODANO"))->AsString();
+        r.guestName = tRez->FieldByName(QStringLiteral("MADI1"))->AsString();
+    }
+    r.checkIn = QDateTime(deCin->date(), teCinSaati->time());
+    r.checkOut = QDateTime(deCout->date(), teCoutSaati->time());
+    r.cardCount = cbAdet->currentText().toInt();
+    r.cardType = cbKartTipi->currentText();
+    return r;
+}
+
+qint32 TFOstrel::currentKno() const {
+    return tRez->Active() && !tRez->IsEmpty() ? tRez->FieldByName(QStringLiteral("KNO"))->AsInteger() : 0;
+}
+
+void TFOstrel::setStatus(const QString& text) {
+    LMsg->setText(Printable(text));
+}
+
+void TFOstrel::setBusy(bool busy) {
+    m_busy = busy;
+    btnKartBas->setEnabled(!busy);
+    cxButton1->setEnabled(!busy);
+}
+
+void TFOstrel::runSteps(std::deque<Step> steps) {
+    for (Step& s : steps)
+        m_steps.push_back(std::move(s));
+    if (m_busy) return; // joins the sequence under way
+    setBusy(true);
+    nextStep();
+}
+
+void TFOstrel::nextStep() {
+    while (!m_steps.empty()) {
+        Step s = std::move(m_steps.front());
+        m_steps.pop_front();
+        bool more = true;
+        try {
+            more = s.action();
+        } catch (...) {
+            m_steps.clear();
+            setBusy(false);
+            HandleException(std::current_exception());
+            return;
+        }
+        if (!more) {
+            m_steps.clear();
+            break;
+        }
+        if (s.delayAfterMs > 0) {
+            QTimer::singleShot(s.delayAfterMs, this, [this] { nextStep(); });
+            return;
+        }
+    }
+    setBusy(false);
+}
+
+void TFOstrel::sendLogged(const QByteArray& bytes, const QString& logText, const QString& logFile,
+                          std::function<void()> written) {
+    SckClient->send(
+        bytes,
+        [this, logText, logFile, written] {
+            if (!logFile.isEmpty()) AppendActionLog(logFile, Printable("Giden:" + logText));
+            setStatus(kReady);
+            if (written) written();
+        },
+        [this, logText, logFile](const QString& error) {
+            if (!logFile.isEmpty()) AppendActionLog(logFile, Printable("Gönderilemedi:" + logText));
+            setStatus("Gönderilemedi: " + error);
+        });
+}
+
+void TFOstrel::ConnectLockServer() {
+    QString ip =
+        ReadPCConfig(kKart, QStringLiteral("Server IP Adresi"),
+                     ReadConfig(kKart, QStringLiteral("Server IP Adresi"), QStringLiteral("192.168.1.254")));
+    QString portText = ReadPCConfig(kKart, QStringLiteral("Server Port"),
+                                    ReadConfig(kKart, QStringLiteral("Server Port"), QStringLiteral("3015")));
+    int port = intOr(portText, 3015);
+    if (port <= 0 || port > 65535) port = 3015;
+    LockReplyFramer::Options o;
+    o.systems = Systems;
+    InhovaFrame::Settings is = inhovaSettings();
+    o.inhovaLrc = is.addLrc;
+    o.inhovaEnter = is.addEnter;
+    SckClient->setFramerOptions(o);
+    SckClient->open(ip.trimmed(), quint16(port));
+}
+
+void TFOstrel::SckClientConnecting() {
+    setStatus(QStringLiteral("Bağlanıyor..."));
+}
+
+void TFOstrel::SckClientConnect() {
+    setStatus(QStringLiteral("Bağlandı."));
+    if (Systems.kale) SckClient->send(KaleMessage::Opening());
+    if (Systems.brasco) SckClient->send(BrascoMessage::Login(brascoSettings()));
+    if (Systems.inhova) SckClient->send(InhovaFrame::Enq());
+}
+
+void TFOstrel::SckClientError(int code, const QString& text) {
+    setStatus("Hata Oluştu! Hata Kodu: " + QString::number(code));
+    // Dropped requests will get no reply.
+    m_pending.clear();
+    throw EUserError(QStringLiteral("Soket hatası %1: %2").arg(code).arg(text));
+}
+
+void TFOstrel::btnKartBasClick() {
+    if (m_busy) return;
+    if (cbOdaNo->currentText().isEmpty()) throw EUserError(QStringLiteral("Oda Numarası Seçiniz!.."));
+    const LockCardRequest req = currentRequest();
+    const qint32 kno = currentKno();
+    const int count = qMax(1, req.cardCount);
+    std::deque<Step> steps;
+    if (Systems.vingCard) {
+        const bool panel = pnlKartTipi->isVisibleTo(this);
+        steps.push_back({[this, panel] {
+            SckClient->send(VingCardRecord::LoginRecord(vingSettings(StripRoomZeroOn, panel)));
+            return true;
+        }});
+        for (int i = 1; i <= count; ++i)
+            steps.push_back({[this, i, req, panel] {
+                if (!ConfirmYesNo(QString::number(i) + ". Kartı Takınız!")) return false;
+                SckClient->send(VingCardRecord::CheckinRecord(req, vingSettings(StripRoomZeroOn, panel)), {},
+                                [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
+                return true;
+            }});
+    }
+    if (Systems.kale)
+        steps.push_back({[this, req, kno] {
+            ConnectLockServer();
+            m_pending.push_back({'K', kno, req});
+            KaleMessage::Settings ks;
+            ks.terminalNo = TerminalNo;
+            sendLogged(KaleMessage::KaleCheckinMessage(req, ks, Workstation()), {}, {});
+            return true;
+        }});
+    if (Systems.brasco)
+        steps.push_back({[this, req, kno] {
+            ConnectLockServer();
+            m_classifier.resetBrascoRetry();
+            m_pending.push_back({'B', kno, req});
+            sendLogged(BrascoMessage::Checkin(req, brascoSettings(), Workstation()), {}, {});
+            return true;
+        }});
+    if (Systems.inhova)
+        for (int i = 1; i <= count; ++i)
+            steps.push_back({[this, i, req, kno] {
+                                 ConnectLockServer();
+                                 InhovaFrame::Settings is = inhovaSettings();
+                                 QByteArray frame =
+                                     (i > 1 || cbKopya->isChecked())
+                                         ? InhovaFrame::BuildCopyCardFrame(req, is, Workstation())
+                                         : InhovaFrame::Checkin(req, is, Workstation());
+                                 m_pending.push_back({'I', kno, req});
+                                 sendLogged(frame, Win1254::decode(frame), inhovaLog());
+                                 return true;
+                             },
+                             CommandPacingMs});
+    if (Systems.hafele)
+        steps.push_back({[this, req, kno] {
+                             ConnectLockServer();
+                             qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
+                             QByteArray doc = HafeleDocument::Checkin(
+                                 req, tn, HafeleDocument::NewGuidString(), hafeleSettings(), Workstation());
+                             m_pending.push_back({'H', kno, req});
+                             sendLogged(doc, QString::fromUtf8(doc), HafeleDocument::LogFileName());
+                             return true;
+                         },
+                         CommandPacingMs});
+    runSteps(std::move(steps));
+}
+
+void TFOstrel::cxButton1Click() {
+    const qint32 kno = currentKno();
+    if (Systems.inhova) {
+        m_pending.push_back({'I', kno, currentRequest(), true});
+        SckClient->send(InhovaFrame::Read(inhovaSettings()), {},
+                        [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
+    }
+    if (Systems.hafele) {
+        m_pending.push_back({'H', kno, currentRequest(), true});
+        SckClient->send(HafeleDocument::Read(NextCounter(QStringLiteral("INHOVA_KART")), hafeleSettings()),
+                        {}, [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
+    }
+}
+
+char TFOstrel::frameSystem(const LockReplyFrame& frame, const QString& text) const {
+    switch (frame.kind) {
+    case LockReplyFrame::Hafele:
+        return 'H';
+    case LockReplyFrame::Inhova:
+    case LockReplyFrame::Enq:
+        return 'I';
+    case LockReplyFrame::Bracketed:
+        if (Systems.brasco &&
+            (text.contains(QLatin1String("<START>")) || text.contains(QLatin1String("<CHECKIN>")) ||
+             text.contains(QLatin1String("<ERR>"))))
+            return 'B';
+        return Systems.kale ? 'K' : 'B';
+    default:
+        if (Systems.kale) return 'K';
+        if (Systems.brasco) return 'B';
+        if (Systems.inhova) return 'I';
+        if (Systems.hafele) return 'H';
+        return 'V';
+    }
+}
+
+void TFOstrel::writeBack(qint32 kno, const QString& card, bool writeCard) {
+    if (writeCard)
+        ExecOrOpenSql("UPDATE REZKISI SET MKARTNO=" + QuoteSql(card) + " WHERE KNO=" + QString::number(kno) +
+                      " AND SIRA=1");
+    else
+        ExecOrOpenSql(
+            "UPDATE RES SET ANAHTAR=" + Dialect().isNull(QStringLiteral("ANAHTAR"), QStringLiteral("0")) +
+            "+1 WHERE KNO=" + QString::number(kno));
+}
+
+void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
+    LockReplyClassifier::Settings s;
+    s.systems = Systems;
+    s.coutDateIndex = intOr(ReadConfig(kKilit, QStringLiteral("Cout Date Index"), QStringLiteral("4")), 4);
+    s.coutTimeIndex = intOr(ReadConfig(kKilit, QStringLiteral("Cout Time Index"), QStringLiteral("5")), 5);
+    s.today = ClockToday();
+    s.format = &Workstation();
+    const LockReplyAction a = m_classifier.classify(frame, s);
+    setStatus(a.statusText);
+    const QString text = LockReplyClassifier::ReplyText(frame);
+    const char system = frameSystem(frame, text);
+
+    bool answers = false; // the reply concerns a request, not only the log
+    for (const auto& st : a.steps)
+        if (st.kind != LockReplyAction::Log) answers = true;
+    auto pending = m_pending.end();
+    if (answers)
+        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+            if (it->system == system) {
+                pending = it;
+                break;
+            }
+    const bool hasPending = pending != m_pending.end();
+    Pending p = hasPending ? *pending : Pending{system, 0, {}};
+    bool retry = false;
+    if (hasPending && !a.brascoRetry()) m_pending.erase(pending);
+    // Only a check-in that succeeded is written back; a read shows the card and changes nothing.
+    const bool mayWrite =
+        hasPending && !p.read && (system != 'H' || text.contains(QLatin1String("<RC>0</RC>")));
+
+    for (const auto& st : a.steps) {
+        switch (st.kind) {
+        case LockReplyAction::Log:
+            AppendActionLog(st.fileName, Printable(st.text));
+            break;
+        case LockReplyAction::WriteCard:
+            // An empty Kale card number must not wipe the one stored.
+            if (mayWrite && !(system == 'K' && st.text.isEmpty())) writeBack(p.kno, st.text, true);
+            break;
+        case LockReplyAction::CountKey:
+            if (mayWrite) writeBack(p.kno, {}, false);
+            break;
+        case LockReplyAction::Info:
+            if (hasPending) ShowInfo(st.text);
+            break;
+        case LockReplyAction::Error:
+            if (hasPending) throw EUserError(st.text);
+            break;
+        case LockReplyAction::BrascoRetry:
+            retry = hasPending;
+            break;
+        }
+    }
+    if (retry) {
+        std::deque<Step> steps;
+        steps.push_back({[this, p] {
+                             SckClient->send(BrascoMessage::Checkout(p.request.room));
+                             return true;
+                         },
+                         BrascoRetryPacingMs});
+        steps.push_back({[this, p] {
+            SckClient->send(BrascoMessage::Checkin(p.request, brascoSettings(), Workstation()));
+            return true;
+        }});
+        runSteps(std::move(steps));
+    }
+}

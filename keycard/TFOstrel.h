@@ -1,0 +1,136 @@
+#pragma once
+#include "LockCardRequest.h"
+#include "LockReplyClassifier.h"
+#include "LockSwitches.h"
+#include "ReservationSelectServer.h"
+#include "TFormML.h"
+
+#include <QPointer>
+
+#include <deque>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QTimeEdit;
+class QToolButton;
+class LockServerConnection;
+class TDDSet;
+class TDataSource;
+struct LockReplyFrame;
+
+// The main window: the clerk picks a reserved or checked-in room, checks the dates and times
+// and encodes the guest's cards through the lock systems the settings switch on.
+class TFOstrel : public TFormML {
+    Q_OBJECT
+public:
+    explicit TFOstrel(QWidget* parent = nullptr);
+    ~TFOstrel() override;
+
+    // Components, named as the form names them.
+    QComboBox* cbOdaNo = nullptr;
+    QTableView* cbOdaNoGrid = nullptr;
+    QCheckBox* cbCin = nullptr;
+    QLabel* LMisafir = nullptr;
+    QDateEdit* deCin = nullptr;
+    QTimeEdit* teCinSaati = nullptr;
+    QDateEdit* deCout = nullptr;
+    QTimeEdit* teCoutSaati = nullptr;
+    QComboBox* cbAdet = nullptr;
+    QCheckBox* cbKopya = nullptr;
+    QFrame* pnlKartTipi = nullptr;
+    QComboBox* cbKartTipi = nullptr;
+    QToolButton* cxButton3 = nullptr;
+    QPushButton* btnKartBas = nullptr;
+    QPushButton* cxButton1 = nullptr;
+    QPushButton* cxButton2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLabel* LMsg = nullptr;
+    QLabel* LVersiyon = nullptr;
+    LockServerConnection* SckClient = nullptr;
+    TDDSet* tRez = nullptr;
+    TDataSource* dsRez = nullptr;
+
+    // Unit state, read when the window is shown.
+    LockSwitches Systems;
+    bool StripRoomZeroOn = false;
+    QString TerminalNo;
+
+    // Spacing of the lock commands: after each Inhova or Häfele command, and before the
+    // repeated Brasco check-in. Tests shorten them.
+    static int CommandPacingMs;
+    static int BrascoRetryPacingMs;
+
+    // Handlers.
+    void tRezBeforeOpen();
+    void cbCinClick();
+    void cxExtLookupComboBox1PropertiesCloseUp();
+    void SpeedButton1Click();
+    void cxButton3Click();
+    void cxButton2Click();
+    void btnKartBasClick();
+    void cxButton1Click();
+    void ConnectLockServer();
+    void SckClientConnecting();
+    void SckClientConnect();
+    void SckClientError(int code, const QString& text);
+    void SckClientRead(const LockReplyFrame& frame);
+    // The selection message of the front-office program.
+    ReservationSelectServer::Result WMSelectReservation(qint32 kno);
+
+    // The statements of the reservation list, in the current dialect.
+    static QString ReservationSql(bool withCheckedIn);
+    // The card-type list file.
+    static QString CardTypeFileName();
+    // Text with control bytes written out, for the status line and the exchange logs.
+    static QString Printable(const QString& text);
+
+    // True while a card sequence runs (the card buttons are disabled meanwhile).
+    bool Busy() const { return m_busy; }
+
+protected:
+    void buildComponents() override;
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    struct Pending {
+        char system; // 'K' Kale, 'B' Brasco, 'I' Inhova, 'H' Häfele
+        qint32 kno;
+        LockCardRequest request;
+        bool read = false;
+    };
+    struct Step {
+        std::function<bool()> action; // false ends the sequence
+        int delayAfterMs = 0;
+    };
+
+    LockCardRequest currentRequest() const;
+    qint32 currentKno() const;
+    void fillRoomList();
+    void clearSelection();
+    void setStatus(const QString& text);
+    void sendLogged(const QByteArray& bytes, const QString& logText, const QString& logFile,
+                    std::function<void()> written = {});
+    void runSteps(std::deque<Step> steps);
+    void nextStep();
+    void setBusy(bool on);
+    char frameSystem(const LockReplyFrame& frame, const QString& text) const;
+    void writeBack(qint32 kno, const QString& card, bool writeCard);
+
+    std::deque<Step> m_steps;
+    bool m_busy = false;
+    std::deque<Pending> m_pending;
+    LockReplyClassifier m_classifier;
+    QStandardItemModel* m_roomModel = nullptr;
+    ReservationSelectServer* m_selectServer = nullptr;
+};
+
+extern QPointer<TFOstrel> FOstrel;

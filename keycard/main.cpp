@@ -1,0 +1,57 @@
+// The key-card program: the framework's identity for this program, the two data modules and
+// the main window, created in that order.
+#include "AppHome.h"
+#include "Errors.h"
+#include "ReservationSelectServer.h"
+#include "TApplication.h"
+#include "TFDM.h"
+#include "TFOstrel.h"
+#include "TFSDM.h"
+#include "UiServices.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace {
+
+// "ostrel --select-reservation KNO": hand the number to the running window.
+int selectReservation(int argc, char** argv, int at) {
+    QCoreApplication app(argc, argv);
+    AppHome::init(app.arguments());
+    return ReservationSelectServer::SendSelection(at + 1 < argc ? QString::fromLocal8Bit(argv[at + 1])
+                                                                : QString());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--select-reservation") == 0) return selectReservation(argc, argv, i);
+
+    TApplication app(argc, argv);
+    AppHome::init(app.arguments());
+    ModuleSection = QStringLiteral("Hotel");
+    TemplateDatabase = QStringLiteral("RawHotel.MDB");
+    ProgName = QStringLiteral("HOTEL");
+    ModuleCode = 1;
+    VersionText = QStringLiteral("V4.20140527");
+    SetApplicationTitle(QStringLiteral("Morvane Ostrel"));
+    try {
+        TFDM fdm;
+        TFSDM fsdm;
+        // The main connection opens as the module is made, before its creation handler.
+        fsdm.DB->Open();
+        fsdm.DataModuleCreate();
+        TFOstrel form;
+        form.create();
+        SetMainForm(&form);
+        form.show();
+        return app.exec();
+    } catch (const EProgramExit& e) {
+        return e.code();
+    } catch (const std::exception& e) {
+        Ui().messageBox(ExceptionMessage(e), ApplicationTitle(), MsgIcon::Error, mbOK);
+        return 1;
+    }
+}

@@ -1,0 +1,547 @@
+// The key-card window end to end: a real database made from the template, locksim on
+// loopback, the window driven as the clerk drives it.
+#include "AppHome.h"
+#include "BrascoMessage.h"
+#include "Clock.h"
+#include "InhovaFrame.h"
+#include "IniFile.h"
+#include "KaleMessage.h"
+#include "LockServerConnection.h"
+#include "LockSimProcess.h"
+#include "ScriptedUiServices.h"
+#include "Settings.h"
+#include "TDDSet.h"
+#include "TFConfirmMsgForm.h"
+#include "TFOstrel.h"
+#include "TFSDM.h"
+#include "VingCardRecord.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDirIterator>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimeEdit>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using testsupport::LockSim;
+
+namespace {
+
+QString templateFile() {
+    QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+const QDate kToday(2026, 12, 14);
+
+// A home folder with a database made from the template and a few stays in it.
+class Hotel {
+public:
+    Hotel() {
+        AppHome::set(m_home.path());
+        AppHome::setProgramArgs({});
+        QDir(m_home.path()).mkpath(QStringLiteral("DB"));
+        m_db = m_home.path() + QStringLiteral("/DB/MORVANE.MDB");
+        QFile::copy(templateFile(), m_db);
+        QFile::setPermissions(m_db, QFile::ReadOwner | QFile::WriteOwner);
+        IniFile ini(m_home.path() + QStringLiteral("/Database.ini"));
+        ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
+        ini.setValue(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"),
+                     QStringLiteral("DB\\MORVANE.MDB"));
+        ini.save();
+        exec("DELETE FROM RES; DELETE FROM REZKISI;");
+        addStay(5001, "101", "Ali Veli", "R", kToday, "14:00", kToday.addDays(2), "12:00");
+        addStay(5002, "102", "Ayşe Kaya", "I", kToday.addDays(-1), "14:00", kToday.addDays(1), "11:00");
+        addStay(5003, "103", "Can Demir", "R", kToday.addDays(1), "16:00", kToday.addDays(3), "10:00");
+    }
+    QString home() const { return m_home.path() + u'/'; }
+    bool ok() const { return QFile::exists(m_db); }
+
+    void exec(const QString& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(m_db.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            qWarning("%s: %s", qPrintable(sql), err);
+            sqlite3_free(err);
+        }
+        sqlite3_close(db);
+    }
+    QVariant value(const QString& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(m_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        QVariant v;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return v;
+    }
+    void setting(const QString& section, const QString& key, const QString& value) {
+        exec(QStringLiteral(
+                 "DELETE FROM CONFIG WHERE PROGNAME='HOTEL' AND SECTIONSTR='%1' AND KEYNAME='%2';"
+                 "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','%1','%2','%3')")
+                 .arg(section, key, value));
+    }
+    void addStay(int kno, const char* room, const char* name, const char* state, QDate in, const char* inTime,
+                 QDate out, const char* outTime) {
+        exec(QStringLiteral(
+                 "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI,CISAATI,COUTTARIHI,COSAATI) VALUES "
+                 "(%1,'%2','%3','%4',1,'%5','%5 %6:00','%7','%7 %8:00');"
+                 "INSERT INTO REZKISI (KNO,SIRA) VALUES (%1,1);")
+                 .arg(kno)
+                 .arg(QString::fromLatin1(room), QString::fromUtf8(name), QString::fromLatin1(state),
+                      in.toString(Qt::ISODate), QString::fromLatin1(inTime), out.toString(Qt::ISODate),
+                      QString::fromLatin1(outTime)));
+    }
+    QString card(int kno) {
+        return value(QStringLiteral("SELECT MKARTNO FROM REZKISI WHERE KNO=%1 AND SIRA=1").arg(kno))
+            .toString();
+    }
+    int keys(int kno) {
+        return value(QStringLiteral("SELECT ANAHTAR FROM RES WHERE KNO=%1").arg(kno)).toInt();
+    }
+
+private:
+    QTemporaryDir m_home;
+    QString m_db;
+};
+
+QStringList kinds(const QList<QJsonObject>& requests) {
+    QStringList out;
+    for (const QJsonObject& r : requests)
+        out << r.value(QStringLiteral("protocol")).toString() + u'.' +
+                   r.value(QStringLiteral("kind")).toString();
+    return out;
+}
+
+QByteArray hexOf(const QJsonObject& r) {
+    return QByteArray::fromHex(r.value(QStringLiteral("hex")).toString().toLatin1());
+}
+
+} // namespace
+
+class TestKeycard : public QObject {
+    Q_OBJECT
+    ScriptedUiServices m_ui;
+    FixedClock m_clock{QDateTime(kToday, QTime(10, 0))};
+    std::unique_ptr<Hotel> m_hotel;
+    std::unique_ptr<TFSDM> m_fsdm;
+    std::unique_ptr<TFOstrel> m_form;
+    std::unique_ptr<LockSim> m_sim;
+
+    void lockOn(const QString& key) { m_hotel->setting("Kapi Kart", key, "1"); }
+
+    // Starts the program's objects in their order, against locksim when it runs.
+    bool startWindow(quint16 port) {
+        m_hotel->setting("Kapi Kart", "Server IP Adresi", "127.0.0.1");
+        m_hotel->setting("Kapi Kart", "Server Port", port ? QString::number(port) : QStringLiteral("1"));
+        m_fsdm = std::make_unique<TFSDM>();
+        m_fsdm->DB->Open();
+        m_fsdm->DataModuleCreate();
+        m_form = std::make_unique<TFOstrel>();
+        m_form->create();
+        m_form->show();
+        return true;
+    }
+    bool startSim(const QString& script = {}) {
+        m_sim = std::make_unique<LockSim>();
+        return m_sim->start(script);
+    }
+    void choose(int kno) { QCOMPARE(m_form->WMSelectReservation(kno), ReservationSelectServer::Ok); }
+    LockCardRequest request() const {
+        LockCardRequest r;
+        r.room = m_form->cbOdaNo->currentText();
+        r.guestName = m_form->LMisafir->text();
+        r.checkIn = QDateTime(m_form->deCin->date(), m_form->teCinSaati->time());
+        r.checkOut = QDateTime(m_form->deCout->date(), m_form->teCoutSaati->time());
+        r.cardCount = m_form->cbAdet->currentText().toInt();
+        r.cardType = m_form->cbKartTipi->currentText();
+        return r;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(!templateFile().isEmpty(), "the template database was not built"); }
+
+    void init() {
+        ResetGlobals();
+        DestroyConfigCache();
+        ConfigCacheOn = false;
+        ProgName = "HOTEL";
+        VersionText = "V4.20140527";
+        m_ui.clear();
+        SetUi(&m_ui);
+        SetAppClock(&m_clock);
+        m_clock.set(QDateTime(kToday, QTime(10, 0)));
+        TFOstrel::CommandPacingMs = 30;
+        TFOstrel::BrascoRetryPacingMs = 30;
+        m_hotel = std::make_unique<Hotel>();
+        QVERIFY(m_hotel->ok());
+    }
+    void cleanup() {
+        if (m_form) m_form->close();
+        m_form.reset();
+        m_fsdm.reset();
+        m_sim.reset();
+        m_hotel.reset();
+        SetAppClock(nullptr);
+        SetUi(nullptr);
+    }
+
+    void cardForEachSystem_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("vingcard") << "Vings Kart Aktif" << QStringList{"vingcard.login", "vingcard.checkin"}
+                                  << "" << 0 << "";
+        QTest::newRow("kale") << "Kale TCP Aktif" << QStringList{"kale.opening", "kale.checkin"} << "100001"
+                              << 1 << "Anahtar Kullanıma Hazır!";
+        QTest::newRow("brasco") << "Brasco TCP Aktif" << QStringList{"brasco.login", "brasco.checkin"}
+                                << "100001" << 1 << "Anahtar Kullanıma Hazır!";
+        QTest::newRow("inhova") << "Inhova TCP Aktif" << QStringList{"inhova.enq", "inhova.checkin"} << ""
+                                << 0 << "Kart Basıldı.";
+        QTest::newRow("hafele") << "Hafele TCP Aktif" << QStringList{"hafele.checkin"} << "100001" << 1
+                                << "Kart Basıldı.";
+    }
+    void cardForEachSystem() {
+        QFETCH(QString, switchKey);
+        QFETCH(QStringList, requests);
+        QFETCH(QString, card);
+        QFETCH(int, keys);
+        QFETCH(QString, dialog);
+        QVERIFY(startSim());
+        lockOn(switchKey);
+        QStringList shown;
+        for (int i = 0; i < 3; ++i)
+            m_ui.onModal([&](QDialog* d) {
+                shown << qobject_cast<TFConfirmMsgForm*>(d)->MessageText;
+                return mrOk; // VingCard asks for the card
+            });
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        LockCardRequest r = request();
+        QCOMPARE(r.room, QString("101"));
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(int(requests.size())));
+        QTRY_COMPARE(kinds(m_sim->requests()), requests);
+        QTRY_VERIFY(!m_form->Busy());
+        const QJsonObject last = m_sim->requests().last();
+        if (switchKey.startsWith("Vings")) {
+            QCOMPARE(hexOf(last), VingCardRecord::CheckinRecord(r, [] {
+                         VingCardRecord::Settings s;
+                         s.controllerName = "RESEPSIYON";
+                         s.controllerLastName = "OSTREL";
+                         return s;
+                     }()));
+        } else if (switchKey.startsWith("Kale")) {
+            QCOMPARE(hexOf(last), KaleMessage::KaleCheckinMessage(r, {}, Workstation()));
+        } else if (switchKey.startsWith("Brasco")) {
+            QCOMPARE(hexOf(last), BrascoMessage::Checkin(r, {}, Workstation()));
+        } else if (switchKey.startsWith("Inhova")) {
+            QCOMPARE(hexOf(last), InhovaFrame::Checkin(r, {}, Workstation()));
+        } else {
+            QCOMPARE(last.value("fields").toObject().value("RN").toString(), QString("101"));
+        }
+        if (!dialog.isEmpty()) {
+            QTRY_VERIFY(shown.contains(dialog));
+            QVERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: "));
+        }
+        QTRY_COMPARE(m_hotel->card(5001), card);
+        QTRY_COMPARE(m_hotel->keys(5001), keys);
+        QCOMPARE(m_hotel->card(5003), QString());
+    }
+
+    void vingCardStopsWhenTheClerkSaysNo() {
+        QVERIFY(startSim());
+        lockOn("Vings Kart Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->cbAdet->setCurrentText("3");
+        m_ui.onModal([](QDialog*) { return mrOk; });
+        m_ui.onModal([](QDialog*) { return mrCancel; });
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(200);
+        QCOMPARE(kinds(m_sim->requests()), (QStringList{"vingcard.login", "vingcard.checkin"}));
+        QStringList asked;
+        for (const auto& c : m_ui.calls())
+            if (c.kind == "runModal") asked << c.text;
+        QCOMPARE(asked.size(), 2);
+    }
+
+    void inhovaThreeCardsAreOneCheckInAndTwoCopies() {
+        QVERIFY(startSim());
+        lockOn("Inhova TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->cbAdet->setCurrentText("3");
+        m_form->btnKartBas->click();
+        QVERIFY(m_form->Busy()); // the buttons wait for the sequence
+        QVERIFY(!m_form->btnKartBas->isEnabled());
+        QTRY_VERIFY(!m_form->Busy());
+        QVERIFY(m_sim->waitForRequests(4));
+        QCOMPARE(kinds(m_sim->requests()),
+                 (QStringList{"inhova.enq", "inhova.checkin", "inhova.copy", "inhova.copy"}));
+        QFile log(m_hotel->home() + "Actions/" + InhovaFrame::LogFileName(kToday, Workstation()));
+        QTRY_VERIFY(log.exists());
+        QTRY_VERIFY([&] {
+            QFile f(log.fileName());
+            f.open(QIODevice::ReadOnly);
+            return QString::fromUtf8(f.readAll()).count("Giden:") == 3;
+        }());
+    }
+
+    void vingCardAndKaleTogetherAreRefused() {
+        QVERIFY(startSim());
+        lockOn("Vings Kart Aktif");
+        lockOn("Kale TCP Aktif");
+        startWindow(m_sim->port());
+        QTest::qWait(200);
+        QVERIFY(!m_form->SckClient->isOpen() && !m_form->SckClient->isOpening());
+        QVERIFY(m_ui.texts().contains(
+            QString::fromUtf8("Aynı Anda Hem VingKart Hemde Kale TCP Aktif Olamaz!\rKontrol Ediniz!")));
+        QVERIFY(m_sim->requests().isEmpty());
+    }
+
+    void portThatIsNotANumber() {
+        lockOn("Kale TCP Aktif");
+        m_hotel->setting("Kapi Kart", "Server IP Adresi", "127.0.0.1");
+        m_fsdm = std::make_unique<TFSDM>();
+        m_hotel->setting("Kapi Kart", "Server Port", "abc");
+        m_form = std::make_unique<TFOstrel>();
+        m_form->create();
+        m_form->show();
+        QCOMPARE(m_form->SckClient->port(), quint16(3015));
+        QCOMPARE(m_form->SckClient->host(), QString("127.0.0.1"));
+    }
+
+    void roomChosenTimes_data() {
+        QTest::addColumn<QDate>("checkIn");
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QDate>("shownDate");
+        QTest::addColumn<QTime>("shownTime");
+        QTest::newRow("yesterday, before the hour")
+            << kToday.addDays(-1) << QTime(10, 0) << kToday << QTime(14, 0);
+        QTest::newRow("yesterday, after the hour")
+            << kToday.addDays(-1) << QTime(15, 0) << kToday << QTime(15, 5);
+        QTest::newRow("today, after the hour") << kToday << QTime(14, 30, 40) << kToday << QTime(14, 35);
+        QTest::newRow("tomorrow") << kToday.addDays(1) << QTime(18, 0) << kToday.addDays(1) << QTime(14, 0);
+    }
+    void roomChosenTimes() {
+        QFETCH(QDate, checkIn);
+        QFETCH(QTime, now);
+        QFETCH(QDate, shownDate);
+        QFETCH(QTime, shownTime);
+        m_hotel->exec(QStringLiteral("UPDATE RES SET CITARIHI='%1', CISAATI='%1 14:00:00' WHERE KNO=5001")
+                          .arg(checkIn.toString(Qt::ISODate)));
+        m_clock.set(QDateTime(kToday, now));
+        startWindow(0);
+        choose(5001);
+        QCOMPARE(m_form->deCin->date(), shownDate);
+        QCOMPARE(m_form->teCinSaati->time(), shownTime);
+        QCOMPARE(m_form->deCout->date(), kToday.addDays(2));
+        QCOMPARE(m_form->teCoutSaati->time(), QTime(12, 0));
+        QCOMPARE(m_form->LMisafir->text(), QString("Ali Veli"));
+    }
+
+    void selectionSocket() {
+        startWindow(0);
+        QString program = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/keycard/ostrel";
+        auto send = [&](const QString& arg, QString* out) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("OSTREL_HOME", m_hotel->home());
+            p.setProcessEnvironment(env);
+            p.start(program, {"--select-reservation", arg});
+            if (!p.waitForStarted(5000)) return -1;
+            QElapsedTimer t;
+            t.start();
+            while (p.state() != QProcess::NotRunning && t.elapsed() < 10000)
+                QTest::qWait(10);
+            *out = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+            return p.exitCode();
+        };
+        QString out;
+        QCOMPARE(send("5002", &out), 0);
+        QCOMPARE(out, QString("OK"));
+        QVERIFY(m_form->cbCin->isChecked()); // a checked-in stay lists the checked-in stays
+        QCOMPARE(m_form->cbOdaNo->currentText(), QString("102"));
+        QCOMPARE(m_form->tRez->FieldByName("KNO")->AsInteger(), 5002);
+        QCOMPARE(send("9999", &out), 1);
+        QCOMPARE(out, QString("NOTFOUND"));
+        QCOMPARE(m_form->cbOdaNo->currentIndex(), -1);
+        QCOMPARE(m_form->LMisafir->text(), QString());
+        QCOMPARE(send("abc", &out), 2);
+        QCOMPARE(out, QString("ERR"));
+        QCOMPARE(send("5002;DROP", &out), 2);
+    }
+
+    void replyAfterAnotherRoomWasChosen() {
+        QVERIFY(startSim("kale.checkin delay=400\n"));
+        lockOn("Kale TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(2));
+        choose(5003); // the clerk moves on before the reply
+        QTRY_COMPARE(m_hotel->card(5001), QString("100001"));
+        QCOMPARE(m_hotel->keys(5001), 1);
+        QCOMPARE(m_hotel->card(5003), QString());
+        QCOMPARE(m_hotel->keys(5003), 0);
+    }
+
+    void serverNotRunning() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        quint16 port = probe.serverPort();
+        probe.close();
+        lockOn("Kale TCP Aktif");
+        startWindow(port);
+        QTRY_VERIFY(m_form->LMsg->text().startsWith("Hata Oluştu! Hata Kodu: 10061"));
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTRY_VERIFY(m_form->LMsg->text().contains("Hata Oluştu!"));
+        QVERIFY(!m_form->LMsg->text().contains(QString::fromUtf8("Kart Kullanıma Hazır.")));
+        QCOMPARE(m_hotel->card(5001), QString());
+        QCOMPARE(m_hotel->keys(5001), 0);
+        QVERIFY(std::any_of(m_ui.calls().begin(), m_ui.calls().end(),
+                            [](const ScriptedUiServices::Call& c) { return c.text.contains("10061"); }));
+    }
+
+    void emptyKaleCardKeepsTheStoredOne() {
+        QVERIFY(startSim("kale.checkin reply=<CIOK>\n"));
+        m_hotel->exec("UPDATE REZKISI SET MKARTNO='777' WHERE KNO=5001");
+        lockOn("Kale TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_COMPARE(m_hotel->keys(5001), 1);
+        QCOMPARE(m_hotel->card(5001), QString("777"));
+    }
+
+    void hafeleReadShowsTheCardOnly() {
+        QVERIFY(startSim());
+        lockOn("Hafele TCP Aktif");
+        startWindow(m_sim->port());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_COMPARE(m_hotel->keys(5001), 1);
+        QTRY_VERIFY(!m_form->Busy());
+        QStringList shown;
+        m_ui.onModal([&](QDialog* d) {
+            shown << qobject_cast<TFConfirmMsgForm*>(d)->MessageText;
+            return mrOk;
+        });
+        m_ui.onModal([&](QDialog* d) {
+            shown << qobject_cast<TFConfirmMsgForm*>(d)->MessageText;
+            return mrOk;
+        });
+        m_form->cxButton1->click();
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(shown, (QStringList{QString::fromUtf8("Kart Basıldı."), "Kart Bilgileri :100001"}));
+        QCOMPARE(m_hotel->keys(5001), 1);
+        QCOMPARE(m_hotel->card(5001), QString("100001"));
+        QFile log(m_hotel->home() + "Actions/Hafele.log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(log.readAll());
+        QVERIFY(text.contains("Giden:") && text.contains("Gelen:"));
+        QVERIFY(!text.contains(QChar(0x04))); // the document's EOT is written out
+    }
+
+    void brascoRetriesOnceAfterMinus18() {
+        QVERIFY(startSim("brasco.checkin fail=-18 times=0\n"));
+        lockOn("Brasco TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(m_ui.texts().join('|').contains(QString::fromUtf8("İşlem Gerçekleşmedi! Hata : ")));
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(150);
+        QCOMPARE(kinds(m_sim->requests()),
+                 (QStringList{"brasco.login", "brasco.checkin", "brasco.checkout", "brasco.checkin"}));
+        QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
+    void screenshot() {
+        QVERIFY(startSim());
+        lockOn("Kale TCP Aktif");
+        lockOn("Kart Tipi Secimi Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        QTest::qWait(100);
+        QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
+        QDir().mkpath(dir);
+        QImage shot = m_form->grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(dir + "/ostrel-main.png"));
+        for (const char* name :
+             {"btnKartBas", "cxButton1", "cxButton2", "LMsg", "LVersiyon", "cbOdaNo", "deCin", "teCinSaati",
+              "deCout", "teCoutSaati", "cbAdet", "cbKopya", "pnlKartTipi", "cbKartTipi"})
+            QVERIFY2(m_form->findChild<QWidget*>(name) && m_form->findChild<QWidget*>(name)->isVisible(),
+                     name);
+    }
+
+    void noRoomChosen() {
+        startWindow(0);
+        m_form->btnKartBas->click();
+        QCOMPARE(m_ui.texts().last(), QString::fromUtf8("Oda Numarası Seçiniz!.."));
+    }
+
+    void cardTypeListFile() {
+        QFile::remove(TFOstrel::CardTypeFileName());
+        startWindow(0);
+        QFile f(TFOstrel::CardTypeFileName());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
+                 (QStringList{"GUEST", "VIP GUEST", "HANDICAPPED GUEST"}));
+        QCOMPARE(m_form->LVersiyon->text(), QString("V4.20140527"));
+        QCOMPARE(m_form->windowTitle(), QString("Morvane Ostrel"));
+    }
+
+    void reservationStatements() {
+        IsSqlServer = true;
+        QCOMPARE(TFOstrel::ReservationSql(false),
+                 QString("SELECT KNO,DURUM,ODANO,MADI1,CITARIHI,CISAATI,COUTTARIHI,COSAATI FROM RES WHERE "
+                         "DURUM IN('R') AND "
+                         "ISNULL(ODANO,'')<>'' AND ODA=1 ORDER BY DURUM,ODANO "));
+        QCOMPARE(TFOstrel::ReservationSql(true),
+                 QString("SELECT KNO,DURUM,ODANO,MADI1,CITARIHI,CISAATI,COUTTARIHI,COSAATI FROM RES WHERE "
+                         "DURUM IN('R','I') AND "
+                         "ISNULL(ODANO,'')<>'' AND ODA=1 ORDER BY DURUM,ODANO"));
+        IsSqlServer = false;
+        QVERIFY(TFOstrel::ReservationSql(false).contains("IFNULL(ODANO,'')<>''"));
+    }
+
+    void printableControlBytes() {
+        QCOMPARE(TFOstrel::Printable(QString::fromLatin1("\x02"
+                                                         "CI\x03"
+                                                         "4F\r")),
+                 QString("<STX>CI<ETX>4F<CR>"));
+        QCOMPARE(TFOstrel::Printable(QString::fromLatin1("a\x01"
+                                                         "b")),
+                 QString("a<01>b"));
+    }
+};
+
+QTEST_MAIN(TestKeycard)
+#include "tst_keycard.moc"
