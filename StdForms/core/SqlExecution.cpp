@@ -2,15 +2,210 @@
 
 #include "ActionLog.h"
 #include "AppHome.h"
+#include "DbTypes.h"
+#include "Dialogs.h"
+#include "ErrorHandling.h"
 #include "Errors.h"
 #include "Settings.h"
 #include "SqlText.h"
+#include "StatusText.h"
+#include "TDDSet.h"
 #include "TFSDM.h"
+#include "TField.h"
+#include "Translate.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
+
+namespace {
+
+// The SQL wait cursor for the life of the guard, on every way out.
+class SqlWaitCursor {
+public:
+    SqlWaitCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (m_on) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~SqlWaitCursor() {
+        if (m_on) QGuiApplication::restoreOverrideCursor();
+    }
+    SqlWaitCursor(const SqlWaitCursor&) = delete;
+    SqlWaitCursor& operator=(const SqlWaitCursor&) = delete;
+
+private:
+    bool m_on;
+};
+
+// A lost connection: told by the error's kind or SQLSTATE, or by the driver's wording.
+bool isConnectionFailure(const std::exception& e) {
+    if (auto* db = dynamic_cast<const EDatabaseError*>(&e); db && db->isConnectionError()) return true;
+    return ExceptionMessage(e).contains(QStringLiteral("Bağlantı "));
+}
+
+QString queryFailedText(const std::exception& e) {
+    return Translate(QStringLiteral("Query Calismadi")) + " : " + ExceptionMessage(e);
+}
+
+TMorvaneDB* mainDb() {
+    return FSDM ? FSDM->DB : nullptr;
+}
+
+enum class Timeout { Setting, Keep };
+enum class StatementFailure { Report, StatusLine, Raise };
+enum class QueryFailure { Report, Drop, Show };
+
+void execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailure onStatement,
+                QueryFailure onQuery) {
+    if (!FSDM || !ds) return;
+    TMorvaneDB* db = FSDM->DB;
+    ds->Close();
+    SqlWaitCursor wait;
+    // A setting that is no number fails here, to the caller.
+    int seconds = timeout == Timeout::Setting ? SqlTimeoutSetting() : 0;
+    ds->setCommandText(sql);
+    ds->setConnection(db);
+    if (timeout == Timeout::Setting) ds->CommandTimeout = seconds;
+    if (!IsSqlQuery(sql)) {
+        try {
+            AppendSqlActionLog(sql);
+            if (timeout == Timeout::Setting) db->CommandTimeout = seconds;
+            db->Execute(sql);
+        } catch (const std::exception& e) {
+            switch (onStatement) {
+            case StatementFailure::Report:
+                HandleError(ExceptionMessage(e) + " " + sql);
+                break;
+            case StatementFailure::StatusLine:
+                StatusText(ExceptionMessage(e), 0);
+                break;
+            case StatementFailure::Raise:
+                throw;
+            }
+        }
+        return;
+    }
+    try {
+        ds->Open();
+    } catch (const std::exception& e) {
+        switch (onQuery) {
+        case QueryFailure::Report:
+            if (isConnectionFailure(e)) {
+                db->Close();
+                HandleError(ExceptionMessage(e));
+            } else {
+                HandleError(queryFailedText(e));
+            }
+            break;
+        case QueryFailure::Drop:
+            break;
+        case QueryFailure::Show:
+            ShowInfo(queryFailedText(e));
+            break;
+        }
+    }
+}
+
+enum class ReportFailure { Report, StatusLine };
+
+bool openReport(TDDSet* ds, const QString& sql, ReportFailure onFailure, bool literalColons = false) {
+    if (!FSDM || !ds) return false;
+    TMorvaneDB* db = FSDM->DB;
+    ds->Close();
+    SqlWaitCursor wait;
+    try {
+        ds->setConnection(db);
+        if (literalColons) ds->ParamCheck = false;
+        ds->setCommandText(sql);
+        ds->Open();
+        return !ds->IsEmpty();
+    } catch (const std::exception& e) {
+        if (onFailure == ReportFailure::StatusLine) {
+            StatusText(ExceptionMessage(e), 0);
+        } else if (isConnectionFailure(e)) {
+            db->Close();
+        } else {
+            HandleError(queryFailedText(e));
+        }
+        return false;
+    }
+}
+
+} // namespace
+
+void ExecOrOpenSql(const QString& sql) {
+    execOrOpen(FSDM ? FSDM->q : nullptr, sql, Timeout::Setting, StatementFailure::Report,
+               QueryFailure::Report);
+}
+
+void ExecOrOpenSqlL(const QString& sql) {
+    execOrOpen(FSDM ? FSDM->qL : nullptr, sql, Timeout::Keep, StatementFailure::Report, QueryFailure::Report);
+}
+
+void ExecOrOpenSqlQuiet(const QString& sql) {
+    execOrOpen(FSDM ? FSDM->q : nullptr, sql, Timeout::Keep, StatementFailure::StatusLine,
+               QueryFailure::Drop);
+}
+
+void ExecOrOpenSqlQ2(const QString& sql) {
+    execOrOpen(FSDM ? FSDM->q2 : nullptr, sql, Timeout::Setting, StatementFailure::Raise, QueryFailure::Show);
+}
+
+void ExecOrOpenSqlQ3(const QString& sql) {
+    execOrOpen(FSDM ? FSDM->q3 : nullptr, sql, Timeout::Setting, StatementFailure::Raise, QueryFailure::Show);
+}
+
+bool OpenQRapor(const QString& sql) {
+    return openReport(FSDM ? FSDM->qRapor : nullptr, sql, ReportFailure::Report, true);
+}
+
+bool OpenQRapor2(const QString& sql) {
+    return openReport(FSDM ? FSDM->qRapor2 : nullptr, sql, ReportFailure::Report);
+}
+
+bool OpenQRaporTarih(const QString& sql) {
+    return openReport(FSDM ? FSDM->qRaporTarih : nullptr, sql, ReportFailure::Report);
+}
+
+bool OpenQRaporQuiet(const QString& sql) {
+    return openReport(FSDM ? FSDM->qRapor : nullptr, sql, ReportFailure::StatusLine);
+}
+
+bool OpenNewDataSet(TDDSet*& dataSet, const QString& sql, TMorvaneDB* connection) {
+    dataSet = new TDDSet(nullptr);
+    dataSet->eDontExc = true;
+    TMorvaneDB* db = connection ? connection : mainDb();
+    dataSet->Close();
+    SqlWaitCursor wait;
+    try {
+        dataSet->setConnection(db);
+        dataSet->CommandTimeout = SqlTimeoutSetting();
+        dataSet->setCommandText(sql);
+        dataSet->Open();
+        return !dataSet->IsEmpty();
+    } catch (const std::exception& e) {
+        if (db) db->Close();
+        HandleError(ExceptionMessage(e));
+        return false;
+    }
+}
+
+QString SqlLookup(const QString& sql) {
+    if (!FSDM) return {};
+    TDDSet* qL = FSDM->qL;
+    qL->Close();
+    ExecOrOpenSqlL(sql);
+    QString result;
+    try {
+        if (qL->Active() && !qL->IsEmpty() && qL->FieldCount() > 0) result = qL->Fields(0)->AsString();
+    } catch (const std::exception& e) {
+        HandleError("SQLLookup: " + sql + " " + ExceptionMessage(e));
+    }
+    qL->Close();
+    return result;
+}
 
 bool IsSqlQuery(const QString& sql) {
     qsizetype at = sql.indexOf(QLatin1String("SELECT"));

@@ -5,6 +5,7 @@
 #include "DbParameters.h"
 #include "SqlText.h"
 #include "StatusText.h"
+#include "TDDSet.h"
 #include "Translate.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
@@ -62,8 +63,12 @@ struct InitGlobals {
 } g_init;
 } // namespace
 
-QWidget* MainForm() { return g_mainForm; }
-void SetMainForm(QWidget* form) { g_mainForm = form; }
+QWidget* MainForm() {
+    return g_mainForm;
+}
+void SetMainForm(QWidget* form) {
+    g_mainForm = form;
+}
 
 void ResetGlobals() {
     ModuleCode = 1;
@@ -152,15 +157,34 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     DBEnt->WillExecute = [this](TMorvaneDB& c, const QString& s) { DBEntWillExecute(c, s); };
     DBEnt->AfterConnect = [this](TMorvaneDB& c) { DBEntAfterConnect(c); };
 
+    auto scratch = [this](const char* name, bool bound) {
+        auto* d = new TDDSet(this);
+        d->setObjectName(QString::fromLatin1(name));
+        if (bound) d->setConnection(DB);
+        return d;
+    };
+    q = scratch("q", true);
+    qL = scratch("qL", false);
+    q2 = scratch("q2", true);
+    q3 = scratch("q3", true);
+    qRapor = scratch("qRapor", true);
+    qRapor2 = scratch("qRapor2", true);
+    qRaporTarih = scratch("qRaporTarih", false);
+
     FSDM = this;
 }
 
 TFSDM::~TFSDM() {
+    // The datasets go before the connection they are bound to.
+    for (TDDSet* d : {q, qL, q2, q3, qRapor, qRapor2, qRaporTarih})
+        delete d;
     DataModuleDestroy();
     if (FSDM == this) FSDM = nullptr;
 }
 
-void TFSDM::DataModuleDestroy() { DB->setConnected(false); }
+void TFSDM::DataModuleDestroy() {
+    DB->setConnected(false);
+}
 
 void TFSDM::DBBeforeConnect(TMorvaneDB&) {
     // Always configures DB, whichever connection fired.
@@ -238,10 +262,13 @@ void TFSDM::DBEntBeforeConnect(TMorvaneDB& connection) {
         throw EUserError(Translate(QStringLiteral("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz.")));
     bool numeric = false;
     qlonglong id = BranchId.toLongLong(&numeric);
-    if (!numeric) throw EUserError(Translate(QStringLiteral("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz.")));
+    if (!numeric)
+        throw EUserError(Translate(QStringLiteral("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz.")));
     QString column = QStringLiteral("HOTELCONNSTR");
-    if (qApp && qApp->findChild<QObject*>(QStringLiteral("FPersonelEnt"))) column = QStringLiteral("PERSONELCONNSTR");
-    if (qApp && qApp->findChild<QObject*>(QStringLiteral("FMuhFisAktarim"))) column = QStringLiteral("QORCONNSTR");
+    if (qApp && qApp->findChild<QObject*>(QStringLiteral("FPersonelEnt")))
+        column = QStringLiteral("PERSONELCONNSTR");
+    if (qApp && qApp->findChild<QObject*>(QStringLiteral("FMuhFisAktarim")))
+        column = QStringLiteral("QORCONNSTR");
     DbResult r = DB->Query("SELECT " + column + " FROM SUBELER WHERE SUBEID=?", {id});
     connection.setConnectionString(r.rowCount() ? r.value(0, 0).toString() : QString());
 }
@@ -265,7 +292,8 @@ QDate ParseDdMmYyyy(const QString& text) {
     auto digits = [&](int from, int len, bool& ok) {
         QString part = text.mid(from, len);
         ok = part.size() == len;
-        for (QChar c : part) ok = ok && c.isDigit();
+        for (QChar c : part)
+            ok = ok && c.isDigit();
         return part.toInt();
     };
     bool a, b, c;

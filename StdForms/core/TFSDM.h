@@ -7,6 +7,7 @@
 #include <QString>
 
 class QWidget;
+class TDDSet;
 
 // Global values of the framework: the module-level variables of the shared data module.
 // Start values are the ones the program sees before start-up changes them.
@@ -67,6 +68,9 @@ public:
     TMorvaneDB* DBEnt;
     TMorvaneDB* DBExcel;
 
+    // Scratch datasets of the SQL routines; q, q2, q3, qRapor and qRapor2 start bound to DB.
+    TDDSet *q, *qL, *q2, *q3, *qRapor, *qRapor2, *qRaporTarih;
+
     // Fields of the module.
     QString UserCode;
     QString RightsCode;
@@ -76,7 +80,8 @@ public:
     // Handlers bound to the connections.
     void DBBeforeConnect(TMorvaneDB& connection);
     void DBWillExecute(TMorvaneDB& connection, const QString& sql);
-    void DBExecuteComplete(TMorvaneDB& connection, const QString& sql, qint64 rows, const EDatabaseError* error);
+    void DBExecuteComplete(TMorvaneDB& connection, const QString& sql, qint64 rows,
+                           const EDatabaseError* error);
     void DBSetupBeforeConnect(TMorvaneDB& connection);
     void DBEntBeforeConnect(TMorvaneDB& connection);
     void DBEntWillExecute(TMorvaneDB& connection, const QString& sql);

@@ -1,0 +1,322 @@
+#include "ActionLog.h"
+#include "Clock.h"
+#include "ConnectionString.h"
+#include "ErrorHandling.h"
+#include "IniFile.h"
+#include "SdmFixture.h"
+#include "SqlExecution.h"
+#include "SqliteBackend.h"
+#include "StatusText.h"
+#include "TDDSet.h"
+#include "TFConfirmMsgForm.h"
+#include "TField.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// An SQLite file whose next command fails the way a dropped network link does.
+struct Failure {
+    bool armed = false;
+    DbErrorKind kind = DbErrorKind::Other;
+    QString sqlState;
+    QString message;
+};
+Failure g_failure;
+
+class FlakyBackend : public SqliteBackend {
+public:
+    void open(const QString& connectionString, int timeout) override {
+        SqliteBackend::open(ConnValue(connectionString, "Data Source"), timeout);
+    }
+    DbResult run(const QString& sql, const QVariantList& params, bool wantRows) override {
+        if (g_failure.armed) {
+            g_failure.armed = false;
+            throw EDatabaseError(g_failure.kind, g_failure.sqlState, 0, g_failure.message);
+        }
+        return SqliteBackend::run(sql, params, wantRows);
+    }
+};
+
+const char* kTables = "CREATE TABLE T (A INTEGER, B VARCHAR(20));"
+                      "INSERT INTO T VALUES (1, 'bir'), (2, 'iki');"
+                      "CREATE TABLE T2 (A INTEGER);";
+
+int logEntries(const SdmFixture& f) {
+    IniFile ini(f.path("Errors/ErrorLog.Txt"));
+    int n = 0;
+    for (const QString& s : ini.sections())
+        n += int(ini.keys(s).size());
+    return n;
+}
+
+void writeScript(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class TestSqlExecution : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        TMorvaneDB::SetBackendFactory(nullptr);
+        g_failure = Failure();
+        SetAppClock(nullptr);
+    }
+
+    void queryOrStatement_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<int>("rowsInT2");
+        QTest::newRow("select") << "SELECT A FROM T" << true << 0;
+        QTest::newRow("one blank") << " SELECT A FROM T" << true << 0;
+        QTest::newRow("two blanks") << "  SELECT A FROM T" << true << 0;
+        QTest::newRow("line break") << "\nSELECT A FROM T" << true << 0;
+        QTest::newRow("three blanks") << "   SELECT A FROM T" << false << 0;
+        QTest::newRow("lower case") << "select A from T" << false << 0;
+        QTest::newRow("insert from select") << "INSERT INTO T2 SELECT A FROM T" << false << 2;
+        QTest::newRow("update") << "UPDATE T SET B='x'" << false << 0;
+    }
+    void queryOrStatement() {
+        QFETCH(QString, sql);
+        QFETCH(bool, opened);
+        QFETCH(int, rowsInT2);
+        SdmFixture f(kTables);
+        ExecOrOpenSql(sql);
+        QCOMPARE(f.fsdm->q->Active(), opened);
+        if (opened) QCOMPARE(f.fsdm->q->RecordCount(), 2);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM T2").toInt(), rowsInT2);
+        QVERIFY(f.ui.calls().isEmpty());
+        QCOMPARE(f.fsdm->q->CommandText(), sql);
+        QCOMPARE(f.fsdm->DB->CommandTimeout, opened ? 90 : 300);
+    }
+
+    void failingQueryReportedOnce() {
+        SdmFixture f(kTables);
+        ExecOrOpenSql("SELECT * FROM NOSUCH");
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY(f.ui.calls()[0].text.startsWith("Query Calismadi : "));
+        QVERIFY(f.ui.calls()[0].text.contains("NOSUCH"));
+        QCOMPARE(logEntries(f), 1);
+        QVERIFY(f.fsdm->DB->Connected());
+    }
+
+    void failingStatementCarriesTheStatement() {
+        SdmFixture f(kTables);
+        ExecOrOpenSql("INSERT INTO NOSUCH VALUES (1)");
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY(f.ui.calls()[0].text.endsWith(" INSERT INTO NOSUCH VALUES (1)"));
+        QCOMPARE(logEntries(f), 1);
+    }
+
+    void connectionFailureClosesAndReconnects_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sqlState");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("driver wording") << int(DbErrorKind::Other) << "HY000"
+                                        << "Bağlantı koptu (ağ hatası)";
+        QTest::newRow("connection kind") << int(DbErrorKind::Connection) << ""
+                                         << "Communication link failure";
+        QTest::newRow("sqlstate 08") << int(DbErrorKind::Other) << "08S01"
+                                     << "link failure";
+    }
+    void connectionFailureClosesAndReconnects() {
+        QFETCH(int, kind);
+        QFETCH(QString, sqlState);
+        QFETCH(QString, message);
+        SdmFixture f(kTables);
+        TMorvaneDB::SetBackendFactory([](const TMorvaneDB&) { return std::make_unique<FlakyBackend>(); });
+        ReadConfig("Error Handling", "Error Mesajlarini Goster", "1");
+        ReadConfig("Error Handling", "Error Mesajlarini Kaydet", "1");
+        ReadConfig("Raporlar", "Zaman Asimi Suresi", "300");
+        QVERIFY(f.fsdm->DB->Connected());
+        g_failure = {true, DbErrorKind(kind), sqlState, message};
+        ExecOrOpenSql("SELECT A FROM T");
+        QVERIFY(!f.fsdm->DB->Connected());
+        QCOMPARE(f.ui.calls().size(), 1);
+        QCOMPARE(f.ui.calls()[0].text, message); // not the "Query Calismadi" form
+        ExecOrOpenSql("SELECT A FROM T");
+        QVERIFY(f.fsdm->DB->Connected());
+        QCOMPARE(f.fsdm->q->RecordCount(), 2);
+        // The report queries close silently.
+        g_failure = {true, DbErrorKind(kind), sqlState, message};
+        f.ui.clear();
+        QVERIFY(!OpenQRapor("SELECT A FROM T"));
+        QVERIFY(!f.fsdm->DB->Connected());
+        QVERIFY(f.ui.calls().isEmpty());
+        QVERIFY(OpenQRapor("SELECT A FROM T"));
+    }
+
+    void reportQueries() {
+        SdmFixture f(kTables);
+        QVERIFY(!OpenQRapor("SELECT A FROM T WHERE A > 5"));
+        QVERIFY(f.fsdm->qRapor->Active());
+        QVERIFY(f.fsdm->qRapor->IsEmpty());
+        // A colon is taken literally.
+        QVERIFY(OpenQRapor("SELECT B || ':x' AS C FROM T WHERE B = 'bir'"));
+        QCOMPARE(f.fsdm->qRapor->FieldByName("C")->AsString(), QString("bir:x"));
+        QVERIFY(OpenQRapor2("SELECT A FROM T"));
+        QVERIFY(OpenQRaporTarih("SELECT A FROM T"));
+        QCOMPARE(f.fsdm->qRaporTarih->Connection(), f.fsdm->DB);
+        QVERIFY(f.ui.calls().isEmpty());
+        QVERIFY(!OpenQRapor2("SELECT * FROM NOSUCH"));
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY(f.ui.calls()[0].text.startsWith("Query Calismadi : "));
+        f.ui.clear();
+        QVERIFY(!OpenQRaporQuiet("SELECT * FROM NOSUCH2"));
+        QVERIFY(f.ui.calls().isEmpty());
+        QVERIFY(LastStatusText(0).contains("NOSUCH2"));
+    }
+
+    void quietRoutine() {
+        SdmFixture f(kTables);
+        ExecOrOpenSqlQuiet("INSERT INTO NOSUCH VALUES (1)");
+        QVERIFY(LastStatusText(0).contains("NOSUCH"));
+        ExecOrOpenSqlQuiet("SELECT * FROM NOSUCH");
+        QVERIFY(f.ui.calls().isEmpty());
+        QCOMPARE(logEntries(f), 0);
+        ExecOrOpenSqlQuiet("SELECT A FROM T");
+        QCOMPARE(f.fsdm->q->RecordCount(), 2);
+    }
+
+    void q2RaisesStatementsAndShowsQueries() {
+        SdmFixture f(kTables);
+        QVERIFY_THROWS_EXCEPTION(std::exception, ExecOrOpenSqlQ2("INSERT INTO NOSUCH VALUES (1)"));
+        QVERIFY(!QGuiApplication::overrideCursor()); // restored on the way out
+        QVERIFY(f.ui.calls().isEmpty());
+        ExecOrOpenSqlQ3("SELECT * FROM NOSUCH");
+        QCOMPARE(f.ui.calls().size(), 1);
+        QCOMPARE(f.ui.calls()[0].kind, QString("runModal"));
+        QVERIFY(FConfirmMsgForm && FConfirmMsgForm->MessageText.startsWith("Query Calismadi : "));
+        QCOMPARE(logEntries(f), 0);
+        ExecOrOpenSqlQ2("SELECT A FROM T");
+        QCOMPARE(f.fsdm->q2->RecordCount(), 2);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void timeoutSettingMustBeANumber() {
+        SdmFixture f(kTables);
+        WriteConfig("Raporlar", "Zaman Asimi Suresi", "beş dakika");
+        QVERIFY_THROWS_EXCEPTION(EUserError, ExecOrOpenSql("SELECT A FROM T"));
+        QVERIFY_THROWS_EXCEPTION(EUserError, ExecOrOpenSqlQ2("SELECT A FROM T"));
+        TDDSet* ds = nullptr;
+        QVERIFY(!OpenNewDataSet(ds, "SELECT A FROM T"));
+        QVERIFY(ds);
+        delete ds;
+        QCOMPARE(f.ui.calls().size(), 1);
+        // The routines without a time-out do not read it.
+        ExecOrOpenSqlL("SELECT A FROM T");
+        QCOMPARE(f.fsdm->qL->RecordCount(), 2);
+        WriteConfig("Raporlar", "Zaman Asimi Suresi", "45");
+        ExecOrOpenSql("SELECT A FROM T");
+        QCOMPARE(f.fsdm->q->CommandTimeout, 45);
+    }
+
+    void newDataSet() {
+        SdmFixture f(kTables);
+        TDDSet* ds = nullptr;
+        QVERIFY(OpenNewDataSet(ds, "SELECT A, B FROM T ORDER BY A"));
+        QVERIFY(ds && ds->eDontExc && !ds->parent());
+        QCOMPARE(ds->FieldByName("B")->AsString(), QString("bir"));
+        delete ds;
+        ds = nullptr;
+        QVERIFY(!OpenNewDataSet(ds, "SELECT A FROM T WHERE A = 99"));
+        QVERIFY(ds && ds->Active());
+        delete ds;
+        ds = nullptr;
+        QVERIFY(!OpenNewDataSet(ds, "SELECT * FROM NOSUCH"));
+        QVERIFY(ds);
+        delete ds;
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY(OpenQRapor("SELECT A FROM T")); // and opened again by the next use
+    }
+
+    void lookup() {
+        SdmFixture f(kTables);
+        QCOMPARE(SqlLookup("SELECT B FROM T WHERE A = 2"), QString("iki"));
+        QVERIFY(!f.fsdm->qL->Active());
+        QCOMPARE(SqlLookup("SELECT B FROM T WHERE A = 99"), QString());
+        QCOMPARE(SqlLookup("SELECT * FROM NOSUCH"), QString());
+        QCOMPARE(f.ui.calls().size(), 1);
+    }
+
+    void scriptBatches_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("last batch without GO is not run")
+            << QByteArray("INSERT INTO T2 VALUES (1)\nGO\nINSERT INTO T2 VALUES (2)\n") << "1" << 0;
+        QTest::newRow("GO first runs an empty batch")
+            << QByteArray("GO\nINSERT INTO T2 VALUES (1)\nGO\n") << "1" << 0;
+        QTest::newRow("several lines, CR LF, GO with a count")
+            << QByteArray("INSERT INTO T2\r\nVALUES (1);\r\nINSERT INTO T2 VALUES (2)\r\nGO 1\r\n"
+                          "INSERT INTO T2 VALUES (3)\r\nGO\r\n")
+            << "1,2,3" << 0;
+        QTest::newRow("lower-case go is part of the batch")
+            << QByteArray("INSERT INTO T2 VALUES (1)\ngo\nGO\nINSERT INTO T2 VALUES (2)\nGO\n") << "2" << 1;
+        QTest::newRow("indented GO is part of the batch")
+            << QByteArray("INSERT INTO T2 VALUES (1)\n GO\nGO\n") << "" << 1;
+        QTest::newRow("a failing batch does not stop the rest")
+            << QByteArray("INSERT INTO NOSUCH VALUES (1)\nGO\nINSERT INTO T2 VALUES (5)\nGO\n") << "5" << 1;
+    }
+    void scriptBatches() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, rows);
+        QFETCH(int, shown);
+        for (bool showErrors : {true, false}) {
+            SdmFixture f(kTables);
+            writeScript(f.path("DBSQL/up.sql"), script);
+            RunSqlScript(f.path("dbsql/up.sql"), nullptr, showErrors);
+            TMorvaneDB db;
+            db.setConnectionString("Provider=SQLite;Data Source=" + f.file);
+            DbResult r = db.Query("SELECT A FROM T2 ORDER BY A");
+            QStringList got;
+            for (qsizetype i = 0; i < r.rowCount(); ++i)
+                got << r.value(i, 0).toString();
+            QCOMPARE(got.join(u','), rows);
+            QCOMPARE(int(f.ui.calls().size()), showErrors ? shown : 0);
+            QCOMPARE(logEntries(f), 0);
+        }
+    }
+
+    void scriptOnAnotherConnection() {
+        SdmFixture f(kTables);
+        QString other = f.path("setup.db");
+        CreateSqliteFile(other, "CREATE TABLE X (A INTEGER);");
+        TMorvaneDB setup;
+        setup.setConnectionString("Provider=SQLite;Data Source=" + other);
+        writeScript(f.path("s.sql"), "INSERT INTO X VALUES (7)\nGO\n");
+        RunSqlScript(f.path("s.sql"), &setup, true);
+        QCOMPARE(setup.Query("SELECT A FROM X").value(0, 0).toInt(), 7);
+        QVERIFY(f.statements.isEmpty());
+    }
+
+    void statementActionLog() {
+        SdmFixture f(kTables);
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
+        SetAppClock(&clock);
+        f.fsdm->UserCode = "ALI";
+        ExecOrOpenSql("UPDATE T SET B='x'");
+        QVERIFY(!QFile::exists(f.path("Actions/SQL14.12.2026")));
+        SqlActionLog = true;
+        ExecOrOpenSql("UPDATE T SET B='y'\nWHERE A=1");
+        ExecOrOpenSql("SELECT A FROM T");
+        ExecOrOpenSqlQ2("UPDATE T SET B='z'");
+        IniFile ini(f.path("Actions/SQL14.12.2026"));
+        QStringList keys = ini.keys("Liste");
+        QCOMPARE(keys.size(), 2);
+        // The profile rules trim the leading blank when the value is read back.
+        QCOMPARE(ini.value("Liste", keys[0]), "Program : " + QCoreApplication::applicationFilePath() +
+                                                  " Kullanıcı : ALI \"UPDATE T SET B='y' WHERE A=1 \"");
+        QVERIFY(ini.value("Liste", keys[1]).endsWith("\"UPDATE T SET B='z' \""));
+    }
+};
+
+QTEST_MAIN(TestSqlExecution)
+#include "tst_sqlexecution.moc"
