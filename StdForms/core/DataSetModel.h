@@ -1,10 +1,8 @@
 #pragma once
+#include "TDataSource.h"
 #include <QAbstractTableModel>
-#include <QPointer>
 
-class TDataSource;
-class TDataSet;
-class TField;
+#include <QPointer>
 
 // A dataset seen as a table model: one row per record of the view, one column per visible
 // field. Edits go through the data source (AutoEdit) and are posted at once.
