@@ -39,5 +39,9 @@ void StatusText(const QString& textIn, int panel) {
     }
 }
 
-QString LastStatusText(int panel) { return g_last.value(panel); }
-void SetStatusSink(std::function<void(const QString&, int)> sink) { g_sink = std::move(sink); }
+QString LastStatusText(int panel) {
+    return g_last.value(panel);
+}
+void SetStatusSink(std::function<void(const QString&, int)> sink) {
+    g_sink = std::move(sink);
+}

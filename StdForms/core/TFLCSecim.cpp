@@ -57,5 +57,6 @@ bool TFLCSecim::isChecked(int row) const {
 
 void TFLCSecim::CBTumuClick() {
     Qt::CheckState s = CBTumu->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (int i = 0; i < CLB->count(); ++i) CLB->item(i)->setCheckState(s);
+    for (int i = 0; i < CLB->count(); ++i)
+        CLB->item(i)->setCheckState(s);
 }

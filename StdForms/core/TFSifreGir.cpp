@@ -11,7 +11,9 @@
 bool PasswordDialogOk = false;
 QString PasswordDialogText;
 
-TFSifreGir::TFSifreGir(QWidget* parent) : TFormML(parent) { setObjectName(QStringLiteral("FSifreGir")); }
+TFSifreGir::TFSifreGir(QWidget* parent) : TFormML(parent) {
+    setObjectName(QStringLiteral("FSifreGir"));
+}
 
 void TFSifreGir::buildComponents() {
     setWindowTitle(QStringLiteral("Şifre Giriş"));
@@ -69,4 +71,6 @@ void TFSifreGir::BtnVazgecClick() {
 }
 
 // Esc and the window's close button cancel through the same path.
-void TFSifreGir::reject() { BtnVazgecClick(); }
+void TFSifreGir::reject() {
+    BtnVazgecClick();
+}

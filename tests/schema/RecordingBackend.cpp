@@ -11,7 +11,8 @@ DbResult RecordingEngine::rows(const QStringList& columns, const QList<QVariantL
         r.columns << col;
     }
     for (const QVariantList& row : values)
-        for (int i = 0; i < columns.size(); ++i) r.cells.push_back(row.value(i));
+        for (int i = 0; i < columns.size(); ++i)
+            r.cells.push_back(row.value(i));
     return r;
 }
 

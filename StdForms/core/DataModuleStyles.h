@@ -1,0 +1,34 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// Shared appearance objects of the data module that the start-up settings tune.
+
+struct TcxStyle {
+    QFont Font;
+    QColor Color;
+};
+// Even and odd grid rows, grid content.
+extern TcxStyle cxStyleEven, cxStyleOdd, cxStyleCOntent;
+
+// Background colours of the Excel export: data, summary and title.
+struct TExcelColours {
+    QColor Data = QColor(0xFF, 0xFF, 0xE1);
+    QColor Summary = QColor(0xE1, 0xF0, 0xFF);
+    QColor Title = QColor(0xC0, 0xDC, 0xC0);
+};
+extern TExcelColours ExcelRprColours;
+
+// The component localizer: a file of Turkish texts for the platform's own strings.
+struct TcxLocalizer {
+    bool Active = false;
+    QString FileName;
+    int Locale = 0;
+};
+extern TcxLocalizer cxLocalizer1;
+
+// The Windows user name of the start-up (at most 30 characters).
+extern QString WindowsUserName;
+
+void ResetDataModuleStyles();

@@ -1,0 +1,423 @@
+// The file database: the template, a first and a second start, the program date, rates,
+// the company row and the user delete.
+#include "Clock.h"
+#include "DataModuleStyles.h"
+#include "DbParameters.h"
+#include "ProgramDate.h"
+#include "SchemaFixture.h"
+#include "TDDSet.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QStringList kObjects{"CONFIG",  "LOG",       "LOGLISTESI", "SAYACLAR", "USER",   "USERD",  "OTEL",
+                           "ERISIM",  "SUBELER",   "DOVIZ",      "DOVIZISL", "PTARIH", "TDMENU", "TDCONNSTR",
+                           "FORMLAR", "FORMDETAY", "MESAJ",      "REHBER",   "MANUAL", "RES",    "REZKISI"};
+
+using Setting = QPair<QString, QString>; // section|key, value
+
+// The settings a first start stores, with their defaults.
+QList<Setting> firstStartSettings() {
+    QString pc = ComputerName() + "-Printer";
+    return {
+        {"Excel|Excelde Background Renkleri Kullan", "1"},
+        {pc + "|Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)", "0"},
+        {"Menu|Kullanıcı Tanımlı Raporlar Network User Name Gore", "0"},
+        {"Gorunum|Std Formda Koyu Yazi", "1"},
+        {"Gorunum|Std Formda Yazi Buyuklugu Degissin", "1"},
+        {"Gorunum|Std Formda Yazi Fontu", "9"},
+        {"TL|TL Kodu", "TL"},
+        {"TL|Ana Para Birimi", "TL"},
+        {"Rapor Tasarım|Raporlarken SQL i Filitreleri ile Birlikte Göster", "0"},
+        {"Sistem|Ozel Yetkiniz Yok Mesajı", ""},
+        {"Sistem|Parametreleri Hafızada Tut", "1"},
+        {"DataSet|Listelerde Std Kayit Sayisi", "1000"},
+        {"Sistem|Log Tutma Aktif", "1"},
+        {"Sistem|Form Adı Kaydet Modu", "0"},
+        {"Genel Tanimlar|Mizanda Bakiye Sutunlarini Fark Alarak Hesapla", "0"},
+        {"Rapor Tasarim|Ekran Ciktisina Mudahale Edilemesin", "1"},
+        {"TL|TL Std Kusurat", "2"},
+        {"Sistem|MDI Sistem Std Olarak Aktif", "1"},
+        {"Sistem|UZUNSQL Log tutma aktif", "0"},
+        {"Sistem|UZUNSQL logu icin alt limit (3 sn.)", "3"},
+        {"Sistem|Ekranda Listeler Koyu Formatta Gorunsun", "0"},
+        {"Virari Indexleri|Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin",
+         "0"},
+        {"Genel|Formlarda Turkce Aktif", "1"},
+        // Read by the statement routine that resets the program date.
+        {"Raporlar|Zaman Asimi Suresi", "300"},
+    };
+}
+
+QList<Setting> storedSettings(SchemaFixture& f) {
+    QList<Setting> out;
+    for (const QVariantList& r : f.rows("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG ORDER BY CONFIGID"))
+        out << Setting(r[0].toString() + "|" + r[1].toString(), r[2].toString());
+    return out;
+}
+
+bool isDdl(const QString& sql) {
+    QString s = sql.trimmed().toUpper();
+    return s.startsWith("CREATE") || s.startsWith("ALTER") || s.startsWith("DROP");
+}
+
+} // namespace
+
+class TestSchemaFile : public QObject {
+    Q_OBJECT
+    FixedClock m_clock{QDateTime(QDate(2026, 3, 14), QTime(10, 30, 0))};
+
+private slots:
+    void init() { SetAppClock(&m_clock); }
+    void cleanup() { SetAppClock(nullptr); }
+
+    void templateHoldsEveryObject_data() {
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("built by the build") << false;
+        QTest::newRow("made from the embedded schema") << true;
+    }
+    void templateHoldsEveryObject() {
+        QFETCH(bool, embedded);
+        SchemaFixture f;
+        if (embedded) {
+            QString error;
+            QVERIFY2(CreateFileDatabase(f.dbFile(), &error), qPrintable(error));
+        } else {
+            f.copyBuiltTemplate();
+        }
+        QSet<QString> names;
+        for (const QVariantList& r : f.rows("SELECT name FROM sqlite_master WHERE type IN ('table','view')"))
+            names.insert(r[0].toString());
+        for (const QString& t : kObjects)
+            QVERIFY2(names.contains(t), qPrintable(t));
+        QCOMPARE(f.scalar("SELECT type FROM sqlite_master WHERE name='LOGLISTESI'").toString(),
+                 QString("view"));
+        // The view renames the two bracketed columns.
+        f.exec("INSERT INTO [LOG] ([USER],[TABLE],ISLEM) VALUES ('S','RES','EKLE')");
+        auto r = f.rows("SELECT KULLANICI,TABLOADI,ISLEM FROM LOGLISTESI");
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0][0].toString(), QString("S"));
+        QCOMPARE(r[0][1].toString(), QString("RES"));
+        // The columns the key-card program reads and writes.
+        QVERIFY(
+            f.rows("SELECT KNO,DURUM,ODANO,ODA,MADI1,CITARIHI,CISAATI,COUTTARIHI,COSAATI,ANAHTAR FROM RES")
+                .isEmpty());
+        QVERIFY(f.rows("SELECT KNO,SIRA,MKARTNO FROM REZKISI").isEmpty());
+    }
+
+    void missingTemplateIsMadeFromTheEmbeddedSchema() {
+        SchemaFixture f;
+        QString made = EnsureTemplateDatabase();
+        QVERIFY(QFileInfo(made).isFile());
+        QCOMPARE(QFileInfo(made).fileName(), QString("RawHotel.MDB"));
+        // An existing template is used as it is.
+        QFile::resize(made, 0);
+        QCOMPARE(EnsureTemplateDatabase(), made);
+        QCOMPARE(QFileInfo(made).size(), qint64(0));
+    }
+
+    void firstStartWritesDefaultsDateAndCurrency() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.start();
+        QList<Setting> got = storedSettings(f);
+        QList<Setting> want = firstStartSettings();
+        QCOMPARE(QSet<Setting>(got.begin(), got.end()), QSet<Setting>(want.begin(), want.end()));
+        QCOMPARE(got.size(), want.size());
+
+        auto pt = f.rows("SELECT TARIH FROM PTARIH");
+        QCOMPARE(pt.size(), 1);
+        QVERIFY(pt[0][0].toString().startsWith("2026-03-14"));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM [LOG] WHERE ISLEM='SETPROGDATE'").toInt(), 1);
+        auto doviz = f.rows("SELECT KODU,ADI FROM DOVIZ");
+        QCOMPARE(doviz.size(), 1);
+        QCOMPARE(doviz[0][0].toString(), QString("TL"));
+        QCOMPARE(doviz[0][1].toString(), QString("TURK LIRASI"));
+        QCOMPARE(ReportTitle1, QString("ZELTODEMO"));
+        QCOMPARE(MainCurrency, QString("TL"));
+        QCOMPARE(SqlInstanceName, QString("VAZIVIRA"));
+        QVERIFY(MdiTabs);
+        QVERIFY(ScreenOutputReadOnly);
+        QVERIFY(ConfigCacheOn);
+        QCOMPARE(LongSqlLimit, 3);
+        QVERIFY(cxStyleEven.Font.bold());
+        QCOMPARE(cxStyleOdd.Font.pointSize(), 9);
+        QVERIFY(ReportMenuFile.endsWith("MNU/" + ComputerName() + ".MNU"));
+        QVERIFY(QFileInfo(f.path("MNU")).isDir());
+        // No file database has DDL to run at start-up.
+        for (const QString& s : f.statements)
+            QVERIFY2(!isDdl(s), qPrintable(s));
+        QVERIFY(f.ui.calls().isEmpty());
+    }
+
+    void secondStartIssuesNoDdlAndNoWrites() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.start();
+        int settings = f.scalar("SELECT COUNT(*) FROM CONFIG").toInt();
+        f.start();
+        for (const QString& s : f.statements) {
+            QVERIFY2(!isDdl(s), qPrintable(s));
+            QVERIFY2(!s.trimmed().startsWith("INSERT") && !s.trimmed().startsWith("DELETE"), qPrintable(s));
+        }
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM CONFIG").toInt(), settings);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM PTARIH").toInt(), 1);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM DOVIZ").toInt(), 1);
+    }
+
+    void storedSettingsSteerStartUp_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("long-statement limit") << "Sistem"
+                                              << "UZUNSQL logu icin alt limit (3 sn.)"
+                                              << "7"
+                                              << "limit=7";
+        QTest::newRow("limit not a number") << "Sistem"
+                                            << "UZUNSQL logu icin alt limit (3 sn.)"
+                                            << "x"
+                                            << "limit=3";
+        QTest::newRow("output type not a number")
+            << "@PC-Printer"
+            << "Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"
+            << "x"
+            << "output=0";
+        QTest::newRow("output type")
+            << "@PC-Printer"
+            << "Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"
+            << "9"
+            << "output=9";
+        QTest::newRow("menu by user") << "Menu"
+                                      << "Kullanıcı Tanımlı Raporlar Network User Name Gore"
+                                      << "1"
+                                      << "menu=user";
+        QTest::newRow("base currency code upper-cased") << "TL"
+                                                        << "TL Kodu"
+                                                        << "usd"
+                                                        << "doviz=USD";
+        QTest::newRow("font size not a number stops start-up") << "Gorunum"
+                                                               << "Std Formda Yazi Fontu"
+                                                               << "x"
+                                                               << "stopped";
+        QTest::newRow("foreign language off keeps no localizer without file") << "Genel"
+                                                                              << "Formlarda Turkce Aktif"
+                                                                              << "1"
+                                                                              << "localizer=off";
+    }
+    void storedSettingsSteerStartUp() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, check);
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        section.replace("@PC", ComputerName());
+        f.exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL'," +
+               QuoteSql(section) + "," + QuoteSql(key) + "," + QuoteSql(value) + ")");
+        f.start();
+        if (check == "limit=7") QCOMPARE(LongSqlLimit, 7);
+        if (check == "limit=3") QCOMPARE(LongSqlLimit, 3);
+        if (check == "output=0") QCOMPARE(OutputType, 0);
+        if (check == "output=9") QCOMPARE(OutputType, 9);
+        if (check == "menu=user") {
+            QVERIFY(!WindowsUserName.isEmpty());
+            QVERIFY(ReportMenuFile.endsWith("MNU/" + WindowsUserName + ".MNU"));
+        }
+        if (check == "doviz=USD") QCOMPARE(f.scalar("SELECT KODU FROM DOVIZ").toString(), QString("USD"));
+        if (check == "stopped") {
+            // The message is shown and the later steps do not run.
+            QCOMPARE(f.ui.calls().size(), 1);
+            QCOMPARE(f.ui.calls()[0].kind, QString("showMessage"));
+            QCOMPARE(f.scalar("SELECT COUNT(*) FROM PTARIH").toInt(), 0);
+        }
+        if (check == "localizer=off") QVERIFY(!cxLocalizer1.Active);
+    }
+
+    void localizerLoadsTurkishFile() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        QFile ini(f.path("DB/Turkce.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.close();
+        f.start();
+        QVERIFY(cxLocalizer1.Active);
+        QCOMPARE(cxLocalizer1.Locale, 1055);
+    }
+
+    void programDateReadsStoredDate() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("INSERT INTO PTARIH (TARIH) VALUES ('2026-01-05')");
+        f.start();
+        QCOMPARE(ProgramDate(), QDate(2026, 1, 5));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM [LOG] WHERE ISLEM='SETPROGDATE'").toInt(), 0);
+    }
+
+    void programDateLeavesTableAloneWhenUnreadable() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("DROP TABLE PTARIH");
+        f.start();
+        QCOMPARE(ProgramDate(), QDate(2026, 3, 14));
+        for (const QString& s : f.statements)
+            QVERIFY2(!s.contains("PTARIH") || s.startsWith("SELECT"), qPrintable(s));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM [LOG] WHERE ISLEM='SETPROGDATE'").toInt(), 0);
+    }
+
+    void programDateFromClockWhenSwitchedOff() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.start();
+        f.exec("DELETE FROM PTARIH");
+        ProgramDateTableOn = false;
+        QCOMPARE(ProgramDate(), QDate(2026, 3, 14));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM PTARIH").toInt(), 0);
+        ProgramDateTableOn = true;
+        ModuleCode = 64;
+        QCOMPARE(ProgramDate(), QDate(2026, 3, 14));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM PTARIH").toInt(), 0);
+    }
+
+    void currencyRate_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<double>("rate");
+        QDate d(2026, 3, 1);
+        QTest::newRow("empty code") << ""
+                                    << "KUR1" << d << 1.0;
+        QTest::newRow("default type is KUR3") << "USD"
+                                              << "" << d << 33.0;
+        QTest::newRow("named type") << "USD"
+                                    << "KUR1" << d << 31.5;
+        QTest::newRow("type in lower case") << "USD"
+                                            << "kur2" << d << 32.25;
+        QTest::newRow("other word takes the setting") << "USD"
+                                                      << "ALIS" << d << 33.0;
+        QTest::newRow("unknown rate column") << "USD"
+                                             << "KUR5" << d << 1.0;
+        QTest::newRow("no row for the date") << "USD"
+                                             << "KUR1" << QDate(2026, 3, 2) << 1.0;
+        QTest::newRow("stored zero") << "EUR"
+                                     << "KUR1" << d << 1.0;
+        QTest::newRow("stored NULL") << "EUR"
+                                     << "KUR2" << d << 1.0;
+        QTest::newRow("quote in the code") << "US'D"
+                                           << "KUR1" << d << 1.0;
+    }
+    void currencyRate() {
+        QFETCH(QString, code);
+        QFETCH(QString, type);
+        QFETCH(QDate, date);
+        QFETCH(double, rate);
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES "
+               "('2026-03-01','USD',31.5,32.25,33,34)");
+        f.exec(
+            "INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ('2026-03-01','EUR',0,NULL,0,0)");
+        f.start();
+        QCOMPARE(CurrencyRate(code, type, date), rate);
+        QVERIFY(f.ui.calls().isEmpty());
+    }
+
+    void hotelCode_data() {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("stored company") << 1 << "GRAND"
+                                        << "GRAND" << 1;
+        QTest::newRow("empty table gets the demo row") << 1 << ""
+                                                       << "ZELTODEMO" << 1;
+        QTest::newRow("branch module") << 1024 << "GRAND"
+                                       << "GRAND" << 1;
+        QTest::newRow("other module") << 64 << ""
+                                      << "" << 0;
+    }
+    void hotelCode() {
+        QFETCH(int, module);
+        QFETCH(QString, stored);
+        QFETCH(QString, code);
+        QFETCH(int, rows);
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.start();
+        f.exec("DELETE FROM OTEL");
+        if (!stored.isEmpty()) f.exec("INSERT INTO OTEL (OTEL,ODASAYI) VALUES (" + QuoteSql(stored) + ",10)");
+        ModuleCode = module;
+        QCOMPARE(HotelCode(), code);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM OTEL").toInt(), rows);
+    }
+
+    void hotelCodeFailureDuringStartUpIsLogged() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("DROP TABLE OTEL");
+        ScriptedUiServices& ui = f.ui;
+        f.start();
+        // Logged, not shown as the end of start-up: the later steps ran.
+        QVERIFY(ReportTitle1.isEmpty());
+        QVERIFY(MdiTabs);
+        QCOMPARE(f.scalar("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='UZUNSQL logu icin alt limit (3 sn.)'")
+                     .toString(),
+                 QString("3"));
+        QDir errors(f.path("Errors"));
+        QVERIFY(errors.exists());
+        Q_UNUSED(ui);
+    }
+
+    void userDeleteTakesRightsRows_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("breakRights");
+        QTest::addColumn<int>("users");
+        QTest::addColumn<int>("rights");
+        QTest::newRow("yes deletes both") << int(mrOk) << false << 1 << 1;
+        QTest::newRow("no keeps both") << int(mrCancel) << false << 2 << 3;
+        QTest::newRow("failing rights delete keeps the user") << int(mrOk) << true << 2 << -1;
+    }
+    void userDeleteTakesRightsRows() {
+        QFETCH(int, answer);
+        QFETCH(bool, breakRights);
+        QFETCH(int, users);
+        QFETCH(int, rights);
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("INSERT INTO [USER] (KODU,ADI) VALUES ('A','Ali')");
+        f.exec("INSERT INTO [USER] (KODU,ADI) VALUES ('B','Banu')");
+        f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('A','F1')");
+        f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('A','F2')");
+        f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('B','F1')");
+        if (breakRights)
+            f.exec("CREATE TRIGGER NO_RIGHTS_DELETE BEFORE DELETE ON USERD BEGIN SELECT "
+                   "RAISE(ABORT,'locked'); END");
+        f.start();
+        TDDSet tUser;
+        tUser.setConnection(f.fsdm->DB);
+        tUser.setCommandText("SELECT  * FROM [USER] ORDER BY KODU");
+        BindUserHandlers(tUser);
+        tUser.Open();
+        QCOMPARE(tUser.FieldByName("KODU")->AsString(), QString("A"));
+        f.ui.answer(answer);
+        bool raised = false;
+        try {
+            DeleteUserWithRights(tUser);
+        } catch (const EUserError& e) {
+            raised = true;
+            if (answer == mrCancel) QCOMPARE(ExceptionMessage(e), QString("İşlem iptal Edildi"));
+        }
+        QCOMPARE(raised, answer == mrCancel || breakRights);
+        QVERIFY(!f.fsdm->DB->InTransaction());
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM [USER]").toInt(), users);
+        if (rights >= 0)
+            QCOMPARE(f.scalar("SELECT COUNT(*) FROM USERD").toInt(), rights);
+        else
+            QCOMPARE(f.scalar("SELECT COUNT(*) FROM USERD").toInt(), 3);
+    }
+};
+
+QTEST_MAIN(TestSchemaFile)
+#include "tst_schema_file.moc"

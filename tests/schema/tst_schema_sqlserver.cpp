@@ -1,0 +1,358 @@
+// The SQL Server paths, checked as statement lists against golden files: the start-up, the
+// once-only steps, the setup database and the database creation.
+#include "Clock.h"
+#include "DatabaseCreation.h"
+#include "DbParameters.h"
+#include "ProgramDate.h"
+#include "RecordingBackend.h"
+#include "SchemaFixture.h"
+#include "SchemaUpgrade.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList literals(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("'((?:[^']|'')*)'"));
+    QStringList out;
+    for (auto it = re.globalMatch(sql); it.hasNext();)
+        out << it.next().captured(1).replace("''", "'");
+    return out;
+}
+
+// A server holding CONFIG and a catalogue of the objects the statements created.
+struct FakeServer {
+    QMap<QString, QString> config; // "section|key" -> value
+    QSet<QString> objects;         // tables, views, "TABLE.COLUMN"
+    QSet<QString> databases{"master"};
+    QList<QVariantList> ptarih;
+    QList<QVariantList> otel;
+    QSet<QString> doviz;
+    bool masterDown = false;
+
+    std::optional<RecordingEngine::Answer> answer(const QString& conn, const QString& sql) {
+        RecordingEngine::Answer a;
+        QStringList lit = literals(sql);
+        if (sql.startsWith("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG")) {
+            QString k = lit.value(1) + "|" + lit.value(2);
+            a.result =
+                RecordingEngine::rows({"SECTIONSTR", "KEYNAME", "VALUESTR"},
+                                      config.contains(k) ? QList<QVariantList>{{lit[1], lit[2], config[k]}}
+                                                         : QList<QVariantList>{});
+            return a;
+        }
+        if (sql.startsWith("INSERT INTO CONFIG") || sql.startsWith("INSERT INTO [CONFIG]")) {
+            config[lit.value(1) + "|" + lit.value(2)] = lit.value(3);
+            return a;
+        }
+        if (sql.startsWith("DELETE FROM [CONFIG]")) {
+            config.remove(lit.value(1) + "|" + lit.value(2));
+            return a;
+        }
+        if (sql.contains("master.dbo.sysdatabases")) {
+            if (masterDown) {
+                a.fail = true;
+                a.message = "Login failed";
+                return a;
+            }
+            a.result = RecordingEngine::rows({"name"}, databases.contains(lit.value(0))
+                                                           ? QList<QVariantList>{{lit.value(0)}}
+                                                           : QList<QVariantList>{});
+            return a;
+        }
+        static const QRegularExpression createView("CREATE VIEW (\\w+)"),
+            createTable("CREATE TABLE \\[dbo\\]\\.\\[?(\\w+)"),
+            addColumn("ALTER TABLE \\[(\\w+)\\] ADD (\\w+)"), createDb("CREATE DATABASE \\[?(\\w+)");
+        if (auto m = createView.match(sql); m.hasMatch() && conn == "DB") objects.insert(m.captured(1));
+        if (auto m = createTable.match(sql); m.hasMatch() && conn == "DB") objects.insert(m.captured(1));
+        if (auto m = addColumn.match(sql); m.hasMatch() && conn == "DB")
+            objects.insert(m.captured(1) + "." + m.captured(2));
+        if (auto m = createDb.match(sql); m.hasMatch()) databases.insert(m.captured(1));
+        if (sql.startsWith("SELECT name FROM sysobjects WHERE name = ")) {
+            a.result =
+                RecordingEngine::rows({"name"}, objects.contains(lit.value(0)) ? QList<QVariantList>{{lit[0]}}
+                                                                               : QList<QVariantList>{});
+            return a;
+        }
+        if (sql.startsWith("SELECT name FROM syscolumns")) {
+            QString k = lit.value(0) + "." + lit.value(1);
+            a.result = RecordingEngine::rows({"name"}, objects.contains(k) ? QList<QVariantList>{{lit[1]}}
+                                                                           : QList<QVariantList>{});
+            return a;
+        }
+        if (sql == "SELECT TARIH FROM PTARIH") {
+            a.result = RecordingEngine::rows({"TARIH"}, ptarih);
+            return a;
+        }
+        if (sql.startsWith("INSERT INTO PTARIH"))
+            ptarih << QVariantList{QDateTime(QDate(2026, 3, 14), QTime())};
+        if (sql == " SELECT * FROM OTEL") {
+            if (!objects.contains("OTEL")) {
+                a.fail = true;
+                a.message = "Invalid object name 'OTEL'.";
+                return a;
+            }
+            a.result = RecordingEngine::rows({"OTEL"}, otel);
+            return a;
+        }
+        if (sql.startsWith("INSERT INTO OTEL")) otel << QVariantList{"ZELTODEMO"};
+        if (sql.startsWith("SELECT KODU FROM DOVIZ")) {
+            a.result =
+                RecordingEngine::rows({"KODU"}, doviz.contains(lit.value(0)) ? QList<QVariantList>{{lit[0]}}
+                                                                             : QList<QVariantList>{});
+            return a;
+        }
+        if (sql.startsWith("INSERT INTO DOVIZ")) doviz.insert(lit.value(0));
+        return std::nullopt;
+    }
+};
+
+QString goldenPath(const QString& name) {
+    return qEnvironmentVariable("OSTREL_SOURCE_DIR") + "/tests/schema/golden/" + name + ".txt";
+}
+
+// Statements are compared one per line; line breaks inside a statement are shown as \n.
+void compareGolden(const QStringList& log, const QString& name) {
+    QStringList lines;
+    // The computer's name appears in per-computer sections and audit rows.
+    for (QString s : log)
+        lines << s.replace("\r\n", "\\n")
+                     .replace("\r", "\\r")
+                     .replace("\n", "\\n")
+                     .replace(ComputerName(), "<PC>");
+    QString path = goldenPath(name);
+    if (qEnvironmentVariableIsSet("OSTREL_UPDATE_GOLDEN")) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write((lines.join('\n') + '\n').toUtf8());
+        return;
+    }
+    QFile in(path);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
+    QStringList want = QString::fromUtf8(in.readAll()).split('\n');
+    if (!want.isEmpty() && want.last().isEmpty()) want.removeLast();
+    for (int i = 0; i < qMin(want.size(), lines.size()); ++i)
+        QVERIFY2(lines[i] == want[i],
+                 qPrintable(QString("line %1\n got: %2\nwant: %3").arg(i + 1).arg(lines[i], want[i])));
+    QCOMPARE(lines.size(), want.size());
+}
+
+bool isDdl(const QString& entry) {
+    QString s = entry.section(": ", 1).trimmed().toUpper();
+    return s.startsWith("CREATE") || s.startsWith("ALTER") || s.startsWith("DROP") ||
+           s.startsWith("IF NOT EXISTS") || s.contains("CREATE TABLE");
+}
+
+const QStringList kServerArgs{"GRAND", "127.0.0.1", "sa", "pw"};
+
+} // namespace
+
+class TestSchemaSqlServer : public QObject {
+    Q_OBJECT
+    RecordingEngine m_engine;
+    FakeServer m_server;
+    FixedClock m_clock{QDateTime(QDate(2026, 3, 14), QTime(10, 30, 0))};
+
+    void useServer() {
+        m_engine.clear();
+        m_server = FakeServer();
+        m_engine.responder = [this](const QString& c, const QString& s) { return m_server.answer(c, s); };
+    }
+    // Connection log without the settings traffic, which the settings tests cover.
+    QStringList schemaStatements() const {
+        QStringList out;
+        for (const QString& s : m_engine.log)
+            if (!s.contains("CONFIG")) out << s;
+        return out;
+    }
+
+private slots:
+    void init() {
+        SetAppClock(&m_clock);
+        InstallRecordingEngine(&m_engine);
+        useServer();
+    }
+    void cleanup() {
+        InstallRecordingEngine(nullptr);
+        SetAppClock(nullptr);
+    }
+
+    void firstStartOnEmptyServer() {
+        SchemaFixture f;
+        f.start(kServerArgs);
+        QVERIFY(IsSqlServer);
+        compareGolden(m_engine.log, "startup_first");
+        // The once-only flags, the setup database, the currency row.
+        QCOMPARE(m_server.config.value("Guncelleme|LOGLISTESI 2 Olusturuldu"), QString("1"));
+        QCOMPARE(m_server.config.value("Guncelleme|ERISIM Tablosu 1Yaratildi"), QString("1"));
+        QCOMPARE(m_server.config.value("Guncelleme YeniTablolar|FORMLAR Olusturuldu"), QString("1"));
+        QCOMPARE(m_server.config.value("Guncelleme YeniAlanlar|OTEL KISISAYI Eklendi"), QString("1"));
+        QVERIFY(m_server.databases.contains("DEZIREDEVO"));
+        QVERIFY(m_engine.log.contains("DB: INSERT INTO DOVIZ (KODU,ADI) VALUES ('TL','TURK LIRASI')"));
+        // OTEL is made after the company title is read: the failure was only logged.
+        QVERIFY(ReportTitle1.isEmpty());
+        QVERIFY(MdiTabs);
+    }
+
+    void secondStartSendsNoDdl() {
+        SchemaFixture f;
+        f.start(kServerArgs);
+        m_engine.log.clear();
+        m_engine.opens.clear();
+        f.start(kServerArgs);
+        for (const QString& s : m_engine.log)
+            QVERIFY2(!isDdl(s), qPrintable(s));
+        compareGolden(m_engine.log, "startup_second");
+    }
+
+    void failedStepIsTriedAgain() {
+        SchemaFixture f;
+        m_engine.responder = [this](const QString& c,
+                                    const QString& s) -> std::optional<RecordingEngine::Answer> {
+            if (s.contains("CREATE TABLE [dbo].TDMENU")) {
+                RecordingEngine::Answer a;
+                a.fail = true;
+                a.message = "CREATE TABLE permission denied";
+                m_server.answer(c, "noop");
+                return a;
+            }
+            return m_server.answer(c, s);
+        };
+        f.start(kServerArgs);
+        QCOMPARE(m_server.config.value("Guncelleme YeniTablolar|TDMENU Olusturuldu"), QString("0"));
+        QCOMPARE(m_server.config.value("Guncelleme YeniTablolar|TDCONNSTR Olusturuldu"), QString("1"));
+        m_engine.responder = [this](const QString& c, const QString& s) { return m_server.answer(c, s); };
+        m_engine.log.clear();
+        f.start(kServerArgs);
+        QStringList ddl;
+        for (const QString& s : m_engine.log)
+            if (isDdl(s)) ddl << s;
+        QCOMPARE(ddl.size(), 2); // the table and its key constraints, nothing else
+        QVERIFY(ddl[0].contains("CREATE TABLE [dbo].TDMENU"));
+        QCOMPARE(m_server.config.value("Guncelleme YeniTablolar|TDMENU Olusturuldu"), QString("1"));
+    }
+
+    void existingTableWithoutFlag_data() {
+        QTest::addColumn<QString>("warn");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("quiet") << "0" << false;
+        QTest::newRow("warned") << "1" << true;
+    }
+    void existingTableWithoutFlag() {
+        QFETCH(QString, warn);
+        QFETCH(bool, shown);
+        SchemaFixture f;
+        f.start(kServerArgs);
+        m_server.config.remove("Guncelleme YeniTablolar|FORMLAR Olusturuldu");
+        m_server.config[ComputerName() + "-Database Islemleri|Teknik Hata Mesajlarini Uyar"] = warn;
+        m_engine.failOn("ADD CONSTRAINT [PK_FORMLAR]", "There is already a primary key");
+        auto responder = m_engine.responder;
+        m_engine.responder = [&](const QString& c,
+                                 const QString& s) -> std::optional<RecordingEngine::Answer> {
+            if (s.contains("PK_FORMLAR")) return std::nullopt;
+            return responder(c, s);
+        };
+        DestroyConfigCache();
+        f.ui.clear();
+        m_engine.log.clear();
+        CreateFrameworkTables();
+        QCOMPARE(schemaStatements().size(), 3); // IF NOT EXISTS ... CREATE, the constraints, the check
+        QCOMPARE(m_server.config.value("Guncelleme YeniTablolar|FORMLAR Olusturuldu"), QString("1"));
+        bool errorShown = false;
+        for (const auto& c : f.ui.calls())
+            errorShown = errorShown || c.text.contains("primary key");
+        QCOMPARE(errorShown, shown);
+    }
+
+    void fileDatabaseWritesNoFlags() {
+        InstallRecordingEngine(nullptr);
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.start();
+        CreateViewOnce("2", "LOGLISTESI", "SELECT 1", true, true);
+        CreateTableOnce("FORMLAR", "FORMADI", ") ON [PRIMARY]");
+        AddColumnOnce("OTEL", "X", "INT");
+        UpgradeAccessTables();
+        EnsureSetupDatabase();
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR LIKE 'Guncelleme%'").toInt(), 0);
+    }
+
+    void setupDatabaseNotCreatedWhenServerCannotBeAsked() {
+        SchemaFixture f;
+        m_server.masterDown = true;
+        f.start(kServerArgs);
+        for (const QString& s : m_engine.log)
+            QVERIFY2(!s.contains("DEZIREDEVO") || s.contains("sysdatabases"), qPrintable(s));
+    }
+
+    void languageCounterStartsAtTen() {
+        SchemaFixture f;
+        f.start(kServerArgs);
+        m_engine.log.clear();
+        LoadLanguageSentences();
+        compareGolden(m_engine.log, "language_sentences");
+    }
+
+    void createSqlDatabase_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("asksDefault");
+        QTest::newRow("company") << "GRAND2" << true;
+        QTest::newRow("demo name asks nothing") << "GRANDDEMO" << false;
+    }
+    void createSqlDatabase() {
+        QFETCH(QString, name);
+        QFETCH(bool, asksDefault);
+        SchemaFixture f;
+        f.start(kServerArgs);
+        QDir().mkpath(f.path("DB"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/DB/dbscript.sql",
+                            f.path("DB/dbscript.sql")));
+        m_engine.log.clear();
+        f.ui.clear();
+        if (asksDefault) f.ui.answer(mrCancel);
+        QVERIFY(CreateSqlDatabase(name));
+        QVERIFY(m_server.databases.contains(name));
+        int questions = 0;
+        for (const auto& c : f.ui.calls())
+            questions += c.kind == "runModal";
+        QCOMPARE(questions, asksDefault ? 1 : 0);
+        if (name == "GRAND2") {
+            QStringList log = m_engine.log;
+            for (QString& s : log)
+                s.replace(AppHome::dir(), "<home>/");
+            compareGolden(log, "create_database");
+        }
+    }
+
+    void createSqlDatabaseRefusesUnsafeNames() {
+        SchemaFixture f;
+        f.start(kServerArgs);
+        m_engine.log.clear();
+        QVERIFY(!CreateSqlDatabase("X]; DROP DATABASE GRAND; --"));
+        for (const QString& s : m_engine.log)
+            QVERIFY2(!s.contains("DROP"), qPrintable(s));
+        // Unknown presence creates nothing.
+        m_server.masterDown = true;
+        m_engine.log.clear();
+        QVERIFY(!CreateSqlDatabase("GRAND3"));
+        for (const QString& s : m_engine.log)
+            QVERIFY2(!s.contains("CREATE"), qPrintable(s));
+    }
+
+    void trackAccessKeepsOneRowPerUser() {
+        SchemaFixture f;
+        f.start(kServerArgs);
+        f.fsdm->UserCode = "S";
+        BranchId = "2";
+        m_engine.answerRows("SELECT USERID FROM [USER]", {"USERID"}, {{5}});
+        m_engine.log.clear();
+        TrackAccess("P");
+        m_engine.answerRows("SELECT * FROM ERISIM WHERE USERID=05", {"USERID"}, {{5}});
+        TrackAccess("A");
+        compareGolden(schemaStatements(), "track_access");
+    }
+};
+
+QTEST_MAIN(TestSchemaSqlServer)
+#include "tst_schema_sqlserver.moc"
