@@ -54,6 +54,7 @@ bool comparableType(DbFieldType t) {
 TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
 TDataSet::~TDataSet() {
+    m_insertShapes.clear();
     m_statements.clear();
     for (TField* f : std::as_const(m_fields))
         f->m_dataSetGone();
@@ -68,6 +69,7 @@ TDataSource* TDataSet::DataSource() const {
 
 void TDataSet::setConnection(TMorvaneDB* db) {
     if (m_connection == db) return;
+    m_insertShapes.clear();
     m_statements.clear();
     m_connection = db;
 }
@@ -143,6 +145,7 @@ void TDataSet::runQuery(bool reopen) {
     m_status.clear();
     m_original.clear();
     m_writeColsReady = false;
+    m_insertShapes.clear();
     if (!sameShape) bindFields();
     m_view.resize(size_t(m_data.rowCount()));
     for (size_t i = 0; i < m_view.size(); ++i)
@@ -213,6 +216,7 @@ void TDataSet::clearData() {
     m_cursor = -1;
     m_bof = m_eof = true;
     m_writeColsReady = false;
+    m_insertShapes.clear();
     m_statements.clear();
     if (m_defaultFields) {
         QVector<TField*> old;
@@ -1121,13 +1125,28 @@ void TDataSet::prepareWriteColumns() {
     m_writeColsReady = true;
 }
 
-DbStatement& TDataSet::cachedStatement(const QString& sql) {
-    if (m_statementsFor != m_connection) {
+void TDataSet::checkStatementCache() {
+    // Statements belong to one open of one connection: a reconnect makes them stale.
+    if (m_statementsFor != m_connection || m_statementsBackend != m_connection->Backend()) {
+        m_insertShapes.clear();
         m_statements.clear();
         m_statementsFor = m_connection;
+        m_statementsBackend = m_connection->Backend();
     }
+}
+
+DbStatement& TDataSet::cachedStatement(const QString& sql) {
+    checkStatementCache();
     auto it = m_statements.find(sql);
-    if (it == m_statements.end()) it = m_statements.emplace(sql, m_connection->Prepare(sql)).first;
+    if (it == m_statements.end()) {
+        auto st = m_connection->Prepare(sql);
+        if (m_statementsBackend != m_connection->Backend()) { // the connection opened just now
+            m_insertShapes.clear();
+            m_statements.clear();
+            m_statementsBackend = m_connection->Backend();
+        }
+        it = m_statements.emplace(sql, std::move(st)).first;
+    }
     return *it->second;
 }
 
@@ -1141,31 +1160,57 @@ void TDataSet::runStatement(DbStatement& st, const QString& sql, const QVariantL
 void TDataSet::writeInsert(std::vector<QVariant>& values) {
     if (!m_connection) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
     prepareWriteColumns();
-    QString cols, marks;
-    QVariantList params;
+    checkStatementCache();
+    // Which columns this row writes: an auto-numbered column left empty is the database's,
+    // and unset columns are left out so that the table's defaults apply.
     const WriteColumn* identity = nullptr;
-    for (const WriteColumn& w : m_writeCols) {
+    quint64 mask = 0;
+    const bool fits = m_writeCols.size() <= 63;
+    for (size_t i = 0; i < m_writeCols.size(); ++i) {
+        const WriteColumn& w = m_writeCols[i];
         const QVariant& v = values[size_t(w.slot)];
         if (w.autoInc && v.isNull()) {
             identity = &w;
             continue;
         }
-        // Unset columns are left out so that the table's defaults apply.
         if (v.isNull() && !m_assigned[size_t(w.slot)]) continue;
-        if (!cols.isEmpty()) {
-            cols += u',';
-            marks += u',';
-        }
-        cols += w.sqlName;
-        marks += u'?';
-        params << v;
+        if (fits) mask |= quint64(1) << i;
     }
-    QString sql =
-        cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(bracket(m_updateTable))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(bracket(m_updateTable), cols, marks);
-    DbStatement& st = cachedStatement(sql);
-    runStatement(st, sql, params);
+    InsertShape* shape = nullptr;
+    InsertShape local;
+    if (fits) {
+        auto it = m_insertShapes.find(mask);
+        if (it != m_insertShapes.end()) shape = &it->second;
+    }
+    if (!shape) {
+        QString cols, marks;
+        for (size_t i = 0; i < m_writeCols.size(); ++i) {
+            const WriteColumn& w = m_writeCols[i];
+            const QVariant& v = values[size_t(w.slot)];
+            if ((w.autoInc && v.isNull()) || (v.isNull() && !m_assigned[size_t(w.slot)])) continue;
+            if (!cols.isEmpty()) {
+                cols += u',';
+                marks += u',';
+            }
+            cols += w.sqlName;
+            marks += u'?';
+        }
+        local.sql =
+            cols.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(bracket(m_updateTable))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(bracket(m_updateTable), cols, marks);
+        local.statement = &cachedStatement(local.sql);
+        shape = fits ? &m_insertShapes.emplace(mask, std::move(local)).first->second : &local;
+    }
+    DbStatement& st = *shape->statement;
+    int p = 0;
+    for (const WriteColumn& w : m_writeCols) {
+        const QVariant& v = values[size_t(w.slot)];
+        if ((w.autoInc && v.isNull()) || (v.isNull() && !m_assigned[size_t(w.slot)])) continue;
+        st.bindValue(p++, v);
+    }
+    ++m_statementsRun;
+    m_connection->ExecutePrepared(st, shape->sql);
     if (identity) values[size_t(identity->slot)] = QVariant(qlonglong(m_connection->LastInsertId()));
 }
 

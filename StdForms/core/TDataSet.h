@@ -241,6 +241,7 @@ private:
     void writeUpdate(const std::vector<QVariant>& original, const std::vector<QVariant>& values);
     void writeDelete(const std::vector<QVariant>& original);
     DbStatement& cachedStatement(const QString& sql);
+    void checkStatementCache();
     void runStatement(DbStatement& st, const QString& sql, const QVariantList& params);
     void checkActive() const;
     int lockTypeInt() const { return int(m_lockType); }
@@ -292,7 +293,15 @@ private:
     std::vector<WriteColumn> m_writeCols;
     bool m_writeColsReady = false;
     std::map<QString, std::unique_ptr<DbStatement>> m_statements;
+    // Inserts by the set of columns they write (bit per write column): no SQL text is built
+    // for a shape seen before.
+    struct InsertShape {
+        DbStatement* statement = nullptr;
+        QString sql;
+    };
+    std::map<quint64, InsertShape> m_insertShapes;
     QPointer<TMorvaneDB> m_statementsFor;
+    const void* m_statementsBackend = nullptr;
     qint64 m_statementsRun = 0;
     QStringList m_paramOrder;
     std::function<bool(qsizetype)> m_filterPred; // compiled Filter text
