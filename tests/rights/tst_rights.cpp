@@ -414,6 +414,37 @@ private slots:
         QVERIFY(!staleGuard);
     }
 
+    void modalRunFailingFreesTheForm() {
+        RightsActive = false;
+        QPointer<QWidget> seen;
+        fx->ui.onModal([&](QDialog* d) -> int {
+            seen = d;
+            throw EUserError(QStringLiteral("Kayıt kilitli"));
+        });
+        QPointer<QWidget> form;
+        try {
+            OpenForm(FormClassOf<TFStdDev>(), form, 0, QString(), true);
+            QFAIL("no exception");
+        } catch (const EUserError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Kayıt kilitli"));
+        }
+        QVERIFY(!form);
+        flushDeletes();
+        QVERIFY(!seen);
+    }
+
+    void withoutTabsEveryOpeningIsModal() {
+        MdiTabs = false;
+        RightsActive = false;
+        fx->ui.answer(mrOk);
+        QPointer<QWidget> form;
+        QCOMPARE(OpenForm(FormClassOf<TFAyar>(), form, 0, QString(), false), int(mrOk));
+        QCOMPARE(fx->ui.calls().last().kind, QStringLiteral("runModal"));
+        QVERIFY(!form);
+        QCOMPARE(FindFormClass(QStringLiteral("tfstddev")).className, QStringLiteral("TFStdDev"));
+        QVERIFY(FindFormClass(QStringLiteral("TFYok")).isNull());
+    }
+
     void tabsAreReusedAndRemoved() {
         QMainWindow main;
         SetMainForm(&main);

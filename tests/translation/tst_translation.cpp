@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "TField.h"
 #include "TFormML.h"
+#include "TranslatableComponent.h"
 #include "TranslateForm.h"
 #include "TurkishText.h"
 #include "WebTranslator.h"
@@ -92,6 +93,21 @@ protected:
     }
 };
 
+// A grid view of our own: bands as its items, and the texts it shows when empty.
+class TGridView : public QWidget, public TranslatableComponent {
+public:
+    using QWidget::QWidget;
+    QStringList bands{QStringLiteral("Genel"), QStringLiteral("Tutar")};
+    QString filterInfo, noData;
+    int translatableItemCount() const override { return int(bands.size()); }
+    void setTranslatableItem(int i, const QString& c) override { bands[i] = c; }
+    void setEmptyTexts(const QString& f, const QString& n) override {
+        filterInfo = f;
+        noData = n;
+    }
+    bool isGridView() const override { return true; }
+};
+
 class TFTest : public TFormML {
     Q_OBJECT
 public:
@@ -102,6 +118,8 @@ public:
     QTabBar* tabs = nullptr;
     QGroupBox* rgSecim = nullptr;
     TField* fAdi = nullptr;
+    TGridView* DBG = nullptr;
+    TGridView* DBD = nullptr;
 
 protected:
     void buildComponents() override {
@@ -125,6 +143,10 @@ protected:
         fAdi = new TStringField(this);
         fAdi->setObjectName(QStringLiteral("tDBGADI"));
         fAdi->FieldName = QStringLiteral("ADI");
+        DBG = new TGridView(this);
+        DBG->setObjectName(QStringLiteral("DBG"));
+        DBD = new TGridView(this);
+        DBD->setObjectName(QStringLiteral("DBD"));
     }
 };
 
@@ -405,6 +427,20 @@ private slots:
         QCOMPARE(radios[1]->text(), QStringLiteral("No"));
         QCOMPARE(form.fAdi->DisplayLabel(), QStringLiteral("Given name"));
         QCOMPARE(fx->ui.calls().size(), 0);
+    }
+
+    void gridViews() {
+        fx->addSentence(1, "FTEST", "DBG", "Genel,Tutar", "General,Amount", 1);
+        fx->addSentence(2, "FTEST", "DBD", "", "");
+        fx->addSentence(3, "", "", "FILTRELEMEK ICIN BURAYI KULLANINIZ", "Type here to filter");
+        TFTest form;
+        form.create();
+        TranslateForm(&form);
+        QCOMPARE(form.DBG->bands, (QStringList{"General", "Amount"}));
+        QCOMPARE(form.DBG->filterInfo, QString());
+        // No translation for the view itself: its empty-state texts are translated instead.
+        QCOMPARE(form.DBD->filterInfo, QStringLiteral("<Type here to filter>"));
+        QCOMPARE(form.DBD->noData, QStringLiteral("<Listelenecek Kayıt Yok>"));
     }
 
     void emptyFormCaptionTranslationKeepsTheCaption() {
