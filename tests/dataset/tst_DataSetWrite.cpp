@@ -126,6 +126,33 @@ private slots:
         QCOMPARE(ds->RecordCount(), 3);
     }
 
+    // Writes of one shape share a prepared statement; every one must carry its own values,
+    // also across a reconnect of the connection.
+    void repeatedWritesKeepTheirValues() {
+        DataSetFixture fx(kKart);
+        auto ds = openKart(fx.db.get());
+        for (const char* name : {"Ece", "Filiz", "Gül"}) {
+            ds->Append();
+            ds->FieldByName("AD")->setValue(name);
+            ds->Post();
+        }
+        fx.db->Close();
+        ds->Append();
+        ds->FieldByName("AD")->setValue("Hale");
+        ds->Post();
+        QCOMPARE(fx.scalar("SELECT group_concat(KARTID || AD, ',') FROM KART WHERE KARTID > 3"),
+                 QString("4Ece,5Filiz,6Gül,7Hale"));
+        ds->First();
+        for (const char* name : {"Bir", "İki", "Üç"}) {
+            ds->Edit();
+            ds->FieldByName("AD")->setValue(name);
+            ds->Post();
+            ds->Next();
+        }
+        QCOMPARE(fx.scalar("SELECT group_concat(AD, ',') FROM (SELECT AD FROM KART ORDER BY KARTID LIMIT 3)"),
+                 QString("Bir,İki,Üç"));
+    }
+
     void unchangedEditWritesNothing() {
         DataSetFixture fx(kKart);
         auto ds = openKart(fx.db.get());
