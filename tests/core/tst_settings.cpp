@@ -1,3 +1,4 @@
+#include "ConnectionString.h"
 #include "DbParameters.h"
 #include "IniFile.h"
 #include "SdmFixture.h"
@@ -174,6 +175,18 @@ private slots:
             "CREATE TRIGGER NOINS BEFORE INSERT ON CONFIG BEGIN SELECT RAISE(ABORT,'read only'); END;");
         QCOMPARE(ReadConfig("S", "K", "def"), QString("def"));
         QVERIFY(LastStatusText(0).startsWith("Config tablosuna yazilamadi: "));
+        QVERIFY(f.ui.calls().isEmpty());
+    }
+
+    // Other engines read through the connection's plain query.
+    void readsOverOdbc() {
+        SdmFixture f;
+        f.fsdm->DB->setConnectionString("Provider=MSDASQL;Driver=SQLite3;Database=" + ConnQuote(f.file));
+        ConfigCacheOn = false;
+        QCOMPARE(ReadConfig("Kapi Kart", "Terminal No", "1"), QString("1"));
+        WriteConfig("Kapi Kart", "Terminal No", "O'7");
+        QCOMPARE(ReadConfig("Kapi Kart", "Terminal No", "1"), QString("O'7"));
+        QCOMPARE(f.scalar("SELECT VALUESTR FROM CONFIG").toString(), QString("O'7"));
         QVERIFY(f.ui.calls().isEmpty());
     }
 
