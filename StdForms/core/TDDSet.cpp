@@ -120,7 +120,8 @@ void TDDSet::DoAfterOpen() {
 }
 
 void TDDSet::DoAfterClose() {
-    if (!eNotClrCT) setCommandText(QString());
+    // Parameter values stay: the next built text may name them again.
+    if (!eNotClrCT) setCommandTextQuiet(QString());
     TDataSet::DoAfterClose();
 }
 
