@@ -1,6 +1,7 @@
 #include "SqlExecution.h"
 
 #include "ActionLog.h"
+#include "AppFolders.h"
 #include "AppHome.h"
 #include "DbTypes.h"
 #include "Dialogs.h"
@@ -231,12 +232,10 @@ void AppendSqlActionLog(const QString& sql) {
 
 void RunSqlScript(const QString& fileName, TMorvaneDB* connection, bool showErrors) {
     TMorvaneDB* db = connection ? connection : (FSDM ? FSDM->DB : nullptr);
-    QFile f(ResolvePath(fileName));
-    if (!f.open(QIODevice::ReadOnly)) throw EUserError(QStringLiteral("Dosya açılamadı: %1").arg(fileName));
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    bool ok = false;
+    // Scripts written on Windows are often in the ANSI code page.
+    const QStringList lines = ReadTextLines(fileName, &ok);
+    if (!ok) throw EUserError(QStringLiteral("Dosya açılamadı: %1").arg(fileName));
     QStringList batch;
     for (const QString& line : lines) {
         if (!line.startsWith(QLatin1String("GO"))) {

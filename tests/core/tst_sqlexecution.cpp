@@ -285,6 +285,14 @@ private slots:
         }
     }
 
+    void scriptInTheAnsiCodePage() {
+        SdmFixture f(kTables);
+        writeScript(f.path("s.sql"), "INSERT INTO T VALUES (3, '\xDE\xFD\xFEl\xFD')\r\nGO\r\n");
+        RunSqlScript(f.path("s.sql"));
+        QCOMPARE(f.scalar("SELECT B FROM T WHERE A = 3").toString(), QString("Şışlı"));
+        QVERIFY_THROWS_EXCEPTION(EUserError, RunSqlScript(f.path("missing.sql")));
+    }
+
     void scriptOnAnotherConnection() {
         SdmFixture f(kTables);
         QString other = f.path("setup.db");
