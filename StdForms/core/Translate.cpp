@@ -110,6 +110,11 @@ void SetTranslationService(TranslationService* service) {
 bool SetupDbUnavailable() {
     return g_setupUnavailable;
 }
+
+bool SetupDbReachable() {
+    return FSDM && FSDM->DBSetup && setupReachable(FSDM->DBSetup);
+}
+
 void ResetTranslationState() {
     g_setupUnavailable = false;
 }

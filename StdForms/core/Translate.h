@@ -25,6 +25,9 @@ QString TranslateFromSetupDb(const QString& text, const QString& formName, const
 QString TranslationKey(const QString& text);
 // True once the setup database failed to connect; translation stays off for the run.
 bool SetupDbUnavailable();
+// Connects DBSetup when needed; false (logged once, then for the rest of the run) when it
+// cannot be reached.
+bool SetupDbReachable();
 // Forgets that (a new run in tests, or after the database parameters changed).
 void ResetTranslationState();
 

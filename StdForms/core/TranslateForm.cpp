@@ -199,7 +199,7 @@ void TranslateForm(QWidget* form, const QString&) {
                               QStringLiteral("AcadNusx"));
         SetFormFont(form, g_kaFont);
     }
-    if (!IsSqlServer || !FSDM || SetupDbUnavailable()) return;
+    if (!IsSqlServer || !SetupDbReachable()) return;
     const bool stdDev = form->inherits("TFStdDev");
     const QString name = TranslationFormName(form->objectName(), true);
     const QString first = stdDev ? "FORMNAME=" + QuoteSql(QStringLiteral("FSTDDEV")) : QStringLiteral("1=0");

@@ -350,6 +350,9 @@ private slots:
         const qint64 tried = fx->dm->DBSetup->StatementCount();
         QCOMPARE(Translate(QStringLiteral("İptal")), QStringLiteral("İptal"));
         QVERIFY(SetupDbUnavailable());
+        TFTest form;
+        form.create();
+        TranslateForm(&form);
         QCOMPARE(fx->dm->DBSetup->StatementCount(), tried);
         QCOMPARE(fx->ui.calls().size(), 0); // logged, not shown
         QFile log(fx->home.path() + "/Errors/ErrorLog.Txt");
