@@ -53,12 +53,16 @@ private:
 } // namespace
 
 TFormML::TFormML(QWidget* parent) : QDialog(parent) {
-    if (qApp)
-        qApp->installEventFilter(
-            new KeyPreviewFilter(this, [this](QObject* w, QEvent* e) { return keyPreview(w, e); }));
+    if (qApp) {
+        m_keyPreview = new KeyPreviewFilter(this, [this](QObject* w, QEvent* e) { return keyPreview(w, e); });
+        qApp->installEventFilter(m_keyPreview);
+    }
 }
 
-TFormML::~TFormML() = default;
+TFormML::~TFormML() {
+    // No key may reach the form while its widgets are being torn down.
+    delete m_keyPreview;
+}
 
 void TFormML::create() {
     if (m_created) return;

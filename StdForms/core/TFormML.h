@@ -65,4 +65,5 @@ private:
     bool m_closing = false;
     int m_modalResult = 0;
     int m_modalDepth = 0;
+    QObject* m_keyPreview = nullptr;
 };
