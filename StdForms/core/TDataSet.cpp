@@ -1127,11 +1127,11 @@ void TDataSet::prepareWriteColumns() {
 
 void TDataSet::checkStatementCache() {
     // Statements belong to one open of one connection: a reconnect makes them stale.
-    if (m_statementsFor != m_connection || m_statementsBackend != m_connection->Backend()) {
+    if (m_statementsFor != m_connection || m_statementsSerial != m_connection->OpenSerial()) {
         m_insertShapes.clear();
         m_statements.clear();
         m_statementsFor = m_connection;
-        m_statementsBackend = m_connection->Backend();
+        m_statementsSerial = m_connection->OpenSerial();
     }
 }
 
@@ -1140,10 +1140,10 @@ DbStatement& TDataSet::cachedStatement(const QString& sql) {
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         auto st = m_connection->Prepare(sql);
-        if (m_statementsBackend != m_connection->Backend()) { // the connection opened just now
+        if (m_statementsSerial != m_connection->OpenSerial()) { // the connection opened just now
             m_insertShapes.clear();
             m_statements.clear();
-            m_statementsBackend = m_connection->Backend();
+            m_statementsSerial = m_connection->OpenSerial();
         }
         it = m_statements.emplace(sql, std::move(st)).first;
     }

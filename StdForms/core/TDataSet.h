@@ -301,7 +301,7 @@ private:
     };
     std::map<quint64, InsertShape> m_insertShapes;
     QPointer<TMorvaneDB> m_statementsFor;
-    const void* m_statementsBackend = nullptr;
+    quint64 m_statementsSerial = 0;
     qint64 m_statementsRun = 0;
     QStringList m_paramOrder;
     std::function<bool(qsizetype)> m_filterPred; // compiled Filter text

@@ -92,7 +92,9 @@ void TMorvaneDB::Open() {
         be = std::make_unique<OdbcBackend>(sqlServer);
         be->open(OdbcConnectionString(m_connectionString), ConnectionTimeout);
     }
+    static quint64 lastSerial = 0;
     m_backend = std::move(be);
+    m_openSerial = ++lastSerial;
     if (AfterConnect) AfterConnect(*this);
 }
 

@@ -68,6 +68,9 @@ public:
     // The file of a file database, resolved under the program folder.
     QString DataSource() const;
     DbBackend* Backend() const { return m_backend.get(); }
+    // Changes at every open, so statements compiled on an earlier open are known to be stale
+    // (a new backend may well sit at the address of the old one). 0 while closed.
+    quint64 OpenSerial() const { return m_backend ? m_openSerial : 0; }
 
     // The ODBC string handed to the driver manager for an ODBC connection string of ours;
     // values are braced where they hold ';', '{', '}' or '='.
@@ -87,5 +90,6 @@ private:
     QString m_connectionString;
     std::unique_ptr<DbBackend> m_backend;
     qint64 m_statements = 0;
+    quint64 m_openSerial = 0;
     bool m_opening = false;
 };
