@@ -15,6 +15,8 @@ public:
     virtual QVariant value(int column) const = 0;
     virtual const QVector<DbColumn>& columns() const = 0;
     virtual qint64 rowsAffected() const = 0;
+    // Ends the current result early: the cursor and any lock it holds go; bindings stay.
+    virtual void release() {}
     // Moves to the next result of a batch; false when there is none.
     virtual bool nextResult() { return false; }
 };

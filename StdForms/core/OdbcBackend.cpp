@@ -288,6 +288,7 @@ public:
         return true;
     }
     QVariant value(int column) const override { return m_row.value(column); }
+    void release() override { SQLFreeStmt(m_st, SQL_CLOSE); }
     const QVector<DbColumn>& columns() const override { return m_cols; }
     qint64 rowsAffected() const override { return m_rows; }
     bool nextResult() override {

@@ -5,15 +5,12 @@
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "SqlDialect.h"
-#include "SqliteBackend.h"
 #include "StatusText.h"
 #include "TFSDM.h"
 #include "UiServices.h"
 
 #include <QFile>
 #include <QHash>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -53,99 +50,42 @@ QString configSelect(const QString& p, const QString& section, const QString& ke
            " AND SECTIONSTR=" + QuoteSql(section) + " AND KEYNAME=" + QuoteSql(key);
 }
 
-// The settings read on an SQLite file, compiled once and bound with the values. The hooks and
-// the statement log still see the statement with its literals. The statement is tied to the
-// sqlite3 handle it was compiled on: a handle that has statements left is never freed, so a
-// reopened connection always has a different handle and gets a fresh statement.
-class ConfigReadStatement : public DbStatement {
-public:
-    ~ConfigReadStatement() override { reset(); }
-    void reset() {
-        if (m_st) sqlite3_finalize(m_st);
-        m_st = nullptr;
-        m_be = nullptr;
-    }
-    // False when the connection is not an open SQLite file.
-    bool bindTo(TMorvaneDB* db) {
-        auto* be = dynamic_cast<SqliteBackend*>(db->Backend());
-        if (!be || !be->handle()) return false;
-        if (!m_st || sqlite3_db_handle(m_st) != be->handle()) {
-            reset();
-            static const char kSql[] = "SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=? AND "
-                                       "SECTIONSTR=? AND KEYNAME=?";
-            int rc = sqlite3_prepare_v3(be->handle(), kSql, int(sizeof kSql - 1), SQLITE_PREPARE_PERSISTENT,
-                                        &m_st, nullptr);
-            if (rc != SQLITE_OK) {
-                m_st = nullptr;
-                be->raise(rc);
-            }
-        }
-        m_be = be;
-        return true;
-    }
-    void setKeys(const QString& p, const QString& section, const QString& key) {
-        m_keys[0] = p.toUtf8();
-        m_keys[1] = section.toUtf8();
-        m_keys[2] = key.toUtf8();
-    }
-    bool found() const { return m_found; }
-    const QString& result() const { return m_value; }
-
-    int parameterCount() const override { return 3; }
-    void bindValue(int, const QVariant&) override {}
-    void execute() override {
-        sqlite3_reset(m_st);
-        for (int i = 0; i < 3; ++i)
-            sqlite3_bind_text(m_st, i + 1, m_keys[i].constData(), int(m_keys[i].size()), SQLITE_STATIC);
-        m_be->startDeadline();
-        int rc = sqlite3_step(m_st);
-        m_found = rc == SQLITE_ROW;
-        m_value.clear();
-        if (m_found) {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_st, 2));
-            if (text) m_value = QString::fromUtf8(text, sqlite3_column_bytes(m_st, 2));
-        }
-        // Reset at once so no read transaction stays open between settings reads.
-        sqlite3_reset(m_st);
-        sqlite3_clear_bindings(m_st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_be->raise(rc);
-    }
-    bool fetch() override { return false; }
-    QVariant value(int) const override { return {}; }
-    const QVector<DbColumn>& columns() const override { return m_noColumns; }
-    qint64 rowsAffected() const override { return -1; }
-
-private:
-    sqlite3_stmt* m_st = nullptr;
-    SqliteBackend* m_be = nullptr;
-    QByteArray m_keys[3];
-    bool m_found = false;
-    QString m_value;
-    QVector<DbColumn> m_noColumns;
+// On the file database the settings read is compiled once per open of the connection and
+// bound with the values (it is the most frequent statement of the program); the hooks and the
+// statement log still see the statement with its literals. A server gets the statement as
+// written.
+struct ConfigRead {
+    std::unique_ptr<DbStatement> statement;
+    quint64 openSerial = 0;
 };
-
-ConfigReadStatement& configRead() {
-    static ConfigReadStatement st;
-    return st;
-}
+ConfigRead g_read;
 
 // Reads the row; false when there is none. Raises on a failed read.
 bool selectConfigValue(TMorvaneDB* db, const QString& p, const QString& section, const QString& key,
                        QString& value) {
-    QString sql = configSelect(p, section, key);
-    ConfigReadStatement& st = configRead();
-    // Opening the connection first, so a closed one reconnects before we look at its engine.
+    // Opening the connection first, so a closed one reconnects before the statement is made.
     if (!db->Connected()) db->Open();
-    if (st.bindTo(db)) {
-        st.setKeys(p, section, key);
-        db->ExecutePrepared(st, sql);
-        value = st.result();
-        return st.found();
+    if (!db->IsFileProvider()) {
+        DbResult r = db->Query(configSelect(p, section, key));
+        if (r.rowCount() == 0) return false;
+        value = r.value(0, 2).toString();
+        return true;
     }
-    DbResult r = db->Query(sql);
-    if (r.rowCount() == 0) return false;
-    value = r.value(0, 2).toString();
-    return true;
+    if (!g_read.statement || g_read.openSerial != db->OpenSerial()) {
+        g_read.statement.reset();
+        g_read.statement = db->Prepare(QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE "
+                                                      "PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"));
+        g_read.openSerial = db->OpenSerial();
+    }
+    DbStatement& st = *g_read.statement;
+    st.bindValue(0, p);
+    st.bindValue(1, section);
+    st.bindValue(2, key);
+    db->ExecutePrepared(st, configSelect(p, section, key));
+    bool found = st.fetch();
+    if (found) value = st.value(2).toString();
+    st.release(); // no read lock stays between settings reads
+    return found;
 }
 
 } // namespace
@@ -177,7 +117,7 @@ bool ClearConfigCache() {
 
 void DestroyConfigCache() {
     g_cache = ConfigCache();
-    configRead().reset();
+    g_read = ConfigRead();
 }
 
 QString ReadConfig(const QString& section, const QString& key, const QString& def, const QString& progName) {

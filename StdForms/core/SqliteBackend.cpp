@@ -10,30 +10,42 @@ namespace {
 DbErrorKind kindOf(int rc, const QString& msg) {
     switch (rc & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return DbErrorKind::Busy;
-    case SQLITE_INTERRUPT: return DbErrorKind::Timeout;
-    case SQLITE_CONSTRAINT: return DbErrorKind::Constraint;
+    case SQLITE_LOCKED:
+        return DbErrorKind::Busy;
+    case SQLITE_INTERRUPT:
+        return DbErrorKind::Timeout;
+    case SQLITE_CONSTRAINT:
+        return DbErrorKind::Constraint;
     case SQLITE_CANTOPEN:
-    case SQLITE_NOTADB: return DbErrorKind::Connection;
-    case SQLITE_MISMATCH: return DbErrorKind::Conversion;
+    case SQLITE_NOTADB:
+        return DbErrorKind::Connection;
+    case SQLITE_MISMATCH:
+        return DbErrorKind::Conversion;
     case SQLITE_ERROR:
         if (msg.contains(QLatin1String("syntax")) || msg.contains(QLatin1String("no such")) ||
             msg.contains(QLatin1String("has no column")))
             return DbErrorKind::Syntax;
         return DbErrorKind::Other;
-    default: return DbErrorKind::Other;
+    default:
+        return DbErrorKind::Other;
     }
 }
 
 QString stateOf(DbErrorKind k) {
     switch (k) {
-    case DbErrorKind::Connection: return QStringLiteral("08001");
+    case DbErrorKind::Connection:
+        return QStringLiteral("08001");
     case DbErrorKind::Timeout:
-    case DbErrorKind::Busy: return QStringLiteral("HYT00");
-    case DbErrorKind::Constraint: return QStringLiteral("23000");
-    case DbErrorKind::Syntax: return QStringLiteral("42000");
-    case DbErrorKind::Conversion: return QStringLiteral("22018");
-    default: return QStringLiteral("HY000");
+    case DbErrorKind::Busy:
+        return QStringLiteral("HYT00");
+    case DbErrorKind::Constraint:
+        return QStringLiteral("23000");
+    case DbErrorKind::Syntax:
+        return QStringLiteral("42000");
+    case DbErrorKind::Conversion:
+        return QStringLiteral("22018");
+    default:
+        return QStringLiteral("HY000");
     }
 }
 
@@ -58,7 +70,8 @@ QVariant parseTemporal(const QString& s, DbFieldType type) {
         if (norm.size() > 10 && norm[10] == u'T') norm[10] = u' ';
         dt = QDateTime::fromString(norm.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!dt.isValid()) dt = QDateTime::fromString(norm.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
-        if (dt.isValid() && norm.size() > 20 && norm[19] == u'.') dt = dt.addMSecs(norm.mid(20, 3).leftJustified(3, u'0').toInt());
+        if (dt.isValid() && norm.size() > 20 && norm[19] == u'.')
+            dt = dt.addMSecs(norm.mid(20, 3).leftJustified(3, u'0').toInt());
     }
     if (!dt.isValid()) return QVariant(s);
     if (type == DbFieldType::Date) return QVariant(dt.date());
@@ -82,7 +95,8 @@ public:
         sqlite3_reset(m_st);
         m_stepped = true;
         m_be->startDeadline();
-        if (m_cols.isEmpty() && sqlite3_column_count(m_st) > 0) m_cols = SqliteBackend::describe(m_be->handle(), m_st);
+        if (m_cols.isEmpty() && sqlite3_column_count(m_st) > 0)
+            m_cols = SqliteBackend::describe(m_be->handle(), m_st);
         m_pending = false;
         m_done = false;
         int rc = sqlite3_step(m_st);
@@ -91,6 +105,7 @@ public:
         } else if (rc == SQLITE_DONE) {
             m_done = true;
             m_changes = sqlite3_changes(m_be->handle());
+            release(); // a finished statement holds no lock
         } else {
             sqlite3_reset(m_st);
             m_be->raise(rc);
@@ -109,9 +124,19 @@ public:
             sqlite3_reset(m_st);
             m_be->raise(rc);
         }
+        release();
         return false;
     }
-    QVariant value(int column) const override { return SqliteBackend::read(m_st, column, m_cols[column].type); }
+    void release() override {
+        // Keeps the bindings; the cursor and its read lock go.
+        sqlite3_reset(m_st);
+        m_stepped = false;
+        m_pending = false;
+        m_done = true;
+    }
+    QVariant value(int column) const override {
+        return SqliteBackend::read(m_st, column, m_cols[column].type);
+    }
     const QVector<DbColumn>& columns() const override { return m_cols; }
     qint64 rowsAffected() const override { return m_changes; }
 
@@ -128,7 +153,9 @@ private:
 } // namespace
 
 SqliteBackend::SqliteBackend() = default;
-SqliteBackend::~SqliteBackend() { close(); }
+SqliteBackend::~SqliteBackend() {
+    close();
+}
 
 bool SqliteBackend::isJetFile(const QString& path) {
     QFile f(path);
@@ -143,12 +170,14 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
         throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), SQLITE_CANTOPEN,
                              QStringLiteral("Veri tabanı dosyası bulunamadı: %1").arg(path));
     if (isJetFile(path))
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), SQLITE_NOTADB,
-                             QStringLiteral("%1 bir Access (Jet) veri tabanı dosyası; bu program SQLite veri tabanı "
-                                            "dosyası kullanır. Dosyayı SQLite biçimine aktarınız.")
-                                 .arg(path));
+        throw EDatabaseError(
+            DbErrorKind::Connection, QStringLiteral("08001"), SQLITE_NOTADB,
+            QStringLiteral("%1 bir Access (Jet) veri tabanı dosyası; bu program SQLite veri tabanı "
+                           "dosyası kullanır. Dosyayı SQLite biçimine aktarınız.")
+                .arg(path));
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
@@ -158,7 +187,8 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
     m_db = db;
     m_path = path;
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, loginTimeoutSeconds > 0 ? qMin(m_busyMs, loginTimeoutSeconds * 1000) : m_busyMs);
+    sqlite3_busy_timeout(m_db,
+                         loginTimeoutSeconds > 0 ? qMin(m_busyMs, loginTimeoutSeconds * 1000) : m_busyMs);
     sqlite3_progress_handler(m_db, 1000, &SqliteBackend::progress, this);
     // A file that is not a database shows here, not at the first statement.
     char* err = nullptr;
@@ -198,7 +228,8 @@ void SqliteBackend::startDeadline() {
 void SqliteBackend::raise(int rc, const QString& context) const {
     QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     DbErrorKind k = kindOf(rc, msg);
-    if (k == DbErrorKind::Timeout) msg = QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(m_commandTimeout);
+    if (k == DbErrorKind::Timeout)
+        msg = QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(m_commandTimeout);
     if (!context.isEmpty()) msg += u' ' + context;
     throw EDatabaseError(k, stateOf(k), rc, msg);
 }
@@ -209,16 +240,22 @@ void SqliteBackend::bind(sqlite3_stmt* st, int i, const QVariant& v) {
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case QMetaType::Bool:
+        sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+        break;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULongLong: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        break;
     case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
     case QMetaType::QByteArray: {
         QByteArray b = v.toByteArray();
         sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
@@ -270,7 +307,8 @@ QVector<DbColumn> SqliteBackend::describe(sqlite3* db, sqlite3_stmt* st) {
                 col.notNull = notNull;
                 col.primaryKey = pk;
                 // An INTEGER PRIMARY KEY is the row id: the database numbers it.
-                bool rowidAlias = pk && col.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+                bool rowidAlias =
+                    pk && col.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
                 if (autoinc || rowidAlias) {
                     col.autoIncrement = true;
                     col.type = DbFieldType::AutoInc;
@@ -313,22 +351,27 @@ QVariant SqliteBackend::read(sqlite3_stmt* st, int c, DbFieldType type) {
         return QVariant(sqlite3_column_double(st, c));
     case DbFieldType::Blob:
     case DbFieldType::Graphic:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
     case DbFieldType::Unknown:
         if (t == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, c)));
         if (t == SQLITE_FLOAT) return QVariant(sqlite3_column_double(st, c));
         if (t == SQLITE_BLOB)
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                       sqlite3_column_bytes(st, c)));
         return QVariant(text());
     default:
         if (t == SQLITE_BLOB)
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                       sqlite3_column_bytes(st, c)));
         return QVariant(text());
     }
 }
 
 DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool wantRows) {
-    if (!m_db) throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0, QStringLiteral("Bağlantı kapalı."));
+    if (!m_db)
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
+                             QStringLiteral("Bağlantı kapalı."));
     DbResult result;
     QByteArray utf8 = sql.toUtf8();
     const char* p = utf8.constData();
@@ -350,7 +393,8 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
         } fin{st};
         if (first) {
             int n = sqlite3_bind_parameter_count(st);
-            for (int i = 0; i < n && i < params.size(); ++i) bind(st, i + 1, params[i]);
+            for (int i = 0; i < n && i < params.size(); ++i)
+                bind(st, i + 1, params[i]);
             first = false;
         }
         int ncol = sqlite3_column_count(st);
@@ -361,12 +405,14 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
         }
         QVector<DbFieldType> types;
         if (collect)
-            for (const DbColumn& c : result.columns) types << c.type;
+            for (const DbColumn& c : result.columns)
+                types << c.type;
         for (;;) {
             rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) {
                 if (collect)
-                    for (int c = 0; c < ncol; ++c) result.cells.push_back(read(st, c, types[c]));
+                    for (int c = 0; c < ncol; ++c)
+                        result.cells.push_back(read(st, c, types[c]));
                 continue;
             }
             if (rc == SQLITE_DONE) break;
@@ -382,20 +428,32 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
 }
 
 std::unique_ptr<DbStatement> SqliteBackend::prepare(const QString& sql) {
-    if (!m_db) throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0, QStringLiteral("Bağlantı kapalı."));
+    if (!m_db)
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
+                             QStringLiteral("Bağlantı kapalı."));
     QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
     if (rc != SQLITE_OK) raise(rc);
-    if (!st) throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), 0, QStringLiteral("Boş SQL cümlesi."));
+    if (!st)
+        throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), 0,
+                             QStringLiteral("Boş SQL cümlesi."));
     return std::make_unique<SqliteStatement>(this, st);
 }
 
-qint64 SqliteBackend::lastInsertId() { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+qint64 SqliteBackend::lastInsertId() {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
 
-void SqliteBackend::begin(bool immediate) { run(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}, false); }
-void SqliteBackend::commit() { run(QStringLiteral("COMMIT"), {}, false); }
+void SqliteBackend::begin(bool immediate) {
+    run(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}, false);
+}
+void SqliteBackend::commit() {
+    run(QStringLiteral("COMMIT"), {}, false);
+}
 void SqliteBackend::rollback() {
     if (inTransaction()) run(QStringLiteral("ROLLBACK"), {}, false);
 }
-bool SqliteBackend::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+bool SqliteBackend::inTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db);
+}

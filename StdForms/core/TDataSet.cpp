@@ -826,30 +826,14 @@ void TDataSet::Edit() {
 }
 
 void TDataSet::Insert() {
-    checkActive();
-    CheckBrowseMode();
-    if (!CanModify())
-        throw EUserError(QStringLiteral("Salt okunur veri kümesi (Cannot modify a read-only dataset)"));
-    DoBeforeInsert();
-    DoBeforeScroll();
-    startBuffer(true);
-    m_insertPos = m_cursor < 0 ? 0 : m_cursor;
-    setState(dsInsert);
-    try {
-        DoOnNewRecord();
-    } catch (...) {
-        m_buffer.clear();
-        setState(dsBrowse);
-        throw;
-    }
-    m_modified = false;
-    calcFields();
-    notify(nullptr);
-    DoAfterInsert();
-    DoAfterScroll();
+    startInsert(false);
 }
 
 void TDataSet::Append() {
+    startInsert(true);
+}
+
+void TDataSet::startInsert(bool atEnd) {
     checkActive();
     CheckBrowseMode();
     if (!CanModify())
@@ -857,7 +841,7 @@ void TDataSet::Append() {
     DoBeforeInsert();
     DoBeforeScroll();
     startBuffer(true);
-    m_insertPos = int(m_view.size());
+    m_insertPos = atEnd ? int(m_view.size()) : (m_cursor < 0 ? 0 : m_cursor);
     setState(dsInsert);
     try {
         DoOnNewRecord();

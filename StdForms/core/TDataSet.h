@@ -235,6 +235,8 @@ private:
     const QVariant& cell(qsizetype physical, int slot) const;
     QVariant& cellRef(qsizetype physical, int slot);
     void ensureStatus();
+    // Insert and Append: a new record at the cursor or after the last one.
+    void startInsert(bool atEnd);
     void startBuffer(bool insert);
     void prepareWriteColumns();
     void writeInsert(std::vector<QVariant>& values);
