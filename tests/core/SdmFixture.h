@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
+#include "SqliteFile.h"
 #include "TFSDM.h"
 
 #include <QStringList>
@@ -12,16 +13,7 @@
 #include <memory>
 #include <sqlite3.h>
 
-inline void CreateSqliteFile(const QString& path, const char* ddl) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    char* err = nullptr;
-    if (sqlite3_exec(db, ddl, nullptr, nullptr, &err) != SQLITE_OK) {
-        qWarning("DDL failed: %s", err);
-        sqlite3_free(err);
-    }
-    sqlite3_close(db);
-}
+inline void CreateSqliteFile(const QString& path, const char* ddl) { testsupport::ExecSqlite(path, QString::fromUtf8(ddl)); }
 
 constexpr const char* kFrameworkDdl =
     "CREATE TABLE CONFIG (CONFIGID INTEGER PRIMARY KEY, PROGNAME VARCHAR(50), SECTIONSTR VARCHAR(200),"

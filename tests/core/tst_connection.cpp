@@ -1,4 +1,5 @@
 #include "ConnectionString.h"
+#include "SqliteFile.h"
 #include "SqlDialect.h"
 #include "SqliteBackend.h"
 #include "TMorvaneDB.h"
@@ -11,10 +12,7 @@
 
 namespace {
 QString makeDb(const QString& path, const char* ddl) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db, ddl, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    testsupport::ExecSqlite(path, QString::fromUtf8(ddl));
     return path;
 }
 

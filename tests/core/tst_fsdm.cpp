@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
+#include "SqliteFile.h"
 #include "TFConfirmMsgForm.h"
 #include "TFSDM.h"
 #include "Translate.h"
@@ -22,14 +23,10 @@ namespace {
 
 void makeDb(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db,
+    testsupport::ExecSqlite(path,
                  "CREATE TABLE LOG (LOGID INTEGER PRIMARY KEY, TARIH DATETIME, SAAT VARCHAR(20), [USER] VARCHAR(30),"
                  " ISLEM VARCHAR(25), [TABLE] VARCHAR(30), KAYITNO VARCHAR(25), DEGISIKLIK VARCHAR(100), ICERIK1 TEXT);"
-                 "CREATE TABLE T (A INTEGER);",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+                 "CREATE TABLE T (A INTEGER);");
 }
 
 // Hands out the given instants one per call.

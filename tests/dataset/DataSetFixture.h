@@ -1,4 +1,5 @@
 #pragma once
+#include "SqliteFile.h"
 #include "ConnectionString.h"
 #include "TMorvaneDB.h"
 
@@ -35,16 +36,7 @@ struct DataSetFixture {
         return c;
     }
     // Straight to the file, past the connection under test.
-    void exec(const char* sql) const {
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        char* err = nullptr;
-        if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            qWarning("fixture SQL failed: %s", err);
-            sqlite3_free(err);
-        }
-        sqlite3_close(h);
-    }
+    void exec(const char* sql) const { testsupport::ExecSqlite(path, QString::fromUtf8(sql)); }
     // One value read straight from the file; "<null>" for NULL, "<none>" without a row.
     QString scalar(const char* sql) const {
         sqlite3* h = nullptr;

@@ -8,6 +8,7 @@
 #include "KaleMessage.h"
 #include "LockServerConnection.h"
 #include "LockSimProcess.h"
+#include "SqliteFile.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "TDDSet.h"
@@ -65,28 +66,8 @@ public:
     QString home() const { return m_home.path() + u'/'; }
     bool ok() const { return QFile::exists(m_db); }
 
-    void exec(const QString& sql) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(m_db.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            qWarning("%s: %s", qPrintable(sql), err);
-            sqlite3_free(err);
-        }
-        sqlite3_close(db);
-    }
-    QVariant value(const QString& sql) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(m_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        QVariant v;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
-            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return v;
-    }
+    void exec(const QString& sql) { testsupport::ExecSqlite(m_db, sql); }
+    QVariant value(const QString& sql) { return testsupport::SqliteValue(m_db, sql); }
     void setting(const QString& section, const QString& key, const QString& value) {
         exec(QStringLiteral(
                  "DELETE FROM CONFIG WHERE PROGNAME='HOTEL' AND SECTIONSTR='%1' AND KEYNAME='%2';"

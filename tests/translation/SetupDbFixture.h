@@ -1,4 +1,5 @@
 #pragma once
+#include "SqliteFile.h"
 // A main database and a stand-in for the SQL Server setup database, both SQLite files under a
 // temporary program folder. The stand-in takes the SQL Server text the framework sends to
 // it (ISNULL) so the code paths that assume SQL Server run unchanged.
@@ -38,16 +39,7 @@ public:
     }
 };
 
-inline void ExecSqlite(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        qWarning("sqlite: %s", err);
-        sqlite3_free(err);
-    }
-    sqlite3_close(db);
-}
+inline void ExecSqlite(const QString& path, const char* sql) { testsupport::ExecSqlite(path, QString::fromUtf8(sql)); }
 
 // The scripted user, also keeping the texts of the framework's message dialog (ShowInfo,
 // ConfirmYesNo), which it confirms without taking a scripted modal answer.
