@@ -1,7 +1,9 @@
 #include "ReservationSelectServer.h"
 
+#include "AppHome.h"
 #include "Errors.h"
 
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 

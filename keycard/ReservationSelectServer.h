@@ -7,7 +7,8 @@
 class QLocalServer;
 
 // Another program of the suite selects a reservation in the running window. The window
-// listens on a local socket of the user's own; `ostrel --select-reservation KNO` is the sender.
+// listens on a local socket of the user's own, named after the program folder;
+// `ostrel [--home DIR] --select-reservation KNO` is the sender.
 // One request line "SELECT <KNO>", one answer line: "OK", "NOTFOUND" or "ERR".
 class ReservationSelectServer : public QObject {
     Q_OBJECT
