@@ -45,12 +45,19 @@ void TFConfirmMsgForm::buildComponents() {
 }
 
 void TFConfirmMsgForm::FormShow() {
+    TFormML::FormShow();
     QString text = ForeignLanguage ? Translate(MessageText) : MessageText;
     LblMsg->setText(text);
     // 30 pixels more for every full 50 characters.
     int h = m_designedHeight + 30 * int(text.size() / 50);
     setMinimumHeight(h);
     resize(width(), h);
+}
+
+void TFConfirmMsgForm::FormClose() {
+    TFormML::FormClose();
+    // The dialog stays until the next message replaces it.
+    CloseAction = caHide;
 }
 
 bool TFConfirmMsgForm::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,7 @@ public:
 protected:
     void buildComponents() override;
     void FormShow() override;
+    void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

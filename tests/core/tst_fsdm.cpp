@@ -273,7 +273,9 @@ private slots:
             return mrOk;
         });
         ShowInfo("Birinci");
-        QVERIFY(first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first); // stays until the next message
+        QVERIFY(first->isHidden());
         QVERIFY(first->btnNo->isHidden());
         QCOMPARE(first->LblMsg->text(), QString("Birinci"));
         m_ui.onModal([&](QDialog* d) {
