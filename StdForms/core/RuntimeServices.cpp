@@ -43,7 +43,9 @@ bool askPassword(const QString& caption, const QString& expectedKey) {
     PasswordDialogOk = false;
     PasswordDialogText.clear();
     bool ok = dialog.ShowModal() == mrOk && PasswordDialogOk;
-    return ok && PasswordDialogText == ReadConfig(QStringLiteral("Sistem"), expectedKey, QString());
+    ok = ok && PasswordDialogText == ReadConfig(QStringLiteral("Sistem"), expectedKey, QString());
+    PasswordDialogText.clear(); // the typed password is not kept
+    return ok;
 }
 
 QWidget* topLevelNamed(const QString& name) {
