@@ -428,11 +428,15 @@ void TDataSet::setCursor(int pos, bool fireScroll) {
     if (fireScroll) DoAfterScroll();
 }
 
+bool TDataSet::deferNotify() {
+    // While controls are disabled, views hear once, at EnableControls.
+    if (m_disableCount == 0) return false;
+    m_pendingNotify = true;
+    return true;
+}
+
 void TDataSet::afterMove() {
-    if (m_disableCount > 0) {
-        m_pendingNotify = true;
-        return;
-    }
+    if (deferNotify()) return;
     emit RecordMoved();
     emit DataChange(nullptr);
 }
@@ -744,18 +748,12 @@ void TDataSet::setState(TDataSetState s) {
 }
 
 void TDataSet::notify(TField* field) {
-    if (m_disableCount > 0) {
-        m_pendingNotify = true;
-        return;
-    }
+    if (deferNotify()) return;
     emit DataChange(field);
 }
 
 void TDataSet::notifyLayout() {
-    if (m_disableCount > 0) {
-        m_pendingNotify = true;
-        return;
-    }
+    if (deferNotify()) return;
     emit DataSetChanged();
     emit DataChange(nullptr);
 }

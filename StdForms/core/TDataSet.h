@@ -237,6 +237,8 @@ private:
     void ensureStatus();
     // Insert and Append: a new record at the cursor or after the last one.
     void startInsert(bool atEnd);
+    // True (and the notice kept for later) while controls are disabled.
+    bool deferNotify();
     void startBuffer(bool insert);
     void prepareWriteColumns();
     void writeInsert(std::vector<QVariant>& values);

@@ -204,18 +204,25 @@ static QVariant enumAware(const QMetaProperty& p, const ScriptValue& v) {
     return toQt(v, p.metaType());
 }
 
+// A member cache made for another class starts again: a registered member comes first.
+// True when the cache was started again (the caller then looks the name up on the Qt side).
+static bool restartCache(MemberCache& cache, const QMetaObject* mo, ScriptClass* cls, const QString& upper) {
+    if (cache.meta == mo && cache.cls == cls) return false;
+    cache = MemberCache{mo, cls, None, -1, nullptr};
+    if (cls)
+        if (const ScriptMember* m = cls->findMember(upper)) {
+            cache.kind = ScriptMemberKind;
+            cache.member = m;
+        }
+    return true;
+}
+
 ScriptValue getMember(ExecContext& ex, const ScriptValue& obj, const QString& name, const QString& upper,
                       MemberCache& cache) {
     QObject* o = objectOf(obj, name);
     ScriptClass* cls = ex.scripter->classOf(obj);
     const QMetaObject* mo = o->metaObject();
-    if (cache.meta != mo || cache.cls != cls) {
-        cache = MemberCache{mo, cls, None, -1, nullptr};
-        if (cls)
-            if (const ScriptMember* m = cls->findMember(upper)) {
-                cache.kind = ScriptMemberKind;
-                cache.member = m;
-            }
+    if (restartCache(cache, mo, cls, upper)) {
         if (cache.kind == None) {
             int p = findProperty(mo, name);
             if (p >= 0) {
@@ -291,13 +298,7 @@ ScriptValue callMethod(ExecContext& ex, const ScriptValue& obj, const QString& n
     QObject* o = objectOf(obj, name);
     ScriptClass* cls = ex.scripter->classOf(obj);
     const QMetaObject* mo = o->metaObject();
-    if (cache.meta != mo || cache.cls != cls) {
-        cache = MemberCache{mo, cls, None, -1, nullptr};
-        if (cls)
-            if (const ScriptMember* m = cls->findMember(upper)) {
-                cache.kind = ScriptMemberKind;
-                cache.member = m;
-            }
+    if (restartCache(cache, mo, cls, upper)) {
         if (cache.kind == None) {
             int mi = findMethod(mo, name, count);
             if (mi >= 0) {
