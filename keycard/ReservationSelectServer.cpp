@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -22,14 +23,26 @@ ReservationSelectServer::ReservationSelectServer(Handler handler, QObject* paren
                     return;
                 }
                 QString line = QString::fromLatin1(s->readLine(64)).trimmed();
-                Result r = Error;
                 qint32 kno = 0;
-                if (line.startsWith(QLatin1String("SELECT ")) && ParseKno(line.mid(7), &kno)) {
-                    RunGuarded([&] { r = m_handler(kno); });
-                }
-                s->write(r == Ok ? "OK\n" : r == NotFound ? "NOTFOUND\n" : "ERR\n");
-                s->flush();
-                s->disconnectFromServer();
+                bool valid = line.startsWith(QLatin1String("SELECT ")) && ParseKno(line.mid(7), &kno);
+                disconnect(s, &QLocalSocket::readyRead, this, nullptr);
+                // Answered from the event loop, not from inside the socket's own signal: the
+                // handler may show a box, and the sender may give up and its connection be
+                // deleted meanwhile.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, socket = QPointer<QLocalSocket>(s), kno, valid] {
+                        Result r = Error;
+                        if (valid) {
+                            const Handler handler = m_handler;
+                            RunGuarded([&] { r = handler(kno); });
+                        }
+                        if (!socket || socket->state() != QLocalSocket::ConnectedState) return;
+                        socket->write(r == Ok ? "OK\n" : r == NotFound ? "NOTFOUND\n" : "ERR\n");
+                        socket->flush();
+                        socket->disconnectFromServer();
+                    },
+                    Qt::QueuedConnection);
             });
         }
     });
