@@ -13,10 +13,16 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,15 +73,99 @@ public:
     }
 };
 
+QString ostrelProgram() {
+    return qEnvironmentVariable("OSTREL_BINARY_DIR") + QStringLiteral("/keycard/ostrel");
+}
+
+// The program's own sender for a program folder: its exit code, answer and complaint.
+struct Sent {
+    int code = -1;
+    QString answer;
+    QString error;
+};
+Sent sendFromProgram(const QString& home, const QString& kno) {
+    Sent out;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OSTREL_HOME"), home);
+    p.setProcessEnvironment(env);
+    p.start(ostrelProgram(), {QStringLiteral("--select-reservation"), kno});
+    if (!p.waitForStarted(5000)) return out;
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 20000)
+        QTest::qWait(10);
+    if (p.state() != QProcess::NotRunning) return out;
+    out.code = p.exitCode();
+    out.answer = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    out.error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return out;
+}
+
+// One request that does not block, so that a server in this process can answer it; empty
+// when no answer came.
+QByteArray ask(const QString& path, const QByteArray& line = "SELECT 5001\n") {
+    QLocalSocket s;
+    s.connectToServer(path);
+    if (!s.waitForConnected(2000)) return {};
+    s.write(line);
+    s.flush();
+    QElapsedTimer t;
+    t.start();
+    while (!s.canReadLine() && s.state() == QLocalSocket::ConnectedState && t.elapsed() < 5000)
+        QTest::qWait(5);
+    return s.canReadLine() ? s.readLine().trimmed() : QByteArray();
+}
+
+// A server of the current program folder that notes the numbers it is given.
+struct Recorder {
+    QList<qint32> got;
+    ReservationSelectServer server{[this](qint32 kno) {
+        got << kno;
+        return ReservationSelectServer::Ok;
+    }};
+};
+
+QString uid() {
+    return QString::number(::getuid());
+}
+
 } // namespace
 
 class TestSelection : public QObject {
     Q_OBJECT
     SlowUser m_ui;
     FixedClock m_clock{QDateTime(kToday, QTime(10, 0))};
+    // The sockets of this run live here, away from the user's own windows.
+    QTemporaryDir m_runtime;
+    QByteArray m_savedRuntime, m_savedTmp;
+
+    // The program's objects in their order, for the program folder of the hotel.
+    struct Window {
+        TFSDM fsdm;
+        std::unique_ptr<TFOstrel> form;
+        explicit Window(Hotel& hotel) {
+            hotel.exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                       "('HOTEL','Kapi Kart','Server IP Adresi','127.0.0.1'),"
+                       "('HOTEL','Kapi Kart','Server Port','1')");
+            fsdm.DB->Open();
+            fsdm.DataModuleCreate();
+            form = std::make_unique<TFOstrel>();
+            form->create();
+            form->show();
+        }
+        ~Window() {
+            form->close();
+            form.reset();
+        }
+    };
 
 private slots:
-    void initTestCase() { QVERIFY2(!templateFile().isEmpty(), "the template database was not built"); }
+    void initTestCase() {
+        QVERIFY2(!templateFile().isEmpty(), "the template database was not built");
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        m_savedTmp = qgetenv("TMPDIR");
+    }
 
     void init() {
         ResetGlobals();
@@ -86,10 +176,16 @@ private slots:
         m_ui.duringNextBox = {};
         SetUi(&m_ui);
         SetAppClock(&m_clock);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        qputenv("TMPDIR", m_savedTmp);
     }
     void cleanup() {
         SetAppClock(nullptr);
         SetUi(nullptr);
+    }
+    void cleanupTestCase() {
+        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+        qputenv("TMPDIR", m_savedTmp);
     }
 
     // The window's handler shows a box (the reservation query fails); the sender gives up and
@@ -97,15 +193,8 @@ private slots:
     void replyAfterTheSenderGaveUp() {
         Hotel hotel;
         QVERIFY(hotel.ok());
-        hotel.exec(
-            "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
-            "('HOTEL','Kapi Kart','Server IP Adresi','127.0.0.1'),('HOTEL','Kapi Kart','Server Port','1')");
-        TFSDM fsdm;
-        fsdm.DB->Open();
-        fsdm.DataModuleCreate();
-        TFOstrel form;
-        form.create();
-        form.show();
+        Window window(hotel);
+        TFOstrel& form = *window.form;
         QVERIFY(hotel.exec("DROP TABLE RES"));
 
         QLocalSocket sender;
@@ -134,7 +223,169 @@ private slots:
         next.write("SELECT 5001\n");
         QTRY_VERIFY(next.canReadLine());
         QCOMPARE(next.readLine().trimmed(), QByteArray("ERR"));
-        form.close();
+    }
+    // Where the socket lives: the runtime folder when it is the user's own, else a folder of
+    // the user's own under the temporary folder; anything another user could enter or own is
+    // refused, by the window and by the sender alike.
+    void socketFolder_data() {
+        QTest::addColumn<QString>("runtime"); // "private", "open" (0755) or "none"
+        QTest::addColumn<QString>(
+            "own"); // the fallback folder: "absent", "private", "open", "link", "foreign"
+        QTest::addColumn<QString>("where"); // "runtime", "own" or "" (refused)
+        QTest::newRow("runtime folder") << "private"
+                                        << "absent"
+                                        << "runtime";
+        QTest::newRow("no runtime folder") << "none"
+                                           << "absent"
+                                           << "own";
+        QTest::newRow("own folder kept") << "none"
+                                         << "private"
+                                         << "own";
+        QTest::newRow("runtime folder open to others") << "open"
+                                                       << "absent"
+                                                       << "own";
+        QTest::newRow("own folder open to others") << "none"
+                                                   << "open"
+                                                   << "";
+        QTest::newRow("own folder is a link") << "none"
+                                              << "link"
+                                              << "";
+        QTest::newRow("own folder of another user") << "none"
+                                                    << "foreign"
+                                                    << "";
+    }
+    void socketFolder() {
+        QFETCH(QString, runtime);
+        QFETCH(QString, own);
+        QFETCH(QString, where);
+        if (own == "foreign" && ::geteuid() != 0) QSKIP("needs root to give a folder to another user");
+        QTemporaryDir base, home;
+        AppHome::set(home.path());
+        const QString run = base.path() + "/run", tmp = base.path() + "/tmp", mine = tmp + "/ostrel-" + uid();
+        QVERIFY(QDir().mkpath(tmp));
+        if (runtime == "none") {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            QVERIFY(QDir().mkpath(run));
+            QVERIFY(::chmod(QFile::encodeName(run), runtime == "open" ? 0755 : 0700) == 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+        }
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        if (own == "link") {
+            QVERIFY(QDir().mkpath(tmp + "/elsewhere"));
+            QVERIFY(::chmod(QFile::encodeName(tmp + "/elsewhere"), 0700) == 0);
+            QVERIFY(QFile::link(tmp + "/elsewhere", mine));
+        } else if (own != "absent") {
+            QVERIFY(QDir().mkpath(mine));
+            QVERIFY(::chmod(QFile::encodeName(mine), own == "open" ? 0755 : 0700) == 0);
+            if (own == "foreign") QVERIFY(::chown(QFile::encodeName(mine), 65534, 65534) == 0);
+        }
+
+        Recorder r;
+        const bool listens = r.server.listen();
+        const Sent sent = sendFromProgram(home.path(), "5001");
+        if (where.isEmpty()) {
+            QVERIFY(!listens);
+            QVERIFY2(r.server.errorString().startsWith(mine + ": "), qPrintable(r.server.errorString()));
+            QCOMPARE(sent.code, 2);
+            QCOMPARE(sent.answer, QString("ERR"));
+            QVERIFY2(sent.error.contains(mine), qPrintable(sent.error));
+            QDirIterator it(base.path(),
+                            QDir::System | QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                QVERIFY2(!it.next().contains("ostrel-select"), qPrintable(it.filePath()));
+            QVERIFY(r.got.isEmpty());
+            return;
+        }
+        QVERIFY2(listens, qPrintable(r.server.errorString()));
+        const QString folder = where == "runtime" ? run : mine;
+        const QString path = r.server.fullServerName();
+        QVERIFY2(path.startsWith(folder + "/ostrel-select-" + uid() + "-"), qPrintable(path));
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(path), &st) == 0 && S_ISSOCK(st.st_mode));
+        QVERIFY(::lstat(QFile::encodeName(folder), &st) == 0 && S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        QCOMPARE(sent.code, 0);
+        QCOMPARE(r.got, QList<qint32>{5001});
+    }
+
+    // Two program folders of one user have a window each, and each sender reaches its own;
+    // the same folder named through a link is the same window.
+    void twoHomesSideBySide() {
+        QTemporaryDir a, b, links;
+        const QString linkToA = links.path() + "/a";
+        QVERIFY(QFile::link(a.path(), linkToA));
+        AppHome::set(a.path());
+        Recorder first;
+        QVERIFY2(first.server.listen(), qPrintable(first.server.errorString()));
+        AppHome::set(b.path());
+        Recorder second;
+        QVERIFY2(second.server.listen(), qPrintable(second.server.errorString()));
+        QVERIFY(first.server.fullServerName() != second.server.fullServerName());
+
+        QCOMPARE(sendFromProgram(a.path(), "5001").code, 0);
+        QCOMPARE(sendFromProgram(b.path(), "5002").code, 0);
+        QCOMPARE(sendFromProgram(linkToA, "5003").code, 0);
+        QCOMPARE(first.got, (QList<qint32>{5001, 5003}));
+        QCOMPARE(second.got, QList<qint32>{5002});
+    }
+
+    // A second window of the same program folder leaves the running one its channel, says so
+    // in its status line, and does not take the running one's socket away when it closes.
+    void liveServerNotDisplaced() {
+        Hotel hotel;
+        QVERIFY(hotel.ok());
+        Recorder running;
+        QVERIFY2(running.server.listen(), qPrintable(running.server.errorString()));
+        {
+            Window second(hotel);
+            QCOMPARE(sendFromProgram(hotel.home(), "5001").code, 0);
+            QCOMPARE(running.got, QList<qint32>{5001});
+            QCOMPARE(second.form->cbOdaNo->currentIndex(), -1);
+            QVERIFY2(
+                second.form->LMsg->text().startsWith(QString::fromUtf8("Rezervasyon seçimi alınamıyor: ")),
+                qPrintable(second.form->LMsg->text()));
+            QVERIFY(second.form->LMsg->text().contains(running.server.fullServerName()));
+        }
+        QCOMPARE(sendFromProgram(hotel.home(), "5001").code, 0);
+        QCOMPARE(running.got, (QList<qint32>{5001, 5001}));
+    }
+
+    // A socket left by a window that ended without removing it is no obstacle.
+    void socketLeftBehindIsReplaced() {
+        QTemporaryDir home;
+        AppHome::set(home.path());
+        const QString path = ReservationSelectServer::ServerName(nullptr, true);
+        QVERIFY(!path.isEmpty());
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        qstrncpy(addr.sun_path, QFile::encodeName(path).constData(), sizeof addr.sun_path);
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0);
+        ::close(fd);
+        QVERIFY(QFileInfo::exists(path));
+        Recorder r;
+        QVERIFY2(r.server.listen(), qPrintable(r.server.errorString()));
+        QCOMPARE(ask(path), QByteArray("OK"));
+    }
+
+    // A window that closes removes its own socket only, not one another window made in its
+    // place after the first one's file was cleared away.
+    void closingLeavesAnotherWindowsSocket() {
+        QTemporaryDir home;
+        AppHome::set(home.path());
+        auto first = std::make_unique<Recorder>();
+        QVERIFY(first->server.listen());
+        const QString path = first->server.fullServerName();
+        QVERIFY(QFile::remove(path));
+        Recorder second;
+        QVERIFY2(second.server.listen(), qPrintable(second.server.errorString()));
+        first.reset();
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(ask(path), QByteArray("OK"));
+        QCOMPARE(second.got, QList<qint32>{5001});
+        QVERIFY(!QFileInfo::exists(path + ".lock"));
     }
 };
 
