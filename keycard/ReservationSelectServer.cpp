@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -74,7 +75,12 @@ bool answers(const sockaddr_un& addr) {
 } // namespace
 
 ReservationSelectServer::ReservationSelectServer(Handler handler, QObject* parent)
-    : QObject(parent), m_handler(std::move(handler)) {}
+    : QObject(parent), m_handler(std::move(handler)), m_acceptPause(new QTimer(this)) {
+    m_acceptPause->setSingleShot(true);
+    connect(m_acceptPause, &QTimer::timeout, this, [this] {
+        if (m_notifier) m_notifier->setEnabled(true);
+    });
+}
 
 ReservationSelectServer::~ReservationSelectServer() {
     closeListener();
@@ -166,6 +172,7 @@ bool ReservationSelectServer::bindAndListen(QString* error) {
 }
 
 void ReservationSelectServer::closeListener() {
+    m_acceptPause->stop();
     if (m_notifier) {
         // Possibly from inside its own signal.
         m_notifier->setEnabled(false);
@@ -186,24 +193,43 @@ void ReservationSelectServer::acceptPending() {
     for (int i = 0; i < 64 && m_fd >= 0; ++i) {
         int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
+            m_acceptFailing = false;
             take(fd);
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-        closeListener();
+        // Out of descriptors or memory: keep the socket and try again a little later, rather
+        // than spin on a connection that cannot be taken now. Told once until one is taken.
+        if (!std::exchange(m_acceptFailing, true))
+            qWarning("Reservation selection: accept failed: %s", std::strerror(errno));
+        m_notifier->setEnabled(false);
+        m_acceptPause->start(m_acceptRetryMs);
         return;
     }
 }
 
 void ReservationSelectServer::take(int fd) {
+    if (m_connections.size() >= m_maxConnections) {
+        auto waiting = std::find_if(m_connections.begin(), m_connections.end(),
+                                    [](const Connection& c) { return !c.answering; });
+        if (waiting == m_connections.end()) {
+            ::close(fd);
+            return;
+        }
+        drop(waiting->socket);
+    }
     auto* s = new QLocalSocket(this);
     if (!s->setSocketDescriptor(fd)) {
         ::close(fd);
         delete s;
         return;
     }
-    m_connections.append({s});
+    auto* deadline = new QTimer(s);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, s] { drop(s); });
+    deadline->start(m_idleTimeoutMs);
+    m_connections.append({s, deadline});
     connect(s, &QLocalSocket::disconnected, this, [this, s] {
         forget(s);
         s->deleteLater();
@@ -230,6 +256,8 @@ void ReservationSelectServer::readRequest(QLocalSocket* s) {
         return;
     }
     held->answering = true;
+    delete held->deadline;
+    held->deadline = nullptr;
     const QString line = QString::fromLatin1(s->readLine(64)).trimmed();
     qint32 kno = 0;
     const bool valid = line.startsWith(QLatin1String("SELECT ")) && ParseKno(line.mid(7), &kno);

@@ -8,6 +8,7 @@
 
 class QLocalSocket;
 class QSocketNotifier;
+class QTimer;
 
 // Another program of the suite selects a reservation in the running window. The window
 // listens on a local socket in a folder only the user can enter, named after the user and the
@@ -30,6 +31,13 @@ public:
     QString fullServerName() const { return m_path; }
     QString errorString() const { return m_error; }
 
+    // A connection that has sent no complete line within this time is dropped.
+    void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
+    // Connections held at once; one more drops the oldest that still waits for its line.
+    void setMaxConnections(int n) { m_maxConnections = n; }
+    // After a failed accept (out of descriptors, say) the server waits this long, then accepts again.
+    void setAcceptRetry(int ms) { m_acceptRetryMs = ms; }
+
     // The socket of this user and program folder: in $XDG_RUNTIME_DIR when that is the user's
     // own and closed to others, else in "ostrel-<uid>" under the temporary folder, which must
     // be a folder (not a link) of the user's own with mode 0700. Empty, with *error set, when
@@ -44,6 +52,7 @@ public:
 private:
     struct Connection {
         QLocalSocket* socket;
+        QTimer* deadline; // until the request line is in
         bool answering = false;
     };
 
@@ -62,5 +71,10 @@ private:
     int m_fd = -1;
     quint64 m_dev = 0, m_ino = 0; // the socket file this server made
     QSocketNotifier* m_notifier = nullptr;
+    QTimer* m_acceptPause = nullptr;
     QList<Connection> m_connections;
+    int m_idleTimeoutMs = 3000;
+    int m_maxConnections = 16;
+    int m_acceptRetryMs = 500;
+    bool m_acceptFailing = false;
 };

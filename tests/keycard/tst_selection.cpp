@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -124,6 +126,30 @@ struct Recorder {
         got << kno;
         return ReservationSelectServer::Ok;
     }};
+};
+
+// The soft limit on open descriptors, lowered for the life of the guard so that exactly
+// `free` more can be opened.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int free) {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        QSet<int> open;
+        for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            open.insert(fd.toInt());
+        int limit = 0;
+        for (int left = free; left > 0; ++limit)
+            if (!open.contains(limit)) --left;
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(limit);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit m_saved{};
 };
 
 QString uid() {
@@ -386,6 +412,95 @@ private slots:
         QCOMPARE(ask(path), QByteArray("OK"));
         QCOMPARE(second.got, QList<qint32>{5001});
         QVERIFY(!QFileInfo::exists(path + ".lock"));
+    }
+
+    // A connection that sends no complete line is dropped after the idle time; a proper
+    // request made meanwhile is answered.
+    void idleClientIsDropped_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("silent") << QByteArray();
+        QTest::newRow("part of a line") << QByteArray("SELECT 50");
+    }
+    void idleClientIsDropped() {
+        QFETCH(QByteArray, sent);
+        QTemporaryDir home;
+        AppHome::set(home.path());
+        Recorder r;
+        r.server.setIdleTimeout(300);
+        QVERIFY(r.server.listen());
+        QLocalSocket idle;
+        idle.connectToServer(r.server.fullServerName());
+        QVERIFY(idle.waitForConnected(2000));
+        idle.write(sent);
+        idle.flush();
+        QCOMPARE(ask(r.server.fullServerName()), QByteArray("OK"));
+        QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QLocalSocket::UnconnectedState, 5000);
+        QCOMPARE(r.got, QList<qint32>{5001});
+        QVERIFY(idle.readAll().isEmpty()); // dropped, not answered
+    }
+
+    // Far more idle connections than the server holds, with descriptors to spare for only a
+    // few more: the server keeps listening and answers a proper request at once.
+    void idleConnectionsDoNotStopTheServer() {
+        QTemporaryDir home;
+        AppHome::set(home.path());
+        Recorder r;
+        r.server.setIdleTimeout(60000);
+        QVERIFY(r.server.listen());
+        const QString path = r.server.fullServerName();
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        {
+            DescriptorLimit limit(200);
+            for (int i = 0; i < 150; ++i) {
+                idle.push_back(std::make_unique<QLocalSocket>());
+                idle.back()->connectToServer(path);
+            }
+            auto connecting = [&] {
+                return std::any_of(idle.begin(), idle.end(), [](const std::unique_ptr<QLocalSocket>& s) {
+                    return s->state() == QLocalSocket::ConnectingState;
+                });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!connecting(), 10000);
+            QCOMPARE(ask(path), QByteArray("OK"));
+        }
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(ask(path, "SELECT 5002\n"), QByteArray("OK"));
+        QCOMPARE(r.got, (QList<qint32>{5001, 5002}));
+    }
+
+    // When a connection cannot be taken (no descriptor left), the server waits and takes it
+    // later instead of closing for good.
+    void acceptErrorKeepsListening() {
+        QTemporaryDir home;
+        AppHome::set(home.path());
+        Recorder r;
+        r.server.setAcceptRetry(50);
+        QVERIFY(r.server.listen());
+        const QString path = r.server.fullServerName();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("accept failed"));
+        QLocalSocket sender;
+        {
+            DescriptorLimit limit(32);
+            std::vector<int> taken;
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                taken.push_back(fd);
+            QVERIFY(!taken.empty());
+            ::close(taken.back()); // the one the sender needs
+            taken.pop_back();
+            sender.connectToServer(path);
+            QVERIFY(sender.waitForConnected(2000));
+            sender.write("SELECT 5001\n");
+            sender.flush();
+            QTest::qWait(300); // the server tries, and cannot take it
+            QVERIFY(r.got.isEmpty());
+            for (int fd : taken)
+                ::close(fd);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sender.canReadLine(), 5000);
+        QCOMPARE(sender.readLine().trimmed(), QByteArray("OK"));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(ask(path, "SELECT 5002\n"), QByteArray("OK"));
+        QCOMPARE(r.got, (QList<qint32>{5001, 5002}));
     }
 };
 
