@@ -349,7 +349,9 @@ void TFOstrel::FormCreate() {
 
     m_selectServer =
         new ReservationSelectServer([this](qint32 kno) { return WMSelectReservation(kno); }, this);
-    m_selectServer->listen();
+    // Without the channel the front-office program cannot choose the guest here: say so.
+    if (!m_selectServer->listen())
+        setStatus(QStringLiteral("Rezervasyon seçimi alınamıyor: ") + m_selectServer->errorString());
 }
 
 void TFOstrel::FormShow() {
