@@ -7,6 +7,7 @@
 #include "ScriptBridge.h"
 #include "ScriptError.h"
 #include "ScriptExceptionObject.h"
+#include "ScriptRuntime.h"
 #include "ScriptStringList.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
@@ -343,7 +344,7 @@ QString ScriptFormat(const QString& format, const QVector<ScriptValue>& args) {
     return out;
 }
 
-void InstallScriptLibrary(PascalScripter& lib) {
+void InstallScriptLibrary(ScriptRuntime& lib) {
     using V = ScriptValue;
     for (const char* name : {"Classes", "SysUtils", "Dialogs", "Forms", "Controls", "StdCtrls", "ExtCtrls",
                              "Graphics", "Windows", "Messages", "Variants", "DateUtils", "StrUtils", "Math",
@@ -378,10 +379,10 @@ void InstallScriptLibrary(PascalScripter& lib) {
         lib.addConstant(QString::fromLatin1(results[i]), V(qint64(i)));
 
     auto proc = [&](const char* name, int mn, int mx, ScriptFunction f) {
-        lib.addProcedure(QString::fromLatin1(name), mn, mx, std::move(f));
+        lib.addRoutine(QString::fromLatin1(name), mn, mx, false, std::move(f));
     };
     auto func = [&](const char* name, int mn, int mx, ScriptFunction f) {
-        lib.addFunction(QString::fromLatin1(name), mn, mx, std::move(f));
+        lib.addRoutine(QString::fromLatin1(name), mn, mx, true, std::move(f));
     };
 
     proc("print", 1, 1, [](ScriptCall& c) {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class PascalScripter;
+class ScriptRuntime;
 struct Routine;
 
 // How control leaves a statement.
@@ -39,7 +39,7 @@ struct ExecContext {
     int depth = 0;
     // Statements left before the slow path (budget, debugger, halt) runs.
     qint64 countdown = 0;
-    PascalScripter* scripter = nullptr;
+    ScriptRuntime* runtime = nullptr;
     ScriptValue selfValue;
     ScriptValue currentException; // for a bare `raise` inside a handler
 
@@ -401,7 +401,7 @@ struct ArrayInitStmt : Stmt {
 namespace ScriptEngineInternal {
 // The script exception object for an exception caught from the running code.
 ScriptThrow toThrow(ExecContext& ex, std::exception_ptr e);
-ScriptValue makeException(PascalScripter* s, const QString& className, const QString& message);
+ScriptValue makeException(ScriptRuntime* rt, const QString& className, const QString& message);
 QString exceptionMessage(const ScriptValue& exceptionObject);
 QString exceptionClassName(const ScriptValue& exceptionObject);
 } // namespace ScriptEngineInternal

@@ -1,8 +1,8 @@
 #include "ScriptParser.h"
 
-#include "PascalScripter.h"
 #include "ScriptBridge.h"
 #include "ScriptError.h"
+#include "ScriptRuntime.h"
 
 namespace {
 bool isUpper(const Token& t, const char* word) {
@@ -10,8 +10,8 @@ bool isUpper(const Token& t, const char* word) {
 }
 } // namespace
 
-ScriptParser::ScriptParser(PascalScripter& scripter, QVector<Token> tokens)
-    : m_s(scripter), m_tokens(std::move(tokens)) {}
+ScriptParser::ScriptParser(ScriptRuntime& runtime, QVector<Token> tokens)
+    : m_s(runtime), m_tokens(std::move(tokens)) {}
 
 const Token& ScriptParser::peek(int k) const {
     int i = m_pos + k;
@@ -682,7 +682,7 @@ StmtP ScriptParser::parseAssignOrCall() {
 ExprP ScriptParser::fold(ExprP e) {
     try {
         ExecContext dummy;
-        dummy.scripter = &m_s;
+        dummy.runtime = &m_s;
         ScriptValue v = e->eval(dummy);
         auto c = std::make_unique<ConstExpr>(std::move(v));
         c->line = e->line;

@@ -2,13 +2,13 @@
 #include "ScriptLexer.h"
 #include "ScriptNodes.h"
 
-class PascalScripter;
+class ScriptRuntime;
 
 // Builds the interpreter's tree from tokens, resolving every identifier it can to a slot, a
 // routine, a host registration or a form member. Throws EScriptError (Compile).
 class ScriptParser {
 public:
-    ScriptParser(PascalScripter& scripter, QVector<Token> tokens);
+    ScriptParser(ScriptRuntime& runtime, QVector<Token> tokens);
     std::unique_ptr<CompiledScript> parseProgram();
     // One expression in the scope of a routine (or the globals) of a compiled program; calls
     // are refused. For value hints.
@@ -80,7 +80,7 @@ private:
     ExprP callScript(const Token& t, Routine* r);
     StmtP markLine(StmtP s);
 
-    PascalScripter& m_s;
+    ScriptRuntime& m_s;
     QVector<Token> m_tokens;
     int m_pos = 0;
     CompiledScript* m_prog = nullptr;
