@@ -125,6 +125,12 @@ void TestScript::language_data() {
     QTest::newRow("precedence")
         << "print(2 + 3 * 4); print((2 + 3) * 4); print(-2 * 3); print(7 div 2 * 3 mod 4)"
         << "14\n20\n-6\n1";
+    QTest::newRow("operator priorities and left association")
+        << "var l; l := TStringList.Create; print(1 + 2 shl 3); print(6 - 3 - 2); print(2 * 3 xor 1); "
+           "print(not False = True); print(- -3 * 2); print(l is TStringList); print(l is TStringList = "
+           "True); "
+           "print(48 div 4 div 3); l.Free"
+        << "17\n1\n7\nTrue\n6\nTrue\nTrue\n4";
     QTest::newRow("relational binds loosest") << "print(1 + 1 = 2); print(not (1 > 2) and (2 > 1))"
                                               << "True\nTrue";
     QTest::newRow("integer and/or/xor are bitwise") << "print(12 and 10); print(12 or 3); print(5 xor 1)"

@@ -217,6 +217,8 @@ ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line) {
         e->line = line;
         return e;
     }
+    case BinOp::Is:
+        break;
     }
     return nullptr;
 }

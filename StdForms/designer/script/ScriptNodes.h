@@ -140,7 +140,8 @@ struct SelfExpr : Expr {
     ScriptValue eval(ExecContext& ex) const override { return ex.selfValue; }
 };
 
-enum class BinOp { Add, Sub, Mul, FDiv, IDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Gt, Le, Ge, In };
+// Is has a class name on its right; the parser builds its IsExpr.
+enum class BinOp { Add, Sub, Mul, FDiv, IDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Gt, Le, Ge, In, Is };
 
 ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line);
 // For v := v + e on a plain variable: moves e out of value and returns it; else nullptr.

@@ -81,6 +81,8 @@ void ScriptParser::prescan() {
     }
 }
 
+// program -> [PROGRAM NAME ';'] { uses | VAR varSection | CONST constSection | routine | ';' |
+//            BEGIN statementList END ['.'] | statement ';' }
 std::unique_ptr<CompiledScript> ScriptParser::parseProgram() {
     m_owned = std::make_unique<CompiledScript>();
     m_prog = m_owned.get();
@@ -156,6 +158,7 @@ std::unique_ptr<CompiledScript> ScriptParser::parseProgram() {
     return std::move(m_owned);
 }
 
+// uses -> USES unitName {',' unitName} ';'      unitName -> NAME {'.' NAME}
 void ScriptParser::parseUses() {
     next();
     do {
@@ -171,6 +174,7 @@ void ScriptParser::parseUses() {
     expect(Tok::Semi);
 }
 
+// type -> ARRAY ['[' expr '..' expr ']'] OF type | NAME {'.' NAME} ['[' expr ']']
 ScriptParser::TypeSpec ScriptParser::parseType() {
     TypeSpec spec;
     if (accept(Tok::KArray)) {
@@ -201,6 +205,7 @@ ScriptParser::TypeSpec ScriptParser::parseType() {
     return spec;
 }
 
+// varSection -> { NAME {',' NAME} [':' type] ['=' expr] ';' }
 void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
     // A statement may follow the section directly (bare scripts): an identifier starts a
     // declaration only when a declaration's punctuation follows it.
@@ -247,6 +252,7 @@ void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
     }
 }
 
+// constSection -> { NAME [':' type] '=' expr ';' }
 void ScriptParser::parseConstSection() {
     while (at(Tok::Ident) && (peek().type == Tok::Eq || peek().type == Tok::Colon)) {
         Token n = cur();
@@ -261,6 +267,9 @@ void ScriptParser::parseConstSection() {
     }
 }
 
+// routine -> (PROCEDURE | FUNCTION) NAME {'.' NAME} ['(' [params] ')'] [':' type] ';'
+//            (FORWARD ';' | { VAR varSection | CONST constSection } BEGIN statementList END [';'])
+// params -> [VAR | OUT | CONST] NAME {',' NAME} [':' type] ['=' expr] {';' params}
 void ScriptParser::parseRoutine() {
     const Token kw = cur();
     const bool isFunc = at(Tok::KFunction);
@@ -365,6 +374,7 @@ StmtP ScriptParser::markLine(StmtP s) {
     return s;
 }
 
+// statementList -> statement { ';' statement }
 std::unique_ptr<CompoundStmt> ScriptParser::parseStatementList(int line) {
     auto c = std::make_unique<CompoundStmt>();
     c->line = line;
@@ -377,6 +387,9 @@ std::unique_ptr<CompoundStmt> ScriptParser::parseStatementList(int line) {
     return c;
 }
 
+// statement -> compound | ifStmt | caseStmt | forStmt | whileStmt | repeatStmt | tryStmt |
+//              withStmt | raiseStmt | inheritedStmt | EXIT ['(' [expr] ')'] | BREAK | CONTINUE |
+//              assignOrCall | <empty>
 StmtP ScriptParser::parseStatement() {
     switch (cur().type) {
     case Tok::KBegin:
@@ -445,6 +458,7 @@ StmtP ScriptParser::parseStatement() {
     }
 }
 
+// compound -> BEGIN statementList END
 StmtP ScriptParser::parseCompound() {
     int line = cur().line;
     next();
@@ -453,6 +467,7 @@ StmtP ScriptParser::parseCompound() {
     return c;
 }
 
+// ifStmt -> IF expr THEN statement [ELSE statement]
 StmtP ScriptParser::parseIf() {
     auto s = std::make_unique<IfStmt>();
     s->line = cur().line;
@@ -468,6 +483,8 @@ StmtP ScriptParser::parseIf() {
     return markLine(std::move(s));
 }
 
+// caseStmt -> CASE expr OF { label {',' label} ':' statement ';' } [ELSE statementList] END
+// label -> expr ['..' expr]
 StmtP ScriptParser::parseCase() {
     auto s = std::make_unique<CaseStmt>();
     s->line = cur().line;
@@ -493,6 +510,7 @@ StmtP ScriptParser::parseCase() {
     return markLine(std::move(s));
 }
 
+// forStmt -> FOR NAME ':=' expr (TO | DOWNTO) expr DO statement
 StmtP ScriptParser::parseFor() {
     auto s = std::make_unique<ForStmt>();
     s->line = cur().line;
@@ -516,6 +534,7 @@ StmtP ScriptParser::parseFor() {
     return s;
 }
 
+// whileStmt -> WHILE expr DO statement
 StmtP ScriptParser::parseWhile() {
     auto s = std::make_unique<WhileStmt>();
     s->line = cur().line;
@@ -530,6 +549,7 @@ StmtP ScriptParser::parseWhile() {
     return s;
 }
 
+// repeatStmt -> REPEAT statementList UNTIL expr
 StmtP ScriptParser::parseRepeat() {
     auto s = std::make_unique<RepeatStmt>();
     s->line = cur().line;
@@ -545,6 +565,8 @@ StmtP ScriptParser::parseRepeat() {
     return s;
 }
 
+// tryStmt -> TRY statementList (FINALLY statementList | EXCEPT (handlers | statementList)) END
+// handlers -> { ON [NAME ':'] NAME DO statement ';' } [ELSE statementList]
 StmtP ScriptParser::parseTry() {
     int line = cur().line;
     next();
@@ -590,6 +612,7 @@ StmtP ScriptParser::parseTry() {
     return s;
 }
 
+// withStmt -> WITH expr {',' expr} DO statement
 StmtP ScriptParser::parseWith() {
     auto s = std::make_unique<WithStmt>();
     s->line = cur().line;
@@ -611,6 +634,7 @@ StmtP ScriptParser::parseWith() {
     return markLine(std::move(s));
 }
 
+// raiseStmt -> RAISE [expr]
 StmtP ScriptParser::parseRaise() {
     auto s = std::make_unique<RaiseStmt>();
     s->line = cur().line;
@@ -621,6 +645,7 @@ StmtP ScriptParser::parseRaise() {
     return markLine(std::move(s));
 }
 
+// inheritedStmt -> INHERITED [NAME [args]]
 StmtP ScriptParser::parseInherited() {
     // `inherited` is the marker procedure of event handlers; a name after it is ignored.
     Token t = cur();
@@ -645,6 +670,7 @@ StmtP ScriptParser::parseInherited() {
     return markLine(std::move(s));
 }
 
+// assignOrCall -> designator [':=' expr]
 StmtP ScriptParser::parseAssignOrCall() {
     const Token t = cur();
     ExprP target;
@@ -698,113 +724,99 @@ ExprP ScriptParser::binary(BinOp op, ExprP a, ExprP b, int line) {
     return constant ? fold(std::move(e)) : std::move(e);
 }
 
+namespace {
+// How tightly the binary operators bind: relational, then additive, then multiplicative; all
+// associate to the left. Unary operators bind tighter than any of them.
+struct BinaryOperator {
+    Tok token;
+    BinOp op;
+    int priority;
+};
+constexpr BinaryOperator kBinaryOperators[] = {
+    {Tok::Eq, BinOp::Eq, 1},     {Tok::Ne, BinOp::Ne, 1},      {Tok::Lt, BinOp::Lt, 1},
+    {Tok::Gt, BinOp::Gt, 1},     {Tok::Le, BinOp::Le, 1},      {Tok::Ge, BinOp::Ge, 1},
+    {Tok::KIn, BinOp::In, 1},    {Tok::KIs, BinOp::Is, 1},     {Tok::Plus, BinOp::Add, 2},
+    {Tok::Minus, BinOp::Sub, 2}, {Tok::KOr, BinOp::Or, 2},     {Tok::KXor, BinOp::Xor, 2},
+    {Tok::Star, BinOp::Mul, 3},  {Tok::Slash, BinOp::FDiv, 3}, {Tok::KDiv, BinOp::IDiv, 3},
+    {Tok::KMod, BinOp::Mod, 3},  {Tok::KAnd, BinOp::And, 3},   {Tok::KShl, BinOp::Shl, 3},
+    {Tok::KShr, BinOp::Shr, 3},
+};
+constexpr int kUnaryPriority = 4;
+
+const BinaryOperator* binaryOperator(Tok t) {
+    for (const BinaryOperator& b : kBinaryOperators)
+        if (b.token == t) return &b;
+    return nullptr;
+}
+
+bool isUnaryOperator(Tok t) {
+    return t == Tok::KNot || t == Tok::Minus || t == Tok::Plus || t == Tok::At;
+}
+} // namespace
+
+// expr -> subexpr(0)
 ExprP ScriptParser::parseExpr() {
-    ExprP a = parseSimple();
-    while (true) {
-        int line = cur().line;
-        BinOp op;
-        switch (cur().type) {
-        case Tok::Eq:
-            op = BinOp::Eq;
-            break;
-        case Tok::Ne:
-            op = BinOp::Ne;
-            break;
-        case Tok::Lt:
-            op = BinOp::Lt;
-            break;
-        case Tok::Gt:
-            op = BinOp::Gt;
-            break;
-        case Tok::Le:
-            op = BinOp::Le;
-            break;
-        case Tok::Ge:
-            op = BinOp::Ge;
-            break;
-        case Tok::KIn:
-            op = BinOp::In;
-            break;
-        case Tok::KIs: {
-            next();
-            auto e = std::make_unique<IsExpr>();
-            e->line = line;
-            e->object = std::move(a);
-            e->className = expectIdent();
-            e->cls = m_s.findClass(e->className);
-            a = std::move(e);
+    return parseSubExpr(0);
+}
+
+// subexpr -> (simpleExpr | unop subexpr) { binop subexpr | IS NAME }
+// taking only the binary operators that bind tighter than limit.
+ExprP ScriptParser::parseSubExpr(int limit) {
+    ExprP a;
+    const Token t = cur();
+    if (isUnaryOperator(t.type)) {
+        next();
+        a = unary(t, parseSubExpr(kUnaryPriority));
+    } else {
+        a = parseSimpleExpr();
+    }
+    while (const BinaryOperator* b = binaryOperator(cur().type)) {
+        if (b->priority <= limit) break;
+        const int line = cur().line;
+        next();
+        if (b->op == BinOp::Is) {
+            a = typeTest(std::move(a), line);
             continue;
         }
-        default:
-            return a;
-        }
-        next();
-        a = binary(op, std::move(a), parseSimple(), line);
+        ExprP rhs = parseSubExpr(b->priority);
+        a = binary(b->op, std::move(a), std::move(rhs), line);
     }
+    return a;
 }
 
-ExprP ScriptParser::parseSimple() {
-    ExprP a = parseTerm();
-    while (true) {
-        int line = cur().line;
-        BinOp op;
-        switch (cur().type) {
-        case Tok::Plus:
-            op = BinOp::Add;
-            break;
-        case Tok::Minus:
-            op = BinOp::Sub;
-            break;
-        case Tok::KOr:
-            op = BinOp::Or;
-            break;
-        case Tok::KXor:
-            op = BinOp::Xor;
-            break;
-        default:
-            return a;
-        }
-        next();
-        a = binary(op, std::move(a), parseTerm(), line);
+// `not` and `-` make nodes (folded on constants); `+` and `@` leave the operand as it is,
+// objects being references already.
+ExprP ScriptParser::unary(const Token& op, ExprP operand) {
+    const bool constant = operand->constant();
+    ExprP e;
+    if (op.type == Tok::KNot) {
+        auto n = std::make_unique<NotExpr>();
+        n->a = std::move(operand);
+        e = std::move(n);
+    } else if (op.type == Tok::Minus) {
+        auto n = std::make_unique<NegExpr>();
+        n->a = std::move(operand);
+        e = std::move(n);
+    } else {
+        return operand;
     }
+    e->line = op.line;
+    return constant ? fold(std::move(e)) : std::move(e);
 }
 
-ExprP ScriptParser::parseTerm() {
-    ExprP a = parseFactor();
-    while (true) {
-        int line = cur().line;
-        BinOp op;
-        switch (cur().type) {
-        case Tok::Star:
-            op = BinOp::Mul;
-            break;
-        case Tok::Slash:
-            op = BinOp::FDiv;
-            break;
-        case Tok::KDiv:
-            op = BinOp::IDiv;
-            break;
-        case Tok::KMod:
-            op = BinOp::Mod;
-            break;
-        case Tok::KAnd:
-            op = BinOp::And;
-            break;
-        case Tok::KShl:
-            op = BinOp::Shl;
-            break;
-        case Tok::KShr:
-            op = BinOp::Shr;
-            break;
-        default:
-            return a;
-        }
-        next();
-        a = binary(op, std::move(a), parseFactor(), line);
-    }
+// The right side of IS: a class name, looked up now; the name stays for Qt classes that are
+// not registered.
+ExprP ScriptParser::typeTest(ExprP object, int line) {
+    auto e = std::make_unique<IsExpr>();
+    e->line = line;
+    e->object = std::move(object);
+    e->className = expectIdent();
+    e->cls = m_s.findClass(e->className);
+    return e;
 }
 
-ExprP ScriptParser::parseFactor() {
+// simpleExpr -> INTEGER | FLOAT | STRING postfix | NIL | '(' expr ')' postfix | set | designator
+ExprP ScriptParser::parseSimpleExpr() {
     const Token t = cur();
     switch (t.type) {
     case Tok::IntLit:
@@ -819,28 +831,6 @@ ExprP ScriptParser::parseFactor() {
     case Tok::KNil:
         next();
         return std::make_unique<ConstExpr>(ScriptValue::nil());
-    case Tok::KNot: {
-        next();
-        auto e = std::make_unique<NotExpr>();
-        e->line = t.line;
-        e->a = parseFactor();
-        bool c = e->a->constant();
-        return c ? fold(std::move(e)) : ExprP(std::move(e));
-    }
-    case Tok::Minus: {
-        next();
-        auto e = std::make_unique<NegExpr>();
-        e->line = t.line;
-        e->a = parseFactor();
-        bool c = e->a->constant();
-        return c ? fold(std::move(e)) : ExprP(std::move(e));
-    }
-    case Tok::Plus:
-        next();
-        return parseFactor();
-    case Tok::At:
-        next();
-        return parseFactor();
     case Tok::LParen: {
         next();
         ExprP e = parseExpr();
@@ -856,6 +846,7 @@ ExprP ScriptParser::parseFactor() {
     }
 }
 
+// set -> '[' [element {',' element}] ']'      element -> expr ['..' expr]
 ExprP ScriptParser::parseSet() {
     auto s = std::make_unique<SetExpr>();
     s->line = cur().line;
@@ -876,6 +867,7 @@ ExprP ScriptParser::parseSet() {
     return s;
 }
 
+// args -> '(' [expr {',' expr}] ')'
 ArgList ScriptParser::parseArgs() {
     ArgList args;
     expect(Tok::LParen);
@@ -892,6 +884,7 @@ void ScriptParser::recordCall(const QString& upper) {
     (m_routine ? m_routine->calls : m_mainCalls) << upper;
 }
 
+// call -> NAME [args]   (the name is read)
 ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_ptr<HostRoutine> keep) {
     if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
     auto c = std::make_unique<CallHostExpr>();
@@ -908,6 +901,7 @@ ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_p
     return c;
 }
 
+// call -> NAME [args]   (the name is read)
 ExprP ScriptParser::callScript(const Token& t, Routine* r) {
     if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
     auto c = std::make_unique<CallScriptExpr>();
@@ -921,6 +915,8 @@ ExprP ScriptParser::callScript(const Token& t, Routine* r) {
     return c;
 }
 
+// designator -> (INC | DEC) '(' expr [',' expr] ')' | SELF postfix | CLASS '.' NAME [args] postfix |
+//               CLASS '(' expr ')' postfix | NAME [args] postfix
 ExprP ScriptParser::parseDesignator() {
     const Token t = cur();
     next();
@@ -966,6 +962,7 @@ ExprP ScriptParser::parseDesignator() {
     return parsePostfix(resolveIdent(t));
 }
 
+// postfix -> { '.' NAME [args | '[' expr {',' expr} ']'] | '[' expr {',' expr} ']' | '^' }
 ExprP ScriptParser::parsePostfix(ExprP e) {
     while (true) {
         int line = cur().line;
@@ -1171,6 +1168,7 @@ ExprP ScriptParser::resolveAssignTarget(const Token& t) {
     return w;
 }
 
+// watch -> expr <end>
 ExprP ScriptParser::parseWatch(CompiledScript* program, const Routine* routine) {
     m_prog = program;
     m_routine = const_cast<Routine*>(routine);

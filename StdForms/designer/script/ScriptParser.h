@@ -55,9 +55,10 @@ private:
     StmtP parseAssignOrCall();
 
     ExprP parseExpr();
-    ExprP parseSimple();
-    ExprP parseTerm();
-    ExprP parseFactor();
+    ExprP parseSubExpr(int limit);
+    ExprP unary(const Token& op, ExprP operand);
+    ExprP typeTest(ExprP object, int line);
+    ExprP parseSimpleExpr();
     ExprP parseDesignator();
     ExprP parsePostfix(ExprP e);
     ArgList parseArgs();
