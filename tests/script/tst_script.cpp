@@ -356,6 +356,36 @@ void TestScript::errors_data() {
     QTest::newRow("nil member") << "var o;\no.Caption := 'x'" << R << 2
                                 << "Object reference is nil (reading Caption)";
     QTest::newRow("endless recursion") << "procedure P; begin P end;\nP" << R << 1 << "Stack overflow";
+
+    // Nesting far beyond any real script is refused with an error; the parser, the interpreter
+    // and freeing the tree recurse once per level, so these crashed on the stack before.
+    const QString tooDeep = QStringLiteral("Nesting too deep: more than 256 levels");
+    const QString tooComplex = QStringLiteral("Expression too complex: more than 1000 levels");
+    auto rep = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
+    QTest::newRow("20,000 nested parentheses")
+        << "var x;\nx := " + rep("(", 20000) + "1" + rep(")", 20000) << C << 2 << tooDeep;
+    QTest::newRow("50,000 nested begin")
+        << "var x;\n" + rep("begin ", 50000) + rep("end ", 50000) << C << 2 << tooDeep;
+    QTest::newRow("50,000 nested if")
+        << "var x;\n" + rep("if True then ", 50000) + "x := 1" << C << 2 << tooDeep;
+    QTest::newRow("50,000 nested unary minus")
+        << "var x;\nx := " + rep("- ", 50000) + "1" << C << 2 << tooDeep;
+    QTest::newRow("20,000 nested calls")
+        << "var x;\nx := " + rep("IntToStr(", 20000) + "1" + rep(")", 20000) << C << 2 << tooDeep;
+    QTest::newRow("50,000 nested array types")
+        << "var x;\nvar a: " + rep("array of ", 50000) + "Integer;" << C << 2 << tooDeep;
+    // Chains read in a loop still make a tree as deep as they are long.
+    QTest::newRow("200,000 operands") << "var x;\nx := x" + rep(" + x", 200000) << C << 2 << tooComplex;
+    QTest::newRow("200,000 members") << "var x;\nx := x" + rep(".a", 200000) << C << 2 << tooComplex;
+    QTest::newRow("parenthesised chains")
+        << "var x;\nx := " + rep("(", 120) + "x" + rep(" + x + x + x + x + x + x + x + x + x)", 120) << C << 2
+        << tooComplex;
+    // Each call of a body nested 250 levels deep takes stack for every level: the machine
+    // stack runs out long before the call depth limit.
+    QTest::newRow("recursion through a deeply nested body")
+        << "procedure P(n);\nbegin\n  " + rep("begin ", 250) + "if n > 0 then P(n - 1)" + rep(" end", 250) +
+               "\nend;\nP(1999)"
+        << R << 3 << "Stack overflow";
 }
 
 void TestScript::errors() {

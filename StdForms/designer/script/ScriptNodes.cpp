@@ -290,7 +290,7 @@ ScriptValue IsExpr::eval(ExecContext& ex) const {
 
 ScriptValue CallScriptExpr::eval(ExecContext& ex) const {
     const Routine* r = routine;
-    if (ex.depth >= ScriptRuntime::kMaxCallDepth)
+    if (ex.depth >= ScriptRuntime::kMaxCallDepth || stackExhausted(ex))
         throw ScriptRuntimeError(QStringLiteral("Stack overflow"), QStringLiteral("EStackOverflow"));
     ScriptValue* f = ex.runtime->stackAlloc(r->frameSize);
     FrameGuard guard(ex, f, r->frameSize);

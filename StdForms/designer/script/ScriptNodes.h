@@ -40,6 +40,8 @@ struct ExecContext {
     // Statements left before the slow path (budget, debugger, halt) runs.
     qint64 countdown = 0;
     ScriptRuntime* runtime = nullptr;
+    // A call whose frame lies below this address is refused as a stack overflow.
+    const char* stackLimit = nullptr;
     ScriptValue selfValue;
     ScriptValue currentException; // for a bare `raise` inside a handler
 
@@ -48,6 +50,7 @@ struct ExecContext {
 
 struct Expr {
     int line = 0;
+    int depth = 1; // levels of the tree under and including this node
     virtual ~Expr() = default;
     virtual ScriptValue eval(ExecContext& ex) const = 0;
     virtual bool assignable() const { return false; }
@@ -73,6 +76,12 @@ struct Stmt {
     }
 };
 using StmtP = std::unique_ptr<Stmt>;
+
+// Whether the machine stack has less room left than a routine body may need. The call depth
+// alone does not bound it: each call of a deeply nested body takes stack for every level.
+inline bool stackExhausted(const ExecContext& ex) {
+    return static_cast<const char*>(__builtin_frame_address(0)) < ex.stackLimit;
+}
 
 inline void hookAt(ExecContext& ex, int line) {
     ex.line = line;

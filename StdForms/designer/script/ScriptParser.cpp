@@ -8,7 +8,30 @@ namespace {
 bool isUpper(const Token& t, const char* word) {
     return t.type == Tok::Ident && t.upper == QLatin1String(word);
 }
+
+int depthOf(const Expr* e) {
+    return e ? e->depth : 0;
+}
+
+int depthOf(const ArgList& args) {
+    int d = 0;
+    for (const ExprP& a : args)
+        d = qMax(d, a->depth);
+    return d;
+}
 } // namespace
+
+ScriptParser::NestingLevel::NestingLevel(ScriptParser& parser) : m_parser(parser) {
+    if (m_parser.m_nesting >= kMaxNesting)
+        m_parser.error(QStringLiteral("Nesting too deep: more than %1 levels").arg(kMaxNesting));
+    ++m_parser.m_nesting;
+}
+
+void ScriptParser::setDepth(Expr& node, int operandDepth) {
+    node.depth = operandDepth + 1;
+    if (node.depth > kMaxExprDepth)
+        error(QStringLiteral("Expression too complex: more than %1 levels").arg(kMaxExprDepth));
+}
 
 ScriptParser::ScriptParser(ScriptRuntime& runtime, QVector<Token> tokens)
     : m_s(runtime), m_tokens(std::move(tokens)) {}
@@ -176,6 +199,7 @@ void ScriptParser::parseUses() {
 
 // type -> ARRAY ['[' expr '..' expr ']'] OF type | NAME {'.' NAME} ['[' expr ']']
 ScriptParser::TypeSpec ScriptParser::parseType() {
+    NestingLevel level(*this);
     TypeSpec spec;
     if (accept(Tok::KArray)) {
         if (accept(Tok::LBracket)) {
@@ -391,6 +415,7 @@ std::unique_ptr<CompoundStmt> ScriptParser::parseStatementList(int line) {
 //              withStmt | raiseStmt | inheritedStmt | EXIT ['(' [expr] ')'] | BREAK | CONTINUE |
 //              assignOrCall | <empty>
 StmtP ScriptParser::parseStatement() {
+    NestingLevel level(*this);
     switch (cur().type) {
     case Tok::KBegin:
         return parseCompound();
@@ -719,8 +744,10 @@ ExprP ScriptParser::fold(ExprP e) {
 }
 
 ExprP ScriptParser::binary(BinOp op, ExprP a, ExprP b, int line) {
-    bool constant = a->constant() && b->constant();
+    const bool constant = a->constant() && b->constant();
+    const int below = qMax(a->depth, b->depth);
     ExprP e = makeBinary(op, std::move(a), std::move(b), line);
+    setDepth(*e, below);
     return constant ? fold(std::move(e)) : std::move(e);
 }
 
@@ -762,6 +789,7 @@ ExprP ScriptParser::parseExpr() {
 // subexpr -> (simpleExpr | unop subexpr) { binop subexpr | IS NAME }
 // taking only the binary operators that bind tighter than limit.
 ExprP ScriptParser::parseSubExpr(int limit) {
+    NestingLevel level(*this);
     ExprP a;
     const Token t = cur();
     if (isUnaryOperator(t.type)) {
@@ -801,6 +829,7 @@ ExprP ScriptParser::unary(const Token& op, ExprP operand) {
         return operand;
     }
     e->line = op.line;
+    setDepth(*e, depthOf(operand.get()));
     return constant ? fold(std::move(e)) : std::move(e);
 }
 
@@ -812,6 +841,7 @@ ExprP ScriptParser::typeTest(ExprP object, int line) {
     e->object = std::move(object);
     e->className = expectIdent();
     e->cls = m_s.findClass(e->className);
+    setDepth(*e, e->object->depth);
     return e;
 }
 
@@ -851,19 +881,20 @@ ExprP ScriptParser::parseSet() {
     auto s = std::make_unique<SetExpr>();
     s->line = cur().line;
     next();
-    bool constant = true;
+    int below = 0;
     if (!at(Tok::RBracket)) {
         do {
             ExprP lo = parseExpr();
             ExprP hi;
             if (accept(Tok::DotDot)) hi = parseExpr();
-            constant = constant && lo->constant() && (!hi || hi->constant());
+            below = qMax(below, qMax(depthOf(lo.get()), depthOf(hi.get())));
             s->items.emplace_back(std::move(lo), std::move(hi));
         } while (accept(Tok::Comma));
     }
     expect(Tok::RBracket);
-    // Literal sets stay nodes so that `in` can test ranges without building the set.
-    Q_UNUSED(constant);
+    // Literal sets stay nodes, even constant ones, so that `in` can test ranges without
+    // building the set.
+    setDepth(*s, below);
     return s;
 }
 
@@ -892,6 +923,7 @@ ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_p
     c->routine = r;
     c->keep = std::move(keep);
     if (at(Tok::LParen)) c->args = parseArgs();
+    setDepth(*c, depthOf(c->args));
     int n = int(c->args.size());
     if (n < r->minArgs) errorAt(t, QStringLiteral("Not enough actual parameters calling %1").arg(r->name));
     if (r->maxArgs >= 0 && n > r->maxArgs)
@@ -908,6 +940,7 @@ ExprP ScriptParser::callScript(const Token& t, Routine* r) {
     c->line = t.line;
     c->routine = r;
     if (at(Tok::LParen)) c->args = parseArgs();
+    setDepth(*c, depthOf(c->args));
     m_pendingCalls.push_back(c.get());
     m_pendingLines.push_back(t.line);
     recordCall(t.upper);
@@ -932,6 +965,7 @@ ExprP ScriptParser::parseDesignator() {
             if (!e->target->assignable()) errorAt(t, QStringLiteral("Variable required"));
             if (accept(Tok::Comma)) e->delta = parseExpr();
             expect(Tok::RParen);
+            setDepth(*e, qMax(depthOf(e->target.get()), depthOf(e->delta.get())));
             recordCall(u);
             return e;
         }
@@ -946,6 +980,7 @@ ExprP ScriptParser::parseDesignator() {
                 c->name = expectIdent();
                 c->upper = c->name.toUpper();
                 if (at(Tok::LParen)) c->args = parseArgs();
+                setDepth(*c, depthOf(c->args));
                 if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
                 recordCall(c->upper);
                 m_sawVariable = true;
@@ -977,6 +1012,7 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
                 c->name = name;
                 c->upper = m.upper;
                 c->args = parseArgs();
+                setDepth(*c, qMax(c->object->depth, depthOf(c->args)));
                 recordCall(m.upper);
                 e = std::move(c);
             } else if (at(Tok::LBracket)) {
@@ -990,6 +1026,7 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
                     x->indices.push_back(parseExpr());
                 while (accept(Tok::Comma));
                 expect(Tok::RBracket);
+                setDepth(*x, qMax(x->base->depth, depthOf(x->indices)));
                 e = std::move(x);
             } else {
                 auto x = std::make_unique<MemberExpr>();
@@ -997,6 +1034,7 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
                 x->object = std::move(e);
                 x->name = name;
                 x->upper = m.upper;
+                setDepth(*x, x->object->depth);
                 e = std::move(x);
             }
             m_sawVariable = true;
@@ -1008,6 +1046,7 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
                 x->indices.push_back(parseExpr());
             while (accept(Tok::Comma));
             expect(Tok::RBracket);
+            setDepth(*x, qMax(x->base->depth, depthOf(x->indices)));
             bool constant = x->base->constant() && x->indices.size() == 1 && x->indices[0]->constant();
             e = constant ? fold(std::move(x)) : ExprP(std::move(x));
         } else if (accept(Tok::Caret)) {
@@ -1070,6 +1109,7 @@ ExprP ScriptParser::resolveIdent(const Token& t) {
     m_pos = start;
     w->fallback = resolveStatic(t, true);
     if (!w->fallback || m_pos < end) m_pos = end;
+    setDepth(*w, qMax(depthOf(w->args), depthOf(w->fallback.get())));
     m_sawVariable = true;
     return w;
 }
@@ -1115,6 +1155,7 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
                 m->name = t.text;
                 m->upper = u;
                 m->args = parseArgs();
+                setDepth(*m, qMax(m->object->depth, depthOf(m->args)));
                 recordCall(u);
                 return m;
             }
@@ -1123,6 +1164,7 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
             m->object = std::make_unique<SelfExpr>();
             m->name = t.text;
             m->upper = u;
+            setDepth(*m, m->object->depth);
             return m;
         }
     }
@@ -1151,6 +1193,7 @@ ExprP ScriptParser::resolveAssignStatic(const Token& t) {
             m->object = std::make_unique<SelfExpr>();
             m->name = t.text;
             m->upper = u;
+            setDepth(*m, m->object->depth);
             return m;
         }
     return implicitVariable(u);
@@ -1165,6 +1208,7 @@ ExprP ScriptParser::resolveAssignTarget(const Token& t) {
     for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
         w->targets.push_back(*it);
     w->fallback = resolveAssignStatic(t);
+    setDepth(*w, w->fallback->depth);
     return w;
 }
 

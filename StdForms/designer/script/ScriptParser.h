@@ -14,7 +14,28 @@ public:
     // are refused. For value hints.
     ExprP parseWatch(CompiledScript* program, const Routine* routine);
 
+    // Levels of statements, sub-expressions and types nested in one another. The parser, the
+    // interpreter and the tree's destructor each recurse once per level, so a deeper source is
+    // a compile error rather than a stack overflow.
+    static constexpr int kMaxNesting = 256;
+    // Depth of an expression tree; it also counts the chains of operators, members and
+    // indices the parser reads in a loop (a + b + c is two levels).
+    static constexpr int kMaxExprDepth = 1000;
+
 private:
+    // Taken by each parse function that may recurse (statement, subexpr, type) for as long as
+    // it runs.
+    class NestingLevel {
+    public:
+        explicit NestingLevel(ScriptParser& parser);
+        ~NestingLevel() { --m_parser.m_nesting; }
+        NestingLevel(const NestingLevel&) = delete;
+        NestingLevel& operator=(const NestingLevel&) = delete;
+
+    private:
+        ScriptParser& m_parser;
+    };
+
     struct TypeSpec {
         bool bounded = false;
         qint64 low = 0, high = -1;
@@ -65,6 +86,8 @@ private:
     ExprP parseSet();
     ExprP binary(BinOp op, ExprP a, ExprP b, int line);
     ExprP fold(ExprP e);
+    // Gives a new node the depth over its deepest operand; refuses a tree too deep.
+    void setDepth(Expr& node, int operandDepth);
 
     ExprP resolveIdent(const Token& t);
     ExprP resolveStatic(const Token& t, bool allowUnknown);
@@ -97,4 +120,5 @@ private:
     bool m_noCalls = false;
     bool m_sawVariable = false;
     int m_loopDepth = 0;
+    int m_nesting = 0;
 };

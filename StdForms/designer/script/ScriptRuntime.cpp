@@ -3,6 +3,9 @@
 #include "ScriptError.h"
 #include "ScriptNodes.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <limits>
 
 struct ScriptRuntime::Registry {
@@ -16,6 +19,11 @@ struct ScriptRuntime::Registry {
 namespace {
 constexpr int kStackSlots = 1 << 15;
 constexpr qint64 kUnlimited = std::numeric_limits<qint64>::max() / 4;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStackReserve = size_t(2) << 20; // instrumented frames are several times larger
+#else
+constexpr size_t kStackReserve = size_t(512) << 10;
+#endif
 } // namespace
 
 ScriptRuntime::ScriptRuntime(PascalScripter* owner, ScriptRuntime* fallback)
@@ -118,6 +126,21 @@ ScriptClass* ScriptRuntime::classOf(const ScriptValue& object) {
 
 // ---- runs ----
 
+const char* ScriptRuntime::stackLimit() {
+    thread_local const char* limit = [] {
+        const char* low = nullptr;
+        size_t size = 0;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* addr = nullptr;
+            if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = static_cast<const char*>(addr);
+            pthread_attr_destroy(&attr);
+        }
+        return low ? low + std::min(kStackReserve, size / 2) : nullptr;
+    }();
+    return limit;
+}
+
 void ScriptRuntime::resetGlobals(int count) {
     m_globals = QVector<ScriptValue>(count);
 }
@@ -184,6 +207,7 @@ void ScriptRuntime::run(const std::function<void(ExecContext&)>& body, ExecConte
     }
     m_exec = &ex;
     ex.runtime = this;
+    ex.stackLimit = stackLimit();
     ex.globals = m_globals.data();
     ex.selfValue = m_form ? ScriptValue::object(m_form.data()) : ScriptValue();
     armCountdown(ex);
@@ -195,6 +219,9 @@ void ScriptRuntime::run(const std::function<void(ExecContext&)>& body, ExecConte
             m_haltRequested = false;
     };
     try {
+        // A host routine may start a run inside a run.
+        if (stackExhausted(ex))
+            throw ScriptRuntimeError(QStringLiteral("Stack overflow"), QStringLiteral("EStackOverflow"));
         body(ex);
     } catch (ScriptStop& s) {
         int line = ex.line;

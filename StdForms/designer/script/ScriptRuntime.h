@@ -83,6 +83,10 @@ public:
     void stackFree(int count);
 
     static constexpr int kMaxCallDepth = 2000;
+    // The lowest stack address of this thread a run may use for a new call: the end of the
+    // thread's stack plus room for the deepest routine body the parser lets through and the
+    // host code it calls. Null when the stack's bounds are not known.
+    static const char* stackLimit();
 
 private:
     struct Registry;
