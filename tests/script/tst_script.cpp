@@ -703,19 +703,37 @@ void TestScript::declareProcedure() {
 }
 
 void TestScript::pscRun_data() {
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("prints and shows") << "print('a'); ShowMessage('b')" << 0 << "a\nb\n"
+    const QString usage =
+        QStringLiteral("usage: psc-run [--limit STATEMENTS] SCRIPT.psc\n"
+                       "  --limit  statements a run may execute (default 10000000, 0: no limit)\n");
+    QTest::newRow("prints and shows") << QStringList() << "print('a'); ShowMessage('b')" << 0 << "a\nb\n"
                                       << "";
-    QTest::newRow("compile error") << "print(1);\nprint(" << 1 << ""
+    QTest::newRow("compile error") << QStringList() << "print(1);\nprint(" << 1 << ""
                                    << "Error at line 2: Expression expected but 'end of file' found\n";
-    QTest::newRow("run-time error") << "print(1);\nprint(1 div 0)" << 1 << "1\n"
+    QTest::newRow("run-time error") << QStringList() << "print(1);\nprint(1 div 0)" << 1 << "1\n"
                                     << "Error at line 2: Division by zero\n";
+    QTest::newRow("deep nesting is an error")
+        << QStringList() << "print(1);\nprint(" + QString(20000, u'(') + "1" + QString(20000, u')') + ")" << 1
+        << ""
+        << "Error at line 2: Nesting too deep: more than 256 levels\n";
+    // An endless loop ends by itself.
+    QTest::newRow("default statement limit")
+        << QStringList() << "print(1);\nwhile True do ;" << 1 << "1\n"
+        << "Error at line 2: Script stopped: more than 10000000 statements\n";
+    QTest::newRow("--limit") << QStringList{"--limit", "4"}
+                             << "print(1); print(2);\nprint(3); print(4); print(5)" << 1 << "1\n2\n3\n4\n"
+                             << "Error at line 2: Script stopped: more than 4 statements\n";
+    QTest::newRow("--limit needs a count")
+        << QStringList{"--limit", "many"} << "print(1)" << 2 << "" << usage;
 }
 
 void TestScript::pscRun() {
+    QFETCH(QStringList, options);
     QFETCH(QString, source);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
@@ -726,8 +744,9 @@ void TestScript::pscRun() {
     f.write(source.toUtf8());
     f.close();
     QProcess p;
-    p.start(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/tools/psc-run/psc-run", {f.fileName()});
+    p.start(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/tools/psc-run/psc-run", options << f.fileName());
     QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), out);
     QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
