@@ -131,6 +131,12 @@ void TestScript::language_data() {
            "True); "
            "print(48 div 4 div 3); l.Free"
         << "17\n1\n7\nTrue\n6\nTrue\nTrue\n4";
+    // Shifts are logical on 64 bits; a count of 64 or more shifts every bit out and a negative
+    // count shifts the other way (Lua's rule), instead of the count being taken modulo 64.
+    QTest::newRow("shift counts out of 0..63")
+        << "var n; n := 64; print(1 shl n); print(-1 shr 64); print(1 shl 63 < 0); print(-1 shr 60); "
+           "print(8 shl -2); print(1 shr -3); print(1 shl -64); print(5 shr (-9223372036854775807 - 1))"
+        << "0\n0\nTrue\n15\n2\n8\n0\n0";
     QTest::newRow("relational binds loosest") << "print(1 + 1 = 2); print(not (1 > 2) and (2 > 1))"
                                               << "True\nTrue";
     QTest::newRow("integer and/or/xor are bitwise") << "print(12 and 10); print(12 or 3); print(5 xor 1)"
@@ -297,6 +303,10 @@ void TestScript::conversions_data() {
                                                       << "24";
     QTest::newRow("Round and Trunc") << "IntToStr(Round(-2.5)) + ' ' + IntToStr(Trunc(-2.7))"
                                      << "-2 -2";
+    QTest::newRow("Round and Trunc at the ends of the integer range")
+        << "IntToStr(Trunc(-9223372036854775808.0)) + ' ' + IntToStr(Round(9.2e18)) + ' ' + "
+           "IntToStr(Trunc(-0.5))"
+        << "-9223372036854775808 9200000000000000000 0";
     QTest::newRow("string to Boolean") << "not 'false'"
                                        << "True";
     QTest::newRow("date plus a day stays a date")
@@ -355,6 +365,13 @@ void TestScript::errors_data() {
                                 << "List index out of bounds (3)";
     QTest::newRow("nil member") << "var o;\no.Caption := 'x'" << R << 2
                                 << "Object reference is nil (reading Caption)";
+    // Round and Trunc of a value with no 64-bit integer fail as in Delphi.
+    QTest::newRow("Round out of range")
+        << "var x;\nx := Round(1e30)" << R << 2 << "Invalid floating point operation";
+    QTest::newRow("Trunc out of range")
+        << "var x;\nx := Trunc(-9.3e18)" << R << 2 << "Invalid floating point operation";
+    QTest::newRow("Trunc of infinity")
+        << "var x;\nx := 1e308;\nx := Trunc(x * 10)" << R << 3 << "Invalid floating point operation";
     QTest::newRow("endless recursion") << "procedure P; begin P end;\nP" << R << 1 << "Stack overflow";
 
     // Nesting far beyond any real script is refused with an error; the parser, the interpreter

@@ -65,6 +65,15 @@ bool strictInt(const QString& text, qint64* out) {
     return ok;
 }
 
+// Round and Trunc: a whole number outside the 64-bit range (or not a number) fails as in
+// Delphi, instead of becoming an arbitrary integer.
+qint64 wholeToInt(double d) {
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        throw ScriptRuntimeError(QStringLiteral("Invalid floating point operation"),
+                                 QStringLiteral("EInvalidOp"));
+    return qint64(d);
+}
+
 QDateTime serialTime(double serial) {
     return SerialToDateTime(serial);
 }
@@ -488,8 +497,8 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
     func("Null", 0, 0, [](ScriptCall&) { return V::null(); });
     func("Integer", 1, 1, [](ScriptCall& c) { return V(c.arg(0).toInt()); });
     func("String", 1, 1, [](ScriptCall& c) { return V(c.arg(0).toString()); });
-    func("Round", 1, 1, [](ScriptCall& c) { return V(qint64(std::nearbyint(c.arg(0).toFloat()))); });
-    func("Trunc", 1, 1, [](ScriptCall& c) { return V(qint64(std::trunc(c.arg(0).toFloat()))); });
+    func("Round", 1, 1, [](ScriptCall& c) { return V(wholeToInt(std::nearbyint(c.arg(0).toFloat()))); });
+    func("Trunc", 1, 1, [](ScriptCall& c) { return V(wholeToInt(std::trunc(c.arg(0).toFloat()))); });
     func("Int", 1, 1, [](ScriptCall& c) { return V(std::trunc(c.arg(0).toFloat())); });
     func("Frac", 1, 1, [](ScriptCall& c) {
         double d = c.arg(0).toFloat();
