@@ -219,6 +219,10 @@ void TestScript::language_data() {
     QTest::newRow("with falls back to outer names")
         << "var l, n; n := 5; l := TStringList.Create; with l do begin Add('z'); n := n + Count end; print(n)"
         << "6";
+    QTest::newRow("with member call before a routine of that name")
+        << "procedure Add(s); begin print('outer ' + s) end;\nvar l; l := TStringList.Create;\n"
+           "with l do begin Add(IntToStr(1 + 1)); print(Count); print(l[0]) end; Add('y'); l.Free"
+        << "1\n2\nouter y";
     QTest::newRow("sets and in") << "var c; c := 'k'; print(c in ['a'..'z']); print(5 in [1, 3..4, 6]); "
                                     "print(4 in [1, 3..4]); print(Length([1, 2, 3]))"
                                  << "True\nFalse\nTrue\n3";
@@ -725,6 +729,7 @@ void TestScript::pscRun_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
+    auto rep = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
     const QString usage =
         QStringLiteral("usage: psc-run [--limit STATEMENTS] SCRIPT.psc\n"
                        "  --limit  statements a run may execute (default 10000000, 0: no limit)\n");
@@ -738,6 +743,12 @@ void TestScript::pscRun_data() {
         << QStringList() << "print(1);\nprint(" + QString(20000, u'(') + "1" + QString(20000, u')') + ")" << 1
         << ""
         << "Error at line 2: Nesting too deep: more than 256 levels\n";
+    // Each call inside a with block was read twice, so nested calls took time doubling per level.
+    QTest::newRow("calls nested in a with block") << QStringList()
+                                                  << "var l; l := TStringList.Create;\nwith l do print(" +
+                                                         rep("IntToStr(", 40) + "1" + rep(")", 40) + ")"
+                                                  << 0 << "1\n"
+                                                  << "";
     // An endless loop ends by itself.
     QTest::newRow("default statement limit")
         << QStringList() << "print(1);\nwhile True do ;" << 1 << "1\n"

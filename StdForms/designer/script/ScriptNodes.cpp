@@ -426,7 +426,7 @@ ScriptValue WithLookupExpr::eval(ExecContext& ex) const {
         ScriptValue obj = *o;
         MemberCache c;
         if (hasArgs) {
-            QVector<ScriptValue> a = evalAll(ex, args);
+            QVector<ScriptValue> a = evalAll(ex, fallbackArgs ? *fallbackArgs : args);
             return ScriptBridge::callMethod(ex, obj, name, upper, a.constData(), int(a.size()), c);
         }
         return ScriptBridge::getMember(ex, obj, name, upper, c);

@@ -269,8 +269,9 @@ struct WithLookupExpr : Expr {
     std::vector<WithSlot> targets; // innermost first
     QString name, upper;
     ExprP fallback;
-    ArgList args;
     bool hasArgs = false;
+    ArgList args;                          // unless the fallback is a call, which holds them
+    const ArgList* fallbackArgs = nullptr; // the fallback call's own
     ScriptValue eval(ExecContext& ex) const override;
     bool assignable() const override { return true; }
     void assign(ExecContext& ex, ScriptValue v) const override;

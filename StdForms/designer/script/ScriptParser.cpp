@@ -13,6 +13,14 @@ int depthOf(const Expr* e) {
     return e ? e->depth : 0;
 }
 
+// The arguments a call node read.
+const ArgList* callArgs(const Expr* e) {
+    if (auto* c = dynamic_cast<const CallHostExpr*>(e)) return &c->args;
+    if (auto* c = dynamic_cast<const CallScriptExpr*>(e)) return &c->args;
+    if (auto* c = dynamic_cast<const MethodCallExpr*>(e)) return &c->args;
+    return nullptr; // no other node reads arguments
+}
+
 int depthOf(const ArgList& args) {
     int d = 0;
     for (const ExprP& a : args)
@@ -1100,15 +1108,17 @@ ExprP ScriptParser::resolveIdent(const Token& t) {
     w->upper = t.upper;
     for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
         w->targets.push_back(*it);
-    int start = m_pos;
-    if (at(Tok::LParen)) {
-        w->args = parseArgs();
-        w->hasArgs = true;
-    }
-    int end = m_pos;
-    m_pos = start;
+    // What the name means outside comes first; when that is a call, the with-member call
+    // shares its arguments, so calls nested in calls are read once and not twice per level.
+    w->hasArgs = at(Tok::LParen);
+    const int start = m_pos;
     w->fallback = resolveStatic(t, true);
-    if (!w->fallback || m_pos < end) m_pos = end;
+    if (w->hasArgs) {
+        if (m_pos == start)
+            w->args = parseArgs();
+        else
+            w->fallbackArgs = callArgs(w->fallback.get());
+    }
     setDepth(*w, qMax(depthOf(w->args), depthOf(w->fallback.get())));
     m_sawVariable = true;
     return w;
