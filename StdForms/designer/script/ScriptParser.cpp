@@ -42,7 +42,7 @@ void ScriptParser::setDepth(Expr& node, int operandDepth) {
 }
 
 ScriptParser::ScriptParser(ScriptRuntime& runtime, QVector<Token> tokens)
-    : m_s(runtime), m_tokens(std::move(tokens)) {}
+    : m_rt(runtime), m_tokens(std::move(tokens)) {}
 
 const Token& ScriptParser::peek(int k) const {
     int i = m_pos + k;
@@ -200,7 +200,7 @@ void ScriptParser::parseUses() {
             name += u'.' + expectIdent();
             upper = name.toUpper();
         }
-        if (!m_s.hasLibrary(upper)) errorAt(t, QStringLiteral("Library not found: '%1'").arg(name));
+        if (!m_rt.hasLibrary(upper)) errorAt(t, QStringLiteral("Library not found: '%1'").arg(name));
     } while (accept(Tok::Comma));
     expect(Tok::Semi);
 }
@@ -628,7 +628,7 @@ StmtP ScriptParser::parseTry() {
                 expectIdent();
                 h.var = resolveAssignTarget(first);
             }
-            h.cls = m_s.findClass(clsTok.text);
+            h.cls = m_rt.findClass(clsTok.text);
             if (!h.cls) errorAt(clsTok, QStringLiteral("Undeclared identifier: '%1'").arg(clsTok.text));
             expect(Tok::KDo);
             StmtP body = parseStatement();
@@ -688,7 +688,7 @@ StmtP ScriptParser::parseInherited() {
         if (at(Tok::LParen)) parseArgs();
     }
     const QString upper = QStringLiteral("INHERITED");
-    const HostRoutine* host = m_s.findHostRoutine(upper);
+    const HostRoutine* host = m_rt.findHostRoutine(upper);
     auto s = std::make_unique<ExprStmt>();
     s->line = t.line;
     if (host) {
@@ -741,7 +741,7 @@ StmtP ScriptParser::parseAssignOrCall() {
 ExprP ScriptParser::fold(ExprP e) {
     try {
         ExecContext dummy;
-        dummy.runtime = &m_s;
+        dummy.runtime = &m_rt;
         ScriptValue v = e->eval(dummy);
         auto c = std::make_unique<ConstExpr>(std::move(v));
         c->line = e->line;
@@ -848,7 +848,7 @@ ExprP ScriptParser::typeTest(ExprP object, int line) {
     e->line = line;
     e->object = std::move(object);
     e->className = expectIdent();
-    e->cls = m_s.findClass(e->className);
+    e->cls = m_rt.findClass(e->className);
     setDepth(*e, e->object->depth);
     return e;
 }
@@ -977,10 +977,10 @@ ExprP ScriptParser::parseDesignator() {
             recordCall(u);
             return e;
         }
-        if (u == QLatin1String("SELF") && m_s.form()) return parsePostfix(std::make_unique<SelfExpr>());
+        if (u == QLatin1String("SELF") && m_rt.form()) return parsePostfix(std::make_unique<SelfExpr>());
     }
     if (!isDeclared(u) && m_withs.empty()) {
-        if (ScriptClass* cls = m_s.findClass(t.text)) {
+        if (ScriptClass* cls = m_rt.findClass(t.text)) {
             if (accept(Tok::Dot)) {
                 auto c = std::make_unique<ClassCallExpr>();
                 c->line = t.line;
@@ -1148,14 +1148,14 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
     auto c = m_consts.constFind(u);
     if (c != m_consts.constEnd()) return std::make_unique<ConstExpr>(c.value());
     if (Routine* r = m_prog->routineByName.value(u)) return callScript(t, r);
-    if (const HostRoutine* h = m_s.findHostRoutine(u)) return callHost(t, h, nullptr);
-    if (const ScriptValue* v = m_s.findHostConstant(u)) {
+    if (const HostRoutine* h = m_rt.findHostRoutine(u)) return callHost(t, h, nullptr);
+    if (const ScriptValue* v = m_rt.findHostConstant(u)) {
         notCallable();
         if (v->isObject()) m_sawVariable = true;
         return std::make_unique<ConstExpr>(*v);
     }
-    if (QObject* form = m_s.form()) {
-        if (ScriptBridge::hasMember(m_s, form, u)) {
+    if (QObject* form = m_rt.form()) {
+        if (ScriptBridge::hasMember(m_rt, form, u)) {
             m_sawVariable = true;
             if (at(Tok::LParen)) {
                 if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
@@ -1193,11 +1193,11 @@ ExprP ScriptParser::resolveAssignStatic(const Token& t) {
     }
     auto g = m_prog->globals.constFind(u);
     if (g != m_prog->globals.constEnd()) return std::make_unique<GlobalExpr>(g.value());
-    if (m_consts.contains(u) || m_s.findHostConstant(u) || m_prog->routineByName.contains(u) ||
-        m_s.findHostRoutine(u))
+    if (m_consts.contains(u) || m_rt.findHostConstant(u) || m_prog->routineByName.contains(u) ||
+        m_rt.findHostRoutine(u))
         errorAt(t, QStringLiteral("Left side cannot be assigned to"));
-    if (QObject* form = m_s.form())
-        if (ScriptBridge::hasMember(m_s, form, u)) {
+    if (QObject* form = m_rt.form())
+        if (ScriptBridge::hasMember(m_rt, form, u)) {
             auto m = std::make_unique<MemberExpr>();
             m->line = t.line;
             m->object = std::make_unique<SelfExpr>();

@@ -104,7 +104,7 @@ private:
     ExprP callScript(const Token& t, Routine* r);
     StmtP markLine(StmtP s);
 
-    ScriptRuntime& m_s;
+    ScriptRuntime& m_rt;
     QVector<Token> m_tokens;
     int m_pos = 0;
     CompiledScript* m_prog = nullptr;

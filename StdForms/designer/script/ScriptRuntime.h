@@ -55,8 +55,8 @@ public:
     QObject* form() const { return m_form.data(); }
 
     // ---- state of a run ----
+    // A new set of empty script variables.
     void resetGlobals(int count);
-    ScriptValue* globals() { return m_globals.data(); }
 
     // Runs body with ex as the innermost run; a run started inside another (a host routine
     // calling back into the script) nests. Script errors come out as EScriptError, a script's
