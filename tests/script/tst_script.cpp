@@ -401,6 +401,9 @@ void TestScript::errors_data() {
     QTest::newRow("parenthesised chains")
         << "var x;\nx := " + rep("(", 120) + "x" + rep(" + x + x + x + x + x + x + x + x + x)", 120) << C << 2
         << tooComplex;
+    QTest::newRow("negated parenthesised chains")
+        << "var x;\nx := " + rep("-(", 120) + "x" + rep(" + x + x + x + x + x + x + x + x + x)", 120) << C
+        << 2 << tooComplex;
     // Each call of a body nested 250 levels deep takes stack for every level: the machine
     // stack runs out long before the call depth limit.
     QTest::newRow("recursion through a deeply nested body")

@@ -824,6 +824,7 @@ ExprP ScriptParser::parseSubExpr(int limit) {
 // objects being references already.
 ExprP ScriptParser::unary(const Token& op, ExprP operand) {
     const bool constant = operand->constant();
+    const int below = operand->depth;
     ExprP e;
     if (op.type == Tok::KNot) {
         auto n = std::make_unique<NotExpr>();
@@ -837,7 +838,7 @@ ExprP ScriptParser::unary(const Token& op, ExprP operand) {
         return operand;
     }
     e->line = op.line;
-    setDepth(*e, depthOf(operand.get()));
+    setDepth(*e, below);
     return constant ? fold(std::move(e)) : std::move(e);
 }
 
