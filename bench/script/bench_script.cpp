@@ -1,16 +1,18 @@
 // The script engine against Lua 5.4 on the same three scripts: an integer loop, recursive
-// Fibonacci of 25 and building a string of 100,000 characters. Lua runs as the `lua5.4`
-// process and measures itself with os.clock, so its start-up is not counted. The goal is at
-// most three times Lua's time on each.
+// Fibonacci of 25 and building a string of 100,000 characters. Both are timed the same way:
+// processor time of the process (Lua's os.clock is clock()), around the run of an already
+// compiled script. Lua runs as the `lua5.4` process and measures itself, so neither its
+// start-up nor its compile is counted; the engine's compile is left out likewise. The goal is
+// at most three times Lua's time on each.
 #include "PascalScripter.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 struct Case {
@@ -29,21 +31,28 @@ const Case kCases[] = {
      "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nreturn fib(25)"},
     {"string_100k",
      "var i, s;\nbegin\n  s := '';\n  for i := 1 to 100000 do s := s + 'x';\n  print(Length(s));\nend.",
-     "local s = ''\nfor i = 1, 100000 do s = s .. 'x' end\nreturn #s"},
+     // s = s .. 'x' copies the whole string each time; a Lua user builds it in a table.
+     "local b = {}\nfor i = 1, 100000 do b[#b + 1] = 'x' end\nreturn #table.concat(b)"},
 };
+
+// Processor seconds of this process, the clock Lua's os.clock reads.
+double processSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
 
 double runEngineSeconds(const Case& c) {
     PascalScripter s;
     s.setPrintHandler([](const QString&) {});
     s.setSource(QString::fromLatin1(c.pascal));
-    QElapsedTimer t;
-    t.start();
     s.compile();
+    const double start = processSeconds();
     s.execute();
-    return t.nsecsElapsed() / 1e9;
+    return processSeconds() - start;
 }
 
-// Seconds Lua spent inside the script; negative when lua5.4 cannot be run.
+// Processor seconds Lua spent running the script; negative when lua5.4 cannot be run.
 double runLuaSeconds(const Case& c) {
     QString body = QString::fromLatin1(c.lua);
     QString wrapped = QStringLiteral("local function work()\n%1\nend\nlocal t = os.clock()\nwork()\n"
@@ -70,7 +79,8 @@ void BM_Engine(benchmark::State& state) {
 BENCHMARK(BM_Engine)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void printComparison() {
-    std::printf("%-14s %12s %12s %8s\n", "script", "engine ms", "lua ms", "ratio");
+    std::printf("processor time, best of three\n%-14s %12s %12s %8s\n", "script", "engine ms", "lua ms",
+                "ratio");
     for (const Case& c : kCases) {
         double engine = 1e9, lua = 1e9;
         for (int i = 0; i < 3; ++i) { // best of three

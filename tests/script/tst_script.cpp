@@ -125,6 +125,18 @@ void TestScript::language_data() {
     QTest::newRow("precedence")
         << "print(2 + 3 * 4); print((2 + 3) * 4); print(-2 * 3); print(7 div 2 * 3 mod 4)"
         << "14\n20\n-6\n1";
+    QTest::newRow("operator priorities and left association")
+        << "var l; l := TStringList.Create; print(1 + 2 shl 3); print(6 - 3 - 2); print(2 * 3 xor 1); "
+           "print(not False = True); print(- -3 * 2); print(l is TStringList); print(l is TStringList = "
+           "True); "
+           "print(48 div 4 div 3); l.Free"
+        << "17\n1\n7\nTrue\n6\nTrue\nTrue\n4";
+    // Shifts are logical on 64 bits; a count of 64 or more shifts every bit out and a negative
+    // count shifts the other way (Lua's rule), instead of the count being taken modulo 64.
+    QTest::newRow("shift counts out of 0..63")
+        << "var n; n := 64; print(1 shl n); print(-1 shr 64); print(1 shl 63 < 0); print(-1 shr 60); "
+           "print(8 shl -2); print(1 shr -3); print(1 shl -64); print(5 shr (-9223372036854775807 - 1))"
+        << "0\n0\nTrue\n15\n2\n8\n0\n0";
     QTest::newRow("relational binds loosest") << "print(1 + 1 = 2); print(not (1 > 2) and (2 > 1))"
                                               << "True\nTrue";
     QTest::newRow("integer and/or/xor are bitwise") << "print(12 and 10); print(12 or 3); print(5 xor 1)"
@@ -207,6 +219,10 @@ void TestScript::language_data() {
     QTest::newRow("with falls back to outer names")
         << "var l, n; n := 5; l := TStringList.Create; with l do begin Add('z'); n := n + Count end; print(n)"
         << "6";
+    QTest::newRow("with member call before a routine of that name")
+        << "procedure Add(s); begin print('outer ' + s) end;\nvar l; l := TStringList.Create;\n"
+           "with l do begin Add(IntToStr(1 + 1)); print(Count); print(l[0]) end; Add('y'); l.Free"
+        << "1\n2\nouter y";
     QTest::newRow("sets and in") << "var c; c := 'k'; print(c in ['a'..'z']); print(5 in [1, 3..4, 6]); "
                                     "print(4 in [1, 3..4]); print(Length([1, 2, 3]))"
                                  << "True\nFalse\nTrue\n3";
@@ -291,6 +307,10 @@ void TestScript::conversions_data() {
                                                       << "24";
     QTest::newRow("Round and Trunc") << "IntToStr(Round(-2.5)) + ' ' + IntToStr(Trunc(-2.7))"
                                      << "-2 -2";
+    QTest::newRow("Round and Trunc at the ends of the integer range")
+        << "IntToStr(Trunc(-9223372036854775808.0)) + ' ' + IntToStr(Round(9.2e18)) + ' ' + "
+           "IntToStr(Trunc(-0.5))"
+        << "-9223372036854775808 9200000000000000000 0";
     QTest::newRow("string to Boolean") << "not 'false'"
                                        << "True";
     QTest::newRow("date plus a day stays a date")
@@ -349,7 +369,47 @@ void TestScript::errors_data() {
                                 << "List index out of bounds (3)";
     QTest::newRow("nil member") << "var o;\no.Caption := 'x'" << R << 2
                                 << "Object reference is nil (reading Caption)";
+    // Round and Trunc of a value with no 64-bit integer fail as in Delphi.
+    QTest::newRow("Round out of range")
+        << "var x;\nx := Round(1e30)" << R << 2 << "Invalid floating point operation";
+    QTest::newRow("Trunc out of range")
+        << "var x;\nx := Trunc(-9.3e18)" << R << 2 << "Invalid floating point operation";
+    QTest::newRow("Trunc of infinity")
+        << "var x;\nx := 1e308;\nx := Trunc(x * 10)" << R << 3 << "Invalid floating point operation";
     QTest::newRow("endless recursion") << "procedure P; begin P end;\nP" << R << 1 << "Stack overflow";
+
+    // Nesting far beyond any real script is refused with an error; the parser, the interpreter
+    // and freeing the tree recurse once per level, so these crashed on the stack before.
+    const QString tooDeep = QStringLiteral("Nesting too deep: more than 256 levels");
+    const QString tooComplex = QStringLiteral("Expression too complex: more than 1000 levels");
+    auto rep = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
+    QTest::newRow("20,000 nested parentheses")
+        << "var x;\nx := " + rep("(", 20000) + "1" + rep(")", 20000) << C << 2 << tooDeep;
+    QTest::newRow("50,000 nested begin")
+        << "var x;\n" + rep("begin ", 50000) + rep("end ", 50000) << C << 2 << tooDeep;
+    QTest::newRow("50,000 nested if")
+        << "var x;\n" + rep("if True then ", 50000) + "x := 1" << C << 2 << tooDeep;
+    QTest::newRow("50,000 nested unary minus")
+        << "var x;\nx := " + rep("- ", 50000) + "1" << C << 2 << tooDeep;
+    QTest::newRow("20,000 nested calls")
+        << "var x;\nx := " + rep("IntToStr(", 20000) + "1" + rep(")", 20000) << C << 2 << tooDeep;
+    QTest::newRow("50,000 nested array types")
+        << "var x;\nvar a: " + rep("array of ", 50000) + "Integer;" << C << 2 << tooDeep;
+    // Chains read in a loop still make a tree as deep as they are long.
+    QTest::newRow("200,000 operands") << "var x;\nx := x" + rep(" + x", 200000) << C << 2 << tooComplex;
+    QTest::newRow("200,000 members") << "var x;\nx := x" + rep(".a", 200000) << C << 2 << tooComplex;
+    QTest::newRow("parenthesised chains")
+        << "var x;\nx := " + rep("(", 120) + "x" + rep(" + x + x + x + x + x + x + x + x + x)", 120) << C << 2
+        << tooComplex;
+    QTest::newRow("negated parenthesised chains")
+        << "var x;\nx := " + rep("-(", 120) + "x" + rep(" + x + x + x + x + x + x + x + x + x)", 120) << C
+        << 2 << tooComplex;
+    // Each call of a body nested 250 levels deep takes stack for every level: the machine
+    // stack runs out long before the call depth limit.
+    QTest::newRow("recursion through a deeply nested body")
+        << "procedure P(n);\nbegin\n  " + rep("begin ", 250) + "if n > 0 then P(n - 1)" + rep(" end", 250) +
+               "\nend;\nP(1999)"
+        << R << 3 << "Stack overflow";
 }
 
 void TestScript::errors() {
@@ -667,19 +727,44 @@ void TestScript::declareProcedure() {
 }
 
 void TestScript::pscRun_data() {
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("prints and shows") << "print('a'); ShowMessage('b')" << 0 << "a\nb\n"
+    auto rep = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
+    const QString usage =
+        QStringLiteral("usage: psc-run [--limit STATEMENTS] SCRIPT.psc\n"
+                       "  --limit  statements a run may execute (default 10000000, 0: no limit)\n");
+    QTest::newRow("prints and shows") << QStringList() << "print('a'); ShowMessage('b')" << 0 << "a\nb\n"
                                       << "";
-    QTest::newRow("compile error") << "print(1);\nprint(" << 1 << ""
+    QTest::newRow("compile error") << QStringList() << "print(1);\nprint(" << 1 << ""
                                    << "Error at line 2: Expression expected but 'end of file' found\n";
-    QTest::newRow("run-time error") << "print(1);\nprint(1 div 0)" << 1 << "1\n"
+    QTest::newRow("run-time error") << QStringList() << "print(1);\nprint(1 div 0)" << 1 << "1\n"
                                     << "Error at line 2: Division by zero\n";
+    QTest::newRow("deep nesting is an error")
+        << QStringList() << "print(1);\nprint(" + QString(20000, u'(') + "1" + QString(20000, u')') + ")" << 1
+        << ""
+        << "Error at line 2: Nesting too deep: more than 256 levels\n";
+    // Each call inside a with block was read twice, so nested calls took time doubling per level.
+    QTest::newRow("calls nested in a with block") << QStringList()
+                                                  << "var l; l := TStringList.Create;\nwith l do print(" +
+                                                         rep("IntToStr(", 40) + "1" + rep(")", 40) + ")"
+                                                  << 0 << "1\n"
+                                                  << "";
+    // An endless loop ends by itself.
+    QTest::newRow("default statement limit")
+        << QStringList() << "print(1);\nwhile True do ;" << 1 << "1\n"
+        << "Error at line 2: Script stopped: more than 10000000 statements\n";
+    QTest::newRow("--limit") << QStringList{"--limit", "4"}
+                             << "print(1); print(2);\nprint(3); print(4); print(5)" << 1 << "1\n2\n3\n4\n"
+                             << "Error at line 2: Script stopped: more than 4 statements\n";
+    QTest::newRow("--limit needs a count")
+        << QStringList{"--limit", "many"} << "print(1)" << 2 << "" << usage;
 }
 
 void TestScript::pscRun() {
+    QFETCH(QStringList, options);
     QFETCH(QString, source);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
@@ -690,8 +775,9 @@ void TestScript::pscRun() {
     f.write(source.toUtf8());
     f.close();
     QProcess p;
-    p.start(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/tools/psc-run/psc-run", {f.fileName()});
+    p.start(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/tools/psc-run/psc-run", options << f.fileName());
     QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), out);
     QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);

@@ -1,6 +1,7 @@
 // psc-run: runs a Pascal script file with the script library. `print` and ShowMessage write to
 // standard output; compile and run-time errors go to standard error as "Error at line %d: %s"
-// and end the program with a non-zero code.
+// and end the program with a non-zero code. A run is stopped after a number of statements
+// (--limit).
 #include "PascalScripter.h"
 #include "UiServices.h"
 #include "Win1254.h"
@@ -39,23 +40,35 @@ QString readSource(const QByteArray& bytes) {
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     return text;
 }
+
+// Statements a run may take unless --limit says otherwise: a stored script that loops for
+// ever ends with an error instead of hanging the shell.
+constexpr qint64 kDefaultLimit = 10000000;
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: psc-run [--limit STATEMENTS] SCRIPT.psc\n"
+                 "  --limit  statements a run may execute (default %lld, 0: no limit)\n",
+                 static_cast<long long>(kDefaultLimit));
+    return 2;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    qint64 limit = 0;
+    qint64 limit = kDefaultLimit;
     QString file;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--limit") && i + 1 < args.size())
-            limit = args[++i].toLongLong();
-        else
+        if (args[i] == QLatin1String("--limit")) {
+            bool ok = false;
+            limit = i + 1 < args.size() ? args[++i].toLongLong(&ok) : 0;
+            if (!ok || limit < 0) return usage();
+        } else {
             file = args[i];
+        }
     }
-    if (file.isEmpty()) {
-        std::fprintf(stderr, "usage: psc-run [--limit STATEMENTS] SCRIPT.psc\n");
-        return 2;
-    }
+    if (file.isEmpty()) return usage();
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "Cannot open %s\n", qPrintable(file));

@@ -3,9 +3,6 @@
 #include "ScriptError.h"
 #include "ScriptValue.h"
 
-#include <QHash>
-#include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,10 +11,8 @@
 #include <functional>
 #include <memory>
 
+class ScriptRuntime;
 struct CompiledScript;
-struct ExecContext;
-struct HostRoutine;
-struct Routine;
 
 // A routine declared by the compiled source, with the calls that bracket its body: the
 // designer binds a routine to a component event after the component's own handler when its
@@ -47,6 +42,9 @@ struct ScriptRoutineInfo {
 // statement hook; to pause, the hook does not return until the user resumes (it runs a nested
 // event loop), and halt() makes the run unwind at the next statement without running further
 // script code.
+//
+// What the interpreter works on (registrations, globals, the state of a run) is a
+// ScriptRuntime of its own; this class is the API over it and owns the compiled program.
 class PascalScripter {
 public:
     PascalScripter();
@@ -93,22 +91,21 @@ public:
     void addLibrary(const QString& name);
 
     void setForm(QObject* form);
-    QObject* form() const { return m_form.data(); }
+    QObject* form() const;
 
     // Where `print` writes; without a handler it goes to standard output.
     void setPrintHandler(std::function<void(const QString&)> handler) { m_print = std::move(handler); }
     void print(const QString& text);
 
     // Statements a run may execute before it is stopped with an error; 0 is no limit.
-    void setStatementLimit(qint64 limit) { m_statementLimit = limit; }
-    qint64 statementLimit() const { return m_statementLimit; }
-    static constexpr int kMaxCallDepth = 2000;
+    void setStatementLimit(qint64 limit);
+    qint64 statementLimit() const;
 
     // ---- run state, for the debugger ----
-    bool isRunning() const { return m_exec != nullptr; }
+    bool isRunning() const;
     // Unwinds the current run at its next statement; the run then ends without an error.
     void halt();
-    bool wasHalted() const { return m_halted; }
+    bool wasHalted() const;
     int currentLine() const;
     int callDepth() const;
     // Called before every statement while set; the run pauses for as long as it does not
@@ -119,40 +116,14 @@ public:
     // the script's globals; calls are refused. Throws EScriptError.
     ScriptValue evaluate(const QString& expression);
 
-    // ---- used by the interpreter ----
-    ScriptClass* classOf(const ScriptValue& object);
-    ScriptClass* classForMeta(const QMetaObject* mo);
-    const HostRoutine* findHostRoutine(const QString& upper) const;
-    const ScriptValue* findHostConstant(const QString& upper) const;
-    bool hasLibrary(const QString& upper) const;
-    void slowHook(ExecContext& ex);
-    ScriptValue* stackAlloc(int count);
-    void stackFree(int count);
-
 private:
-    friend class ScriptParser;
-    struct Registry;
     void ensureCompiled();
     void resetGlobals();
-    void runGuarded(const std::function<void(ExecContext&)>& body, ExecContext& ex);
-    void armCountdown(ExecContext& ex);
 
     QString m_source;
+    std::unique_ptr<ScriptRuntime> m_rt;
     std::unique_ptr<CompiledScript> m_program;
-    std::unique_ptr<Registry> m_registry;
-    PascalScripter* m_fallback = nullptr; // the shared library
-    qint64 m_chunk = 0;
-    QVector<ScriptValue> m_globals;
-    std::unique_ptr<ScriptValue[]> m_stack;
-    int m_stackSize = 0;
-    int m_sp = 0;
-    QPointer<QObject> m_form;
+    quint64 m_compiledGeneration = 0;
+    bool m_sourceChanged = true;
     std::function<void(const QString&)> m_print;
-    qint64 m_statementLimit = 0;
-    qint64 m_statementsLeft = 0;
-    StatementHook m_hook;
-    ExecContext* m_exec = nullptr;
-    bool m_haltRequested = false;
-    bool m_halted = false;
-    bool m_dirty = true;
 };

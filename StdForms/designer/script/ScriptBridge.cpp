@@ -1,8 +1,8 @@
 #include "ScriptBridge.h"
 
 #include "Clock.h"
-#include "PascalScripter.h"
 #include "ScriptError.h"
+#include "ScriptRuntime.h"
 
 #include <QDateTime>
 #include <QMetaProperty>
@@ -16,8 +16,8 @@ enum CacheKind { None = 0, ScriptMemberKind = 1, QtProperty = 2, QtMethod = 3 };
     throw ScriptRuntimeError(QStringLiteral("Object reference is nil (reading %1)").arg(name),
                              QStringLiteral("EAccessViolation"));
 }
-[[noreturn]] void unknownMember(PascalScripter& s, const ScriptValue& obj, const QString& name) {
-    throw ScriptRuntimeError(QStringLiteral("Undeclared member '%1' of %2").arg(name, classNameOf(s, obj)));
+[[noreturn]] void unknownMember(ScriptRuntime& rt, const ScriptValue& obj, const QString& name) {
+    throw ScriptRuntimeError(QStringLiteral("Undeclared member '%1' of %2").arg(name, classNameOf(rt, obj)));
 }
 
 QObject* objectOf(const ScriptValue& v, const QString& name) {
@@ -63,7 +63,7 @@ ScriptValue callMember(ExecContext& ex, const ScriptMember* m, QObject* self, co
     c.args = args;
     c.count = count;
     c.self = self;
-    c.scripter = ex.scripter;
+    c.scripter = ex.runtime->owner();
     c.line = ex.line;
     return m->call(c);
 }
@@ -76,7 +76,7 @@ void checkArgs(const ScriptMember* m, int count) {
 ScriptValue builtinMember(ExecContext& ex, const ScriptValue& obj, QObject* o, const QString& upper,
                           bool* found) {
     *found = true;
-    if (upper == QLatin1String("CLASSNAME")) return ScriptValue(classNameOf(*ex.scripter, obj));
+    if (upper == QLatin1String("CLASSNAME")) return ScriptValue(classNameOf(*ex.runtime, obj));
     if (upper == QLatin1String("NAME")) return ScriptValue(o->objectName());
     if (upper == QLatin1String("FREE")) {
         // Only what the script made is the script's to free; host objects stay.
@@ -89,9 +89,9 @@ ScriptValue builtinMember(ExecContext& ex, const ScriptValue& obj, QObject* o, c
 }
 } // namespace
 
-QString classNameOf(PascalScripter& s, const ScriptValue& obj) {
+QString classNameOf(ScriptRuntime& rt, const ScriptValue& obj) {
     if (!obj.isObject() || !obj.rawObject()->object) return QStringLiteral("nil");
-    if (ScriptClass* c = s.classOf(obj)) return c->name();
+    if (ScriptClass* c = rt.classOf(obj)) return c->name();
     return QString::fromLatin1(obj.rawObject()->object->metaObject()->className());
 }
 
@@ -220,7 +220,7 @@ static bool restartCache(MemberCache& cache, const QMetaObject* mo, ScriptClass*
 ScriptValue getMember(ExecContext& ex, const ScriptValue& obj, const QString& name, const QString& upper,
                       MemberCache& cache) {
     QObject* o = objectOf(obj, name);
-    ScriptClass* cls = ex.scripter->classOf(obj);
+    ScriptClass* cls = ex.runtime->classOf(obj);
     const QMetaObject* mo = o->metaObject();
     if (restartCache(cache, mo, cls, upper)) {
         if (cache.kind == None) {
@@ -249,13 +249,13 @@ ScriptValue getMember(ExecContext& ex, const ScriptValue& obj, const QString& na
     bool found;
     ScriptValue b = builtinMember(ex, obj, o, upper, &found);
     if (found) return b;
-    unknownMember(*ex.scripter, obj, name);
+    unknownMember(*ex.runtime, obj, name);
 }
 
 void setMember(ExecContext& ex, const ScriptValue& obj, const QString& name, const QString& upper,
                const ScriptValue& value, MemberCache& cache) {
     QObject* o = objectOf(obj, name);
-    ScriptClass* cls = ex.scripter->classOf(obj);
+    ScriptClass* cls = ex.runtime->classOf(obj);
     if (cls)
         if (const ScriptMember* m = cls->findMember(upper)) {
             if (m->kind != ScriptMember::Property || !m->setter)
@@ -265,7 +265,7 @@ void setMember(ExecContext& ex, const ScriptValue& obj, const QString& name, con
             c.args = &value;
             c.count = 1;
             c.self = o;
-            c.scripter = ex.scripter;
+            c.scripter = ex.runtime->owner();
             c.line = ex.line;
             m->setter(c);
             return;
@@ -290,13 +290,13 @@ void setMember(ExecContext& ex, const ScriptValue& obj, const QString& name, con
         return;
     }
     Q_UNUSED(cache);
-    unknownMember(*ex.scripter, obj, name);
+    unknownMember(*ex.runtime, obj, name);
 }
 
 ScriptValue callMethod(ExecContext& ex, const ScriptValue& obj, const QString& name, const QString& upper,
                        const ScriptValue* args, int count, MemberCache& cache) {
     QObject* o = objectOf(obj, name);
-    ScriptClass* cls = ex.scripter->classOf(obj);
+    ScriptClass* cls = ex.runtime->classOf(obj);
     const QMetaObject* mo = o->metaObject();
     if (restartCache(cache, mo, cls, upper)) {
         if (cache.kind == None) {
@@ -325,13 +325,13 @@ ScriptValue callMethod(ExecContext& ex, const ScriptValue& obj, const QString& n
     }
     if (cache.kind == QtMethod) return invoke(o, mo->method(cache.index), args, count);
     if (count == 0) return getMember(ex, obj, name, upper, cache);
-    unknownMember(*ex.scripter, obj, name);
+    unknownMember(*ex.runtime, obj, name);
 }
 
 bool getIndexed(ExecContext& ex, const ScriptValue& obj, const QString& upper, const ScriptValue* idx,
                 int count, ScriptValue& out) {
     QObject* o = objectOf(obj, upper.isEmpty() ? QStringLiteral("[]") : upper);
-    ScriptClass* cls = ex.scripter->classOf(obj);
+    ScriptClass* cls = ex.runtime->classOf(obj);
     if (!cls) return false;
     const ScriptMember* m = upper.isEmpty() ? cls->defaultProperty() : cls->findMember(upper);
     if (!m || m->kind != ScriptMember::IndexedProperty) return false;
@@ -344,7 +344,7 @@ bool getIndexed(ExecContext& ex, const ScriptValue& obj, const QString& upper, c
 bool setIndexed(ExecContext& ex, const ScriptValue& obj, const QString& upper, const ScriptValue* idx,
                 int count, const ScriptValue& value) {
     QObject* o = objectOf(obj, upper.isEmpty() ? QStringLiteral("[]") : upper);
-    ScriptClass* cls = ex.scripter->classOf(obj);
+    ScriptClass* cls = ex.runtime->classOf(obj);
     if (!cls) return false;
     const ScriptMember* m = upper.isEmpty() ? cls->defaultProperty() : cls->findMember(upper);
     if (!m || m->kind != ScriptMember::IndexedProperty) return false;
@@ -360,16 +360,16 @@ bool setIndexed(ExecContext& ex, const ScriptValue& obj, const QString& upper, c
     c.args = a.data();
     c.count = int(a.size());
     c.self = o;
-    c.scripter = ex.scripter;
+    c.scripter = ex.runtime->owner();
     c.line = ex.line;
     m->setter(c);
     return true;
 }
 
-bool hasMember(PascalScripter& s, QObject* o, const QString& upper) {
+bool hasMember(ScriptRuntime& rt, QObject* o, const QString& upper) {
     if (!o) return false;
     ScriptValue v = ScriptValue::object(o);
-    if (ScriptClass* cls = s.classOf(v))
+    if (ScriptClass* cls = rt.classOf(v))
         if (cls->findMember(upper)) return true;
     const QMetaObject* mo = o->metaObject();
     if (findProperty(mo, upper) >= 0) return true;

@@ -20,10 +20,10 @@ bool getIndexed(ExecContext& ex, const ScriptValue& obj, const QString& upper, c
 bool setIndexed(ExecContext& ex, const ScriptValue& obj, const QString& upper, const ScriptValue* idx,
                 int count, const ScriptValue& value);
 // Whether a member of that name exists now (form mode checks identifiers while compiling).
-bool hasMember(PascalScripter& s, QObject* obj, const QString& upper);
+bool hasMember(ScriptRuntime& rt, QObject* obj, const QString& upper);
 // Breadth-first search of the object's descendants by objectName, without regard to case.
 QObject* findChild(QObject* root, const QString& name);
 QVariant toQt(const ScriptValue& v, QMetaType type);
 ScriptValue invoke(QObject* obj, const QMetaMethod& m, const ScriptValue* args, int count);
-QString classNameOf(PascalScripter& s, const ScriptValue& obj);
+QString classNameOf(ScriptRuntime& rt, const ScriptValue& obj);
 } // namespace ScriptBridge

@@ -7,6 +7,7 @@
 #include "ScriptBridge.h"
 #include "ScriptError.h"
 #include "ScriptExceptionObject.h"
+#include "ScriptRuntime.h"
 #include "ScriptStringList.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
@@ -62,6 +63,15 @@ bool strictInt(const QString& text, qint64* out) {
         *out = body.toLongLong(&ok, 10);
     if (ok && neg) *out = -*out;
     return ok;
+}
+
+// Round and Trunc: a whole number outside the 64-bit range (or not a number) fails as in
+// Delphi, instead of becoming an arbitrary integer.
+qint64 wholeToInt(double d) {
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        throw ScriptRuntimeError(QStringLiteral("Invalid floating point operation"),
+                                 QStringLiteral("EInvalidOp"));
+    return qint64(d);
 }
 
 QDateTime serialTime(double serial) {
@@ -343,7 +353,7 @@ QString ScriptFormat(const QString& format, const QVector<ScriptValue>& args) {
     return out;
 }
 
-void InstallScriptLibrary(PascalScripter& lib) {
+void InstallScriptLibrary(ScriptRuntime& lib) {
     using V = ScriptValue;
     for (const char* name : {"Classes", "SysUtils", "Dialogs", "Forms", "Controls", "StdCtrls", "ExtCtrls",
                              "Graphics", "Windows", "Messages", "Variants", "DateUtils", "StrUtils", "Math",
@@ -378,10 +388,10 @@ void InstallScriptLibrary(PascalScripter& lib) {
         lib.addConstant(QString::fromLatin1(results[i]), V(qint64(i)));
 
     auto proc = [&](const char* name, int mn, int mx, ScriptFunction f) {
-        lib.addProcedure(QString::fromLatin1(name), mn, mx, std::move(f));
+        lib.addRoutine(QString::fromLatin1(name), mn, mx, false, std::move(f));
     };
     auto func = [&](const char* name, int mn, int mx, ScriptFunction f) {
-        lib.addFunction(QString::fromLatin1(name), mn, mx, std::move(f));
+        lib.addRoutine(QString::fromLatin1(name), mn, mx, true, std::move(f));
     };
 
     proc("print", 1, 1, [](ScriptCall& c) {
@@ -487,8 +497,8 @@ void InstallScriptLibrary(PascalScripter& lib) {
     func("Null", 0, 0, [](ScriptCall&) { return V::null(); });
     func("Integer", 1, 1, [](ScriptCall& c) { return V(c.arg(0).toInt()); });
     func("String", 1, 1, [](ScriptCall& c) { return V(c.arg(0).toString()); });
-    func("Round", 1, 1, [](ScriptCall& c) { return V(qint64(std::nearbyint(c.arg(0).toFloat()))); });
-    func("Trunc", 1, 1, [](ScriptCall& c) { return V(qint64(std::trunc(c.arg(0).toFloat()))); });
+    func("Round", 1, 1, [](ScriptCall& c) { return V(wholeToInt(std::nearbyint(c.arg(0).toFloat()))); });
+    func("Trunc", 1, 1, [](ScriptCall& c) { return V(wholeToInt(std::trunc(c.arg(0).toFloat()))); });
     func("Int", 1, 1, [](ScriptCall& c) { return V(std::trunc(c.arg(0).toFloat())); });
     func("Frac", 1, 1, [](ScriptCall& c) {
         double d = c.arg(0).toFloat();

@@ -1,12 +1,12 @@
 #include "ScriptNodes.h"
 
-#include "PascalScripter.h"
 #include "ScriptBridge.h"
 #include "ScriptError.h"
 #include "ScriptExceptionObject.h"
+#include "ScriptRuntime.h"
 
 void ExecContext::slowHook() {
-    scripter->slowHook(*this);
+    runtime->slowHook(*this);
 }
 
 void Expr::assign(ExecContext&, ScriptValue) const {
@@ -96,7 +96,7 @@ struct FrameGuard {
     ~FrameGuard() {
         for (int i = 0; i < size; ++i)
             frame[i] = ScriptValue();
-        ex.scripter->stackFree(size);
+        ex.runtime->stackFree(size);
         ex.frame = savedFrame;
         ex.routine = savedRoutine;
         if (entered) --ex.depth;
@@ -217,6 +217,8 @@ ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line) {
         e->line = line;
         return e;
     }
+    case BinOp::Is:
+        break;
     }
     return nullptr;
 }
@@ -275,7 +277,7 @@ ScriptValue InExpr::eval(ExecContext& ex) const {
 ScriptValue IsExpr::eval(ExecContext& ex) const {
     ScriptValue v = object->eval(ex);
     if (!v.isObject() || !v.rawObject()->object) return ScriptValue(false);
-    if (ScriptClass* c = ex.scripter->classOf(v))
+    if (ScriptClass* c = ex.runtime->classOf(v))
         for (ScriptClass* k = c; k; k = k->parent())
             if (k->name().compare(className, Qt::CaseInsensitive) == 0) return ScriptValue(true);
     for (const QMetaObject* mo = v.rawObject()->object->metaObject(); mo; mo = mo->superClass())
@@ -288,9 +290,9 @@ ScriptValue IsExpr::eval(ExecContext& ex) const {
 
 ScriptValue CallScriptExpr::eval(ExecContext& ex) const {
     const Routine* r = routine;
-    if (ex.depth >= PascalScripter::kMaxCallDepth)
+    if (ex.depth >= ScriptRuntime::kMaxCallDepth || stackExhausted(ex))
         throw ScriptRuntimeError(QStringLiteral("Stack overflow"), QStringLiteral("EStackOverflow"));
-    ScriptValue* f = ex.scripter->stackAlloc(r->frameSize);
+    ScriptValue* f = ex.runtime->stackAlloc(r->frameSize);
     FrameGuard guard(ex, f, r->frameSize);
     const int n = int(args.size());
     for (int i = 0; i < n; ++i)
@@ -325,7 +327,7 @@ ScriptValue CallHostExpr::eval(ExecContext& ex) const {
     ScriptCall c;
     c.args = a.data();
     c.count = n;
-    c.scripter = ex.scripter;
+    c.scripter = ex.runtime->owner();
     c.line = ex.line;
     ScriptValue r = routine->fn(c);
     return routine->isFunction ? r : ScriptValue();
@@ -370,7 +372,7 @@ ScriptValue ClassCallExpr::eval(ExecContext& ex) const {
     ScriptCall c;
     c.args = a.constData();
     c.count = int(a.size());
-    c.scripter = ex.scripter;
+    c.scripter = ex.runtime->owner();
     c.line = ex.line;
     return m->call(c);
 }
@@ -412,7 +414,7 @@ const ScriptValue* withTarget(ExecContext& ex, const std::vector<WithSlot>& targ
     for (const WithSlot& w : targets) {
         const ScriptValue& o = w.global ? ex.globals[w.slot] : ex.frame[w.slot];
         if (o.isObject() && o.rawObject()->object &&
-            ScriptBridge::hasMember(*ex.scripter, o.rawObject()->object, upper))
+            ScriptBridge::hasMember(*ex.runtime, o.rawObject()->object, upper))
             return &o;
     }
     return nullptr;
@@ -424,7 +426,7 @@ ScriptValue WithLookupExpr::eval(ExecContext& ex) const {
         ScriptValue obj = *o;
         MemberCache c;
         if (hasArgs) {
-            QVector<ScriptValue> a = evalAll(ex, args);
+            QVector<ScriptValue> a = evalAll(ex, fallbackArgs ? *fallbackArgs : args);
             return ScriptBridge::callMethod(ex, obj, name, upper, a.constData(), int(a.size()), c);
         }
         return ScriptBridge::getMember(ex, obj, name, upper, c);
@@ -558,7 +560,7 @@ Flow TryExceptStmt::exec(ExecContext& ex) const {
         t = ScriptEngineInternal::toThrow(ex, std::current_exception());
     }
     ExceptionScope scope(ex, t.exception);
-    ScriptClass* thrown = ex.scripter->classOf(t.exception);
+    ScriptClass* thrown = ex.runtime->classOf(t.exception);
     for (const ExceptHandler& h : handlers) {
         if (h.cls && !(thrown && thrown->inheritsFrom(h.cls))) continue;
         if (h.var) h.var->assign(ex, t.exception);
@@ -596,7 +598,7 @@ Flow RaiseStmt::exec(ExecContext& ex) const {
     ScriptValue v = value->eval(ex);
     if (v.isObject() && v.rawObject()->object) throw ScriptThrow{v, line};
     throw ScriptThrow{
-        ScriptEngineInternal::makeException(ex.scripter, QStringLiteral("Exception"), v.toString()), line};
+        ScriptEngineInternal::makeException(ex.runtime, QStringLiteral("Exception"), v.toString()), line};
 }
 
 Flow WithStmt::exec(ExecContext& ex) const {
@@ -614,9 +616,9 @@ Flow ArrayInitStmt::exec(ExecContext& ex) const {
 }
 
 namespace ScriptEngineInternal {
-ScriptValue makeException(PascalScripter* s, const QString& className, const QString& message) {
-    ScriptClass* cls = s->findClass(className);
-    if (!cls) cls = s->findClass(QStringLiteral("Exception"));
+ScriptValue makeException(ScriptRuntime* rt, const QString& className, const QString& message) {
+    ScriptClass* cls = rt->findClass(className);
+    if (!cls) cls = rt->findClass(QStringLiteral("Exception"));
     return ScriptValue::object(new ScriptExceptionObject(message), true, cls);
 }
 
@@ -626,19 +628,18 @@ ScriptThrow toThrow(ExecContext& ex, std::exception_ptr e) {
     } catch (ScriptThrow& t) {
         return t;
     } catch (ScriptRuntimeError& r) {
-        return {makeException(ex.scripter, r.className(), r.message()), ex.line};
+        return {makeException(ex.runtime, r.className(), r.message()), ex.line};
     } catch (EScriptError& r) {
-        return {makeException(ex.scripter,
+        return {makeException(ex.runtime,
                               r.className().isEmpty() ? QStringLiteral("Exception") : r.className(),
                               r.text()),
                 ex.line};
     } catch (EAbort& a) {
-        return {makeException(ex.scripter, QStringLiteral("EAbort"), QString::fromLatin1(a.what())), ex.line};
+        return {makeException(ex.runtime, QStringLiteral("EAbort"), QString::fromLatin1(a.what())), ex.line};
     } catch (EUserError& u) {
-        return {makeException(ex.scripter, QStringLiteral("Exception"), u.message()), ex.line};
+        return {makeException(ex.runtime, QStringLiteral("Exception"), u.message()), ex.line};
     } catch (std::exception& x) {
-        return {makeException(ex.scripter, QStringLiteral("Exception"), QString::fromUtf8(x.what())),
-                ex.line};
+        return {makeException(ex.runtime, QStringLiteral("Exception"), QString::fromUtf8(x.what())), ex.line};
     }
     return {};
 }

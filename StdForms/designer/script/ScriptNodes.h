@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class PascalScripter;
+class ScriptRuntime;
 struct Routine;
 
 // How control leaves a statement.
@@ -39,7 +39,9 @@ struct ExecContext {
     int depth = 0;
     // Statements left before the slow path (budget, debugger, halt) runs.
     qint64 countdown = 0;
-    PascalScripter* scripter = nullptr;
+    ScriptRuntime* runtime = nullptr;
+    // A call whose frame lies below this address is refused as a stack overflow.
+    const char* stackLimit = nullptr;
     ScriptValue selfValue;
     ScriptValue currentException; // for a bare `raise` inside a handler
 
@@ -48,6 +50,7 @@ struct ExecContext {
 
 struct Expr {
     int line = 0;
+    int depth = 1; // levels of the tree under and including this node
     virtual ~Expr() = default;
     virtual ScriptValue eval(ExecContext& ex) const = 0;
     virtual bool assignable() const { return false; }
@@ -73,6 +76,12 @@ struct Stmt {
     }
 };
 using StmtP = std::unique_ptr<Stmt>;
+
+// Whether the machine stack has less room left than a routine body may need. The call depth
+// alone does not bound it: each call of a deeply nested body takes stack for every level.
+inline bool stackExhausted(const ExecContext& ex) {
+    return static_cast<const char*>(__builtin_frame_address(0)) < ex.stackLimit;
+}
 
 inline void hookAt(ExecContext& ex, int line) {
     ex.line = line;
@@ -140,7 +149,8 @@ struct SelfExpr : Expr {
     ScriptValue eval(ExecContext& ex) const override { return ex.selfValue; }
 };
 
-enum class BinOp { Add, Sub, Mul, FDiv, IDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Gt, Le, Ge, In };
+// Is has a class name on its right; the parser builds its IsExpr.
+enum class BinOp { Add, Sub, Mul, FDiv, IDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Gt, Le, Ge, In, Is };
 
 ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line);
 // For v := v + e on a plain variable: moves e out of value and returns it; else nullptr.
@@ -259,8 +269,9 @@ struct WithLookupExpr : Expr {
     std::vector<WithSlot> targets; // innermost first
     QString name, upper;
     ExprP fallback;
-    ArgList args;
     bool hasArgs = false;
+    ArgList args;                          // unless the fallback is a call, which holds them
+    const ArgList* fallbackArgs = nullptr; // the fallback call's own
     ScriptValue eval(ExecContext& ex) const override;
     bool assignable() const override { return true; }
     void assign(ExecContext& ex, ScriptValue v) const override;
@@ -401,7 +412,7 @@ struct ArrayInitStmt : Stmt {
 namespace ScriptEngineInternal {
 // The script exception object for an exception caught from the running code.
 ScriptThrow toThrow(ExecContext& ex, std::exception_ptr e);
-ScriptValue makeException(PascalScripter* s, const QString& className, const QString& message);
+ScriptValue makeException(ScriptRuntime* rt, const QString& className, const QString& message);
 QString exceptionMessage(const ScriptValue& exceptionObject);
 QString exceptionClassName(const ScriptValue& exceptionObject);
 } // namespace ScriptEngineInternal

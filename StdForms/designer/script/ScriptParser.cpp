@@ -1,17 +1,48 @@
 #include "ScriptParser.h"
 
-#include "PascalScripter.h"
 #include "ScriptBridge.h"
 #include "ScriptError.h"
+#include "ScriptRuntime.h"
 
 namespace {
 bool isUpper(const Token& t, const char* word) {
     return t.type == Tok::Ident && t.upper == QLatin1String(word);
 }
+
+int depthOf(const Expr* e) {
+    return e ? e->depth : 0;
+}
+
+// The arguments a call node read.
+const ArgList* callArgs(const Expr* e) {
+    if (auto* c = dynamic_cast<const CallHostExpr*>(e)) return &c->args;
+    if (auto* c = dynamic_cast<const CallScriptExpr*>(e)) return &c->args;
+    if (auto* c = dynamic_cast<const MethodCallExpr*>(e)) return &c->args;
+    return nullptr; // no other node reads arguments
+}
+
+int depthOf(const ArgList& args) {
+    int d = 0;
+    for (const ExprP& a : args)
+        d = qMax(d, a->depth);
+    return d;
+}
 } // namespace
 
-ScriptParser::ScriptParser(PascalScripter& scripter, QVector<Token> tokens)
-    : m_s(scripter), m_tokens(std::move(tokens)) {}
+ScriptParser::NestingLevel::NestingLevel(ScriptParser& parser) : m_parser(parser) {
+    if (m_parser.m_nesting >= kMaxNesting)
+        m_parser.error(QStringLiteral("Nesting too deep: more than %1 levels").arg(kMaxNesting));
+    ++m_parser.m_nesting;
+}
+
+void ScriptParser::setDepth(Expr& node, int operandDepth) {
+    node.depth = operandDepth + 1;
+    if (node.depth > kMaxExprDepth)
+        error(QStringLiteral("Expression too complex: more than %1 levels").arg(kMaxExprDepth));
+}
+
+ScriptParser::ScriptParser(ScriptRuntime& runtime, QVector<Token> tokens)
+    : m_rt(runtime), m_tokens(std::move(tokens)) {}
 
 const Token& ScriptParser::peek(int k) const {
     int i = m_pos + k;
@@ -81,6 +112,8 @@ void ScriptParser::prescan() {
     }
 }
 
+// program -> [PROGRAM NAME ';'] { uses | VAR varSection | CONST constSection | routine | ';' |
+//            BEGIN statementList END ['.'] | statement ';' }
 std::unique_ptr<CompiledScript> ScriptParser::parseProgram() {
     m_owned = std::make_unique<CompiledScript>();
     m_prog = m_owned.get();
@@ -156,6 +189,7 @@ std::unique_ptr<CompiledScript> ScriptParser::parseProgram() {
     return std::move(m_owned);
 }
 
+// uses -> USES unitName {',' unitName} ';'      unitName -> NAME {'.' NAME}
 void ScriptParser::parseUses() {
     next();
     do {
@@ -166,12 +200,14 @@ void ScriptParser::parseUses() {
             name += u'.' + expectIdent();
             upper = name.toUpper();
         }
-        if (!m_s.hasLibrary(upper)) errorAt(t, QStringLiteral("Library not found: '%1'").arg(name));
+        if (!m_rt.hasLibrary(upper)) errorAt(t, QStringLiteral("Library not found: '%1'").arg(name));
     } while (accept(Tok::Comma));
     expect(Tok::Semi);
 }
 
+// type -> ARRAY ['[' expr '..' expr ']'] OF type | NAME {'.' NAME} ['[' expr ']']
 ScriptParser::TypeSpec ScriptParser::parseType() {
+    NestingLevel level(*this);
     TypeSpec spec;
     if (accept(Tok::KArray)) {
         if (accept(Tok::LBracket)) {
@@ -201,6 +237,7 @@ ScriptParser::TypeSpec ScriptParser::parseType() {
     return spec;
 }
 
+// varSection -> { NAME {',' NAME} [':' type] ['=' expr] ';' }
 void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
     // A statement may follow the section directly (bare scripts): an identifier starts a
     // declaration only when a declaration's punctuation follows it.
@@ -247,6 +284,7 @@ void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
     }
 }
 
+// constSection -> { NAME [':' type] '=' expr ';' }
 void ScriptParser::parseConstSection() {
     while (at(Tok::Ident) && (peek().type == Tok::Eq || peek().type == Tok::Colon)) {
         Token n = cur();
@@ -261,6 +299,9 @@ void ScriptParser::parseConstSection() {
     }
 }
 
+// routine -> (PROCEDURE | FUNCTION) NAME {'.' NAME} ['(' [params] ')'] [':' type] ';'
+//            (FORWARD ';' | { VAR varSection | CONST constSection } BEGIN statementList END [';'])
+// params -> [VAR | OUT | CONST] NAME {',' NAME} [':' type] ['=' expr] {';' params}
 void ScriptParser::parseRoutine() {
     const Token kw = cur();
     const bool isFunc = at(Tok::KFunction);
@@ -365,6 +406,7 @@ StmtP ScriptParser::markLine(StmtP s) {
     return s;
 }
 
+// statementList -> statement { ';' statement }
 std::unique_ptr<CompoundStmt> ScriptParser::parseStatementList(int line) {
     auto c = std::make_unique<CompoundStmt>();
     c->line = line;
@@ -377,7 +419,11 @@ std::unique_ptr<CompoundStmt> ScriptParser::parseStatementList(int line) {
     return c;
 }
 
+// statement -> compound | ifStmt | caseStmt | forStmt | whileStmt | repeatStmt | tryStmt |
+//              withStmt | raiseStmt | inheritedStmt | EXIT ['(' [expr] ')'] | BREAK | CONTINUE |
+//              assignOrCall | <empty>
 StmtP ScriptParser::parseStatement() {
+    NestingLevel level(*this);
     switch (cur().type) {
     case Tok::KBegin:
         return parseCompound();
@@ -445,6 +491,7 @@ StmtP ScriptParser::parseStatement() {
     }
 }
 
+// compound -> BEGIN statementList END
 StmtP ScriptParser::parseCompound() {
     int line = cur().line;
     next();
@@ -453,6 +500,7 @@ StmtP ScriptParser::parseCompound() {
     return c;
 }
 
+// ifStmt -> IF expr THEN statement [ELSE statement]
 StmtP ScriptParser::parseIf() {
     auto s = std::make_unique<IfStmt>();
     s->line = cur().line;
@@ -468,6 +516,8 @@ StmtP ScriptParser::parseIf() {
     return markLine(std::move(s));
 }
 
+// caseStmt -> CASE expr OF { label {',' label} ':' statement ';' } [ELSE statementList] END
+// label -> expr ['..' expr]
 StmtP ScriptParser::parseCase() {
     auto s = std::make_unique<CaseStmt>();
     s->line = cur().line;
@@ -493,6 +543,7 @@ StmtP ScriptParser::parseCase() {
     return markLine(std::move(s));
 }
 
+// forStmt -> FOR NAME ':=' expr (TO | DOWNTO) expr DO statement
 StmtP ScriptParser::parseFor() {
     auto s = std::make_unique<ForStmt>();
     s->line = cur().line;
@@ -516,6 +567,7 @@ StmtP ScriptParser::parseFor() {
     return s;
 }
 
+// whileStmt -> WHILE expr DO statement
 StmtP ScriptParser::parseWhile() {
     auto s = std::make_unique<WhileStmt>();
     s->line = cur().line;
@@ -530,6 +582,7 @@ StmtP ScriptParser::parseWhile() {
     return s;
 }
 
+// repeatStmt -> REPEAT statementList UNTIL expr
 StmtP ScriptParser::parseRepeat() {
     auto s = std::make_unique<RepeatStmt>();
     s->line = cur().line;
@@ -545,6 +598,8 @@ StmtP ScriptParser::parseRepeat() {
     return s;
 }
 
+// tryStmt -> TRY statementList (FINALLY statementList | EXCEPT (handlers | statementList)) END
+// handlers -> { ON [NAME ':'] NAME DO statement ';' } [ELSE statementList]
 StmtP ScriptParser::parseTry() {
     int line = cur().line;
     next();
@@ -573,7 +628,7 @@ StmtP ScriptParser::parseTry() {
                 expectIdent();
                 h.var = resolveAssignTarget(first);
             }
-            h.cls = m_s.findClass(clsTok.text);
+            h.cls = m_rt.findClass(clsTok.text);
             if (!h.cls) errorAt(clsTok, QStringLiteral("Undeclared identifier: '%1'").arg(clsTok.text));
             expect(Tok::KDo);
             StmtP body = parseStatement();
@@ -590,6 +645,7 @@ StmtP ScriptParser::parseTry() {
     return s;
 }
 
+// withStmt -> WITH expr {',' expr} DO statement
 StmtP ScriptParser::parseWith() {
     auto s = std::make_unique<WithStmt>();
     s->line = cur().line;
@@ -611,6 +667,7 @@ StmtP ScriptParser::parseWith() {
     return markLine(std::move(s));
 }
 
+// raiseStmt -> RAISE [expr]
 StmtP ScriptParser::parseRaise() {
     auto s = std::make_unique<RaiseStmt>();
     s->line = cur().line;
@@ -621,6 +678,7 @@ StmtP ScriptParser::parseRaise() {
     return markLine(std::move(s));
 }
 
+// inheritedStmt -> INHERITED [NAME [args]]
 StmtP ScriptParser::parseInherited() {
     // `inherited` is the marker procedure of event handlers; a name after it is ignored.
     Token t = cur();
@@ -630,7 +688,7 @@ StmtP ScriptParser::parseInherited() {
         if (at(Tok::LParen)) parseArgs();
     }
     const QString upper = QStringLiteral("INHERITED");
-    const HostRoutine* host = m_s.findHostRoutine(upper);
+    const HostRoutine* host = m_rt.findHostRoutine(upper);
     auto s = std::make_unique<ExprStmt>();
     s->line = t.line;
     if (host) {
@@ -645,6 +703,7 @@ StmtP ScriptParser::parseInherited() {
     return markLine(std::move(s));
 }
 
+// assignOrCall -> designator [':=' expr]
 StmtP ScriptParser::parseAssignOrCall() {
     const Token t = cur();
     ExprP target;
@@ -682,7 +741,7 @@ StmtP ScriptParser::parseAssignOrCall() {
 ExprP ScriptParser::fold(ExprP e) {
     try {
         ExecContext dummy;
-        dummy.scripter = &m_s;
+        dummy.runtime = &m_rt;
         ScriptValue v = e->eval(dummy);
         auto c = std::make_unique<ConstExpr>(std::move(v));
         c->line = e->line;
@@ -693,118 +752,110 @@ ExprP ScriptParser::fold(ExprP e) {
 }
 
 ExprP ScriptParser::binary(BinOp op, ExprP a, ExprP b, int line) {
-    bool constant = a->constant() && b->constant();
+    const bool constant = a->constant() && b->constant();
+    const int below = qMax(a->depth, b->depth);
     ExprP e = makeBinary(op, std::move(a), std::move(b), line);
+    setDepth(*e, below);
     return constant ? fold(std::move(e)) : std::move(e);
 }
 
+namespace {
+// How tightly the binary operators bind: relational, then additive, then multiplicative; all
+// associate to the left. Unary operators bind tighter than any of them.
+struct BinaryOperator {
+    Tok token;
+    BinOp op;
+    int priority;
+};
+constexpr BinaryOperator kBinaryOperators[] = {
+    {Tok::Eq, BinOp::Eq, 1},     {Tok::Ne, BinOp::Ne, 1},      {Tok::Lt, BinOp::Lt, 1},
+    {Tok::Gt, BinOp::Gt, 1},     {Tok::Le, BinOp::Le, 1},      {Tok::Ge, BinOp::Ge, 1},
+    {Tok::KIn, BinOp::In, 1},    {Tok::KIs, BinOp::Is, 1},     {Tok::Plus, BinOp::Add, 2},
+    {Tok::Minus, BinOp::Sub, 2}, {Tok::KOr, BinOp::Or, 2},     {Tok::KXor, BinOp::Xor, 2},
+    {Tok::Star, BinOp::Mul, 3},  {Tok::Slash, BinOp::FDiv, 3}, {Tok::KDiv, BinOp::IDiv, 3},
+    {Tok::KMod, BinOp::Mod, 3},  {Tok::KAnd, BinOp::And, 3},   {Tok::KShl, BinOp::Shl, 3},
+    {Tok::KShr, BinOp::Shr, 3},
+};
+constexpr int kUnaryPriority = 4;
+
+const BinaryOperator* binaryOperator(Tok t) {
+    for (const BinaryOperator& b : kBinaryOperators)
+        if (b.token == t) return &b;
+    return nullptr;
+}
+
+bool isUnaryOperator(Tok t) {
+    return t == Tok::KNot || t == Tok::Minus || t == Tok::Plus || t == Tok::At;
+}
+} // namespace
+
+// expr -> subexpr(0)
 ExprP ScriptParser::parseExpr() {
-    ExprP a = parseSimple();
-    while (true) {
-        int line = cur().line;
-        BinOp op;
-        switch (cur().type) {
-        case Tok::Eq:
-            op = BinOp::Eq;
-            break;
-        case Tok::Ne:
-            op = BinOp::Ne;
-            break;
-        case Tok::Lt:
-            op = BinOp::Lt;
-            break;
-        case Tok::Gt:
-            op = BinOp::Gt;
-            break;
-        case Tok::Le:
-            op = BinOp::Le;
-            break;
-        case Tok::Ge:
-            op = BinOp::Ge;
-            break;
-        case Tok::KIn:
-            op = BinOp::In;
-            break;
-        case Tok::KIs: {
-            next();
-            auto e = std::make_unique<IsExpr>();
-            e->line = line;
-            e->object = std::move(a);
-            e->className = expectIdent();
-            e->cls = m_s.findClass(e->className);
-            a = std::move(e);
+    return parseSubExpr(0);
+}
+
+// subexpr -> (simpleExpr | unop subexpr) { binop subexpr | IS NAME }
+// taking only the binary operators that bind tighter than limit.
+ExprP ScriptParser::parseSubExpr(int limit) {
+    NestingLevel level(*this);
+    ExprP a;
+    const Token t = cur();
+    if (isUnaryOperator(t.type)) {
+        next();
+        a = unary(t, parseSubExpr(kUnaryPriority));
+    } else {
+        a = parseSimpleExpr();
+    }
+    while (const BinaryOperator* b = binaryOperator(cur().type)) {
+        if (b->priority <= limit) break;
+        const int line = cur().line;
+        next();
+        if (b->op == BinOp::Is) {
+            a = typeTest(std::move(a), line);
             continue;
         }
-        default:
-            return a;
-        }
-        next();
-        a = binary(op, std::move(a), parseSimple(), line);
+        ExprP rhs = parseSubExpr(b->priority);
+        a = binary(b->op, std::move(a), std::move(rhs), line);
     }
+    return a;
 }
 
-ExprP ScriptParser::parseSimple() {
-    ExprP a = parseTerm();
-    while (true) {
-        int line = cur().line;
-        BinOp op;
-        switch (cur().type) {
-        case Tok::Plus:
-            op = BinOp::Add;
-            break;
-        case Tok::Minus:
-            op = BinOp::Sub;
-            break;
-        case Tok::KOr:
-            op = BinOp::Or;
-            break;
-        case Tok::KXor:
-            op = BinOp::Xor;
-            break;
-        default:
-            return a;
-        }
-        next();
-        a = binary(op, std::move(a), parseTerm(), line);
+// `not` and `-` make nodes (folded on constants); `+` and `@` leave the operand as it is,
+// objects being references already.
+ExprP ScriptParser::unary(const Token& op, ExprP operand) {
+    const bool constant = operand->constant();
+    const int below = operand->depth;
+    ExprP e;
+    if (op.type == Tok::KNot) {
+        auto n = std::make_unique<NotExpr>();
+        n->a = std::move(operand);
+        e = std::move(n);
+    } else if (op.type == Tok::Minus) {
+        auto n = std::make_unique<NegExpr>();
+        n->a = std::move(operand);
+        e = std::move(n);
+    } else {
+        return operand;
     }
+    e->line = op.line;
+    setDepth(*e, below);
+    return constant ? fold(std::move(e)) : std::move(e);
 }
 
-ExprP ScriptParser::parseTerm() {
-    ExprP a = parseFactor();
-    while (true) {
-        int line = cur().line;
-        BinOp op;
-        switch (cur().type) {
-        case Tok::Star:
-            op = BinOp::Mul;
-            break;
-        case Tok::Slash:
-            op = BinOp::FDiv;
-            break;
-        case Tok::KDiv:
-            op = BinOp::IDiv;
-            break;
-        case Tok::KMod:
-            op = BinOp::Mod;
-            break;
-        case Tok::KAnd:
-            op = BinOp::And;
-            break;
-        case Tok::KShl:
-            op = BinOp::Shl;
-            break;
-        case Tok::KShr:
-            op = BinOp::Shr;
-            break;
-        default:
-            return a;
-        }
-        next();
-        a = binary(op, std::move(a), parseFactor(), line);
-    }
+// The right side of IS: a class name, looked up now; the name stays for Qt classes that are
+// not registered.
+ExprP ScriptParser::typeTest(ExprP object, int line) {
+    auto e = std::make_unique<IsExpr>();
+    e->line = line;
+    e->object = std::move(object);
+    e->className = expectIdent();
+    e->cls = m_rt.findClass(e->className);
+    setDepth(*e, e->object->depth);
+    return e;
 }
 
-ExprP ScriptParser::parseFactor() {
+// simpleExpr -> INTEGER | FLOAT | STRING postfix | NIL | '(' expr ')' postfix | set | designator
+ExprP ScriptParser::parseSimpleExpr() {
     const Token t = cur();
     switch (t.type) {
     case Tok::IntLit:
@@ -819,28 +870,6 @@ ExprP ScriptParser::parseFactor() {
     case Tok::KNil:
         next();
         return std::make_unique<ConstExpr>(ScriptValue::nil());
-    case Tok::KNot: {
-        next();
-        auto e = std::make_unique<NotExpr>();
-        e->line = t.line;
-        e->a = parseFactor();
-        bool c = e->a->constant();
-        return c ? fold(std::move(e)) : ExprP(std::move(e));
-    }
-    case Tok::Minus: {
-        next();
-        auto e = std::make_unique<NegExpr>();
-        e->line = t.line;
-        e->a = parseFactor();
-        bool c = e->a->constant();
-        return c ? fold(std::move(e)) : ExprP(std::move(e));
-    }
-    case Tok::Plus:
-        next();
-        return parseFactor();
-    case Tok::At:
-        next();
-        return parseFactor();
     case Tok::LParen: {
         next();
         ExprP e = parseExpr();
@@ -856,26 +885,29 @@ ExprP ScriptParser::parseFactor() {
     }
 }
 
+// set -> '[' [element {',' element}] ']'      element -> expr ['..' expr]
 ExprP ScriptParser::parseSet() {
     auto s = std::make_unique<SetExpr>();
     s->line = cur().line;
     next();
-    bool constant = true;
+    int below = 0;
     if (!at(Tok::RBracket)) {
         do {
             ExprP lo = parseExpr();
             ExprP hi;
             if (accept(Tok::DotDot)) hi = parseExpr();
-            constant = constant && lo->constant() && (!hi || hi->constant());
+            below = qMax(below, qMax(depthOf(lo.get()), depthOf(hi.get())));
             s->items.emplace_back(std::move(lo), std::move(hi));
         } while (accept(Tok::Comma));
     }
     expect(Tok::RBracket);
-    // Literal sets stay nodes so that `in` can test ranges without building the set.
-    Q_UNUSED(constant);
+    // Literal sets stay nodes, even constant ones, so that `in` can test ranges without
+    // building the set.
+    setDepth(*s, below);
     return s;
 }
 
+// args -> '(' [expr {',' expr}] ')'
 ArgList ScriptParser::parseArgs() {
     ArgList args;
     expect(Tok::LParen);
@@ -892,6 +924,7 @@ void ScriptParser::recordCall(const QString& upper) {
     (m_routine ? m_routine->calls : m_mainCalls) << upper;
 }
 
+// call -> NAME [args]   (the name is read)
 ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_ptr<HostRoutine> keep) {
     if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
     auto c = std::make_unique<CallHostExpr>();
@@ -899,6 +932,7 @@ ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_p
     c->routine = r;
     c->keep = std::move(keep);
     if (at(Tok::LParen)) c->args = parseArgs();
+    setDepth(*c, depthOf(c->args));
     int n = int(c->args.size());
     if (n < r->minArgs) errorAt(t, QStringLiteral("Not enough actual parameters calling %1").arg(r->name));
     if (r->maxArgs >= 0 && n > r->maxArgs)
@@ -908,12 +942,14 @@ ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_p
     return c;
 }
 
+// call -> NAME [args]   (the name is read)
 ExprP ScriptParser::callScript(const Token& t, Routine* r) {
     if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
     auto c = std::make_unique<CallScriptExpr>();
     c->line = t.line;
     c->routine = r;
     if (at(Tok::LParen)) c->args = parseArgs();
+    setDepth(*c, depthOf(c->args));
     m_pendingCalls.push_back(c.get());
     m_pendingLines.push_back(t.line);
     recordCall(t.upper);
@@ -921,6 +957,8 @@ ExprP ScriptParser::callScript(const Token& t, Routine* r) {
     return c;
 }
 
+// designator -> (INC | DEC) '(' expr [',' expr] ')' | SELF postfix | CLASS '.' NAME [args] postfix |
+//               CLASS '(' expr ')' postfix | NAME [args] postfix
 ExprP ScriptParser::parseDesignator() {
     const Token t = cur();
     next();
@@ -936,13 +974,14 @@ ExprP ScriptParser::parseDesignator() {
             if (!e->target->assignable()) errorAt(t, QStringLiteral("Variable required"));
             if (accept(Tok::Comma)) e->delta = parseExpr();
             expect(Tok::RParen);
+            setDepth(*e, qMax(depthOf(e->target.get()), depthOf(e->delta.get())));
             recordCall(u);
             return e;
         }
-        if (u == QLatin1String("SELF") && m_s.form()) return parsePostfix(std::make_unique<SelfExpr>());
+        if (u == QLatin1String("SELF") && m_rt.form()) return parsePostfix(std::make_unique<SelfExpr>());
     }
     if (!isDeclared(u) && m_withs.empty()) {
-        if (ScriptClass* cls = m_s.findClass(t.text)) {
+        if (ScriptClass* cls = m_rt.findClass(t.text)) {
             if (accept(Tok::Dot)) {
                 auto c = std::make_unique<ClassCallExpr>();
                 c->line = t.line;
@@ -950,6 +989,7 @@ ExprP ScriptParser::parseDesignator() {
                 c->name = expectIdent();
                 c->upper = c->name.toUpper();
                 if (at(Tok::LParen)) c->args = parseArgs();
+                setDepth(*c, depthOf(c->args));
                 if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
                 recordCall(c->upper);
                 m_sawVariable = true;
@@ -966,6 +1006,7 @@ ExprP ScriptParser::parseDesignator() {
     return parsePostfix(resolveIdent(t));
 }
 
+// postfix -> { '.' NAME [args | '[' expr {',' expr} ']'] | '[' expr {',' expr} ']' | '^' }
 ExprP ScriptParser::parsePostfix(ExprP e) {
     while (true) {
         int line = cur().line;
@@ -980,6 +1021,7 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
                 c->name = name;
                 c->upper = m.upper;
                 c->args = parseArgs();
+                setDepth(*c, qMax(c->object->depth, depthOf(c->args)));
                 recordCall(m.upper);
                 e = std::move(c);
             } else if (at(Tok::LBracket)) {
@@ -993,6 +1035,7 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
                     x->indices.push_back(parseExpr());
                 while (accept(Tok::Comma));
                 expect(Tok::RBracket);
+                setDepth(*x, qMax(x->base->depth, depthOf(x->indices)));
                 e = std::move(x);
             } else {
                 auto x = std::make_unique<MemberExpr>();
@@ -1000,6 +1043,7 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
                 x->object = std::move(e);
                 x->name = name;
                 x->upper = m.upper;
+                setDepth(*x, x->object->depth);
                 e = std::move(x);
             }
             m_sawVariable = true;
@@ -1011,6 +1055,7 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
                 x->indices.push_back(parseExpr());
             while (accept(Tok::Comma));
             expect(Tok::RBracket);
+            setDepth(*x, qMax(x->base->depth, depthOf(x->indices)));
             bool constant = x->base->constant() && x->indices.size() == 1 && x->indices[0]->constant();
             e = constant ? fold(std::move(x)) : ExprP(std::move(x));
         } else if (accept(Tok::Caret)) {
@@ -1064,15 +1109,18 @@ ExprP ScriptParser::resolveIdent(const Token& t) {
     w->upper = t.upper;
     for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
         w->targets.push_back(*it);
-    int start = m_pos;
-    if (at(Tok::LParen)) {
-        w->args = parseArgs();
-        w->hasArgs = true;
-    }
-    int end = m_pos;
-    m_pos = start;
+    // What the name means outside comes first; when that is a call, the with-member call
+    // shares its arguments, so calls nested in calls are read once and not twice per level.
+    w->hasArgs = at(Tok::LParen);
+    const int start = m_pos;
     w->fallback = resolveStatic(t, true);
-    if (!w->fallback || m_pos < end) m_pos = end;
+    if (w->hasArgs) {
+        if (m_pos == start)
+            w->args = parseArgs();
+        else
+            w->fallbackArgs = callArgs(w->fallback.get());
+    }
+    setDepth(*w, qMax(depthOf(w->args), depthOf(w->fallback.get())));
     m_sawVariable = true;
     return w;
 }
@@ -1101,14 +1149,14 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
     auto c = m_consts.constFind(u);
     if (c != m_consts.constEnd()) return std::make_unique<ConstExpr>(c.value());
     if (Routine* r = m_prog->routineByName.value(u)) return callScript(t, r);
-    if (const HostRoutine* h = m_s.findHostRoutine(u)) return callHost(t, h, nullptr);
-    if (const ScriptValue* v = m_s.findHostConstant(u)) {
+    if (const HostRoutine* h = m_rt.findHostRoutine(u)) return callHost(t, h, nullptr);
+    if (const ScriptValue* v = m_rt.findHostConstant(u)) {
         notCallable();
         if (v->isObject()) m_sawVariable = true;
         return std::make_unique<ConstExpr>(*v);
     }
-    if (QObject* form = m_s.form()) {
-        if (ScriptBridge::hasMember(m_s, form, u)) {
+    if (QObject* form = m_rt.form()) {
+        if (ScriptBridge::hasMember(m_rt, form, u)) {
             m_sawVariable = true;
             if (at(Tok::LParen)) {
                 if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
@@ -1118,6 +1166,7 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
                 m->name = t.text;
                 m->upper = u;
                 m->args = parseArgs();
+                setDepth(*m, qMax(m->object->depth, depthOf(m->args)));
                 recordCall(u);
                 return m;
             }
@@ -1126,6 +1175,7 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
             m->object = std::make_unique<SelfExpr>();
             m->name = t.text;
             m->upper = u;
+            setDepth(*m, m->object->depth);
             return m;
         }
     }
@@ -1144,16 +1194,17 @@ ExprP ScriptParser::resolveAssignStatic(const Token& t) {
     }
     auto g = m_prog->globals.constFind(u);
     if (g != m_prog->globals.constEnd()) return std::make_unique<GlobalExpr>(g.value());
-    if (m_consts.contains(u) || m_s.findHostConstant(u) || m_prog->routineByName.contains(u) ||
-        m_s.findHostRoutine(u))
+    if (m_consts.contains(u) || m_rt.findHostConstant(u) || m_prog->routineByName.contains(u) ||
+        m_rt.findHostRoutine(u))
         errorAt(t, QStringLiteral("Left side cannot be assigned to"));
-    if (QObject* form = m_s.form())
-        if (ScriptBridge::hasMember(m_s, form, u)) {
+    if (QObject* form = m_rt.form())
+        if (ScriptBridge::hasMember(m_rt, form, u)) {
             auto m = std::make_unique<MemberExpr>();
             m->line = t.line;
             m->object = std::make_unique<SelfExpr>();
             m->name = t.text;
             m->upper = u;
+            setDepth(*m, m->object->depth);
             return m;
         }
     return implicitVariable(u);
@@ -1168,9 +1219,11 @@ ExprP ScriptParser::resolveAssignTarget(const Token& t) {
     for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
         w->targets.push_back(*it);
     w->fallback = resolveAssignStatic(t);
+    setDepth(*w, w->fallback->depth);
     return w;
 }
 
+// watch -> expr <end>
 ExprP ScriptParser::parseWatch(CompiledScript* program, const Routine* routine) {
     m_prog = program;
     m_routine = const_cast<Routine*>(routine);

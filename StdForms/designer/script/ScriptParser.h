@@ -2,19 +2,40 @@
 #include "ScriptLexer.h"
 #include "ScriptNodes.h"
 
-class PascalScripter;
+class ScriptRuntime;
 
 // Builds the interpreter's tree from tokens, resolving every identifier it can to a slot, a
 // routine, a host registration or a form member. Throws EScriptError (Compile).
 class ScriptParser {
 public:
-    ScriptParser(PascalScripter& scripter, QVector<Token> tokens);
+    ScriptParser(ScriptRuntime& runtime, QVector<Token> tokens);
     std::unique_ptr<CompiledScript> parseProgram();
     // One expression in the scope of a routine (or the globals) of a compiled program; calls
     // are refused. For value hints.
     ExprP parseWatch(CompiledScript* program, const Routine* routine);
 
+    // Levels of statements, sub-expressions and types nested in one another. The parser, the
+    // interpreter and the tree's destructor each recurse once per level, so a deeper source is
+    // a compile error rather than a stack overflow.
+    static constexpr int kMaxNesting = 256;
+    // Depth of an expression tree; it also counts the chains of operators, members and
+    // indices the parser reads in a loop (a + b + c is two levels).
+    static constexpr int kMaxExprDepth = 1000;
+
 private:
+    // Taken by each parse function that may recurse (statement, subexpr, type) for as long as
+    // it runs.
+    class NestingLevel {
+    public:
+        explicit NestingLevel(ScriptParser& parser);
+        ~NestingLevel() { --m_parser.m_nesting; }
+        NestingLevel(const NestingLevel&) = delete;
+        NestingLevel& operator=(const NestingLevel&) = delete;
+
+    private:
+        ScriptParser& m_parser;
+    };
+
     struct TypeSpec {
         bool bounded = false;
         qint64 low = 0, high = -1;
@@ -55,15 +76,18 @@ private:
     StmtP parseAssignOrCall();
 
     ExprP parseExpr();
-    ExprP parseSimple();
-    ExprP parseTerm();
-    ExprP parseFactor();
+    ExprP parseSubExpr(int limit);
+    ExprP unary(const Token& op, ExprP operand);
+    ExprP typeTest(ExprP object, int line);
+    ExprP parseSimpleExpr();
     ExprP parseDesignator();
     ExprP parsePostfix(ExprP e);
     ArgList parseArgs();
     ExprP parseSet();
     ExprP binary(BinOp op, ExprP a, ExprP b, int line);
     ExprP fold(ExprP e);
+    // Gives a new node the depth over its deepest operand; refuses a tree too deep.
+    void setDepth(Expr& node, int operandDepth);
 
     ExprP resolveIdent(const Token& t);
     ExprP resolveStatic(const Token& t, bool allowUnknown);
@@ -80,7 +104,7 @@ private:
     ExprP callScript(const Token& t, Routine* r);
     StmtP markLine(StmtP s);
 
-    PascalScripter& m_s;
+    ScriptRuntime& m_rt;
     QVector<Token> m_tokens;
     int m_pos = 0;
     CompiledScript* m_prog = nullptr;
@@ -96,4 +120,5 @@ private:
     bool m_noCalls = false;
     bool m_sawVariable = false;
     int m_loopDepth = 0;
+    int m_nesting = 0;
 };

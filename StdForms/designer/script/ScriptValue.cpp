@@ -508,13 +508,20 @@ ScriptValue mod(const ScriptValue& a, const ScriptValue& b) {
     if (y == -1) return ScriptValue(qint64(0));
     return ScriptValue(x % y);
 }
+// Logical shifts of the 64 bits, with Lua's rule for other counts: 64 or more shifts every
+// bit out, a negative count shifts the other way.
+static quint64 shiftLeft(quint64 x, qint64 n) {
+    if (n <= -64 || n >= 64) return 0;
+    return n >= 0 ? x << n : x >> -n;
+}
 ScriptValue shl(const ScriptValue& a, const ScriptValue& b) {
     if (a.isNull() || b.isNull()) return ScriptValue::null();
-    return ScriptValue(qint64(quint64(intOperand(a)) << (intOperand(b) & 63)));
+    return ScriptValue(qint64(shiftLeft(quint64(intOperand(a)), intOperand(b))));
 }
 ScriptValue shr(const ScriptValue& a, const ScriptValue& b) {
     if (a.isNull() || b.isNull()) return ScriptValue::null();
-    return ScriptValue(qint64(quint64(intOperand(a)) >> (intOperand(b) & 63)));
+    const qint64 n = intOperand(b);
+    return ScriptValue(qint64(n <= -64 ? 0 : shiftLeft(quint64(intOperand(a)), -n)));
 }
 
 static bool logical(const ScriptValue& a, const ScriptValue& b) {
