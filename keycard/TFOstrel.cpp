@@ -394,15 +394,21 @@ void TFOstrel::setupRoomLookup() {
     cbOdaNoGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     cbOdaNoGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cbOdaNoGrid->verticalHeader()->hide();
+    // Column widths fitted to the first rows: measuring a whole hotel's list takes longer
+    // than the window's start.
+    cbOdaNoGrid->horizontalHeader()->setResizeContentsPrecision(100);
     cbOdaNoGrid->setMinimumWidth(620);
     cbOdaNo->setModel(m_roomModel);
     cbOdaNo->setView(cbOdaNoGrid);
     cbOdaNo->setModelColumn(0); // ODANO
+    // Sized for a room number, not by measuring every room of the list.
+    cbOdaNo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbOdaNo->setMinimumContentsLength(10);
     new TFieldLink(LMisafir, dsRez, QStringLiteral("MADI1"), "text");
 }
 
-// The list is the dataset itself; after an open only the columns are fitted (from a sample of
-// rows) and nothing is chosen.
+// The list is the dataset itself; after an open only the columns are fitted and nothing is
+// chosen.
 void TFOstrel::fillRoomList() {
     if (tRez->Active()) cbOdaNoGrid->resizeColumnsToContents();
     clearSelection();
