@@ -316,6 +316,18 @@ private slots:
         QCOMPARE(fx->scalar("SELECT AKTIF FROM KART WHERE KARTID=1"), QString("1"));
     }
 
+    void focusedControlDestroyedWithTextHeld() {
+        // A focused widget's last focus-out comes while only its base class is left; read then,
+        // its text would be empty and the field cleared.
+        ds->Open();
+        type(edAd, "Deniz");
+        QVERIFY(adLink->Modified());
+        delete edAd;
+        edAd = nullptr;
+        ds->Post();
+        QCOMPARE(fx->scalar("SELECT AD FROM KART WHERE KARTID=1"), QString("Ali"));
+    }
+
     void typingIntoAnEmptyDataSetInserts() {
         fx->exec("DELETE FROM KART");
         ds->Open();
