@@ -6,6 +6,7 @@
 #include "BrascoMessage.h"
 #include "Clock.h"
 #include "Counters.h"
+#include "DataSetModel.h"
 #include "Dialogs.h"
 #include "ExternalPrograms.h"
 #include "HafeleDocument.h"
@@ -20,6 +21,7 @@
 #include "TDataSource.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TFieldLink.h"
 #include "VingCardRecord.h"
 #include "Win1254.h"
 #include "WorkstationFormat.h"
@@ -33,7 +35,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
@@ -51,9 +52,6 @@ const QString kKilit = QStringLiteral("Kapi Kilit");
 const QString kReady = QStringLiteral("Kart Kullanıma Hazır.");
 const QStringList kBuiltInCardTypes{QStringLiteral("GUEST"), QStringLiteral("VIP GUEST"),
                                     QStringLiteral("HANDICAPPED GUEST")};
-
-// Columns of the room list: the grid shows the first five.
-enum RoomColumn { colOdaNo, colMadi, colCin, colCout, colDurum, colKno, colCisaati, colCosaati, colCount };
 
 QString kk(const QString& key, const QString& def) {
     return ReadConfig(kKart, key, def);
@@ -199,21 +197,6 @@ void TFOstrel::buildComponents() {
     cbOdaNo = new QComboBox(this);
     cbOdaNo->setObjectName(QStringLiteral("cbOdaNo"));
     cbOdaNo->setMinimumWidth(160);
-    m_roomModel = new QStandardItemModel(0, colCount, this);
-    m_roomModel->setHorizontalHeaderLabels({QStringLiteral("ODANO"), QStringLiteral("MADI1"),
-                                            QStringLiteral("CITARIHI"), QStringLiteral("COUTTARIHI"),
-                                            QStringLiteral("DURUM"), QStringLiteral("KNO"),
-                                            QStringLiteral("CISAATI"), QStringLiteral("COSAATI")});
-    cbOdaNoGrid = new QTableView(cbOdaNo);
-    cbOdaNoGrid->setObjectName(QStringLiteral("cbOdaNoGrid"));
-    cbOdaNoGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cbOdaNoGrid->verticalHeader()->hide();
-    cbOdaNoGrid->setMinimumWidth(620);
-    cbOdaNo->setModel(m_roomModel);
-    cbOdaNo->setView(cbOdaNoGrid);
-    cbOdaNo->setModelColumn(colOdaNo);
-    for (int c : {colKno, colCisaati, colCosaati})
-        cbOdaNoGrid->setColumnHidden(c, true);
     grid->addWidget(cbOdaNo, row, 1);
     cbCin = new QCheckBox(QStringLiteral("Check In olanlar"), this);
     cbCin->setObjectName(QStringLiteral("cbCin"));
@@ -308,10 +291,7 @@ void TFOstrel::buildComponents() {
     dsRez = new TDataSource(this);
     dsRez->setObjectName(QStringLiteral("dsRez"));
     dsRez->setDataSet(tRez);
-    connect(dsRez, &TDataSource::DataChange, this, [this](TField*) {
-        TField* f = tRez->Active() ? tRez->FindField(QStringLiteral("MADI1")) : nullptr;
-        LMisafir->setText(f && !tRez->IsEmpty() ? f->AsString() : QString());
-    });
+    setupRoomLookup();
 
     auto guarded = [this](void (TFOstrel::*handler)()) {
         return [this, handler] { RunGuarded([=] { (this->*handler)(); }); };
@@ -392,32 +372,47 @@ void TFOstrel::cbCinClick() {
     fillRoomList();
 }
 
+void TFOstrel::setupRoomLookup() {
+    // The fields in the order the drop-down shows them; the hidden ones are read by the window.
+    auto add = [this](TField* f, const char* name, int size, bool visible) {
+        f->setObjectName(QStringLiteral("tRez") + QLatin1String(name));
+        f->FieldName = QString::fromLatin1(name);
+        f->Size = size;
+        f->Visible = visible;
+        f->setDataSet(tRez);
+    };
+    add(new TStringField(tRez), "ODANO", 10, true);
+    add(new TStringField(tRez), "MADI1", 100, true);
+    add(new TDateTimeField(tRez), "CITARIHI", 0, true);
+    add(new TDateTimeField(tRez), "COUTTARIHI", 0, true);
+    add(new TStringField(tRez), "DURUM", 5, true);
+    add(new TIntegerField(tRez), "KNO", 0, false);
+    add(new TDateTimeField(tRez), "CISAATI", 0, false);
+    add(new TDateTimeField(tRez), "COSAATI", 0, false);
+
+    m_roomModel = new DataSetModel(dsRez, this);
+    cbOdaNoGrid = new QTableView(cbOdaNo);
+    cbOdaNoGrid->setObjectName(QStringLiteral("cbOdaNoGrid"));
+    cbOdaNoGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cbOdaNoGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cbOdaNoGrid->verticalHeader()->hide();
+    // Column widths fitted to the first rows: measuring a whole hotel's list takes longer
+    // than the window's start.
+    cbOdaNoGrid->horizontalHeader()->setResizeContentsPrecision(100);
+    cbOdaNoGrid->setMinimumWidth(620);
+    cbOdaNo->setModel(m_roomModel);
+    cbOdaNo->setView(cbOdaNoGrid);
+    cbOdaNo->setModelColumn(0); // ODANO
+    // Sized for a room number, not by measuring every room of the list.
+    cbOdaNo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbOdaNo->setMinimumContentsLength(10);
+    new TFieldLink(LMisafir, dsRez, QStringLiteral("MADI1"), "text");
+}
+
+// The list is the dataset itself; after an open only the columns are fitted and nothing is
+// chosen.
 void TFOstrel::fillRoomList() {
-    m_roomModel->removeRows(0, m_roomModel->rowCount());
-    if (!tRez->Active()) return;
-    const WorkstationFormat& w = Workstation();
-    tRez->DisableControls();
-    TBookmark here = tRez->GetBookmark();
-    for (tRez->First(); !tRez->Eof(); tRez->Next()) {
-        QList<QStandardItem*> row;
-        auto text = [&](const char* name) {
-            return tRez->FieldByName(QString::fromLatin1(name))->AsString();
-        };
-        auto date = [&](const char* name) {
-            QDateTime d = fieldDateTime(tRez, name);
-            return d.isValid() ? w.dateText(d.date()) : QString();
-        };
-        row << new QStandardItem(text("ODANO")) << new QStandardItem(text("MADI1"))
-            << new QStandardItem(date("CITARIHI")) << new QStandardItem(date("COUTTARIHI"))
-            << new QStandardItem(text("DURUM")) << new QStandardItem(text("KNO"))
-            << new QStandardItem(text("CISAATI")) << new QStandardItem(text("COSAATI"));
-        for (QStandardItem* it : row)
-            it->setEditable(false);
-        m_roomModel->appendRow(row);
-    }
-    if (tRez->BookmarkValid(here)) tRez->GotoBookmark(here);
-    tRez->EnableControls();
-    cbOdaNoGrid->resizeColumnsToContents();
+    if (tRez->Active()) cbOdaNoGrid->resizeColumnsToContents();
     clearSelection();
 }
 
@@ -431,10 +426,10 @@ void TFOstrel::clearSelection() {
 }
 
 void TFOstrel::cxExtLookupComboBox1PropertiesCloseUp() {
+    // The drop-down's rows are tRez's: the chosen one becomes the current record.
     int i = cbOdaNo->currentIndex();
-    if (i < 0) return;
-    qint32 kno = m_roomModel->item(i, colKno)->text().toInt();
-    if (!tRez->Locate(QStringLiteral("KNO"), kno)) return;
+    if (i < 0 || i >= tRez->RecordCount()) return;
+    tRez->setRecNo(i + 1);
     QDate today = ClockToday();
     QDateTime now = ClockNow();
     QDateTime cin = fieldDateTime(tRez, "CITARIHI");
@@ -472,11 +467,7 @@ ReservationSelectServer::Result TFOstrel::WMSelectReservation(qint32 kno) {
         clearSelection();
         return ReservationSelectServer::NotFound;
     }
-    for (int i = 0; i < m_roomModel->rowCount(); ++i)
-        if (m_roomModel->item(i, colKno)->text().toInt() == kno) {
-            cbOdaNo->setCurrentIndex(i);
-            break;
-        }
+    cbOdaNo->setCurrentIndex(tRez->RecNo() - 1);
     cxExtLookupComboBox1PropertiesCloseUp();
     return ReservationSelectServer::Ok;
 }

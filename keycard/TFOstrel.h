@@ -16,10 +16,10 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QTimeEdit;
 class QToolButton;
+class DataSetModel;
 class LockServerConnection;
 class TDDSet;
 class TDataSource;
@@ -114,6 +114,7 @@ private:
 
     LockCardRequest currentRequest() const;
     qint32 currentKno() const;
+    void setupRoomLookup();
     void fillRoomList();
     void clearSelection();
     void setStatus(const QString& text);
@@ -129,7 +130,7 @@ private:
     bool m_busy = false;
     std::deque<Pending> m_pending;
     LockReplyClassifier m_classifier;
-    QStandardItemModel* m_roomModel = nullptr;
+    DataSetModel* m_roomModel = nullptr; // the drop-down's rows: tRez itself
     ReservationSelectServer* m_selectServer = nullptr;
 };
 

@@ -2,11 +2,9 @@
 // the main window, created in that order.
 #include "AppHome.h"
 #include "Errors.h"
+#include "OstrelProgram.h"
 #include "ReservationSelectServer.h"
 #include "TApplication.h"
-#include "TFDM.h"
-#include "TFOstrel.h"
-#include "TFSDM.h"
 #include "UiServices.h"
 
 #include <QCoreApplication>
@@ -31,22 +29,9 @@ int main(int argc, char** argv) {
 
     TApplication app(argc, argv);
     AppHome::init(app.arguments());
-    ModuleSection = QStringLiteral("Hotel");
-    TemplateDatabase = QStringLiteral("RawHotel.MDB");
-    ProgName = QStringLiteral("HOTEL");
-    ModuleCode = 1;
-    VersionText = QStringLiteral("V4.20140527");
-    SetApplicationTitle(QStringLiteral("Morvane Ostrel"));
+    OstrelProgram::SetIdentity();
     try {
-        TFDM fdm;
-        TFSDM fsdm;
-        // The main connection opens as the module is made, before its creation handler.
-        fsdm.DB->Open();
-        fsdm.DataModuleCreate();
-        TFOstrel form;
-        form.create();
-        SetMainForm(&form);
-        form.show();
+        OstrelProgram program;
         return app.exec();
     } catch (const EProgramExit& e) {
         return e.code();

@@ -54,6 +54,33 @@ QByteArray dateTimeText(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
 }
 
+// The shapes this backend writes ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", also with a 'T'),
+// read digit by digit: the format parser costs several times more, on every date of a result.
+// Invalid for any other shape, which parseTemporal then reads.
+QVariant isoTemporal(const char* p, int n, DbFieldType type) {
+    if (type == DbFieldType::Time || (n != 10 && n != 19)) return QVariant();
+    auto number = [p](int at, int len, int* out) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) {
+            if (p[i] < '0' || p[i] > '9') return false;
+            v = v * 10 + (p[i] - '0');
+        }
+        *out = v;
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!number(0, 4, &y) || p[4] != '-' || !number(5, 2, &mo) || p[7] != '-' || !number(8, 2, &d))
+        return QVariant();
+    if (n == 19 && ((p[10] != ' ' && p[10] != 'T') || !number(11, 2, &h) || p[13] != ':' ||
+                    !number(14, 2, &mi) || p[16] != ':' || !number(17, 2, &s)))
+        return QVariant();
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid()) return QVariant();
+    if (type == DbFieldType::Date) return QVariant(date);
+    return QVariant(QDateTime(date, time));
+}
+
 QVariant parseTemporal(const QString& s, DbFieldType type) {
     QString t = s.trimmed();
     if (type == DbFieldType::Time) {
@@ -347,7 +374,11 @@ QVariant SqliteBackend::read(sqlite3_stmt* st, int c, DbFieldType type) {
     case DbFieldType::Date:
     case DbFieldType::Time:
     case DbFieldType::DateTime:
-        if (t == SQLITE_TEXT) return parseTemporal(text(), type);
+        if (t == SQLITE_TEXT) {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            if (QVariant v = isoTemporal(p, sqlite3_column_bytes(st, c), type); v.isValid()) return v;
+            return parseTemporal(text(), type);
+        }
         return QVariant(sqlite3_column_double(st, c));
     case DbFieldType::Blob:
     case DbFieldType::Graphic:

@@ -5,7 +5,13 @@
 #include "QtUiServices.h"
 #include "UiServices.h"
 
+#include <QFileInfo>
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Without TZ the C library looks at the zone file again at every local-time conversion, a
+    // file-system call for each date-time read from the database; named once, it is read once.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     static QtUiServices qtUi;
     if (!CurrentUi()) SetUi(&qtUi);
 }

@@ -785,9 +785,16 @@ void TDataSet::setLockType(TLockType t) {
     m_lockType = t;
 }
 
+void TDataSet::UpdateRecord() {
+    if (m_state != dsEdit && m_state != dsInsert) return;
+    for (const QPointer<TDataSource>& s : QList(m_dataSources))
+        if (s) s->UpdateData();
+}
+
 void TDataSet::CheckBrowseMode() {
     checkActive();
     if (m_state == dsEdit || m_state == dsInsert) {
+        UpdateRecord();
         if (m_state == dsInsert || m_modified)
             Post();
         else
@@ -863,6 +870,7 @@ void TDataSet::ensureStatus() {
 void TDataSet::Post() {
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert) return;
+    UpdateRecord();
     DoBeforePost();
     for (TField* f : std::as_const(m_fields))
         if (f->Required && f->FieldKind == fkData && f->Value().isNull())

@@ -133,6 +133,9 @@ public:
     void Cancel();
     void Delete();
     void CheckBrowseMode(); // posts a pending edit
+    // Controls holding a typed value not yet stored (field links) store it now; Post and
+    // CheckBrowseMode start with this. Raises what a control raises for text that is no value.
+    void UpdateRecord();
     bool Modified() const { return m_modified; }
     TUpdateStatus UpdateStatus() const;
     // Cached updates (batch-optimistic lock type): writes every pending change in one
@@ -212,6 +215,7 @@ protected:
 
 private:
     friend class TField;
+    friend class TDataSource;
     enum RowFlag : quint8 { RowClean = 0, RowModified = 1, RowInserted = 2, RowDeleted = 3, RowGone = 4 };
     struct WriteColumn {
         int slot;
@@ -260,6 +264,7 @@ private:
 
     QPointer<TMorvaneDB> m_connection;
     QPointer<TDataSource> m_master;
+    QList<QPointer<TDataSource>> m_dataSources; // the sources showing this dataset
     QMetaObject::Connection m_masterLink;
     QString m_commandText;
     QVector<TField*> m_fields;

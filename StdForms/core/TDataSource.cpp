@@ -2,13 +2,19 @@
 
 TDataSource::TDataSource(QObject* owner) : QObject(owner) {}
 
+TDataSource::~TDataSource() {
+    if (m_dataSet) m_dataSet->m_dataSources.removeAll(this);
+}
+
 void TDataSource::setDataSet(TDataSet* ds) {
     if (ds == m_dataSet) return;
     for (const auto& c : std::as_const(m_links))
         disconnect(c);
     m_links.clear();
+    if (m_dataSet) m_dataSet->m_dataSources.removeAll(this);
     m_dataSet = ds;
     if (ds) {
+        ds->m_dataSources.append(this);
         m_links << connect(ds, &TDataSet::StateChange, this, &TDataSource::stateChanged);
         m_links << connect(ds, &TDataSet::DataChange, this, [this](TField* f) {
             if (!m_enabled) return;
@@ -59,4 +65,22 @@ bool TDataSource::Edit() {
     m_dataSet->Edit();
     s = m_dataSet->State();
     return s == dsEdit || s == dsInsert;
+}
+
+void TDataSource::UpdateData() {
+    if (!m_enabled) return;
+    if (OnUpdateData) OnUpdateData(this);
+    // A handler may register or go while it runs.
+    const auto handlers = m_updateHandlers;
+    for (const auto& [owner, store] : handlers)
+        if (owner) store();
+}
+
+void TDataSource::addUpdateHandler(QObject* owner, std::function<void()> store) {
+    removeUpdateHandler(owner);
+    m_updateHandlers.emplace_back(owner, std::move(store));
+}
+
+void TDataSource::removeUpdateHandler(QObject* owner) {
+    std::erase_if(m_updateHandlers, [owner](const auto& h) { return !h.first || h.first == owner; });
 }

@@ -68,6 +68,47 @@ private slots:
         QCOMPARE(r.value(0, 13).toString(), QString("Alix"));
     }
 
+    void sqliteTemporalTexts_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("read");
+        const QDate day(2026, 3, 4);
+        QTest::newRow("date") << "TARIH"
+                              << "2026-03-04" << QVariant(QDateTime(day, QTime(0, 0)));
+        QTest::newRow("date-time") << "TARIH"
+                                   << "2026-03-04 09:30:05" << QVariant(QDateTime(day, QTime(9, 30, 5)));
+        QTest::newRow("T between") << "TARIH"
+                                   << "2026-03-04T09:30:05" << QVariant(QDateTime(day, QTime(9, 30, 5)));
+        QTest::newRow("minutes only") << "TARIH"
+                                      << "2026-03-04 09:30" << QVariant(QDateTime(day, QTime(9, 30)));
+        QTest::newRow("milliseconds")
+            << "TARIH"
+            << "2026-03-04 09:30:05.250" << QVariant(QDateTime(day, QTime(9, 30, 5, 250)));
+        QTest::newRow("date column") << "GUN"
+                                     << "2026-03-04 09:30:05" << QVariant(day);
+        QTest::newRow("no such day") << "TARIH"
+                                     << "2026-02-30" << QVariant(QString("2026-02-30"));
+        QTest::newRow("no such hour") << "TARIH"
+                                      << "2026-03-04 25:00:00" << QVariant(QString("2026-03-04 25:00:00"));
+        QTest::newRow("other form") << "TARIH"
+                                    << "04.03.2026" << QVariant(QString("04.03.2026"));
+        QTest::newRow("time") << "SAAT"
+                              << "09:30:05" << QVariant(QTime(9, 30, 5));
+    }
+    void sqliteTemporalTexts() {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QVariant, read);
+        QTemporaryDir tmp;
+        QString f = makeDb(tmp.path() + "/t.db", kDdl);
+        testsupport::ExecSqlite(f, "UPDATE T SET " + column + " = '" + stored + "'");
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + f);
+        const QVariant v = db.Query("SELECT " + column + " FROM T").value(0, 0);
+        QCOMPARE(v.metaType(), read.metaType());
+        QCOMPARE(v, read);
+    }
+
     void sqliteSeveralStatementsAndParameters() {
         QTemporaryDir tmp;
         QString f = makeDb(tmp.path() + "/t.db", kDdl);

@@ -8,9 +8,9 @@
 #include "KaleMessage.h"
 #include "LockServerConnection.h"
 #include "LockSimProcess.h"
-#include "SqliteFile.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
+#include "SqliteFile.h"
 #include "TDDSet.h"
 #include "TFConfirmMsgForm.h"
 #include "TFOstrel.h"
@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTimeEdit>
 #include <QtTest>
@@ -338,6 +339,58 @@ private slots:
         QCOMPARE(m_form->deCout->date(), kToday.addDays(2));
         QCOMPARE(m_form->teCoutSaati->time(), QTime(12, 0));
         QCOMPARE(m_form->LMisafir->text(), QString("Ali Veli"));
+    }
+
+    void roomChosenFromTheDropDown() {
+        startWindow(0);
+        QAbstractItemModel* rooms = m_form->cbOdaNo->model();
+        QStringList header;
+        for (int c = 0; c < rooms->columnCount(); ++c)
+            header << rooms->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(header, (QStringList{"ODANO", "MADI1", "CITARIHI", "COUTTARIHI", "DURUM"}));
+        auto row = [&](int r) {
+            QStringList cells;
+            for (int c = 0; c < rooms->columnCount(); ++c)
+                cells << rooms->index(r, c).data().toString();
+            return cells.join(u'|');
+        };
+        QCOMPARE(rooms->rowCount(), 2); // reservations only
+        QCOMPARE(row(1), QString("103|Can Demir|15.12.2026|17.12.2026|R"));
+        QCOMPARE(m_form->cbOdaNo->currentIndex(), -1);
+        QCOMPARE(m_form->LMisafir->text(), QString());
+
+        // The clerk opens the drop-down and clicks a row, then another.
+        auto pick = [&](int r) {
+            m_form->cbOdaNo->showPopup();
+            QTRY_VERIFY(m_form->cbOdaNoGrid->isVisible());
+            const QRect cell = m_form->cbOdaNoGrid->visualRect(rooms->index(r, 1));
+            QTest::mouseClick(m_form->cbOdaNoGrid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTRY_VERIFY(!m_form->cbOdaNoGrid->isVisible());
+        };
+        pick(1);
+        QCOMPARE(m_form->cbOdaNo->currentText(), QString("103"));
+        QCOMPARE(m_form->tRez->FieldByName("KNO")->AsInteger(), 5003);
+        QCOMPARE(m_form->LMisafir->text(), QString("Can Demir"));
+        QCOMPARE(m_form->deCin->date(), kToday.addDays(1));
+        QCOMPARE(m_form->teCinSaati->time(), QTime(16, 0));
+        QCOMPARE(m_form->deCout->date(), kToday.addDays(3));
+        QCOMPARE(m_form->teCoutSaati->time(), QTime(10, 0));
+        pick(0);
+        QCOMPARE(m_form->cbOdaNo->currentText(), QString("101"));
+        QCOMPARE(m_form->LMisafir->text(), QString("Ali Veli"));
+        QCOMPARE(m_form->deCin->date(), kToday);
+        QCOMPARE(m_form->teCinSaati->time(), QTime(14, 0));
+
+        // With the checked-in stays the list is read again and nothing stays chosen.
+        m_form->cbCin->click();
+        QCOMPARE(rooms->rowCount(), 3);
+        QCOMPARE(row(0), QString("102|Ayşe Kaya|13.12.2026|15.12.2026|I"));
+        QCOMPARE(m_form->cbOdaNo->currentIndex(), -1);
+        QCOMPARE(m_form->LMisafir->text(), QString());
+        pick(0);
+        QCOMPARE(m_form->tRez->FieldByName("KNO")->AsInteger(), 5002);
+        QCOMPARE(m_form->deCin->date(), kToday);
+        QCOMPARE(m_form->deCout->date(), kToday.addDays(1));
     }
 
     void selectionSocket() {
