@@ -261,7 +261,10 @@ int TDDSet::NextCounterValue() {
             const bool own = !db->InTransaction();
             try {
                 if (own) db->BeginTrans(true);
-                db->Execute(QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE [TABLENAME] = ?"),
+                // A NULL counter counts as 0, as the counter routines treat it.
+                db->Execute("UPDATE SAYACLAR SET SIRANO = " +
+                                DialectFor(db->IsSqlServerProvider()).isNull(QStringLiteral("SIRANO"), "0") +
+                                " + 1 WHERE [TABLENAME] = ?",
                             {name});
                 DbResult r =
                     db->Query(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ?"), {name});
