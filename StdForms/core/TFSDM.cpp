@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 
 int ModuleCode;
@@ -206,7 +208,10 @@ void echoStatement(const QString& line, bool commentMarks) {
                 break;
             }
     if (memo) {
-        if (memo->document()->blockCount() > 200) memo->clear();
+        // Lines as the memo counts them: the empty block after the last line break is none.
+        const QTextDocument* doc = memo->document();
+        int lines = doc->blockCount() - (doc->lastBlock().text().isEmpty() ? 1 : 0);
+        if (lines > 200) memo->clear();
         if (memo->isVisible()) {
             QTextCursor c(memo->document());
             c.movePosition(QTextCursor::Start);
