@@ -387,6 +387,7 @@ private slots:
         QPointer<QWidget> first;
         QPointer<QWidget> inner;
         QPointer<QWidget> innerForm;
+        bool survived = false;
         fx->ui.onModal([&](QDialog* d) {
             first = d;
             // The running form opens its own class again: it must survive the call.
@@ -395,10 +396,13 @@ private slots:
                 return int(mrCancel);
             });
             OpenForm(FormClassOf<TFStdDev>(), innerForm, 0, QString(), true);
+            // Still the open instance under its own name, not marked for freeing.
+            survived = FindOpenForm(QStringLiteral("FStdDev")) == first;
             return int(mrOk);
         });
         QPointer<QWidget> form;
         QCOMPARE(OpenForm(FormClassOf<TFStdDev>(), form, 0, QString(), true), int(mrOk));
+        QVERIFY(survived);
         QVERIFY(first && inner);
         QVERIFY(first != inner);
         QVERIFY(!form && !innerForm);
