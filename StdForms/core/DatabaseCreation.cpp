@@ -42,6 +42,22 @@ QString sysdatabasesSql(const QString& name) {
     return "SELECT * FROM master.dbo.sysdatabases WHERE name=" + QuoteSql(name);
 }
 
+// The creation script built into the program, for a program folder that lacks DB/dbscript.sql.
+QStringList embeddedScriptLines(const QString& fileName) {
+    QString name = fileName;
+    name.replace(u'\\', u'/');
+    if (QFileInfo(name).fileName().compare(QLatin1String("dbscript.sql"), Qt::CaseInsensitive) != 0)
+        return {};
+    initSchemaResource();
+    QFile f(QStringLiteral(":/schema/dbscript.sql"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
 } // namespace
 
 bool IsValidDatabaseName(const QString& name) {
@@ -192,7 +208,9 @@ void RunCreationScript(const QString& fileName, const QString& databaseName, TMo
     QString dataDir = DbSqlFolder();
     while (dataDir.endsWith(u'/') || dataDir.endsWith(u'\\'))
         dataDir.chop(1);
-    QStringList lines = ReadTextLines(fileName);
+    bool found = false;
+    QStringList lines = ReadTextLines(fileName, &found);
+    if (!found) lines = embeddedScriptLines(fileName);
     QStringList batch;
     for (int i = 0; i < lines.size(); ++i) {
         QString line = ReplaceScriptMacros(lines[i], databaseName, dataDir);

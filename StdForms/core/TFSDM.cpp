@@ -88,6 +88,7 @@ void ResetGlobals() {
     ProgramDateTableOn = false;
     SqlInstanceName.clear(); // set at start-up, after the first resolution
     DemoDatabaseName.clear();
+    ForgetDemoDatabaseAttempt();
     RprFolderName = QStringLiteral("RPR");
     Fr3FolderName = QStringLiteral("FR3");
     FrfFolderName = QStringLiteral("FRF");

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DatabaseCreation.h"
 #include "DbParameters.h"
+#include "IniFile.h"
 #include "ProgramDate.h"
 #include "RecordingBackend.h"
 #include "SchemaFixture.h"
@@ -297,17 +298,21 @@ private slots:
     void createSqlDatabase_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("asksDefault");
-        QTest::newRow("company") << "GRAND2" << true;
-        QTest::newRow("demo name asks nothing") << "GRANDDEMO" << false;
+        QTest::addColumn<bool>("scriptInFolder");
+        QTest::newRow("company") << "GRAND2" << true << true;
+        QTest::newRow("demo name asks nothing") << "GRANDDEMO" << false << true;
+        QTest::newRow("built-in script") << "GRAND2" << true << false;
     }
     void createSqlDatabase() {
         QFETCH(QString, name);
         QFETCH(bool, asksDefault);
+        QFETCH(bool, scriptInFolder);
         SchemaFixture f;
         f.start(kServerArgs);
         QDir().mkpath(f.path("DB"));
-        QVERIFY(QFile::copy(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/DB/dbscript.sql",
-                            f.path("DB/dbscript.sql")));
+        if (scriptInFolder)
+            QVERIFY(QFile::copy(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/DB/dbscript.sql",
+                                f.path("DB/dbscript.sql")));
         m_engine.log.clear();
         f.ui.clear();
         if (asksDefault) f.ui.answer(mrCancel);
@@ -323,6 +328,76 @@ private slots:
                 s.replace(AppHome::dir(), "<home>/");
             compareGolden(log, "create_database");
         }
+    }
+
+    // Database.ini names a server but no database, and the demo database cannot be made:
+    // one attempt, a message and the database choice, instead of resolving without end.
+    void demoDatabaseTriedOncePerStart() {
+        SchemaFixture f;
+        IniFile ini(f.path("Database.ini"));
+        ini.writeValue("Database", "SQL Server 2000", "1");
+        ini.writeValue("SQL Server Params", "Server Name", "127.0.0.1");
+        ini.writeValue("SQL Server Params", "Login Name", "sa");
+        ini.writeValue("SQL Server Params", "Database Name", "");
+        AppHome::setProgramArgs({});
+        f.fsdm = std::make_unique<TFSDM>();
+        int checks = 0;
+        m_engine.responder = [&](const QString& c,
+                                 const QString& s) -> std::optional<RecordingEngine::Answer> {
+            RecordingEngine::Answer a;
+            if (s.contains("sysdatabases") && ++checks > 20) {
+                a.fail = true; // the endless resolution ends here instead of in a stack overflow
+                a.message = "Login failed";
+                return a;
+            }
+            if (s.startsWith("CREATE DATABASE")) {
+                a.fail = true;
+                a.message = "CREATE DATABASE permission denied";
+                return a;
+            }
+            return m_server.answer(c, s);
+        };
+        auto creations = [&] {
+            int n = 0;
+            for (const QString& s : m_engine.log)
+                n += s.contains("CREATE DATABASE [ZELTODEMO]");
+            return n;
+        };
+        auto kinds = [&] {
+            QStringList out;
+            for (const auto& c : f.ui.calls())
+                out << c.kind;
+            return out;
+        };
+        f.ui.answer(mrCancel);
+        QVERIFY_THROWS_EXCEPTION(EProgramExit, ResolveDbParameters());
+        QCOMPARE(checks, 2);      // before and after the script
+        QCOMPARE(creations(), 1); // the built-in script: the program folder has none
+        QCOMPARE(kinds(), QStringList({"showMessage", "showMessage", "chooseDatabase"}));
+        QVERIFY(f.ui.calls()[0].text.contains("CREATE DATABASE permission denied"));
+        QCOMPARE(
+            f.ui.calls()[1].text,
+            QString(
+                "Veritabanı Yaratılamadı; Lütfen Çalışılacak Veritabanını Seçiniz. Veritabanı : ZELTODEMO"));
+        QCOMPARE(IniFile(f.path("Database.ini")).value("SQL Server Params", "Database Name"), QString());
+
+        // Later connects of the same start go to the choice without a new attempt.
+        f.ui.clear();
+        f.ui.answer(mrOk);
+        ResolveDbParameters();
+        QCOMPARE(kinds(), QStringList({"chooseDatabase"}));
+        QCOMPARE(creations(), 1);
+
+        // A new start tries again, and a database that can be made is used.
+        ResetGlobals();
+        f.ui.clear();
+        m_engine.responder = [this](const QString& c, const QString& s) { return m_server.answer(c, s); };
+        ResolveDbParameters();
+        QCOMPARE(creations(), 2);
+        QCOMPARE(DbName, QString("ZELTODEMO"));
+        QCOMPARE(IniFile(f.path("Database.ini")).value("SQL Server Params", "Database Name"),
+                 QString("ZELTODEMO"));
+        QCOMPARE(kinds(), QStringList());
     }
 
     void createSqlDatabaseRefusesUnsafeNames() {
