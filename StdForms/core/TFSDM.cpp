@@ -3,9 +3,11 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "DbParameters.h"
+#include "ProgramDate.h"
 #include "SqlText.h"
 #include "StatusText.h"
 #include "TDDSet.h"
+#include "TDataSource.h"
 #include "Translate.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
@@ -174,11 +176,41 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     qRapor2 = scratch("qRapor2", true);
     qRaporTarih = scratch("qRaporTarih", false);
 
+    auto table = [&](const char* name, const char* tableName) {
+        TDDSet* d = scratch(name, true);
+        d->eTableName = QString::fromLatin1(tableName);
+        return d;
+    };
+    tDoviz = table("tDoviz", "DOVIZ");
+    tDoviz->AfterOpen = [](TDataSet* ds) { tDovizAfterOpen(*ds); };
+    dsDoviz = new TDataSource(this);
+    dsDoviz->setObjectName(QStringLiteral("dsDoviz"));
+    dsDoviz->setDataSet(tDoviz);
+    tDovizD = table("tDovizD", "DOVIZISL");
+    tDovizD->eFilter = QStringLiteral("KODU=:KODU");
+    tDovizD->setDataSource(dsDoviz);
+    tDovizD->OnNewRecord = [](TDataSet* ds) { tDovizDNewRecord(*ds); };
+    tKurGir = table("tKurGir", "DOVIZISL");
+    tKurGir->OnNewRecord = [](TDataSet* ds) { tKurGirNewRecord(*ds); };
+    tMesaj = table("tMesaj", "MESAJ");
+    tMesaj->OnNewRecord = [](TDataSet* ds) { tMesajNewRecord(*ds); };
+    tUser = table("tUser", "USER");
+    tUser->setCommandText(QStringLiteral("SELECT  * FROM [USER]"));
+    tUser->OnNewRecord = [](TDataSet* ds) { tUserNewRecord(*ds); };
+    tUser->BeforeDelete = [](TDataSet* ds) { tUserBeforeDelete(*ds); };
+    tUser->AfterDelete = [](TDataSet* ds) { tUserAfterDelete(*ds); };
+    tUserD = table("tUserD", "USERD");
+    tLog = table("tLog", "LOG");
+    tLog->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");
+
     FSDM = this;
 }
 
 TFSDM::~TFSDM() {
     // The datasets go before the connection they are bound to.
+    for (TDDSet* d : {tDovizD, tDoviz, tKurGir, tMesaj, tUser, tUserD, tLog})
+        delete d;
+    delete dsDoviz;
     for (TDDSet* d : {q, qL, q2, q3, qRapor, qRapor2, qRaporTarih})
         delete d;
     DataModuleDestroy();

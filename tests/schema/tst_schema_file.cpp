@@ -370,6 +370,75 @@ private slots:
         Q_UNUSED(ui);
     }
 
+    // The module's table components, and what their handlers give a new row.
+    void tableComponentsAndTheirHandlers() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("INSERT INTO PTARIH (TARIH) VALUES ('2026-01-05')");
+        f.start();
+        f.exec("DELETE FROM DOVIZ"); // the start-up adds the base currency
+        TFSDM& m = *f.fsdm;
+        for (TDDSet* d : {m.tUser, m.tUserD, m.tLog, m.tDoviz, m.tDovizD, m.tKurGir, m.tMesaj}) {
+            QCOMPARE(m.findChild<TDDSet*>(d->objectName()), d);
+            QCOMPARE(d->Connection(), m.DB);
+        }
+
+        // An empty currency table gets the four currencies; a filtered open adds nothing.
+        m.tDoviz->eFilter = "KODU='CHF'";
+        m.tDoviz->Open();
+        QVERIFY(m.tDoviz->IsEmpty());
+        m.tDoviz->Close();
+        m.tDoviz->eFilter.clear();
+        m.tDoviz->Open();
+        QCOMPARE(f.scalar("SELECT group_concat(KODU, ',') FROM (SELECT KODU FROM DOVIZ ORDER BY rowid)")
+                     .toString(),
+                 QString("TL,USD,EURO,GBP"));
+        QCOMPARE(m.tDoviz->RecordCount(), 4);
+
+        // The rates of the current currency, dated with the program date.
+        f.exec("INSERT INTO DOVIZISL (TARIH,KODU,KUR3) VALUES ('2026-01-04','USD',30)");
+        m.tDoviz->eOrder = "KODU";
+        ReopenDataSet(m.tDoviz);
+        QVERIFY(m.tDoviz->Locate("KODU", "EURO"));
+        m.tDovizD->Open();
+        QVERIFY(m.tDovizD->IsEmpty());
+        QVERIFY(m.tDoviz->Locate("KODU", "USD"));
+        QCOMPARE(m.tDovizD->RecordCount(), 1);
+        m.tDovizD->Append();
+        QCOMPARE(m.tDovizD->FieldByName("TARIH")->AsDateTime(), QDateTime(QDate(2026, 1, 5), QTime()));
+        m.tDovizD->Cancel();
+        m.tKurGir->Open();
+        m.tKurGir->Append();
+        QCOMPARE(m.tKurGir->FieldByName("TARIH")->AsDateTime(), QDateTime(QDate(2026, 1, 5), QTime()));
+        m.tKurGir->Cancel();
+
+        // A message from the user, now, unread.
+        m.UserCode = "AY";
+        m.tMesaj->Open();
+        m.tMesaj->Append();
+        QCOMPARE(m.tMesaj->FieldByName("GONDEREN")->AsString(), QString("AY"));
+        QCOMPARE(m.tMesaj->FieldByName("TARIH")->AsDateTime(), m_clock.now());
+        QCOMPARE(m.tMesaj->FieldByName("OKUNDU")->AsInteger(), 0);
+        m.tMesaj->FieldByName("MESAJ")->setAsString("Merhaba");
+        m.tMesaj->Post();
+        QCOMPARE(f.scalar("SELECT GONDEREN || '|' || OKUNDU FROM MESAJ").toString(), QString("AY|0"));
+
+        // A new user has the highest level.
+        QCOMPARE(m.tUser->CommandText(), QString("SELECT  * FROM [USER]"));
+        m.tUser->Open();
+        m.tUser->Append();
+        QCOMPARE(m.tUser->FieldByName("YETKISI")->AsInteger(), 7);
+        m.tUser->FieldByName("KODU")->setAsString("YENI");
+        m.tUser->Post();
+        QCOMPARE(f.scalar("SELECT YETKISI FROM [USER] WHERE KODU='YENI'").toInt(), 7);
+        m.tUser->Close();
+        m.tUser->Open(); // the same text again after a close
+        QCOMPARE(m.tUser->CommandText(), QString("SELECT  * FROM [USER]"));
+
+        m.tLog->Open();
+        QVERIFY(m.tLog->CommandText().endsWith(" ORDER BY TARIH DESC,SAAT DESC "));
+    }
+
     void userDeleteTakesRightsRows_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("breakRights");
