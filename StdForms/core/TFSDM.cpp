@@ -198,7 +198,6 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     tUser->setCommandText(QStringLiteral("SELECT  * FROM [USER]"));
     tUser->OnNewRecord = [](TDataSet* ds) { tUserNewRecord(*ds); };
     tUser->BeforeDelete = [](TDataSet* ds) { tUserBeforeDelete(*ds); };
-    tUser->AfterDelete = [](TDataSet* ds) { tUserAfterDelete(*ds); };
     tUserD = table("tUserD", "USERD");
     tLog = table("tLog", "LOG");
     tLog->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");

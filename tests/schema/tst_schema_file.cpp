@@ -441,16 +441,19 @@ private slots:
 
     void userDeleteTakesRightsRows_data() {
         QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("breakRights");
+        QTest::addColumn<QString>("lock"); // a trigger that makes one of the two deletes fail
         QTest::addColumn<int>("users");
         QTest::addColumn<int>("rights");
-        QTest::newRow("yes deletes both") << int(mrOk) << false << 1 << 1;
-        QTest::newRow("no keeps both") << int(mrCancel) << false << 2 << 3;
-        QTest::newRow("failing rights delete keeps the user") << int(mrOk) << true << 2 << -1;
+        QTest::newRow("yes deletes both") << int(mrOk) << "" << 1 << 1;
+        QTest::newRow("no keeps both") << int(mrCancel) << "" << 2 << 3;
+        QTest::newRow("failing rights delete keeps the user") << int(mrOk) << "USERD" << 2 << 3;
+        QTest::newRow("failing user delete keeps the rights") << int(mrOk) << "[USER]" << 2 << 3;
     }
+    // Through the module's own user dataset and its plain Delete: the transaction of the two
+    // deletes ends on every path, so a settings write that follows is seen by other programs.
     void userDeleteTakesRightsRows() {
         QFETCH(int, answer);
-        QFETCH(bool, breakRights);
+        QFETCH(QString, lock);
         QFETCH(int, users);
         QFETCH(int, rights);
         SchemaFixture f;
@@ -460,31 +463,31 @@ private slots:
         f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('A','F1')");
         f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('A','F2')");
         f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('B','F1')");
-        if (breakRights)
-            f.exec("CREATE TRIGGER NO_RIGHTS_DELETE BEFORE DELETE ON USERD BEGIN SELECT "
-                   "RAISE(ABORT,'locked'); END");
+        if (!lock.isEmpty())
+            f.exec("CREATE TRIGGER NO_DELETE BEFORE DELETE ON " + lock +
+                   " BEGIN SELECT RAISE(ABORT,'locked'); END");
         f.start();
-        TDDSet tUser;
-        tUser.setConnection(f.fsdm->DB);
-        tUser.setCommandText("SELECT  * FROM [USER] ORDER BY KODU");
-        BindUserHandlers(tUser);
+        TDDSet& tUser = *f.fsdm->tUser;
         tUser.Open();
-        QCOMPARE(tUser.FieldByName("KODU")->AsString(), QString("A"));
+        QVERIFY(tUser.Locate("KODU", "A"));
         f.ui.answer(answer);
         bool raised = false;
         try {
-            DeleteUserWithRights(tUser);
+            tUser.Delete();
         } catch (const EUserError& e) {
             raised = true;
             if (answer == mrCancel) QCOMPARE(ExceptionMessage(e), QString("İşlem iptal Edildi"));
+        } catch (const EDatabaseError&) {
+            raised = true;
         }
-        QCOMPARE(raised, answer == mrCancel || breakRights);
+        QCOMPARE(raised, answer == mrCancel || !lock.isEmpty());
         QVERIFY(!f.fsdm->DB->InTransaction());
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM [USER]").toInt(), users);
-        if (rights >= 0)
-            QCOMPARE(f.scalar("SELECT COUNT(*) FROM USERD").toInt(), rights);
-        else
-            QCOMPARE(f.scalar("SELECT COUNT(*) FROM USERD").toInt(), 3);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM USERD").toInt(), rights);
+        QCOMPARE(tUser.RecordCount(), users);
+        WriteConfig("Test", "Silmeden Sonra", "1");
+        QCOMPARE(f.scalar("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Silmeden Sonra'").toString(),
+                 QString("1"));
     }
 };
 
