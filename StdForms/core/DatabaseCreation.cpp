@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -399,9 +401,18 @@ void CreateTableIfMissing(TDDSet& dataSet) {
 
 void AddMissingColumns(TDDSet& dataSet) {
     CreateTableIfMissing(dataSet);
+    const QString table = dataSet.eTableName;
+    // Table and field names of stored designs reach DDL only as plain identifiers.
+    if (!IsSafeIdentifier(table)) throw EUserError(QStringLiteral("Geçersiz tablo adı: %1").arg(table));
     TDDSet* q = FSDM->q;
     q->Close();
-    q->eTableName = dataSet.eTableName;
+    const QString ownTable = q->eTableName;
+    auto restore = qScopeGuard([&] {
+        q->Close();
+        q->setCommandText(QString());
+        q->eTableName = ownTable;
+    });
+    q->eTableName = table;
     q->setCommandText(QString());
     try {
         q->Open();
@@ -411,8 +422,23 @@ void AddMissingColumns(TDDSet& dataSet) {
                        Translate(QStringLiteral(" : Belirtilen Table Yok Yaratılsın mı ?")) + "\r" +
                        ExceptionMessage(e));
     }
+    QSet<QString> have;
+    if (q->Active())
+        for (const QString& name : q->FieldNames())
+            have.insert(name.toUpper());
     q->Close();
-    // Adds the columns the dataset's fields need, with the dataset class's type rules, and
-    // opens the dataset; a failing ALTER raises.
-    AddMissingFields(&dataSet);
+    for (TField* f : dataSet.PersistentFields()) {
+        if (f->FieldKind != fkData || have.contains(f->FieldName.toUpper())) continue;
+        const QString type = FieldColumnType(f, IsSqlServer);
+        if (type.isEmpty()) {
+            Ui().showMessage(Translate(QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :")) +
+                             f->FieldName);
+            continue;
+        }
+        if (!IsSafeIdentifier(f->FieldName))
+            throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
+        // Logged and timed as every statement of the module; a failure raises.
+        ExecOrOpenSqlQ3("ALTER TABLE [" + table + "] ADD " + f->FieldName + " " + type);
+    }
+    dataSet.Open();
 }

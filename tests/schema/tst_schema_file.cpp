@@ -439,6 +439,74 @@ private slots:
         QVERIFY(m.tLog->CommandText().endsWith(" ORDER BY TARIH DESC,SAAT DESC "));
     }
 
+    // Table repair on the file database: the file dialect's column types through the module's
+    // statement routine; a missing table is asked about, then its columns fail.
+    void tableRepair() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("CREATE TABLE KALEM (KALEMID INTEGER PRIMARY KEY, ADI NVARCHAR(30))");
+        f.exec("INSERT INTO KALEM VALUES (5,'Vida')");
+        f.start();
+        WriteConfig("Raporlar", "Zaman Asimi Suresi", "77");
+        TDDSet ds;
+        ds.setConnection(f.fsdm->DB);
+        ds.eTableName = "KALEM";
+        auto add = [&](TField* fld, const char* name, int size = 0) {
+            fld->FieldName = name;
+            if (size) fld->Size = size;
+            fld->setDataSet(&ds);
+        };
+        add(new TIntegerField(&ds), "KALEMID");
+        add(new TStringField(&ds), "ADI", 30);
+        add(new TStringField(&ds), "BIRIM", 5);
+        add(new TMemoField(&ds), "NOTLAR");
+        add(new TBlobField(&ds), "RESIM");
+        add(new TFloatField(&ds), "FIYAT");
+        add(new TDateTimeField(&ds), "TARIH");
+        add(new TBooleanField(&ds), "AKTIF");
+        struct Marked : TranslationService {
+            QString translate(const QString& text) override { return "EN:" + text; }
+        } marked;
+        SetTranslationService(&marked);
+        f.statements.clear();
+        f.ui.clear();
+        AddMissingColumns(ds);
+        QVERIFY(ds.Active());
+        QCOMPARE(ds.FieldByName("ADI")->AsString(), QString("Vida"));
+        QStringList ddl;
+        for (const QString& st : std::as_const(f.statements))
+            if (st.startsWith("ALTER") || st.startsWith("CREATE") || st.contains("sysobjects")) ddl << st;
+        QCOMPARE(ddl, QStringList(
+                          {"ALTER TABLE [KALEM] ADD BIRIM Text (5)", "ALTER TABLE [KALEM] ADD NOTLAR Text",
+                           "ALTER TABLE [KALEM] ADD RESIM Text", "ALTER TABLE [KALEM] ADD FIYAT FLOAT",
+                           "ALTER TABLE [KALEM] ADD TARIH DATETIME", "ALTER TABLE [KALEM] ADD AKTIF BIT"}));
+        QVERIFY(f.statements.contains("SELECT  * FROM [KALEM]"));
+        QCOMPARE(f.scalar("SELECT group_concat(name, ',') FROM pragma_table_info('KALEM')").toString(),
+                 QString("KALEMID,ADI,BIRIM,NOTLAR,RESIM,FIYAT,TARIH,AKTIF"));
+        QCOMPARE(f.fsdm->DB->CommandTimeout, 77);
+        QVERIFY(f.ui.calls().isEmpty());
+
+        // A table that is not there: the question, then the first column fails.
+        TDDSet missing;
+        missing.setConnection(f.fsdm->DB);
+        missing.eTableName = "YOK";
+        auto* ad = new TStringField(&missing);
+        ad->FieldName = "AD";
+        ad->Size = 10;
+        ad->setDataSet(&missing);
+        f.ui.answer(mrNo);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, AddMissingColumns(missing));
+        SetTranslationService(nullptr);
+        QCOMPARE(f.ui.calls().size(), 1);
+        QCOMPARE(f.ui.calls()[0].kind, QString("messageBox"));
+        QVERIFY2(f.ui.calls()[0].text.startsWith(
+                     "SELECT  * FROM [YOK]EN: : Belirtilen Table Yok Yaratılsın mı ?\r"),
+                 qPrintable(f.ui.calls()[0].text));
+        QVERIFY(f.statements.contains("ALTER TABLE [YOK] ADD AD Text (10)"));
+        QVERIFY(!f.fsdm->q->Active());
+        QVERIFY(f.fsdm->q->eTableName.isEmpty());
+    }
+
     void userDeleteTakesRightsRows_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("lock"); // a trigger that makes one of the two deletes fail

@@ -8,6 +8,8 @@
 #include "RecordingBackend.h"
 #include "SchemaFixture.h"
 #include "SchemaUpgrade.h"
+#include "SqlExecution.h"
+#include "TDDSet.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -146,6 +148,39 @@ bool isDdl(const QString& entry) {
 }
 
 const QStringList kServerArgs{"GRAND", "127.0.0.1", "sa", "pw"};
+
+class MarkedTranslation : public TranslationService {
+public:
+    QString translate(const QString& text) override { return "EN:" + text; }
+};
+
+// Every line of the statement action logs in the Actions folder.
+QString actionLogText(const QString& home) {
+    QString out;
+    for (const QFileInfo& fi : QDir(home + "/Actions").entryInfoList(QDir::Files)) {
+        QFile f(fi.filePath());
+        if (f.open(QIODevice::ReadOnly)) out += QString::fromUtf8(f.readAll());
+    }
+    return out;
+}
+
+// A form's dataset on KALEM with one persistent field of every class.
+void addRepairFields(TDDSet& ds) {
+    auto add = [&](TField* f, const char* name, int size = 0) {
+        f->FieldName = name;
+        if (size) f->Size = size;
+        f->setDataSet(&ds);
+    };
+    add(new TIntegerField(&ds), "KALEMID");
+    add(new TStringField(&ds), "ADI", 30);
+    add(new TMemoField(&ds), "NOTLAR");
+    add(new TBlobField(&ds), "RESIM");
+    add(new TSmallintField(&ds), "ADET");
+    add(new TFloatField(&ds), "FIYAT");
+    add(new TDateTimeField(&ds), "TARIH");
+    add(new TBooleanField(&ds), "AKTIF");
+    add(new TBCDField(&ds), "ORAN"); // no column type for this class
+}
 
 } // namespace
 
@@ -413,6 +448,76 @@ private slots:
         QVERIFY(!CreateSqlDatabase("GRAND3"));
         for (const QString& s : m_engine.log)
             QVERIFY2(!s.contains("CREATE"), qPrintable(s));
+    }
+
+    // A form's table that lags behind its fields: made when missing, then every missing column
+    // through the module's statement routine, with its time-out and its log line.
+    void tableRepair() {
+        SchemaFixture f;
+        m_server.config["Raporlar|Zaman Asimi Suresi"] = "77";
+        f.start(kServerArgs);
+        auto server = m_engine.responder;
+        m_engine.responder = [&](const QString& c,
+                                 const QString& s) -> std::optional<RecordingEngine::Answer> {
+            if (s != "SELECT  * FROM [KALEM]") return server(c, s);
+            RecordingEngine::Answer a;
+            QStringList columns{"KALEMID"};
+            for (const QString& o : std::as_const(m_server.objects))
+                if (o.startsWith("KALEM.")) columns << o.mid(6);
+            a.result = RecordingEngine::rows(columns, {});
+            return a;
+        };
+        TDDSet ds;
+        ds.setConnection(f.fsdm->DB);
+        ds.eTableName = "KALEM";
+        addRepairFields(ds);
+        MarkedTranslation marked;
+        SetTranslationService(&marked);
+        SqlActionLog = true;
+        m_engine.log.clear();
+        f.ui.clear();
+        // The field without a column type is reported and skipped; the open then fails.
+        QVERIFY_THROWS_EXCEPTION(EUserError, AddMissingColumns(ds));
+        SqlActionLog = false;
+        SetTranslationService(nullptr);
+        const QString probe =
+            "DB: select * from dbo.sysobjects where id = object_id(N'[dbo].[KALEM]') and OBJECTPROPERTY(id, ";
+        QStringList sent = schemaStatements();
+        sent.removeAll("DB: SELECT TARIH FROM PTARIH"); // the action log's date
+        QCOMPARE(sent,
+                 QStringList(
+                     {probe + "N'IsView') = 1", probe + "N'IsUserTable') = 1",
+                      "DB: CREATE TABLE [dbo].[KALEM] ( [KALEMID] [int] NOT NULL ) ON [PRIMARY]",
+                      "DB: ALTER TABLE [dbo].[KALEM] WITH NOCHECK ADD CONSTRAINT [PK_KALEM] PRIMARY KEY "
+                      "CLUSTERED ([KALEMID])  ON [PRIMARY]",
+                      "DB: SELECT  * FROM [KALEM]", "DB: ALTER TABLE [KALEM] ADD ADI NVarChar (30)",
+                      "DB: ALTER TABLE [KALEM] ADD NOTLAR NText", "DB: ALTER TABLE [KALEM] ADD RESIM IMAGE",
+                      "DB: ALTER TABLE [KALEM] ADD ADET INTEGER", "DB: ALTER TABLE [KALEM] ADD FIYAT FLOAT",
+                      "DB: ALTER TABLE [KALEM] ADD TARIH DATETIME", "DB: ALTER TABLE [KALEM] ADD AKTIF BIT",
+                      "DB: SELECT  * FROM [KALEM]"}));
+        QCOMPARE(f.ui.calls().size(), 1);
+        QCOMPARE(f.ui.calls()[0].kind, QString("showMessage"));
+        QCOMPARE(f.ui.calls()[0].text, QString("EN:Bu Alan Tipi Bulunamadı; Field Name :ORAN"));
+        QCOMPARE(f.fsdm->DB->CommandTimeout, 77);
+        QCOMPARE(f.fsdm->q3->CommandTimeout, 77);
+        const QString log = actionLogText(f.tmp.path());
+        QVERIFY2(log.contains("\"ALTER TABLE [KALEM] ADD ADI NVarChar (30) \""), qPrintable(log));
+        QVERIFY(log.contains("\"ALTER TABLE [KALEM] ADD AKTIF BIT \""));
+
+        // A table that is there already: no DDL but the missing column.
+        m_engine.log.clear();
+        delete ds.FindField("ORAN");
+        auto* extra = new TStringField(&ds);
+        extra->FieldName = "BIRIM";
+        extra->Size = 5;
+        extra->setDataSet(&ds);
+        m_engine.answerRows("N'IsUserTable') = 1", {"id"}, {{1}});
+        AddMissingColumns(ds);
+        QVERIFY(ds.Active());
+        QStringList ddl;
+        for (const QString& e : schemaStatements())
+            if (isDdl(e)) ddl << e;
+        QCOMPARE(ddl, QStringList{"DB: ALTER TABLE [KALEM] ADD BIRIM NVarChar (5)"});
     }
 
     void trackAccessKeepsOneRowPerUser() {
