@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -40,6 +42,22 @@ struct CursorGuard {
 
 QString sysdatabasesSql(const QString& name) {
     return "SELECT * FROM master.dbo.sysdatabases WHERE name=" + QuoteSql(name);
+}
+
+// The creation script built into the program, for a program folder that lacks DB/dbscript.sql.
+QStringList embeddedScriptLines(const QString& fileName) {
+    QString name = fileName;
+    name.replace(u'\\', u'/');
+    if (QFileInfo(name).fileName().compare(QLatin1String("dbscript.sql"), Qt::CaseInsensitive) != 0)
+        return {};
+    initSchemaResource();
+    QFile f(QStringLiteral(":/schema/dbscript.sql"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
 }
 
 } // namespace
@@ -192,7 +210,9 @@ void RunCreationScript(const QString& fileName, const QString& databaseName, TMo
     QString dataDir = DbSqlFolder();
     while (dataDir.endsWith(u'/') || dataDir.endsWith(u'\\'))
         dataDir.chop(1);
-    QStringList lines = ReadTextLines(fileName);
+    bool found = false;
+    QStringList lines = ReadTextLines(fileName, &found);
+    if (!found) lines = embeddedScriptLines(fileName);
     QStringList batch;
     for (int i = 0; i < lines.size(); ++i) {
         QString line = ReplaceScriptMacros(lines[i], databaseName, dataDir);
@@ -381,9 +401,18 @@ void CreateTableIfMissing(TDDSet& dataSet) {
 
 void AddMissingColumns(TDDSet& dataSet) {
     CreateTableIfMissing(dataSet);
+    const QString table = dataSet.eTableName;
+    // Table and field names of stored designs reach DDL only as plain identifiers.
+    if (!IsSafeIdentifier(table)) throw EUserError(QStringLiteral("Geçersiz tablo adı: %1").arg(table));
     TDDSet* q = FSDM->q;
     q->Close();
-    q->eTableName = dataSet.eTableName;
+    const QString ownTable = q->eTableName;
+    auto restore = qScopeGuard([&] {
+        q->Close();
+        q->setCommandText(QString());
+        q->eTableName = ownTable;
+    });
+    q->eTableName = table;
     q->setCommandText(QString());
     try {
         q->Open();
@@ -393,8 +422,23 @@ void AddMissingColumns(TDDSet& dataSet) {
                        Translate(QStringLiteral(" : Belirtilen Table Yok Yaratılsın mı ?")) + "\r" +
                        ExceptionMessage(e));
     }
+    QSet<QString> have;
+    if (q->Active())
+        for (const QString& name : q->FieldNames())
+            have.insert(name.toUpper());
     q->Close();
-    // Adds the columns the dataset's fields need, with the dataset class's type rules, and
-    // opens the dataset; a failing ALTER raises.
-    AddMissingFields(&dataSet);
+    for (TField* f : dataSet.PersistentFields()) {
+        if (f->FieldKind != fkData || have.contains(f->FieldName.toUpper())) continue;
+        const QString type = FieldColumnType(f, IsSqlServer);
+        if (type.isEmpty()) {
+            Ui().showMessage(Translate(QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :")) +
+                             f->FieldName);
+            continue;
+        }
+        if (!IsSafeIdentifier(f->FieldName))
+            throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
+        // Logged and timed as every statement of the module; a failure raises.
+        ExecOrOpenSqlQ3("ALTER TABLE [" + table + "] ADD " + f->FieldName + " " + type);
+    }
+    dataSet.Open();
 }

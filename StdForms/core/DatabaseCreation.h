@@ -27,7 +27,8 @@ TMorvaneDB* MasterConnection();
 QString MasterConnectionString();
 
 // The creation script: OTELADI and DATADIR replaced in every line, batches ended by lines
-// that begin with "GO" run on connection; lines after the last "GO" are not run.
+// that begin with "GO" run on connection; lines after the last "GO" are not run. A missing
+// DB/dbscript.sql is read from the script built into the program.
 QString ReplaceScriptMacros(const QString& line, const QString& databaseName, const QString& dataDir);
 void RunCreationScript(const QString& fileName, const QString& databaseName, TMorvaneDB& connection);
 // DB/dbscript.sql, or DB/Muhasebedbscript.sql in the accounting module.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QSysInfo>
 
 #include <sql.h>
@@ -30,7 +31,16 @@ void chooseDatabaseOrExit() {
     if (Ui().chooseDatabase() == mrCancel) throw EProgramExit(0);
 }
 
+// The demo database is tried once per start. The creation resolves the parameters again;
+// those inner resolutions neither create nor ask.
+bool g_demoTried = false;
+bool g_demoCreating = false;
+
 } // namespace
+
+void ForgetDemoDatabaseAttempt() {
+    g_demoTried = false;
+}
 
 QString DbIniName() { return ModuleCode == 64 ? QStringLiteral("DataMuh") : QStringLiteral("Database"); }
 
@@ -103,8 +113,23 @@ void ResolveDbParameters() {
                 if (DbName.isEmpty() && !DbServer.isEmpty()) {
                     if (DemoDatabaseName.isEmpty())
                         DemoDatabaseName = ModuleCode == 128 ? QStringLiteral("ZELTO_PERSONEL_DEMO") : QStringLiteral("ZELTODEMO");
-                    if (CreateSqlDatabase(DemoDatabaseName)) WriteDbIni(kParams, QStringLiteral("Database Name"), DemoDatabaseName);
-                    DbName = ReadDbIni(kParams, QStringLiteral("Database Name"), QString());
+                    if (g_demoCreating) return;
+                    if (!g_demoTried) {
+                        g_demoTried = true;
+                        bool created = false;
+                        {
+                            QScopedValueRollback<bool> creating(g_demoCreating, true);
+                            created = CreateSqlDatabase(DemoDatabaseName);
+                        }
+                        if (created) WriteDbIni(kParams, QStringLiteral("Database Name"), DemoDatabaseName);
+                        DbName = ReadDbIni(kParams, QStringLiteral("Database Name"), QString());
+                        if (!DbName.isEmpty()) return;
+                        Ui().showMessage(
+                            Translate(QStringLiteral("Veritabanı Yaratılamadı; Lütfen Çalışılacak "
+                                                     "Veritabanını Seçiniz. Veritabanı : ")) +
+                            DemoDatabaseName);
+                    }
+                    chooseDatabaseOrExit();
                 } else {
                     chooseDatabaseOrExit();
                 }

@@ -5,7 +5,11 @@
 class TMorvaneDB;
 
 // Which database the main connection opens: from the command line, else Database.ini.
+// Database.ini naming a server but no database leads to one attempt per start at the demo
+// database; when it fails, a message and the database choice.
 void ResolveDbParameters();
+// A new start may try the demo database again (ResetGlobals).
+void ForgetDemoDatabaseAttempt();
 void SetDbConnectionString(TMorvaneDB& connection);
 void BuildConnectionString(TMorvaneDB& connection, const QString& databaseName);
 QString DefaultSqlInstance();

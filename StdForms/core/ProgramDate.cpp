@@ -24,9 +24,6 @@ bool readProgramDate(QDate& out) {
     return out.isValid();
 }
 
-// The transaction tUserBeforeDelete opened, committed by the delete of the user row.
-bool g_userDeleteTx = false;
-
 } // namespace
 
 QDate ProgramDate() {
@@ -204,46 +201,16 @@ void tUserBeforeDelete(TDataSet& tUser) {
     if (!ConfirmYesNo(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
         throw EUserError(Translate(QStringLiteral("İşlem iptal Edildi")));
     TMorvaneDB* db = tUser.Connection() ? tUser.Connection() : FSDM->DB;
-    // A delete that failed after its rights rows were removed left its transaction open.
-    if (g_userDeleteTx && db->InTransaction()) db->RollbackTrans();
-    g_userDeleteTx = false;
-    bool own = !db->InTransaction();
-    if (own) db->BeginTrans(true);
+    // Begun after the question, so no lock waits on the user. The dataset's delete ends it:
+    // committed with the user row, rolled back when either delete fails.
+    if (!db->InTransaction()) db->BeginTrans(true);
     try {
         // Raising, so that a failure keeps the user row too.
         db->Execute("DELETE FROM USERD WHERE KODU=" +
                     QuoteSql(tUser.FieldByName(QStringLiteral("KODU"))->AsString()));
     } catch (const std::exception& e) {
-        if (own) db->RollbackTrans();
         throw EUserError(ExceptionMessage(e));
     }
-    g_userDeleteTx = own;
-}
-
-void tUserAfterDelete(TDataSet& tUser) {
-    if (!g_userDeleteTx) return;
-    g_userDeleteTx = false;
-    TMorvaneDB* db = tUser.Connection() ? tUser.Connection() : FSDM->DB;
-    if (db->InTransaction()) db->CommitTrans();
-}
-
-void DeleteUserWithRights(TDataSet& tUser) {
-    try {
-        tUser.Delete();
-    } catch (...) {
-        if (g_userDeleteTx) {
-            g_userDeleteTx = false;
-            TMorvaneDB* db = tUser.Connection() ? tUser.Connection() : FSDM->DB;
-            if (db->InTransaction()) db->RollbackTrans();
-        }
-        throw;
-    }
-}
-
-void BindUserHandlers(TDataSet& tUser) {
-    tUser.OnNewRecord = [](TDataSet* ds) { tUserNewRecord(*ds); };
-    tUser.BeforeDelete = [](TDataSet* ds) { tUserBeforeDelete(*ds); };
-    tUser.AfterDelete = [](TDataSet* ds) { tUserAfterDelete(*ds); };
 }
 
 void ExcelRprGetFieldCount(int count) {

@@ -37,12 +37,7 @@ void tDovizDNewRecord(TDataSet& tDovizD);
 void tKurGirNewRecord(TDataSet& tKurGir);
 void tMesajNewRecord(TDataSet& tMesaj);
 void tUserNewRecord(TDataSet& tUser);
-// Asks, then deletes the user's USERD rows in a transaction that the delete of the user row
-// itself commits (tUserAfterDelete); a No, or a failure, cancels the delete and keeps both.
+// Asks, then deletes the user's USERD rows in a transaction that the dataset's delete ends
+// with the user row; a No, or a failure of either delete, keeps both.
 void tUserBeforeDelete(TDataSet& tUser);
-void tUserAfterDelete(TDataSet& tUser);
-// Deletes the current user row together with its rights rows, all or nothing.
-void DeleteUserWithRights(TDataSet& tUser);
-// Binds the handlers above to a user dataset.
-void BindUserHandlers(TDataSet& tUser);
 void ExcelRprGetFieldCount(int count);

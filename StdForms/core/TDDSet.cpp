@@ -261,7 +261,10 @@ int TDDSet::NextCounterValue() {
             const bool own = !db->InTransaction();
             try {
                 if (own) db->BeginTrans(true);
-                db->Execute(QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE [TABLENAME] = ?"),
+                // A NULL counter counts as 0, as the counter routines treat it.
+                db->Execute("UPDATE SAYACLAR SET SIRANO = " +
+                                DialectFor(db->IsSqlServerProvider()).isNull(QStringLiteral("SIRANO"), "0") +
+                                " + 1 WHERE [TABLENAME] = ?",
                             {name});
                 DbResult r =
                     db->Query(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ?"), {name});
@@ -303,6 +306,37 @@ void ReopenDataSet(TDataSet* dataSet) {
     dataSet->Open();
 }
 
+QString FieldColumnType(const TField* field, bool sqlServer) {
+    switch (field->DataType()) {
+    case DbFieldType::String:
+    case DbFieldType::WideString:
+        return (sqlServer ? QStringLiteral("NVarChar (") : QStringLiteral("Text (")) +
+               QString::number(field->Size) + u')';
+    case DbFieldType::Memo:
+        return sqlServer ? QStringLiteral("NText") : QStringLiteral("Text");
+    case DbFieldType::Blob:
+    case DbFieldType::Graphic:
+        return sqlServer ? QStringLiteral("IMAGE") : QStringLiteral("Text");
+    case DbFieldType::Smallint:
+    case DbFieldType::Integer:
+    case DbFieldType::Word:
+    case DbFieldType::AutoInc:
+    case DbFieldType::Largeint:
+        return QStringLiteral("INTEGER");
+    case DbFieldType::Float:
+    case DbFieldType::Currency:
+        return QStringLiteral("FLOAT");
+    case DbFieldType::Date:
+    case DbFieldType::Time:
+    case DbFieldType::DateTime:
+        return QStringLiteral("DATETIME");
+    case DbFieldType::Boolean:
+        return QStringLiteral("BIT");
+    default:
+        return {};
+    }
+}
+
 void AddMissingFields(TDataSet* dataSet) {
     if (!dataSet) return;
     auto* dd = qobject_cast<TDDSet*>(dataSet);
@@ -319,42 +353,7 @@ void AddMissingFields(TDataSet* dataSet) {
         have.insert(cols.value(r, 0).toString().toUpper());
     for (TField* f : dataSet->PersistentFields()) {
         if (f->FieldKind != fkData || have.contains(f->FieldName.toUpper())) continue;
-        QString type;
-        switch (f->DataType()) {
-        case DbFieldType::String:
-        case DbFieldType::WideString:
-            type = (sqlServer ? QStringLiteral("NVarChar (") : QStringLiteral("Text (")) +
-                   QString::number(f->Size) + u')';
-            break;
-        case DbFieldType::Memo:
-            type = sqlServer ? QStringLiteral("NText") : QStringLiteral("Text");
-            break;
-        case DbFieldType::Blob:
-        case DbFieldType::Graphic:
-            type = sqlServer ? QStringLiteral("IMAGE") : QStringLiteral("Text");
-            break;
-        case DbFieldType::Smallint:
-        case DbFieldType::Integer:
-        case DbFieldType::Word:
-        case DbFieldType::AutoInc:
-        case DbFieldType::Largeint:
-            type = QStringLiteral("INTEGER");
-            break;
-        case DbFieldType::Float:
-        case DbFieldType::Currency:
-            type = QStringLiteral("FLOAT");
-            break;
-        case DbFieldType::Date:
-        case DbFieldType::Time:
-        case DbFieldType::DateTime:
-            type = QStringLiteral("DATETIME");
-            break;
-        case DbFieldType::Boolean:
-            type = QStringLiteral("BIT");
-            break;
-        default:
-            break;
-        }
+        const QString type = FieldColumnType(f, sqlServer);
         if (type.isEmpty()) {
             Ui().showMessage(QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :") + f->FieldName);
             continue;

@@ -87,3 +87,6 @@ void ReopenDataSet(TDataSet* dataSet);
 // Adds to the dataset's table a column for every persistent data field the table lacks, then
 // opens the dataset. A failing ALTER or open raises.
 void AddMissingFields(TDataSet* dataSet);
+// The column type a field's class gets when it is added to its table; empty for a class
+// without one.
+QString FieldColumnType(const TField* field, bool sqlServer);

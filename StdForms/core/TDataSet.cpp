@@ -4,6 +4,8 @@
 #include "TDataSource.h"
 #include "TMorvaneDB.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -945,6 +947,20 @@ void TDataSet::Delete() {
         throw EUserError(QStringLiteral("Kayıt yok (Cannot perform this operation on an empty dataset)"));
     if (!CanModify())
         throw EUserError(QStringLiteral("Salt okunur veri kümesi (Cannot modify a read-only dataset)"));
+    // A transaction the before-delete step opens on this connection (a handler deleting the
+    // rows that go with this one) belongs to this delete: committed with the row, rolled back
+    // on every failure, so it never outlives the call.
+    const QPointer<TMorvaneDB> db = m_connection;
+    const bool outside = db && !db->InTransaction();
+    auto opened = [&] { return outside && db && db->InTransaction(); };
+    auto rollback = qScopeGuard([&] {
+        if (!opened()) return;
+        try {
+            db->RollbackTrans();
+        } catch (const std::exception&) {
+            // The connection is gone; its transaction went with it.
+        }
+    });
     DoBeforeDelete();
     DoBeforeScroll();
     if (m_state == dsEdit) {
@@ -969,8 +985,10 @@ void TDataSet::Delete() {
         std::vector<QVariant> original(m_data.cells.begin() + phys * m_width,
                                        m_data.cells.begin() + (phys + 1) * m_width);
         writeDelete(original);
-        m_status[size_t(phys)] = RowGone;
     }
+    if (opened()) db->CommitTrans();
+    rollback.dismiss();
+    if (m_lockType != ltBatchOptimistic) m_status[size_t(phys)] = RowGone;
     m_view.erase(m_view.begin() + m_cursor);
     if (m_cursor >= int(m_view.size())) m_cursor = int(m_view.size()) - 1;
     m_eof = m_bof = m_view.empty();

@@ -3,9 +3,11 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "DbParameters.h"
+#include "ProgramDate.h"
 #include "SqlText.h"
 #include "StatusText.h"
 #include "TDDSet.h"
+#include "TDataSource.h"
 #include "Translate.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
@@ -13,7 +15,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 
 int ModuleCode;
@@ -86,6 +90,7 @@ void ResetGlobals() {
     ProgramDateTableOn = false;
     SqlInstanceName.clear(); // set at start-up, after the first resolution
     DemoDatabaseName.clear();
+    ForgetDemoDatabaseAttempt();
     RprFolderName = QStringLiteral("RPR");
     Fr3FolderName = QStringLiteral("FR3");
     FrfFolderName = QStringLiteral("FRF");
@@ -171,11 +176,40 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     qRapor2 = scratch("qRapor2", true);
     qRaporTarih = scratch("qRaporTarih", false);
 
+    auto table = [&](const char* name, const char* tableName) {
+        TDDSet* d = scratch(name, true);
+        d->eTableName = QString::fromLatin1(tableName);
+        return d;
+    };
+    tDoviz = table("tDoviz", "DOVIZ");
+    tDoviz->AfterOpen = [](TDataSet* ds) { tDovizAfterOpen(*ds); };
+    dsDoviz = new TDataSource(this);
+    dsDoviz->setObjectName(QStringLiteral("dsDoviz"));
+    dsDoviz->setDataSet(tDoviz);
+    tDovizD = table("tDovizD", "DOVIZISL");
+    tDovizD->eFilter = QStringLiteral("KODU=:KODU");
+    tDovizD->setDataSource(dsDoviz);
+    tDovizD->OnNewRecord = [](TDataSet* ds) { tDovizDNewRecord(*ds); };
+    tKurGir = table("tKurGir", "DOVIZISL");
+    tKurGir->OnNewRecord = [](TDataSet* ds) { tKurGirNewRecord(*ds); };
+    tMesaj = table("tMesaj", "MESAJ");
+    tMesaj->OnNewRecord = [](TDataSet* ds) { tMesajNewRecord(*ds); };
+    tUser = table("tUser", "USER");
+    tUser->setCommandText(QStringLiteral("SELECT  * FROM [USER]"));
+    tUser->OnNewRecord = [](TDataSet* ds) { tUserNewRecord(*ds); };
+    tUser->BeforeDelete = [](TDataSet* ds) { tUserBeforeDelete(*ds); };
+    tUserD = table("tUserD", "USERD");
+    tLog = table("tLog", "LOG");
+    tLog->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");
+
     FSDM = this;
 }
 
 TFSDM::~TFSDM() {
     // The datasets go before the connection they are bound to.
+    for (TDDSet* d : {tDovizD, tDoviz, tKurGir, tMesaj, tUser, tUserD, tLog})
+        delete d;
+    delete dsDoviz;
     for (TDDSet* d : {q, qL, q2, q3, qRapor, qRapor2, qRaporTarih})
         delete d;
     DataModuleDestroy();
@@ -206,7 +240,10 @@ void echoStatement(const QString& line, bool commentMarks) {
                 break;
             }
     if (memo) {
-        if (memo->document()->blockCount() > 200) memo->clear();
+        // Lines as the memo counts them: the empty block after the last line break is none.
+        const QTextDocument* doc = memo->document();
+        int lines = doc->blockCount() - (doc->lastBlock().text().isEmpty() ? 1 : 0);
+        if (lines > 200) memo->clear();
         if (memo->isVisible()) {
             QTextCursor c(memo->document());
             c.movePosition(QTextCursor::Start);

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QWidget;
+class TDataSource;
 class TDDSet;
 
 // Global values of the framework: the module-level variables of the shared data module.
@@ -70,6 +71,11 @@ public:
 
     // Scratch datasets of the SQL routines; q, q2, q3, qRapor and qRapor2 start bound to DB.
     TDDSet *q, *qL, *q2, *q3, *qRapor, *qRapor2, *qRaporTarih;
+
+    // Table components on DB, their handlers bound at creation. tDovizD holds the rates of
+    // tDoviz's current currency (through dsDoviz, by KODU).
+    TDDSet *tUser, *tUserD, *tLog, *tDoviz, *tDovizD, *tKurGir, *tMesaj;
+    TDataSource* dsDoviz;
 
     // Fields of the module.
     QString UserCode;

@@ -237,6 +237,30 @@ private slots:
         QCOMPARE(memo->toPlainText(), QString("/* 08:01:02 */ SELECT 1\n"));
     }
 
+    // The memo is cleared once it holds more than 200 lines: the 202nd echo, not the 201st.
+    void statementEchoKeeps200Lines() {
+        makeDb(home() + "t.db");
+        TFSDM fsdm;
+        fsdm.DB->BeforeConnect = nullptr;
+        fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + home() + "t.db");
+        QWidget main;
+        auto* memo = new QPlainTextEdit(&main);
+        memo->setObjectName("mmoSQL");
+        main.show();
+        SetMainForm(&main);
+        UserLevel = 6;
+        auto lines = [&] { return int(memo->toPlainText().count(u'\n')); };
+        for (int i = 1; i <= 201; ++i)
+            fsdm.DB->Query(QString("SELECT %1").arg(i));
+        QCOMPARE(lines(), 201);
+        QVERIFY(memo->toPlainText().endsWith(" */ SELECT 1\n"));
+        fsdm.DB->Query("SELECT 202");
+        UserLevel = 0;
+        SetMainForm(nullptr);
+        QCOMPARE(lines(), 1);
+        QVERIFY(memo->toPlainText().endsWith(" */ SELECT 202\n"));
+    }
+
     void branchConnectionNeedsBranch() {
         TFSDM fsdm;
         try {

@@ -331,6 +331,53 @@ private slots:
         QCOMPARE(ds.PendingUpdateCount(), 2);
     }
 
+    // A before-delete handler that deletes dependent rows in a transaction of its own: the
+    // dataset's delete commits it with the row or rolls it back, whatever fails.
+    void deleteEndsTheHandlersTransaction_data() {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<QString>("failing"); // "", "handler" or "row"
+        for (bool odbc : {false, true}) {
+            const char* d = odbc ? "odbc, " : "sqlite, ";
+            QTest::addRow("%sboth deleted", d) << odbc << "";
+            QTest::addRow("%shandler fails", d) << odbc << "handler";
+            QTest::addRow("%srow delete fails", d) << odbc << "row";
+        }
+    }
+    void deleteEndsTheHandlersTransaction() {
+        QFETCH(bool, odbc);
+        QFETCH(QString, failing);
+        DataSetFixture fx(kKart, odbc);
+        fx.exec("CREATE TABLE KARTD (KARTID INTEGER, AD VARCHAR(10));"
+                "INSERT INTO KARTD VALUES (1,'a'),(1,'b'),(2,'c');");
+        if (failing == "row")
+            fx.exec("CREATE TRIGGER KEEP BEFORE DELETE ON KART BEGIN SELECT RAISE(ABORT,'locked'); END");
+        auto ds = openKart(fx.db.get());
+        TMorvaneDB* db = fx.db.get();
+        ds->BeforeDelete = [&](TDataSet* d) {
+            if (!db->InTransaction()) db->BeginTrans(true);
+            db->Execute("DELETE FROM KARTD WHERE KARTID=?", {d->FieldByName("KARTID")->Value()});
+            if (failing == "handler") throw EUserError("stop");
+        };
+        bool afterDelete = false;
+        ds->AfterDelete = [&](TDataSet*) { afterDelete = !db->InTransaction(); };
+        bool raised = false;
+        try {
+            ds->Delete();
+        } catch (const std::exception&) {
+            raised = true;
+        }
+        QCOMPARE(raised, !failing.isEmpty());
+        QVERIFY(!db->InTransaction());
+        QCOMPARE(afterDelete, failing.isEmpty());
+        const bool gone = failing.isEmpty();
+        QCOMPARE(fx.count("KART"), gone ? 2 : 3);
+        QCOMPARE(fx.count("KARTD"), gone ? 1 : 3);
+        QCOMPARE(ds->RecordCount(), gone ? 2 : 3);
+        // The connection writes on its own again.
+        db->Execute("UPDATE KART SET AD='x' WHERE KARTID=3");
+        QCOMPARE(fx.scalar("SELECT AD FROM KART WHERE KARTID=3"), QString("x"));
+    }
+
     void filter_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("names");

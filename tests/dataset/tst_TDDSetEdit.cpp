@@ -57,6 +57,7 @@ private slots:
         QTest::newRow("rows, no counter row")
             << "INSERT INTO ODA (ODAID, AD) VALUES (7, 'x'), (3, 'y');" << 8 << 9;
         QTest::newRow("counter row") << "INSERT INTO SAYACLAR VALUES ('ODA', 50);" << 50 << 51;
+        QTest::newRow("NULL counter counts from 0") << "INSERT INTO SAYACLAR VALUES ('ODA', NULL);" << 0 << 1;
     }
     void counterNumbering() {
         QFETCH(QString, seed);

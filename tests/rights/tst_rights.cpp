@@ -382,11 +382,62 @@ private slots:
         QCOMPARE(BranchFilter, QStringLiteral(" 1=1 "));
     }
 
+    // A record opening whose list dataset knows a column the table lacks: the table is repaired
+    // through the statement routine (its action log line shows it) and the record is edited.
+    void openFormOnRecordRepairsTheTable() {
+        RightsActive = false;
+        SqlActionLog = true;
+        struct Priced : TFKalem {
+            Priced() {
+                auto add = [this](TField* f, const char* name) {
+                    f->FieldName = QString::fromLatin1(name);
+                    f->setDataSet(list);
+                };
+                add(new TIntegerField(list), "KALEMID");
+                auto* adi = new TStringField(list);
+                adi->Size = 30;
+                add(adi, "ADI");
+                add(new TFloatField(list), "FIYAT");
+            }
+        };
+        TFormClass priced{QStringLiteral("TFKalem"), [] {
+                              QWidget* f = new Priced;
+                              CompleteFormCreation(f);
+                              return f;
+                          }};
+        int state = -1;
+        QString name;
+        fx->ui.onModal([&](QDialog* d) {
+            auto* f = static_cast<TFKalem*>(d);
+            state = int(f->list->State());
+            name = f->list->FieldByName(QStringLiteral("ADI"))->AsString();
+            return int(mrOk);
+        });
+        QPointer<QWidget> form;
+        QCOMPARE(OpenForm(priced, form, 1, QStringLiteral("KALEMID=5"), true), int(mrOk));
+        SqlActionLog = false;
+        QCOMPARE(state, int(dsEdit));
+        QCOMPARE(name, QStringLiteral("Vida"));
+        QVERIFY(infos().isEmpty());
+        QCOMPARE(
+            fx->dm->DB->Query(QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('KALEM')"))
+                .value(0, 0)
+                .toString(),
+            QStringLiteral("KALEMID,ADI,FIYAT"));
+        QString log;
+        for (const QFileInfo& fi : QDir(fx->home.path() + "/Actions").entryInfoList(QDir::Files)) {
+            QFile file(fi.filePath());
+            if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
+        }
+        QVERIFY2(log.contains(QStringLiteral("\"ALTER TABLE [KALEM] ADD FIYAT FLOAT \"")), qPrintable(log));
+    }
+
     void modalOpeningAlwaysMakesAFreshInstance() {
         RightsActive = false;
         QPointer<QWidget> first;
         QPointer<QWidget> inner;
         QPointer<QWidget> innerForm;
+        bool survived = false;
         fx->ui.onModal([&](QDialog* d) {
             first = d;
             // The running form opens its own class again: it must survive the call.
@@ -395,10 +446,13 @@ private slots:
                 return int(mrCancel);
             });
             OpenForm(FormClassOf<TFStdDev>(), innerForm, 0, QString(), true);
+            // Still the open instance under its own name, not marked for freeing.
+            survived = FindOpenForm(QStringLiteral("FStdDev")) == first;
             return int(mrOk);
         });
         QPointer<QWidget> form;
         QCOMPARE(OpenForm(FormClassOf<TFStdDev>(), form, 0, QString(), true), int(mrOk));
+        QVERIFY(survived);
         QVERIFY(first && inner);
         QVERIFY(first != inner);
         QVERIFY(!form && !innerForm);

@@ -370,18 +370,158 @@ private slots:
         Q_UNUSED(ui);
     }
 
+    // The module's table components, and what their handlers give a new row.
+    void tableComponentsAndTheirHandlers() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("INSERT INTO PTARIH (TARIH) VALUES ('2026-01-05')");
+        f.start();
+        f.exec("DELETE FROM DOVIZ"); // the start-up adds the base currency
+        TFSDM& m = *f.fsdm;
+        for (TDDSet* d : {m.tUser, m.tUserD, m.tLog, m.tDoviz, m.tDovizD, m.tKurGir, m.tMesaj}) {
+            QCOMPARE(m.findChild<TDDSet*>(d->objectName()), d);
+            QCOMPARE(d->Connection(), m.DB);
+        }
+
+        // An empty currency table gets the four currencies; a filtered open adds nothing.
+        m.tDoviz->eFilter = "KODU='CHF'";
+        m.tDoviz->Open();
+        QVERIFY(m.tDoviz->IsEmpty());
+        m.tDoviz->Close();
+        m.tDoviz->eFilter.clear();
+        m.tDoviz->Open();
+        QCOMPARE(f.scalar("SELECT group_concat(KODU, ',') FROM (SELECT KODU FROM DOVIZ ORDER BY rowid)")
+                     .toString(),
+                 QString("TL,USD,EURO,GBP"));
+        QCOMPARE(m.tDoviz->RecordCount(), 4);
+
+        // The rates of the current currency, dated with the program date.
+        f.exec("INSERT INTO DOVIZISL (TARIH,KODU,KUR3) VALUES ('2026-01-04','USD',30)");
+        m.tDoviz->eOrder = "KODU";
+        ReopenDataSet(m.tDoviz);
+        QVERIFY(m.tDoviz->Locate("KODU", "EURO"));
+        m.tDovizD->Open();
+        QVERIFY(m.tDovizD->IsEmpty());
+        QVERIFY(m.tDoviz->Locate("KODU", "USD"));
+        QCOMPARE(m.tDovizD->RecordCount(), 1);
+        m.tDovizD->Append();
+        QCOMPARE(m.tDovizD->FieldByName("TARIH")->AsDateTime(), QDateTime(QDate(2026, 1, 5), QTime()));
+        m.tDovizD->Cancel();
+        m.tKurGir->Open();
+        m.tKurGir->Append();
+        QCOMPARE(m.tKurGir->FieldByName("TARIH")->AsDateTime(), QDateTime(QDate(2026, 1, 5), QTime()));
+        m.tKurGir->Cancel();
+
+        // A message from the user, now, unread.
+        m.UserCode = "AY";
+        m.tMesaj->Open();
+        m.tMesaj->Append();
+        QCOMPARE(m.tMesaj->FieldByName("GONDEREN")->AsString(), QString("AY"));
+        QCOMPARE(m.tMesaj->FieldByName("TARIH")->AsDateTime(), m_clock.now());
+        QCOMPARE(m.tMesaj->FieldByName("OKUNDU")->AsInteger(), 0);
+        m.tMesaj->FieldByName("MESAJ")->setAsString("Merhaba");
+        m.tMesaj->Post();
+        QCOMPARE(f.scalar("SELECT GONDEREN || '|' || OKUNDU FROM MESAJ").toString(), QString("AY|0"));
+
+        // A new user has the highest level.
+        QCOMPARE(m.tUser->CommandText(), QString("SELECT  * FROM [USER]"));
+        m.tUser->Open();
+        m.tUser->Append();
+        QCOMPARE(m.tUser->FieldByName("YETKISI")->AsInteger(), 7);
+        m.tUser->FieldByName("KODU")->setAsString("YENI");
+        m.tUser->Post();
+        QCOMPARE(f.scalar("SELECT YETKISI FROM [USER] WHERE KODU='YENI'").toInt(), 7);
+        m.tUser->Close();
+        m.tUser->Open(); // the same text again after a close
+        QCOMPARE(m.tUser->CommandText(), QString("SELECT  * FROM [USER]"));
+
+        m.tLog->Open();
+        QVERIFY(m.tLog->CommandText().endsWith(" ORDER BY TARIH DESC,SAAT DESC "));
+    }
+
+    // Table repair on the file database: the file dialect's column types through the module's
+    // statement routine; a missing table is asked about, then its columns fail.
+    void tableRepair() {
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("CREATE TABLE KALEM (KALEMID INTEGER PRIMARY KEY, ADI NVARCHAR(30))");
+        f.exec("INSERT INTO KALEM VALUES (5,'Vida')");
+        f.start();
+        WriteConfig("Raporlar", "Zaman Asimi Suresi", "77");
+        TDDSet ds;
+        ds.setConnection(f.fsdm->DB);
+        ds.eTableName = "KALEM";
+        auto add = [&](TField* fld, const char* name, int size = 0) {
+            fld->FieldName = name;
+            if (size) fld->Size = size;
+            fld->setDataSet(&ds);
+        };
+        add(new TIntegerField(&ds), "KALEMID");
+        add(new TStringField(&ds), "ADI", 30);
+        add(new TStringField(&ds), "BIRIM", 5);
+        add(new TMemoField(&ds), "NOTLAR");
+        add(new TBlobField(&ds), "RESIM");
+        add(new TFloatField(&ds), "FIYAT");
+        add(new TDateTimeField(&ds), "TARIH");
+        add(new TBooleanField(&ds), "AKTIF");
+        struct Marked : TranslationService {
+            QString translate(const QString& text) override { return "EN:" + text; }
+        } marked;
+        SetTranslationService(&marked);
+        f.statements.clear();
+        f.ui.clear();
+        AddMissingColumns(ds);
+        QVERIFY(ds.Active());
+        QCOMPARE(ds.FieldByName("ADI")->AsString(), QString("Vida"));
+        QStringList ddl;
+        for (const QString& st : std::as_const(f.statements))
+            if (st.startsWith("ALTER") || st.startsWith("CREATE") || st.contains("sysobjects")) ddl << st;
+        QCOMPARE(ddl, QStringList(
+                          {"ALTER TABLE [KALEM] ADD BIRIM Text (5)", "ALTER TABLE [KALEM] ADD NOTLAR Text",
+                           "ALTER TABLE [KALEM] ADD RESIM Text", "ALTER TABLE [KALEM] ADD FIYAT FLOAT",
+                           "ALTER TABLE [KALEM] ADD TARIH DATETIME", "ALTER TABLE [KALEM] ADD AKTIF BIT"}));
+        QVERIFY(f.statements.contains("SELECT  * FROM [KALEM]"));
+        QCOMPARE(f.scalar("SELECT group_concat(name, ',') FROM pragma_table_info('KALEM')").toString(),
+                 QString("KALEMID,ADI,BIRIM,NOTLAR,RESIM,FIYAT,TARIH,AKTIF"));
+        QCOMPARE(f.fsdm->DB->CommandTimeout, 77);
+        QVERIFY(f.ui.calls().isEmpty());
+
+        // A table that is not there: the question, then the first column fails.
+        TDDSet missing;
+        missing.setConnection(f.fsdm->DB);
+        missing.eTableName = "YOK";
+        auto* ad = new TStringField(&missing);
+        ad->FieldName = "AD";
+        ad->Size = 10;
+        ad->setDataSet(&missing);
+        f.ui.answer(mrNo);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, AddMissingColumns(missing));
+        SetTranslationService(nullptr);
+        QCOMPARE(f.ui.calls().size(), 1);
+        QCOMPARE(f.ui.calls()[0].kind, QString("messageBox"));
+        QVERIFY2(f.ui.calls()[0].text.startsWith(
+                     "SELECT  * FROM [YOK]EN: : Belirtilen Table Yok Yaratılsın mı ?\r"),
+                 qPrintable(f.ui.calls()[0].text));
+        QVERIFY(f.statements.contains("ALTER TABLE [YOK] ADD AD Text (10)"));
+        QVERIFY(!f.fsdm->q->Active());
+        QVERIFY(f.fsdm->q->eTableName.isEmpty());
+    }
+
     void userDeleteTakesRightsRows_data() {
         QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("breakRights");
+        QTest::addColumn<QString>("lock"); // a trigger that makes one of the two deletes fail
         QTest::addColumn<int>("users");
         QTest::addColumn<int>("rights");
-        QTest::newRow("yes deletes both") << int(mrOk) << false << 1 << 1;
-        QTest::newRow("no keeps both") << int(mrCancel) << false << 2 << 3;
-        QTest::newRow("failing rights delete keeps the user") << int(mrOk) << true << 2 << -1;
+        QTest::newRow("yes deletes both") << int(mrOk) << "" << 1 << 1;
+        QTest::newRow("no keeps both") << int(mrCancel) << "" << 2 << 3;
+        QTest::newRow("failing rights delete keeps the user") << int(mrOk) << "USERD" << 2 << 3;
+        QTest::newRow("failing user delete keeps the rights") << int(mrOk) << "[USER]" << 2 << 3;
     }
+    // Through the module's own user dataset and its plain Delete: the transaction of the two
+    // deletes ends on every path, so a settings write that follows is seen by other programs.
     void userDeleteTakesRightsRows() {
         QFETCH(int, answer);
-        QFETCH(bool, breakRights);
+        QFETCH(QString, lock);
         QFETCH(int, users);
         QFETCH(int, rights);
         SchemaFixture f;
@@ -391,31 +531,31 @@ private slots:
         f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('A','F1')");
         f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('A','F2')");
         f.exec("INSERT INTO USERD (KODU,FORM) VALUES ('B','F1')");
-        if (breakRights)
-            f.exec("CREATE TRIGGER NO_RIGHTS_DELETE BEFORE DELETE ON USERD BEGIN SELECT "
-                   "RAISE(ABORT,'locked'); END");
+        if (!lock.isEmpty())
+            f.exec("CREATE TRIGGER NO_DELETE BEFORE DELETE ON " + lock +
+                   " BEGIN SELECT RAISE(ABORT,'locked'); END");
         f.start();
-        TDDSet tUser;
-        tUser.setConnection(f.fsdm->DB);
-        tUser.setCommandText("SELECT  * FROM [USER] ORDER BY KODU");
-        BindUserHandlers(tUser);
+        TDDSet& tUser = *f.fsdm->tUser;
         tUser.Open();
-        QCOMPARE(tUser.FieldByName("KODU")->AsString(), QString("A"));
+        QVERIFY(tUser.Locate("KODU", "A"));
         f.ui.answer(answer);
         bool raised = false;
         try {
-            DeleteUserWithRights(tUser);
+            tUser.Delete();
         } catch (const EUserError& e) {
             raised = true;
             if (answer == mrCancel) QCOMPARE(ExceptionMessage(e), QString("İşlem iptal Edildi"));
+        } catch (const EDatabaseError&) {
+            raised = true;
         }
-        QCOMPARE(raised, answer == mrCancel || breakRights);
+        QCOMPARE(raised, answer == mrCancel || !lock.isEmpty());
         QVERIFY(!f.fsdm->DB->InTransaction());
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM [USER]").toInt(), users);
-        if (rights >= 0)
-            QCOMPARE(f.scalar("SELECT COUNT(*) FROM USERD").toInt(), rights);
-        else
-            QCOMPARE(f.scalar("SELECT COUNT(*) FROM USERD").toInt(), 3);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM USERD").toInt(), rights);
+        QCOMPARE(tUser.RecordCount(), users);
+        WriteConfig("Test", "Silmeden Sonra", "1");
+        QCOMPARE(f.scalar("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Silmeden Sonra'").toString(),
+                 QString("1"));
     }
 };
 

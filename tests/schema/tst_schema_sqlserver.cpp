@@ -3,10 +3,13 @@
 #include "Clock.h"
 #include "DatabaseCreation.h"
 #include "DbParameters.h"
+#include "IniFile.h"
 #include "ProgramDate.h"
 #include "RecordingBackend.h"
 #include "SchemaFixture.h"
 #include "SchemaUpgrade.h"
+#include "SqlExecution.h"
+#include "TDDSet.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -145,6 +148,39 @@ bool isDdl(const QString& entry) {
 }
 
 const QStringList kServerArgs{"GRAND", "127.0.0.1", "sa", "pw"};
+
+class MarkedTranslation : public TranslationService {
+public:
+    QString translate(const QString& text) override { return "EN:" + text; }
+};
+
+// Every line of the statement action logs in the Actions folder.
+QString actionLogText(const QString& home) {
+    QString out;
+    for (const QFileInfo& fi : QDir(home + "/Actions").entryInfoList(QDir::Files)) {
+        QFile f(fi.filePath());
+        if (f.open(QIODevice::ReadOnly)) out += QString::fromUtf8(f.readAll());
+    }
+    return out;
+}
+
+// A form's dataset on KALEM with one persistent field of every class.
+void addRepairFields(TDDSet& ds) {
+    auto add = [&](TField* f, const char* name, int size = 0) {
+        f->FieldName = name;
+        if (size) f->Size = size;
+        f->setDataSet(&ds);
+    };
+    add(new TIntegerField(&ds), "KALEMID");
+    add(new TStringField(&ds), "ADI", 30);
+    add(new TMemoField(&ds), "NOTLAR");
+    add(new TBlobField(&ds), "RESIM");
+    add(new TSmallintField(&ds), "ADET");
+    add(new TFloatField(&ds), "FIYAT");
+    add(new TDateTimeField(&ds), "TARIH");
+    add(new TBooleanField(&ds), "AKTIF");
+    add(new TBCDField(&ds), "ORAN"); // no column type for this class
+}
 
 } // namespace
 
@@ -297,17 +333,21 @@ private slots:
     void createSqlDatabase_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("asksDefault");
-        QTest::newRow("company") << "GRAND2" << true;
-        QTest::newRow("demo name asks nothing") << "GRANDDEMO" << false;
+        QTest::addColumn<bool>("scriptInFolder");
+        QTest::newRow("company") << "GRAND2" << true << true;
+        QTest::newRow("demo name asks nothing") << "GRANDDEMO" << false << true;
+        QTest::newRow("built-in script") << "GRAND2" << true << false;
     }
     void createSqlDatabase() {
         QFETCH(QString, name);
         QFETCH(bool, asksDefault);
+        QFETCH(bool, scriptInFolder);
         SchemaFixture f;
         f.start(kServerArgs);
         QDir().mkpath(f.path("DB"));
-        QVERIFY(QFile::copy(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/DB/dbscript.sql",
-                            f.path("DB/dbscript.sql")));
+        if (scriptInFolder)
+            QVERIFY(QFile::copy(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/DB/dbscript.sql",
+                                f.path("DB/dbscript.sql")));
         m_engine.log.clear();
         f.ui.clear();
         if (asksDefault) f.ui.answer(mrCancel);
@@ -325,6 +365,76 @@ private slots:
         }
     }
 
+    // Database.ini names a server but no database, and the demo database cannot be made:
+    // one attempt, a message and the database choice, instead of resolving without end.
+    void demoDatabaseTriedOncePerStart() {
+        SchemaFixture f;
+        IniFile ini(f.path("Database.ini"));
+        ini.writeValue("Database", "SQL Server 2000", "1");
+        ini.writeValue("SQL Server Params", "Server Name", "127.0.0.1");
+        ini.writeValue("SQL Server Params", "Login Name", "sa");
+        ini.writeValue("SQL Server Params", "Database Name", "");
+        AppHome::setProgramArgs({});
+        f.fsdm = std::make_unique<TFSDM>();
+        int checks = 0;
+        m_engine.responder = [&](const QString& c,
+                                 const QString& s) -> std::optional<RecordingEngine::Answer> {
+            RecordingEngine::Answer a;
+            if (s.contains("sysdatabases") && ++checks > 20) {
+                a.fail = true; // the endless resolution ends here instead of in a stack overflow
+                a.message = "Login failed";
+                return a;
+            }
+            if (s.startsWith("CREATE DATABASE")) {
+                a.fail = true;
+                a.message = "CREATE DATABASE permission denied";
+                return a;
+            }
+            return m_server.answer(c, s);
+        };
+        auto creations = [&] {
+            int n = 0;
+            for (const QString& s : m_engine.log)
+                n += s.contains("CREATE DATABASE [ZELTODEMO]");
+            return n;
+        };
+        auto kinds = [&] {
+            QStringList out;
+            for (const auto& c : f.ui.calls())
+                out << c.kind;
+            return out;
+        };
+        f.ui.answer(mrCancel);
+        QVERIFY_THROWS_EXCEPTION(EProgramExit, ResolveDbParameters());
+        QCOMPARE(checks, 2);      // before and after the script
+        QCOMPARE(creations(), 1); // the built-in script: the program folder has none
+        QCOMPARE(kinds(), QStringList({"showMessage", "showMessage", "chooseDatabase"}));
+        QVERIFY(f.ui.calls()[0].text.contains("CREATE DATABASE permission denied"));
+        QCOMPARE(
+            f.ui.calls()[1].text,
+            QString(
+                "Veritabanı Yaratılamadı; Lütfen Çalışılacak Veritabanını Seçiniz. Veritabanı : ZELTODEMO"));
+        QCOMPARE(IniFile(f.path("Database.ini")).value("SQL Server Params", "Database Name"), QString());
+
+        // Later connects of the same start go to the choice without a new attempt.
+        f.ui.clear();
+        f.ui.answer(mrOk);
+        ResolveDbParameters();
+        QCOMPARE(kinds(), QStringList({"chooseDatabase"}));
+        QCOMPARE(creations(), 1);
+
+        // A new start tries again, and a database that can be made is used.
+        ResetGlobals();
+        f.ui.clear();
+        m_engine.responder = [this](const QString& c, const QString& s) { return m_server.answer(c, s); };
+        ResolveDbParameters();
+        QCOMPARE(creations(), 2);
+        QCOMPARE(DbName, QString("ZELTODEMO"));
+        QCOMPARE(IniFile(f.path("Database.ini")).value("SQL Server Params", "Database Name"),
+                 QString("ZELTODEMO"));
+        QCOMPARE(kinds(), QStringList());
+    }
+
     void createSqlDatabaseRefusesUnsafeNames() {
         SchemaFixture f;
         f.start(kServerArgs);
@@ -338,6 +448,76 @@ private slots:
         QVERIFY(!CreateSqlDatabase("GRAND3"));
         for (const QString& s : m_engine.log)
             QVERIFY2(!s.contains("CREATE"), qPrintable(s));
+    }
+
+    // A form's table that lags behind its fields: made when missing, then every missing column
+    // through the module's statement routine, with its time-out and its log line.
+    void tableRepair() {
+        SchemaFixture f;
+        m_server.config["Raporlar|Zaman Asimi Suresi"] = "77";
+        f.start(kServerArgs);
+        auto server = m_engine.responder;
+        m_engine.responder = [&](const QString& c,
+                                 const QString& s) -> std::optional<RecordingEngine::Answer> {
+            if (s != "SELECT  * FROM [KALEM]") return server(c, s);
+            RecordingEngine::Answer a;
+            QStringList columns{"KALEMID"};
+            for (const QString& o : std::as_const(m_server.objects))
+                if (o.startsWith("KALEM.")) columns << o.mid(6);
+            a.result = RecordingEngine::rows(columns, {});
+            return a;
+        };
+        TDDSet ds;
+        ds.setConnection(f.fsdm->DB);
+        ds.eTableName = "KALEM";
+        addRepairFields(ds);
+        MarkedTranslation marked;
+        SetTranslationService(&marked);
+        SqlActionLog = true;
+        m_engine.log.clear();
+        f.ui.clear();
+        // The field without a column type is reported and skipped; the open then fails.
+        QVERIFY_THROWS_EXCEPTION(EUserError, AddMissingColumns(ds));
+        SqlActionLog = false;
+        SetTranslationService(nullptr);
+        const QString probe =
+            "DB: select * from dbo.sysobjects where id = object_id(N'[dbo].[KALEM]') and OBJECTPROPERTY(id, ";
+        QStringList sent = schemaStatements();
+        sent.removeAll("DB: SELECT TARIH FROM PTARIH"); // the action log's date
+        QCOMPARE(sent,
+                 QStringList(
+                     {probe + "N'IsView') = 1", probe + "N'IsUserTable') = 1",
+                      "DB: CREATE TABLE [dbo].[KALEM] ( [KALEMID] [int] NOT NULL ) ON [PRIMARY]",
+                      "DB: ALTER TABLE [dbo].[KALEM] WITH NOCHECK ADD CONSTRAINT [PK_KALEM] PRIMARY KEY "
+                      "CLUSTERED ([KALEMID])  ON [PRIMARY]",
+                      "DB: SELECT  * FROM [KALEM]", "DB: ALTER TABLE [KALEM] ADD ADI NVarChar (30)",
+                      "DB: ALTER TABLE [KALEM] ADD NOTLAR NText", "DB: ALTER TABLE [KALEM] ADD RESIM IMAGE",
+                      "DB: ALTER TABLE [KALEM] ADD ADET INTEGER", "DB: ALTER TABLE [KALEM] ADD FIYAT FLOAT",
+                      "DB: ALTER TABLE [KALEM] ADD TARIH DATETIME", "DB: ALTER TABLE [KALEM] ADD AKTIF BIT",
+                      "DB: SELECT  * FROM [KALEM]"}));
+        QCOMPARE(f.ui.calls().size(), 1);
+        QCOMPARE(f.ui.calls()[0].kind, QString("showMessage"));
+        QCOMPARE(f.ui.calls()[0].text, QString("EN:Bu Alan Tipi Bulunamadı; Field Name :ORAN"));
+        QCOMPARE(f.fsdm->DB->CommandTimeout, 77);
+        QCOMPARE(f.fsdm->q3->CommandTimeout, 77);
+        const QString log = actionLogText(f.tmp.path());
+        QVERIFY2(log.contains("\"ALTER TABLE [KALEM] ADD ADI NVarChar (30) \""), qPrintable(log));
+        QVERIFY(log.contains("\"ALTER TABLE [KALEM] ADD AKTIF BIT \""));
+
+        // A table that is there already: no DDL but the missing column.
+        m_engine.log.clear();
+        delete ds.FindField("ORAN");
+        auto* extra = new TStringField(&ds);
+        extra->FieldName = "BIRIM";
+        extra->Size = 5;
+        extra->setDataSet(&ds);
+        m_engine.answerRows("N'IsUserTable') = 1", {"id"}, {{1}});
+        AddMissingColumns(ds);
+        QVERIFY(ds.Active());
+        QStringList ddl;
+        for (const QString& e : schemaStatements())
+            if (isDdl(e)) ddl << e;
+        QCOMPARE(ddl, QStringList{"DB: ALTER TABLE [KALEM] ADD BIRIM NVarChar (5)"});
     }
 
     void trackAccessKeepsOneRowPerUser() {

@@ -323,6 +323,37 @@ private slots:
         QCOMPARE(fx->setup("SELECT TRANSLATION FROM LANGSENTD").value(0, 0).toString(), QStringLiteral("OK"));
     }
 
+    // The translator double-clicks the message of the confirmation dialog to correct its
+    // translation; the confirming switch is on only for that one translation.
+    void confirmDialogDoubleClickConfirmsTranslation() {
+        fx->addSentence(3, QString(), QString(), QStringLiteral("TAMAM"), QStringLiteral("Ok"));
+        TFConfirmMsgForm form;
+        form.create();
+        form.MessageText = QStringLiteral("Tamam");
+        form.show();
+        QCOMPARE(form.LblMsg->text(), QStringLiteral("Ok"));
+        fx->ui.clear();
+        fx->ui.answerInput(QStringLiteral("OK"));
+        QTest::mouseDClick(form.LblMsg, Qt::LeftButton);
+        QCOMPARE(form.LblMsg->text(), QStringLiteral("OK"));
+        QCOMPARE(fx->ui.calls().size(), 1);
+        QCOMPARE(fx->ui.calls()[0].kind, QStringLiteral("inputQuery"));
+        QCOMPARE(fx->ui.calls()[0].caption, QStringLiteral("Please Enter en Translation :"));
+        QCOMPARE(fx->ui.calls()[0].text, QStringLiteral("Tamam"));
+        QCOMPARE(fx->setup("SELECT TRANSLATION FROM LANGSENTD WHERE LANGSENTID=3").value(0, 0).toString(),
+                 QStringLiteral("OK"));
+        DestroyConfigCache();
+        QCOMPARE(ReadConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
+                            QStringLiteral("x")),
+                 QStringLiteral("0"));
+        // Shown again, the text is translated without a question.
+        fx->ui.clear();
+        form.hide();
+        form.show();
+        QCOMPARE(form.LblMsg->text(), QStringLiteral("OK"));
+        QVERIFY(fx->ui.calls().isEmpty());
+    }
+
     void secondWorkstationAddingTheSameSentence() {
         // Another workstation stores the sentence between this one's look-up and its insert.
         auto own = fx->dm->DBSetup->WillExecute;
