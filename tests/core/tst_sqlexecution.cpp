@@ -10,6 +10,7 @@
 #include "TDDSet.h"
 #include "TFConfirmMsgForm.h"
 #include "TField.h"
+#include "Watchdog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -283,6 +284,31 @@ private slots:
             QCOMPARE(int(f.ui.calls().size()), showErrors ? shown : 0);
             QCOMPARE(logEntries(f), 0);
         }
+    }
+
+    // A NUL byte outside quotes ends the batch with an error instead of a hang.
+    void nulByteInAStatementIsReported() {
+        SdmFixture f(kTables);
+        testsupport::Watchdog dog("ExecOrOpenSql of a text with a NUL byte", std::chrono::seconds(60));
+        const QString sql = QString::fromUtf8(QByteArray("INSERT INTO T2 VALUES (1);\0", 27));
+        ExecOrOpenSql(sql);
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY2(f.ui.calls()[0].text.startsWith("unexpected character U+0000 at position 27 "),
+                 qPrintable(f.ui.calls()[0].text));
+        QCOMPARE(logEntries(f), 1);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM T2").toInt(), 1);
+    }
+
+    void nulByteInAScriptIsReported() {
+        SdmFixture f(kTables);
+        const QByteArray script("INSERT INTO T2 VALUES (7777);\0\r\nGO", 34);
+        writeScript(f.path("s.sql"), script);
+        testsupport::Watchdog dog("RunSqlScript of a script with a NUL byte", std::chrono::seconds(60));
+        RunSqlScript(f.path("s.sql"), nullptr, true);
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY2(f.ui.calls()[0].text.startsWith("unexpected character U+0000"),
+                 qPrintable(f.ui.calls()[0].text));
+        QCOMPARE(f.scalar("SELECT A FROM T2").toInt(), 7777);
     }
 
     void scriptInTheAnsiCodePage() {
