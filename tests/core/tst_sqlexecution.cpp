@@ -319,6 +319,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EUserError, RunSqlScript(f.path("missing.sql")));
     }
 
+    // What Windows editors save as "Unicode": UTF-16 (or UTF-32) behind a byte-order mark.
+    void scriptInUtf16_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("UTF-16 LE") << int(QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16 BE") << int(QStringConverter::Utf16BE);
+        QTest::newRow("UTF-32 LE") << int(QStringConverter::Utf32LE);
+    }
+    void scriptInUtf16() {
+        QFETCH(int, encoding);
+        SdmFixture f(kTables);
+        QStringEncoder encode(QStringConverter::Encoding(encoding), QStringConverter::Flag::WriteBom);
+        writeScript(f.path("s.sql"),
+                    encode(QString::fromUtf8("INSERT INTO T VALUES (3, 'Şışlı')\r\nGO\r\n"
+                                             "INSERT INTO T VALUES (4, 'Ödeme')\r\nGO\r\n")));
+        RunSqlScript(f.path("s.sql"));
+        QVERIFY(f.ui.calls().isEmpty());
+        QCOMPARE(f.scalar("SELECT B FROM T WHERE A = 3").toString(), QString::fromUtf8("Şışlı"));
+        QCOMPARE(f.scalar("SELECT B FROM T WHERE A = 4").toString(), QString::fromUtf8("Ödeme"));
+    }
+
     void scriptOnAnotherConnection() {
         SdmFixture f(kTables);
         QString other = f.path("setup.db");
