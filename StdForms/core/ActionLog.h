@@ -5,4 +5,11 @@
 // "Liste"): key "<date-time> (<n>)", value the line on one line. '/' in the name becomes '.',
 // so "SQL14/12/2026" writes Actions/SQL14.12.2026. An entry never replaces an earlier one of
 // the same second. Errors are ignored.
+//
+// A line that is one control byte ("Gelen:<ENQ>", after an optional label) and repeats the
+// entry before it in the same second is counted on that entry, which then reads
+// "Gelen:<ENQ> (<count> kez)", instead of being written again: a flood from a server is one
+// entry. The count reaches the file with the next entry, when control returns to the event
+// loop, at exit, or with FlushActionLogs().
 void AppendActionLog(const QString& fileName, const QString& line);
+void FlushActionLogs();

@@ -64,10 +64,17 @@ QStringList ReadTextLines(const QString& path, bool* ok) {
     }
     QByteArray bytes = f.readAll();
     if (ok) *ok = true;
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = Win1254::decode(bytes);
+    QString text;
+    // Windows editors save "Unicode" text as UTF-16 (or UTF-32) behind a byte-order mark.
+    const auto marked = QStringConverter::encodingForData(bytes);
+    if (marked && *marked != QStringConverter::Utf8) {
+        text = QStringDecoder(*marked).decode(bytes);
+    } else {
+        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) text = Win1254::decode(bytes);
+    }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');

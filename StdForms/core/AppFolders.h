@@ -35,6 +35,7 @@ void EnsureLanguageFile(const QString& fileName, const QString& folderName);
 // failure while copying is shown.
 void CopyFileByStreams(const QString& source, const QString& dest);
 
-// Text files of one item per line: read as UTF-8 when valid, else Windows-1254.
+// Text files of one item per line: UTF-16 or UTF-32 behind a byte-order mark, else UTF-8 when
+// valid, else Windows-1254.
 QStringList ReadTextLines(const QString& path, bool* ok = nullptr);
 bool WriteTextLines(const QString& path, const QStringList& lines);

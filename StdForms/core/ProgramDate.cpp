@@ -94,17 +94,20 @@ void TrackAccess(const QString& status) {
     if (ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle"), QStringLiteral("1")) !=
         QLatin1String("1"))
         return;
-    QString id = SqlLookup("SELECT USERID FROM [USER] WHERE KODU=" + QuoteSql(FSDM->UserCode));
+    // Both ids come from the database and go back quoted; SQL Server reads an empty text as 0
+    // in an integer column.
+    const QString id =
+        QuoteSql(SqlLookup("SELECT USERID FROM [USER] WHERE KODU=" + QuoteSql(FSDM->UserCode)));
+    const QString branch = QuoteSql(BranchId);
     QDateTime now = ClockNow();
     QString date = SqlDate(now.date());
     QString time = SqlTime(QStringLiteral("HH:mm:ss"), now.time());
-    // "0" before the number turns an empty value into 0 and leaves a number unchanged.
-    if (OpenQRapor("SELECT * FROM ERISIM WHERE USERID=0" + id))
-        ExecOrOpenSql("UPDATE ERISIM SET TARIH=" + date + ",SAAT=" + time + ",SUBEID=0" + BranchId +
-                      ",STATU=" + QuoteSql(status) + " WHERE USERID=0" + id);
+    if (OpenQRapor("SELECT * FROM ERISIM WHERE USERID=" + id))
+        ExecOrOpenSql("UPDATE ERISIM SET TARIH=" + date + ",SAAT=" + time + ",SUBEID=" + branch +
+                      ",STATU=" + QuoteSql(status) + " WHERE USERID=" + id);
     else
-        ExecOrOpenSql("INSERT INTO ERISIM (USERID,TARIH,SAAT,SUBEID,STATU) VALUES (0" + id + "," + date +
-                      "," + time + ",0" + BranchId + "," + QuoteSql(status) + ") ");
+        ExecOrOpenSql("INSERT INTO ERISIM (USERID,TARIH,SAAT,SUBEID,STATU) VALUES (" + id + "," + date + "," +
+                      time + "," + branch + "," + QuoteSql(status) + ") ");
 }
 
 QDate FirstDayOfMonth(const QDate& d) {

@@ -261,6 +261,18 @@ void SqliteBackend::raise(int rc, const QString& context) const {
     throw EDatabaseError(k, stateOf(k), rc, msg);
 }
 
+void SqliteBackend::unexpectedCharacter(const QByteArray& utf8, const char* at) {
+    const qsizetype offset = at - utf8.constData();
+    const QString before = QString::fromUtf8(utf8.constData(), offset);
+    const QString rest = QString::fromUtf8(at, utf8.size() - offset);
+    throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), SQLITE_ERROR,
+                         QStringLiteral("unexpected character U+%1 at position %2")
+                             .arg(QString::number(rest.isEmpty() ? 0 : rest.at(0).unicode(), 16)
+                                      .toUpper()
+                                      .rightJustified(4, u'0'))
+                             .arg(before.size() + 1));
+}
+
 void SqliteBackend::bind(sqlite3_stmt* st, int i, const QVariant& v) {
     if (v.isNull() || !v.isValid()) {
         sqlite3_bind_null(st, i);
@@ -414,10 +426,17 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
     while (p < end) {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, p, int(end - p), &st, &tail);
+        // The length takes in the buffer's terminating NUL: SQLite then reads the text in place
+        // instead of copying the rest of the batch for every statement.
+        int rc = sqlite3_prepare_v2(m_db, p, int(end - p) + 1, &st, &tail);
         if (rc != SQLITE_OK) raise(rc);
+        if (!st) {
+            // Blanks, comments and empty statements are read to the end; what stops the reader
+            // short is a NUL byte, past which it never moves.
+            if (tail < end) unexpectedCharacter(utf8, tail);
+            break;
+        }
         p = tail;
-        if (!st) continue; // blanks or a comment
         struct Finalizer {
             sqlite3_stmt* s;
             ~Finalizer() { sqlite3_finalize(s); }
@@ -464,7 +483,7 @@ std::unique_ptr<DbStatement> SqliteBackend::prepare(const QString& sql) {
                              QStringLiteral("Bağlantı kapalı."));
     QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()) + 1, &st, nullptr);
     if (rc != SQLITE_OK) raise(rc);
     if (!st)
         throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), 0,

@@ -38,6 +38,8 @@ public:
 
 private:
     static int progress(void* self);
+    // A batch that holds text SQLite will not read (a NUL byte outside quotes).
+    [[noreturn]] static void unexpectedCharacter(const QByteArray& utf8, const char* at);
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_commandTimeout = 0;

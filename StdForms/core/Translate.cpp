@@ -41,9 +41,14 @@ bool setupReachable(TMorvaneDB* db) {
     }
 }
 
-QString cellText(const DbResult& r, int row, const char* column) {
+QVariant cellValue(const DbResult& r, int row, const char* column) {
     int c = r.columnIndex(QString::fromLatin1(column));
-    return c < 0 || r.value(row, c).isNull() ? QString() : r.value(row, c).toString();
+    return c < 0 ? QVariant() : r.value(row, c);
+}
+
+QString cellText(const DbResult& r, int row, const char* column) {
+    const QVariant v = cellValue(r, row, column);
+    return v.isNull() ? QString() : v.toString();
 }
 
 bool isConstraint(const EDatabaseError& e) {
@@ -71,20 +76,23 @@ QString lookup(TMorvaneDB* db, const QString& text, const QString& formName, con
         sent = db->Query(sentSql);
         if (sent.rowCount() == 0) return text;
     }
-    const QString id = cellText(sent, 0, "LANGSENTID");
+    // The id is the database's own value: bound, never spliced into the text. A sentence
+    // without one looks for the translations of id 0.
+    const QVariant id = cellValue(sent, 0, "LANGSENTID");
     const QString transSql =
-        "SELECT * FROM LANGSENTD WHERE LANGCODE=" + Q(LanguageCode) + " AND LANGSENTID=0" + id;
-    DbResult trans = db->Query(transSql);
+        "SELECT * FROM LANGSENTD WHERE LANGCODE=" + Q(LanguageCode) + " AND LANGSENTID=?";
+    const QVariantList transParams{id.isNull() ? QVariant(0) : id};
+    DbResult trans = db->Query(transSql, transParams);
     if (trans.rowCount() == 0) {
         QString web = WebTranslate(text, LanguageCode);
         try {
-            db->Execute("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION) VALUES (" +
-                        (id.isEmpty() ? QStringLiteral("NULL") : id) + "," + Q(LanguageCode) + "," + Q(web) +
-                        ")");
+            db->Execute("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION) VALUES (?," +
+                            Q(LanguageCode) + "," + Q(web) + ")",
+                        {id});
         } catch (const EDatabaseError& e) {
             if (!isConstraint(e)) throw;
         }
-        trans = db->Query(transSql);
+        trans = db->Query(transSql, transParams);
         if (trans.rowCount() == 0) return text;
     }
     QString translation = cellText(trans, 0, "TRANSLATION");

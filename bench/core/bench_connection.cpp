@@ -1,5 +1,7 @@
 // One SELECT of 100,000 rows through the connection class against the same loop written
-// directly on sqlite3. Prints the ratio (goal: at most 1.3).
+// directly on sqlite3 (goal: at most 1.3), and one Execute of a batch of 40,000 INSERTs against
+// the same statements prepared and run one by one on sqlite3 (goal: at most 1.2). Prints the
+// ratios.
 #include "TMorvaneDB.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,10 @@
 namespace {
 
 QString g_file;
+QString g_batchFile;
+constexpr int kBatchRows = 40000;
+std::vector<QByteArray> g_inserts;
+QString g_batch;
 const char* kSelect = "SELECT ID, AD, TUTAR, TARIH FROM RES";
 
 void makeFile(const QString& path) {
@@ -57,6 +63,53 @@ size_t directSelect() {
     return cells.size();
 }
 
+void makeBatch() {
+    for (int i = 0; i < kBatchRows; ++i)
+        g_inserts.push_back("INSERT INTO RES (AD, TUTAR, TARIH) VALUES ('Misafir " + QByteArray::number(i) +
+                            "', " + QByteArray::number(i * 1.25) + ", '2026-12-14');");
+    for (const QByteArray& s : g_inserts)
+        g_batch += QString::fromUtf8(s) + u'\n';
+}
+
+void emptyBatchTable() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g_batchFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    nullptr);
+    sqlite3_exec(db,
+                 "DROP TABLE IF EXISTS RES;"
+                 "CREATE TABLE RES (ID INTEGER PRIMARY KEY, AD VARCHAR(40), TUTAR FLOAT, TARIH VARCHAR(20));",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Both sides run the statements in one transaction, so the disk does not set the pace.
+size_t directInserts() {
+    emptyBatchTable();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g_batchFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    size_t changes = 0;
+    for (const QByteArray& sql : g_inserts) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_DONE) changes += size_t(sqlite3_changes(db));
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return changes;
+}
+
+size_t connectionInserts() {
+    emptyBatchTable();
+    TMorvaneDB db;
+    db.setConnectionString("Provider=SQLite;Data Source=" + g_batchFile);
+    db.BeginTrans();
+    qint64 changes = db.Execute(g_batch);
+    db.CommitTrans();
+    return size_t(changes);
+}
+
 size_t connectionSelect() {
     TMorvaneDB db;
     db.setConnectionString("Provider=SQLite;Data Source=" + g_file);
@@ -70,8 +123,18 @@ void BM_DirectSqlite(benchmark::State& s) {
 void BM_TMorvaneDB(benchmark::State& s) {
     for (auto _ : s) benchmark::DoNotOptimize(connectionSelect());
 }
+void BM_DirectInserts(benchmark::State& s) {
+    for (auto _ : s)
+        benchmark::DoNotOptimize(directInserts());
+}
+void BM_TMorvaneDBBatch(benchmark::State& s) {
+    for (auto _ : s)
+        benchmark::DoNotOptimize(connectionInserts());
+}
 BENCHMARK(BM_DirectSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMorvaneDB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TMorvaneDBBatch)->Unit(benchmark::kMillisecond);
 
 template <class F> double bestOf(F f, int n) {
     double best = 1e18;
@@ -90,10 +153,18 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp;
     g_file = tmp.path() + "/bench.db";
     makeFile(g_file);
+    g_batchFile = tmp.path() + "/batch.db";
+    makeBatch();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     double direct = bestOf(directSelect, 5), ours = bestOf(connectionSelect, 5);
     std::printf("SELECT 100000 rows: direct %.1f ms, TMorvaneDB %.1f ms, ratio %.2f (goal <= 1.30)\n", direct, ours,
                 ours / direct);
+    if (connectionInserts() != size_t(kBatchRows) || directInserts() != size_t(kBatchRows))
+        std::printf("INSERT batch: not every row was stored\n");
+    double directBatch = bestOf(directInserts, 9), oursBatch = bestOf(connectionInserts, 9);
+    std::printf("Execute of %d INSERTs: one by one on sqlite3 %.1f ms, TMorvaneDB %.1f ms, ratio %.2f (goal "
+                "<= 1.20)\n",
+                kBatchRows, directBatch, oursBatch, oursBatch / directBatch);
     return 0;
 }

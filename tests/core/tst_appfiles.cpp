@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -36,6 +38,20 @@ bool waitForFile(const QString& path) {
     for (int i = 0; i < 100 && !QFile::exists(path); ++i)
         QTest::qWait(50);
     return QFile::exists(path);
+}
+
+// The file's inode: an entry appended in place keeps it, a rewrite through a temporary file
+// does not.
+quint64 inodeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+QStringList values(const IniFile& ini, const QString& section) {
+    QStringList out;
+    for (const QString& k : ini.keys(section))
+        out << ini.value(section, k);
+    return out;
 }
 
 struct PathOverride {
@@ -170,6 +186,141 @@ private slots:
             // In the order written, each on one line.
             QCOMPARE(ini.value("Liste", keys[i]), QString("entry %1 second line").arg(i));
         }
+    }
+
+    // An entry goes on at the end of the file; what was there stays byte for byte.
+    void actionLogAppendsInPlace_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("added");
+        QTest::newRow("new file") << QByteArray() << QByteArray("[Liste]\r\n");
+        QTest::newRow("ends with a line break")
+            << QByteArray("; kart\r\n[Liste]\r\n14.12.2026 09:00:00 (10)=eski\r\n") << QByteArray();
+        QTest::newRow("no line break at the end")
+            << QByteArray("[Liste]\r\n14.12.2026 09:00:00 (10)=eski") << QByteArray("\r\n");
+        QTest::newRow("another section last")
+            << QByteArray("[Liste]\r\n14.12.2026 09:00:00 (10)=eski\r\n[Diger]\r\nx=1\r\n") << QByteArray();
+        QTest::newRow("Windows-1254") << QByteArray("[Liste]\r\n14.12.2026 09:00:00 (10)=\xDE"
+                                                    "ube\r\n")
+                                      << QByteArray();
+    }
+    void actionLogAppendsInPlace() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, added);
+        SdmFixture f;
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
+        SetAppClock(&clock);
+        const QString path = f.path("Actions/Kart");
+        if (!before.isEmpty()) writeFile(path, before);
+        const quint64 inode = inodeOf(path);
+        AppendActionLog("Kart", QString::fromUtf8("Giden:İkinci"));
+        const QByteArray after = readFile(path);
+        IniFile ini(path);
+        const QStringList keys = ini.keys("Liste");
+        QCOMPARE(ini.value("Liste", keys.last()), QString::fromUtf8("Giden:İkinci"));
+        QVERIFY(keys.last().startsWith("14.12.2026 09:30:05 ("));
+        if (before.contains("[Diger]")) {
+            // Appended at the end, the entry would land in the other section.
+            QCOMPARE(keys.size(), 2);
+            QCOMPARE(ini.keys("Diger"), QStringList{"x"});
+            return;
+        }
+        const QByteArray value = before.contains('\xDE') ? QByteArray("Giden:\xDDkinci")
+                                                         : QString::fromUtf8("Giden:İkinci").toUtf8();
+        QCOMPARE(after, before + added + keys.last().toUtf8() + "=" + value + "\r\n");
+        if (inode) QCOMPARE(inodeOf(path), inode);
+    }
+
+    // Entries another program wrote in between are seen before the next one is added.
+    void actionLogSeesOtherWriters() {
+        SdmFixture f;
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
+        SetAppClock(&clock);
+        const QString path = f.path("Actions/Kart");
+        AppendActionLog("Kart", "bir");
+        {
+            IniFile other(path);
+            for (int n = 10; n <= 99; ++n)
+                other.setValue("Liste", QString("14.12.2026 09:30:05 (%1)").arg(n), "diger");
+            other.setValue("Diger", "x", "1");
+            QVERIFY(other.save());
+        }
+        AppendActionLog("Kart", "iki");
+        AppendActionLog("Kart", "uc");
+        IniFile ini(path);
+        QStringList keys = ini.keys("Liste");
+        QCOMPARE(keys.size(), 92);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 92);
+        QCOMPARE(values(ini, "Liste").count("iki"), 1);
+        QCOMPARE(values(ini, "Liste").count("uc"), 1);
+        QCOMPARE(ini.keys("Diger"), QStringList{"x"});
+    }
+
+    // A flood of one control byte is one entry with a count; other lines never fold.
+    void controlByteFloodIsOneEntry() {
+        SdmFixture f;
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
+        SetAppClock(&clock);
+        const QString path = f.path("Actions/Inhova.log");
+        for (int i = 0; i < 500; ++i)
+            AppendActionLog("Inhova.log", "Gelen:<ENQ>");
+        // The count reaches the file once control is back in the event loop.
+        QTRY_COMPARE(values(IniFile(path), "Liste"), QStringList{"Gelen:<ENQ> (500 kez)"});
+        for (int i = 0; i < 3; ++i)
+            AppendActionLog("Inhova.log", "Gelen:<06>");
+        AppendActionLog("Inhova.log", "Gelen:<NAK>");
+        AppendActionLog("Inhova.log", "Giden:<STX>|CC|<ETX>");
+        AppendActionLog("Inhova.log", "Giden:<STX>|CC|<ETX>");
+        AppendActionLog("Inhova.log", QString("Gelen:") + QChar(0x05));
+        AppendActionLog("Inhova.log", QString("Gelen:") + QChar(0x05));
+        clock.advanceMs(1000);
+        AppendActionLog("Inhova.log", QString("Gelen:") + QChar(0x05));
+        AppendActionLog("Inhova.log", QString("Gelen:") + QChar(0x05));
+        FlushActionLogs();
+        QCOMPARE(
+            values(IniFile(path), "Liste"),
+            (QStringList{"Gelen:<ENQ> (500 kez)", "Gelen:<06> (3 kez)", "Gelen:<NAK>", "Giden:<STX>|CC|<ETX>",
+                         "Giden:<STX>|CC|<ETX>", QString("Gelen:") + QChar(0x05) + " (2 kez)",
+                         QString("Gelen:") + QChar(0x05) + " (2 kez)"}));
+    }
+
+    void errorLogAppendsInPlace_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("added");
+        QTest::newRow("new day") << QByteArray("[13.12.2026]\r\n23:59:59 : ALI=dun\r\n")
+                                 << QByteArray("[14.12.2026]\r\n09:30:05 : ALI=bugun\r\n");
+        QTest::newRow("same day") << QByteArray("[14.12.2026]\r\n08:00:00 : ALI=sabah\r\n")
+                                  << QByteArray("09:30:05 : ALI=bugun\r\n");
+    }
+    void errorLogAppendsInPlace() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, added);
+        SdmFixture f;
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
+        SetAppClock(&clock);
+        f.fsdm->UserCode = "ALI";
+        const QString path = f.path("Errors/ErrorLog.Txt");
+        writeFile(path, before);
+        const quint64 inode = inodeOf(path);
+        LogError("bugun");
+        QCOMPARE(readFile(path), before + added);
+        QCOMPARE(inodeOf(path), inode);
+    }
+
+    // A day whose section is not the file's last (the clock was put back) still gets its
+    // entries where the profile rules read them.
+    void errorLogFindsAnEarlierSectionOfTheDay() {
+        SdmFixture f;
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
+        SetAppClock(&clock);
+        f.fsdm->UserCode = "ALI";
+        const QString path = f.path("Errors/ErrorLog.Txt");
+        writeFile(path, "[14.12.2026]\r\n08:00:00 : ALI=sabah\r\n[13.12.2026]\r\n23:59:59 : ALI=dun\r\n");
+        LogError("bir");
+        LogError("iki");
+        IniFile ini(path);
+        QCOMPARE(ini.sections(), (QStringList{"14.12.2026", "13.12.2026"}));
+        QCOMPARE(values(ini, "14.12.2026"), (QStringList{"sabah", "bir", "iki"}));
+        QCOMPARE(ini.keys("14.12.2026").last(), QString("09:30:05 : ALI (2)"));
     }
 
     void errorLog() {

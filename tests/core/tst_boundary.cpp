@@ -24,18 +24,54 @@ private slots:
         SetUi(nullptr);
     }
 
-    void applicationCatchesWhatAHandlerThrows() {
-        auto* app = qobject_cast<TApplication*>(QCoreApplication::instance());
-        QVERIFY(app);
+    // A click handler is connected through the guard, as the program's are: its exception
+    // stops there and never unwinds through Qt's mouse handling, which does not clean up
+    // after it.
+    void clickHandlersStopAtTheBoundary() {
         ScriptedUiServices ui;
         SetUi(&ui);
         QPushButton b;
         b.show();
-        auto c = QObject::connect(&b, &QPushButton::clicked, [] { throw EUserError("Hata"); });
+        int clicks = 0;
+        auto c = QObject::connect(&b, &QPushButton::clicked, [&] {
+            RunGuarded([&] {
+                ++clicks;
+                throw EUserError("Hata");
+            });
+        });
         QTest::mouseClick(&b, Qt::LeftButton);
         QObject::disconnect(c);
-        QObject::connect(&b, &QPushButton::clicked, [] { Abort(); });
+        QObject::connect(&b, &QPushButton::clicked, [&] {
+            RunGuarded([&] {
+                ++clicks;
+                Abort();
+            });
+        });
         QTest::mouseClick(&b, Qt::LeftButton);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(ui.texts(), QStringList{"Hata"});
+        SetUi(nullptr);
+    }
+
+    // The application object is the last boundary for an event handler that throws.
+    void applicationCatchesWhatAnEventHandlerThrows() {
+        auto* app = qobject_cast<TApplication*>(QCoreApplication::instance());
+        QVERIFY(app);
+        ScriptedUiServices ui;
+        SetUi(&ui);
+        class Thrower : public QObject {
+        public:
+            bool abort = false;
+            bool event(QEvent* e) override {
+                if (e->type() != QEvent::User) return QObject::event(e);
+                if (abort) Abort();
+                throw EUserError("Hata");
+            }
+        } thrower;
+        QEvent user(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&thrower, &user));
+        thrower.abort = true;
+        QVERIFY(!QCoreApplication::sendEvent(&thrower, &user));
         QCOMPARE(ui.texts(), QStringList{"Hata"});
         SetUi(nullptr);
     }

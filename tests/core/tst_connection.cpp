@@ -3,6 +3,7 @@
 #include "SqlDialect.h"
 #include "SqliteBackend.h"
 #include "TMorvaneDB.h"
+#include "Watchdog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,6 +161,67 @@ private slots:
         QVERIFY(hadError);
         QCOMPARE(seen, sql);
         QVERIFY(db.Connected()); // not a connection error: stays open
+    }
+
+    // SQLite's reader stops at a NUL byte outside quotes without reading a statement; the
+    // batch must fail there rather than ask for the same text again.
+    void nulByteInABatchIsAnError_data() {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<int>("rowsBefore"); // statements in front of the NUL still run
+        QTest::addColumn<int>("position");
+        QTest::newRow("after the last statement")
+            << QByteArray("INSERT INTO T (AD) VALUES ('a');\0", 33) << 1 << 33;
+        QTest::newRow("between statements")
+            << QByteArray("INSERT INTO T (AD) VALUES ('a');\0\r\nINSERT INTO T (AD) VALUES ('b')", 66) << 1
+            << 33;
+        QTest::newRow("alone") << QByteArray("\0", 1) << 0 << 1;
+        QTest::newRow("after a comment") << QByteArray("/* x */ ;\0SELECT 1", 18) << 0 << 10;
+    }
+    void nulByteInABatchIsAnError() {
+        QFETCH(QByteArray, sql);
+        QFETCH(int, rowsBefore);
+        QFETCH(int, position);
+        for (bool query : {false, true}) {
+            QTemporaryDir tmp;
+            QString f = makeDb(tmp.path() + "/t.db", kDdl);
+            TMorvaneDB db;
+            db.setConnectionString("Provider=SQLite;Data Source=" + f);
+            const QString text = QString::fromUtf8(sql);
+            QCOMPARE(text.size(), sql.size());
+            testsupport::Watchdog dog("a batch with a NUL byte", std::chrono::seconds(60));
+            try {
+                if (query)
+                    db.Query(text);
+                else
+                    db.Execute(text);
+                QFAIL("no error");
+            } catch (const EDatabaseError& e) {
+                QCOMPARE(int(e.kind()), int(DbErrorKind::Syntax));
+                QCOMPARE(e.message(), QString("unexpected character U+0000 at position %1").arg(position));
+            }
+            QVERIFY(db.Connected());
+            QCOMPARE(db.Query("SELECT COUNT(*) FROM T WHERE AD = 'a'").value(0, 0).toInt(), rowsBefore);
+        }
+    }
+
+    // SQLite copies a text whose given length stops short of its NUL, once per statement of a
+    // batch: long batches then cost the square of their length. The copy shows in SQLite's
+    // own memory high-water mark.
+    void longBatchIsReadInPlace() {
+        QTemporaryDir tmp;
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + makeDb(tmp.path() + "/t.db", kDdl));
+        QString batch;
+        for (int i = 0; i < 20; ++i)
+            batch += QStringLiteral("INSERT INTO T (AD) VALUES ('r%1');\n").arg(i);
+        batch += "-- " + QString(1 << 20, u'x') + "\n";
+        db.Execute("SELECT 1");
+        const sqlite3_int64 before = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
+        QCOMPARE(db.Execute(batch), 20);
+        const sqlite3_int64 peak = sqlite3_memory_highwater(0) - before;
+        QVERIFY2(peak < (1 << 18), qPrintable(QString("SQLite held %1 bytes more").arg(peak)));
+        QCOMPARE(db.Query("SELECT COUNT(*) FROM T WHERE AD LIKE 'r%'").value(0, 0).toInt(), 20);
     }
 
     void commandTimeoutInterrupts() {

@@ -87,6 +87,26 @@ private slots:
         QVERIFY(r.readAll().contains("\xDE" "ube=\xDDzmir\r\n"));
     }
 
+    void iniWin1254FileTakesUtf8WhenAValueNeedsIt() {
+        QTemporaryDir tmp;
+        QString p = tmp.path() + "/Database.ini";
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Hotel]\r\nVeri Taban\xFD Dosyas\xFD=DB\\MORVANE.MDB\r\n");
+        f.close();
+        const QString value = QString::fromUtf8("Ωmega 日本 \U0001F511 İzmir");
+        QVERIFY(IniFile(p).writeValue("Otel", "Ad", value));
+        IniFile again(p);
+        QCOMPARE(again.encoding(), IniFile::Encoding::Utf8);
+        QCOMPARE(again.value("Otel", "Ad"), value);
+        QCOMPARE(again.value("Hotel", QString::fromUtf8("Veri Tabanı Dosyası")), QString("DB\\MORVANE.MDB"));
+        // Once in UTF-8 the file stays there, and the profile rules for values are unchanged.
+        QVERIFY(again.writeValue("Otel", "Bos", QString::fromUtf8("  \"Şişli\"  ")));
+        IniFile third(p);
+        QCOMPARE(third.encoding(), IniFile::Encoding::Utf8);
+        QCOMPARE(third.value("Otel", "Bos"), QString::fromUtf8("Şişli"));
+    }
+
     void workstationTexts() {
         const WorkstationFormat& w = Workstation();
         QCOMPARE(w.dateText(QDate(2026, 12, 14)), QString("14.12.2026"));

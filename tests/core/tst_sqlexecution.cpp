@@ -10,6 +10,7 @@
 #include "TDDSet.h"
 #include "TFConfirmMsgForm.h"
 #include "TField.h"
+#include "Watchdog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -285,12 +286,57 @@ private slots:
         }
     }
 
+    // A NUL byte outside quotes ends the batch with an error instead of a hang.
+    void nulByteInAStatementIsReported() {
+        SdmFixture f(kTables);
+        testsupport::Watchdog dog("ExecOrOpenSql of a text with a NUL byte", std::chrono::seconds(60));
+        const QString sql = QString::fromUtf8(QByteArray("INSERT INTO T2 VALUES (1);\0", 27));
+        ExecOrOpenSql(sql);
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY2(f.ui.calls()[0].text.startsWith("unexpected character U+0000 at position 27 "),
+                 qPrintable(f.ui.calls()[0].text));
+        QCOMPARE(logEntries(f), 1);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM T2").toInt(), 1);
+    }
+
+    void nulByteInAScriptIsReported() {
+        SdmFixture f(kTables);
+        const QByteArray script("INSERT INTO T2 VALUES (7777);\0\r\nGO", 34);
+        writeScript(f.path("s.sql"), script);
+        testsupport::Watchdog dog("RunSqlScript of a script with a NUL byte", std::chrono::seconds(60));
+        RunSqlScript(f.path("s.sql"), nullptr, true);
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY2(f.ui.calls()[0].text.startsWith("unexpected character U+0000"),
+                 qPrintable(f.ui.calls()[0].text));
+        QCOMPARE(f.scalar("SELECT A FROM T2").toInt(), 7777);
+    }
+
     void scriptInTheAnsiCodePage() {
         SdmFixture f(kTables);
         writeScript(f.path("s.sql"), "INSERT INTO T VALUES (3, '\xDE\xFD\xFEl\xFD')\r\nGO\r\n");
         RunSqlScript(f.path("s.sql"));
         QCOMPARE(f.scalar("SELECT B FROM T WHERE A = 3").toString(), QString("Şışlı"));
         QVERIFY_THROWS_EXCEPTION(EUserError, RunSqlScript(f.path("missing.sql")));
+    }
+
+    // What Windows editors save as "Unicode": UTF-16 (or UTF-32) behind a byte-order mark.
+    void scriptInUtf16_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("UTF-16 LE") << int(QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16 BE") << int(QStringConverter::Utf16BE);
+        QTest::newRow("UTF-32 LE") << int(QStringConverter::Utf32LE);
+    }
+    void scriptInUtf16() {
+        QFETCH(int, encoding);
+        SdmFixture f(kTables);
+        QStringEncoder encode(QStringConverter::Encoding(encoding), QStringConverter::Flag::WriteBom);
+        writeScript(f.path("s.sql"),
+                    encode(QString::fromUtf8("INSERT INTO T VALUES (3, 'Şışlı')\r\nGO\r\n"
+                                             "INSERT INTO T VALUES (4, 'Ödeme')\r\nGO\r\n")));
+        RunSqlScript(f.path("s.sql"));
+        QVERIFY(f.ui.calls().isEmpty());
+        QCOMPARE(f.scalar("SELECT B FROM T WHERE A = 3").toString(), QString::fromUtf8("Şışlı"));
+        QCOMPARE(f.scalar("SELECT B FROM T WHERE A = 4").toString(), QString::fromUtf8("Ödeme"));
     }
 
     void scriptOnAnotherConnection() {

@@ -528,9 +528,34 @@ private slots:
         m_engine.answerRows("SELECT USERID FROM [USER]", {"USERID"}, {{5}});
         m_engine.log.clear();
         TrackAccess("P");
-        m_engine.answerRows("SELECT * FROM ERISIM WHERE USERID=05", {"USERID"}, {{5}});
+        m_engine.answerRows("SELECT * FROM ERISIM WHERE USERID='5'", {"USERID"}, {{5}});
         TrackAccess("A");
         compareGolden(schemaStatements(), "track_access");
+    }
+
+    // The user's id and the branch id come from the database; what they hold stays a literal.
+    void trackAccessQuotesTheIds() {
+        SchemaFixture f;
+        f.start(kServerArgs);
+        f.fsdm->UserCode = "S";
+        BranchId = "2); DELETE FROM ERISIM; --";
+        m_engine.answerRows("SELECT USERID FROM [USER]", {"USERID"}, {{"5 OR 1=1"}});
+        for (bool known : {false, true}) {
+            m_engine.log.clear();
+            if (known) m_engine.answerRows("SELECT * FROM ERISIM", {"USERID"}, {{5}});
+            TrackAccess("P");
+            const QRegularExpression literal("'(?:[^']|'')*'");
+            int statements = 0;
+            for (QString s : schemaStatements()) {
+                if (!s.contains("ERISIM")) continue;
+                ++statements;
+                QVERIFY2(s.contains("'5 OR 1=1'"), qPrintable(s));
+                s.remove(literal);
+                QVERIFY2(!s.contains(" OR ") && !s.contains("DELETE"), qPrintable(s));
+            }
+            QCOMPARE(statements, 2);
+        }
+        BranchId.clear();
     }
 };
 

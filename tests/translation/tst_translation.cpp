@@ -264,6 +264,28 @@ private slots:
         QCOMPARE(Translate(QStringLiteral("Döviz Kurları")), QStringLiteral("Döviz Kurları"));
     }
 
+    // A sentence id is read from the setup database and goes back into it bound: whatever
+    // the column holds cannot turn into SQL.
+    void sentenceIdIsNotSqlText_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("condition") << "0 OR 1=1";
+        QTest::newRow("second statement") << "0; DELETE FROM LANGSENTD";
+    }
+    void sentenceIdIsNotSqlText() {
+        QFETCH(QString, id);
+        fx->addSentence(8, QString(), QString(), QStringLiteral("DOVIZ KURLARI"),
+                        QStringLiteral("Exchange rates"));
+        fx->dm->DBSetup->Execute(
+            "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,'','',?)",
+            {id, QStringLiteral("KAYDET")});
+        QCOMPARE(Translate(QStringLiteral("Kaydet")), QStringLiteral("Kaydet"));
+        DbResult trans = fx->setup("SELECT LANGSENTID,TRANSLATION FROM LANGSENTD ORDER BY LANGSENTDID");
+        QCOMPARE(trans.rowCount(), 2);
+        QCOMPARE(trans.value(0, 1).toString(), QStringLiteral("Exchange rates"));
+        QCOMPARE(trans.value(1, 0).toString(), id);
+        QCOMPARE(Translate(QStringLiteral("Döviz Kurları")), QStringLiteral("Exchange rates"));
+    }
+
     void longTextsShareTheirFirst255Characters() {
         const QString head = QString(255, u'a');
         Translate(head + QString(45, u'b'));

@@ -177,6 +177,9 @@ bool IniFile::save() {
         }
         text += QLatin1String("\r\n");
     }
+    // A character the code page lacks would come back as '?': such a file goes over to UTF-8,
+    // which the reader takes as well.
+    if (m_encoding == Encoding::Win1254 && !Win1254::canEncode(text)) m_encoding = Encoding::Utf8;
     QByteArray bytes = m_encoding == Encoding::Win1254 ? Win1254::encode(text) : text.toUtf8();
     if (m_bom && m_encoding == Encoding::Utf8) bytes.prepend("\xEF\xBB\xBF");
     QDir().mkpath(QFileInfo(m_path).absolutePath());

@@ -7,7 +7,8 @@
 // An INI file under the Windows profile rules: sections and keys without regard to case, the
 // first match wins, the order of keys and comment lines is kept, lines end in CR LF, and every
 // write goes to disk at once (temporary file, then rename). Read as UTF-8 when the bytes are
-// valid UTF-8, else as Windows-1254; written back in the encoding it was read in.
+// valid UTF-8, else as Windows-1254; written back in the encoding it was read in, except that a
+// Windows-1254 file goes over to UTF-8 once it holds a character outside the code page.
 class IniFile {
 public:
     enum class Encoding { Utf8, Win1254 };

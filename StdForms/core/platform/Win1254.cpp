@@ -96,6 +96,11 @@ int fromUnicode(char16_t ch) {
     auto it = win1254().fromUni.find(ch);
     return it == win1254().fromUni.end() ? -1 : it->second;
 }
+bool canEncode(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80 && fromUnicode(c.unicode()) < 0) return false;
+    return true;
+}
 } // namespace Win1254
 
 namespace Cp857 {

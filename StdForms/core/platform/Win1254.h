@@ -11,6 +11,8 @@ QByteArray encode(const QString& text);
 char16_t toUnicode(unsigned char byte);
 // Returns -1 when the character has no byte in the code page.
 int fromUnicode(char16_t ch);
+// Whether every character of text has a byte in the code page.
+bool canEncode(const QString& text);
 } // namespace Win1254
 
 // Code page 857 (Turkish DOS), used for dot-matrix printers.

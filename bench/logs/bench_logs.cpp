@@ -1,0 +1,122 @@
+// 20,000 entries through the action log and through the error log, each against appending the
+// same lines to a file with plain writes, one open, write and close per line as a log that
+// must survive a crash does (goal: at most 3). Prints the ratios.
+#include "ActionLog.h"
+#include "AppHome.h"
+#include "ErrorHandling.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kEntries = 20000;
+QString g_home;
+int g_round = 0;
+
+QString lineText(int i) {
+    return QStringLiteral("Giden:<STX>|CI|R|101|D|14.12.2026|T|12:00|N|%1|<ETX>").arg(i);
+}
+
+// Each round starts from empty files.
+void newRound() {
+    QDir(g_home + "Actions").removeRecursively();
+    QDir(g_home + "Errors").removeRecursively();
+    QDir(g_home + "Plain").removeRecursively();
+    QDir().mkpath(g_home + "Plain");
+    ++g_round;
+}
+
+void actionLog() {
+    newRound();
+    const QString name = QStringLiteral("Inhova%1.log").arg(g_round);
+    for (int i = 0; i < kEntries; ++i)
+        AppendActionLog(name, lineText(i));
+}
+
+void errorLog() {
+    newRound();
+    for (int i = 0; i < kEntries; ++i)
+        LogError(lineText(i));
+}
+
+std::vector<QByteArray> plainLines(const char* key) {
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < kEntries; ++i)
+        lines.push_back(QByteArray(key) + QByteArray::number(10 + i % 89) + ")=" + lineText(i).toUtf8() +
+                        "\r\n");
+    return lines;
+}
+
+void plainWrites(const std::vector<QByteArray>& lines) {
+    newRound();
+    const QString path = g_home + "Plain/log.txt";
+    for (const QByteArray& l : lines) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        f.write(l);
+    }
+}
+
+template <class F> double bestOf(F f, int n) {
+    double best = 1e18;
+    for (int i = 0; i < n; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+const std::vector<QByteArray>& actionLines() {
+    static const auto lines = plainLines("14.12.2026 09:30:05 (");
+    return lines;
+}
+const std::vector<QByteArray>& errorLines() {
+    static const auto lines = plainLines("09:30:05 :  (");
+    return lines;
+}
+
+void BM_PlainWrites(benchmark::State& s) {
+    for (auto _ : s)
+        plainWrites(actionLines());
+}
+void BM_AppendActionLog(benchmark::State& s) {
+    for (auto _ : s)
+        actionLog();
+}
+void BM_LogError(benchmark::State& s) {
+    for (auto _ : s)
+        errorLog();
+}
+BENCHMARK(BM_PlainWrites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendActionLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogError)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    AppHome::set(tmp.path());
+    g_home = AppHome::dir();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const double plainA = bestOf([] { plainWrites(actionLines()); }, 3), action = bestOf(actionLog, 3);
+    const double plainE = bestOf([] { plainWrites(errorLines()); }, 3), error = bestOf(errorLog, 3);
+    std::printf(
+        "%d action log entries: plain writes %.1f ms, AppendActionLog %.1f ms, ratio %.2f (goal <= 3)\n",
+        kEntries, plainA, action, action / plainA);
+    std::printf("%d error log entries: plain writes %.1f ms, LogError %.1f ms, ratio %.2f (goal <= 3)\n",
+                kEntries, plainE, error, error / plainE);
+    return 0;
+}
