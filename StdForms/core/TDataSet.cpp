@@ -45,6 +45,11 @@ bool comparableType(DbFieldType t) {
     }
 }
 
+TDataSet::ConnectionProvider& defaultConnectionProvider() {
+    static TDataSet::ConnectionProvider provider;
+    return provider;
+}
+
 [[noreturn]] void rowNotFound() {
     throw EUserError(QStringLiteral("Kayıt bulunamadı (row cannot be located)"));
 }
@@ -65,6 +70,15 @@ TMorvaneDB* TDataSet::Connection() const {
 }
 TDataSource* TDataSet::DataSource() const {
     return m_master.data();
+}
+
+void TDataSet::SetDefaultConnectionProvider(ConnectionProvider provider) {
+    defaultConnectionProvider() = std::move(provider);
+}
+
+TMorvaneDB* TDataSet::DefaultConnection() {
+    const ConnectionProvider& provider = defaultConnectionProvider();
+    return provider ? provider() : nullptr;
 }
 
 void TDataSet::setConnection(TMorvaneDB* db) {

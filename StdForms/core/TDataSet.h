@@ -65,6 +65,11 @@ public:
     // Connection and command.
     TMorvaneDB* Connection() const;
     void setConnection(TMorvaneDB* db);
+    // The connection datasets take when they have none of their own: the shared data module
+    // registers its main connection when it is created. No provider gives none.
+    using ConnectionProvider = std::function<TMorvaneDB*()>;
+    static void SetDefaultConnectionProvider(ConnectionProvider provider);
+    static TMorvaneDB* DefaultConnection();
     QString CommandText() const { return m_commandText; }
     void setCommandText(const QString& sql);
     int CommandTimeout = 30; // seconds; 0 leaves the connection's own
