@@ -11,11 +11,6 @@
 
 namespace {
 
-const QVariant& nullValue() {
-    static const QVariant v;
-    return v;
-}
-
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     return a == b;
@@ -313,13 +308,9 @@ qsizetype TDataSet::currentPhysical() const {
     return m_view[size_t(m_cursor)];
 }
 
-const QVariant& TDataSet::cell(qsizetype physical, int slot) const {
-    if (physical < 0 || slot < 0 || slot >= m_width) return nullValue();
-    return m_data.cells[size_t(physical * m_width + slot)];
-}
-
-QVariant& TDataSet::cellRef(qsizetype physical, int slot) {
-    return m_data.cells[size_t(physical * m_width + slot)];
+QVariant TDataSet::cell(qsizetype physical, int slot) const {
+    if (physical < 0 || slot < 0 || slot >= m_width) return QVariant();
+    return m_data.cells.value(physical * m_width + slot);
 }
 
 QVariant TDataSet::fieldValue(const TField* field) const {
@@ -519,7 +510,7 @@ bool TDataSet::matchValues(qsizetype physical, const QList<TField*>& keys, const
                            TLocateOptions options) const {
     for (int i = 0; i < keys.size(); ++i) {
         const TField* f = keys[i];
-        const QVariant& have = f->FieldKind == fkData ? cell(physical, f->m_slot) : nullValue();
+        const QVariant have = f->FieldKind == fkData ? cell(physical, f->m_slot) : QVariant();
         const QVariant& want = values.value(i);
         if (have.isNull() || want.isNull()) {
             if (have.isNull() != want.isNull()) return false;
@@ -646,7 +637,7 @@ bool TDataSet::acceptRow(qsizetype physical) {
 void TDataSet::rebuildView(TBookmark keep) {
     std::vector<qsizetype> view;
     view.reserve(size_t(m_data.rowCount()));
-    const qsizetype rows = m_width ? qsizetype(m_data.cells.size()) / m_width : 0;
+    const qsizetype rows = m_width ? m_data.cells.size() / m_width : 0;
     for (qsizetype r = 0; r < rows; ++r) {
         quint8 st = r < qsizetype(m_status.size()) ? m_status[size_t(r)] : RowClean;
         if (st == RowDeleted || st == RowGone) continue;
@@ -783,8 +774,16 @@ void TDataSet::clearBuffer() {
 }
 
 std::vector<QVariant> TDataSet::rowValues(qsizetype physical) const {
-    auto first = m_data.cells.begin() + physical * m_width;
-    return std::vector<QVariant>(first, first + m_width);
+    std::vector<QVariant> values;
+    values.reserve(size_t(m_width));
+    for (int i = 0; i < m_width; ++i)
+        values.push_back(m_data.cells.value(physical * m_width + i));
+    return values;
+}
+
+void TDataSet::storeRow(qsizetype physical, std::vector<QVariant>& values) {
+    for (int i = 0; i < m_width; ++i)
+        m_data.cells.set(physical * m_width + i, std::move(values[size_t(i)]));
 }
 
 void TDataSet::Edit() {
@@ -838,7 +837,7 @@ void TDataSet::startInsert(bool atEnd) {
 }
 
 void TDataSet::ensureStatus() {
-    size_t rows = m_width ? m_data.cells.size() / size_t(m_width) : 0;
+    size_t rows = m_width ? size_t(m_data.cells.size()) / size_t(m_width) : 0;
     if (m_status.size() < rows) m_status.resize(rows, RowClean);
 }
 
@@ -863,13 +862,13 @@ void TDataSet::Post() {
             } else {
                 writer().update(*m_connection, rowValues(phys), m_buffer, optimisticWrites());
             }
-            std::move(m_buffer.begin(), m_buffer.end(), m_data.cells.begin() + phys * m_width);
+            storeRow(phys, m_buffer);
         }
     } else {
         if (!batch) writer().insert(*m_connection, m_buffer, &m_assigned);
-        qsizetype phys = qsizetype(m_data.cells.size()) / std::max(m_width, 1);
-        m_data.cells.insert(m_data.cells.end(), std::make_move_iterator(m_buffer.begin()),
-                            std::make_move_iterator(m_buffer.end()));
+        qsizetype phys = m_data.cells.size() / std::max(m_width, 1);
+        for (QVariant& v : m_buffer)
+            m_data.cells.push_back(std::move(v));
         if (batch || !m_status.empty()) {
             ensureStatus();
             m_status[size_t(phys)] = batch ? RowInserted : RowClean;
@@ -991,8 +990,7 @@ void TDataSet::UpdateBatch() {
     writer().writeBatch(*m_connection, changes, optimisticWrites());
     // Inserted rows come back with the numbers the database gave them.
     for (Change& c : changes)
-        if (c.kind == Change::Insert)
-            std::move(c.values.begin(), c.values.end(), m_data.cells.begin() + c.row * m_width);
+        if (c.kind == Change::Insert) storeRow(c.row, c.values);
     for (quint8& st : m_status)
         st = (st == RowDeleted || st == RowGone) ? RowGone : RowClean;
     m_original.clear();
@@ -1006,7 +1004,7 @@ void TDataSet::CancelBatch() {
     if (PendingUpdateCount() == 0) return;
     TBookmark keep = GetBookmark();
     for (auto& [phys, values] : m_original)
-        std::move(values.begin(), values.end(), m_data.cells.begin() + phys * m_width);
+        storeRow(phys, values);
     m_original.clear();
     for (quint8& st : m_status) {
         if (st == RowInserted)

@@ -230,8 +230,7 @@ private:
     void notifyLayout();
     void masterChanged();
     qsizetype currentPhysical() const;
-    const QVariant& cell(qsizetype physical, int slot) const;
-    QVariant& cellRef(qsizetype physical, int slot);
+    QVariant cell(qsizetype physical, int slot) const;
     void ensureStatus();
     // Insert and Append: a new record at the cursor or after the last one.
     void startInsert(bool atEnd);
@@ -240,8 +239,9 @@ private:
     void startBuffer(bool insert);
     // Leaves the edit buffer empty and unmodified.
     void clearBuffer();
-    // A copy of a physical row's values.
+    // A copy of a physical row's values, and the values moved into one.
     std::vector<QVariant> rowValues(qsizetype physical) const;
+    void storeRow(qsizetype physical, std::vector<QVariant>& values);
     // The writer, its columns chosen for the current result; raises without a connection.
     DataSetWriter& writer();
     bool optimisticWrites() const;
