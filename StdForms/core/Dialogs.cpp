@@ -1,8 +1,8 @@
 #include "Dialogs.h"
 
 #include "AppHome.h"
+#include "FsdmGlobals.h"
 #include "TFConfirmMsgForm.h"
-#include "TFSDM.h"
 #include "Translate.h"
 #include "UiServices.h"
 

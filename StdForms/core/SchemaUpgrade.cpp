@@ -1,9 +1,9 @@
 #include "SchemaUpgrade.h"
 
+#include "FsdmGlobals.h"
 #include "Settings.h"
 #include "SqlDialect.h"
 #include "SqlExecution.h"
-#include "TFSDM.h"
 
 namespace {
 

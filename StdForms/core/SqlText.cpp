@@ -2,6 +2,7 @@
 
 #include "AmountInWords.h"
 #include "Clock.h"
+#include "FsdmGlobals.h"
 #include "WorkstationFormat.h"
 
 #include <cmath>

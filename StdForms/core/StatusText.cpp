@@ -1,6 +1,6 @@
 #include "StatusText.h"
 
-#include "TFSDM.h"
+#include "FsdmGlobals.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "TDDSet.h"
 
 #include "Clock.h"
+#include "FsdmGlobals.h"
 #include "SqlDialect.h"
-#include "TFSDM.h"
 #include "TMorvaneDB.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
@@ -48,14 +48,14 @@ TDDSet::TDDSet(QObject* owner) : TDataSet(owner) {
 TDDSet::~TDDSet() = default;
 
 const SqlDialect& TDDSet::dialect() const {
-    if (Connection()) return DialectFor(Connection()->IsSqlServerProvider());
+    if (Connection()) return DialectFor(*Connection());
     return Dialect();
 }
 
 bool TDDSet::assignDefaultConnection() {
     if (Connection()) return true;
-    if (FSDM && FSDM->DB) {
-        setConnection(FSDM->DB);
+    if (TMorvaneDB* db = DefaultConnection()) {
+        setConnection(db);
         return true;
     }
     return false;
@@ -341,7 +341,7 @@ void AddMissingFields(TDataSet* dataSet) {
     if (!dataSet) return;
     auto* dd = qobject_cast<TDDSet*>(dataSet);
     TMorvaneDB* db = dataSet->Connection();
-    if (!db && FSDM) db = FSDM->DB;
+    if (!db) db = TDataSet::DefaultConnection();
     if (!db) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
     const QString table = dd ? dd->eTableName : dataSet->UpdateTableName();
     // The name comes from a form file: only a plain identifier may go into the DDL.

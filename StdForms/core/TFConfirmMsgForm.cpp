@@ -1,8 +1,8 @@
 #include "TFConfirmMsgForm.h"
 
 #include "Errors.h"
+#include "FsdmGlobals.h"
 #include "Settings.h"
-#include "TFSDM.h"
 #include "Translate.h"
 
 #include <QEvent>

@@ -20,51 +20,10 @@
 #include <QTextDocument>
 #include <QWidget>
 
-int ModuleCode;
-QString ProgName, ModuleSection, TemplateDatabase, VersionText;
-bool IsSqlServer;
-QString DbServer, DbLogin, DbPassword, DbName, FixedConnectionString;
-QString SelectedDatabase;
-bool ProgramDateTableOn;
-QString SqlInstanceName;
-QString DemoDatabaseName;
-QString RprFolderName, Fr3FolderName, FrfFolderName;
-int UserLevel;
-QString LanguageCode;
-bool ForeignLanguage;
-QString BranchId, BranchCode, UserBranches, BranchFilter;
-QString UserFolder;
-int OutputType;
-QString ReportMenuFile;
-QString HostName;
-QString MainCurrency;
-QString ReportTitle1, ReportTitle2, ReportTitle, ReportConditions;
-QString DosTitleLine, DosRuleLine;
-QString ReportFilterText;
-QString TextReportSavePath;
-bool TextReportSaveOn;
-bool SqlActionLog;
-bool ShowReportSqlWithFilters;
-QString CustomNoRightsMessage;
-bool RightsActive;
-bool ConfigCacheOn;
-QString StdRecordCount;
-bool CollectFormNames;
-bool TrialBalanceByDifference;
-bool ScreenOutputReadOnly;
-bool MdiTabs;
-bool LongSqlLog;
-int LongSqlLimit;
-QString SelectedKey, GenericFormName, RightsFormCaption;
-QString Fr3PrinterName;
-
 TFSDM* FSDM = nullptr;
 
 namespace {
 QPointer<QWidget> g_mainForm;
-struct InitGlobals {
-    InitGlobals() { ResetGlobals(); }
-} g_init;
 } // namespace
 
 QWidget* MainForm() {
@@ -72,65 +31,6 @@ QWidget* MainForm() {
 }
 void SetMainForm(QWidget* form) {
     g_mainForm = form;
-}
-
-void ResetGlobals() {
-    ModuleCode = 1;
-    ProgName = QStringLiteral("HOTEL");
-    ModuleSection = QStringLiteral("Hotel");
-    TemplateDatabase = QStringLiteral("RawHotel.MDB");
-    VersionText.clear();
-    IsSqlServer = false;
-    DbServer.clear();
-    DbLogin.clear();
-    DbPassword.clear();
-    DbName.clear();
-    FixedConnectionString.clear();
-    SelectedDatabase.clear();
-    ProgramDateTableOn = false;
-    SqlInstanceName.clear(); // set at start-up, after the first resolution
-    DemoDatabaseName.clear();
-    ForgetDemoDatabaseAttempt();
-    RprFolderName = QStringLiteral("RPR");
-    Fr3FolderName = QStringLiteral("FR3");
-    FrfFolderName = QStringLiteral("FRF");
-    UserLevel = 0;
-    LanguageCode = QStringLiteral("tr");
-    ForeignLanguage = false;
-    BranchId.clear();
-    BranchCode.clear();
-    UserBranches.clear();
-    BranchFilter.clear();
-    UserFolder.clear();
-    OutputType = 0;
-    ReportMenuFile.clear();
-    HostName.clear();
-    MainCurrency.clear();
-    ReportTitle1.clear();
-    ReportTitle2.clear();
-    ReportTitle.clear();
-    ReportConditions.clear();
-    DosTitleLine.clear();
-    DosRuleLine.clear();
-    ReportFilterText.clear();
-    TextReportSavePath.clear();
-    TextReportSaveOn = false;
-    SqlActionLog = false;
-    ShowReportSqlWithFilters = false;
-    CustomNoRightsMessage.clear();
-    RightsActive = true;
-    ConfigCacheOn = true;
-    StdRecordCount = QStringLiteral("1000");
-    CollectFormNames = false;
-    TrialBalanceByDifference = false;
-    ScreenOutputReadOnly = false;
-    MdiTabs = false;
-    LongSqlLog = false;
-    LongSqlLimit = 3;
-    SelectedKey.clear();
-    GenericFormName.clear();
-    RightsFormCaption.clear();
-    Fr3PrinterName.clear();
 }
 
 TFSDM::TFSDM(QObject* parent) : QObject(parent) {
@@ -203,6 +103,7 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     tLog->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");
 
     FSDM = this;
+    TDataSet::SetDefaultConnectionProvider([this] { return DB; });
 }
 
 TFSDM::~TFSDM() {
@@ -213,7 +114,10 @@ TFSDM::~TFSDM() {
     for (TDDSet* d : {q, qL, q2, q3, qRapor, qRapor2, qRaporTarih})
         delete d;
     DataModuleDestroy();
-    if (FSDM == this) FSDM = nullptr;
+    if (FSDM == this) {
+        FSDM = nullptr;
+        TDataSet::SetDefaultConnectionProvider({});
+    }
 }
 
 void TFSDM::DataModuleDestroy() {

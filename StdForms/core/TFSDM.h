@@ -1,4 +1,5 @@
 #pragma once
+#include "FsdmGlobals.h"
 #include "TMorvaneDB.h"
 
 #include <QDateTime>
@@ -9,52 +10,6 @@
 class QWidget;
 class TDataSource;
 class TDDSet;
-
-// Global values of the framework: the module-level variables of the shared data module.
-// Start values are the ones the program sees before start-up changes them.
-extern int ModuleCode;
-extern QString ProgName;
-extern QString ModuleSection;
-extern QString TemplateDatabase;
-extern QString VersionText;
-extern bool IsSqlServer;
-extern QString DbServer, DbLogin, DbPassword, DbName, FixedConnectionString;
-extern QString SelectedDatabase;
-extern bool ProgramDateTableOn;
-extern QString SqlInstanceName;
-extern QString DemoDatabaseName;
-extern QString RprFolderName, Fr3FolderName, FrfFolderName;
-extern int UserLevel;
-extern QString LanguageCode;
-extern bool ForeignLanguage;
-extern QString BranchId, BranchCode, UserBranches, BranchFilter;
-extern QString UserFolder;
-extern int OutputType;
-extern QString ReportMenuFile;
-extern QString HostName;
-extern QString MainCurrency;
-extern QString ReportTitle1, ReportTitle2, ReportTitle, ReportConditions;
-extern QString DosTitleLine, DosRuleLine;
-extern QString ReportFilterText;
-extern QString TextReportSavePath;
-extern bool TextReportSaveOn;
-extern bool SqlActionLog;
-extern bool ShowReportSqlWithFilters;
-extern QString CustomNoRightsMessage;
-extern bool RightsActive;
-extern bool ConfigCacheOn;
-extern QString StdRecordCount;
-extern bool CollectFormNames;
-extern bool TrialBalanceByDifference;
-extern bool ScreenOutputReadOnly;
-extern bool MdiTabs;
-extern bool LongSqlLog;
-extern int LongSqlLimit;
-extern QString SelectedKey, GenericFormName, RightsFormCaption;
-extern QString Fr3PrinterName;
-
-// Puts every global back to its start value (tests, and a second start in one process).
-void ResetGlobals();
 
 // The shared data module: one instance for the life of the program, reached as FSDM.
 class TFSDM : public QObject {

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -58,25 +59,33 @@ void BM_TDDSetOpen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kReadRows);
 }
 
+// The bare C API as a program would use it at its best: one row struct, every column read in
+// its own type, text kept as the UTF-8 SQLite hands out.
+struct DirectRow {
+    sqlite3_int64 id;
+    std::string name;
+    double amount;
+    sqlite3_int64 count;
+};
+
 void BM_DirectStepLoop(benchmark::State& state) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(readFile.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "SELECT * FROM [KART]", -1, &st, nullptr);
-        std::vector<QVariant> cells;
+        std::vector<DirectRow> rows;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            cells.emplace_back(qlonglong(sqlite3_column_int64(st, 0)));
-            cells.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                                                 sqlite3_column_bytes(st, 1)));
-            cells.emplace_back(sqlite3_column_double(st, 2));
-            cells.emplace_back(qlonglong(sqlite3_column_int64(st, 3)));
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            rows.push_back({sqlite3_column_int64(st, 0),
+                            std::string(text, size_t(sqlite3_column_bytes(st, 1))),
+                            sqlite3_column_double(st, 2), sqlite3_column_int64(st, 3)});
         }
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(rows.data());
         state.PauseTiming();
-        if (cells.size() != size_t(kReadRows) * 4) state.SkipWithError("wrong row count");
-        cells = {};
+        if (rows.size() != size_t(kReadRows)) state.SkipWithError("wrong row count");
+        rows = {};
         state.ResumeTiming();
     }
     sqlite3_close(h);
@@ -146,20 +155,38 @@ BENCHMARK(BM_DirectStepLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TDDSetInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectPreparedInsert)->Unit(benchmark::kMillisecond);
 
-// Keeps the mean time of every run so the ratios can be printed after the table.
+// Keeps the time of every benchmark so the ratios can be printed after the table: the median
+// when it runs repeatedly (--benchmark_repetitions), else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") medians[name] = r.GetAdjustedRealTime();
+            } else if (r.iterations > 0) {
+                seconds[name] = r.GetAdjustedRealTime();
+            }
+        }
+        for (const auto& [name, t] : medians)
+            seconds[name] = t;
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    std::map<std::string, double> medians;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays in the process between iterations on both sides: what a result costs
+    // the kernel in fresh pages (much, and very variable, on a virtual machine) would otherwise
+    // decide the ratio, and it depends on which side last gave its memory back.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     makeFiles();

@@ -353,6 +353,21 @@ private slots:
         QCOMPARE(ds.RecordCount(), 3);
     }
 
+    // The module takes its connection back with it: a dataset made later finds none.
+    void defaultConnectionGoesWithTheModule() {
+        DataSetFixture fx(kRes);
+        ResetGlobals();
+        {
+            TFSDM module;
+            QCOMPARE(TDataSet::DefaultConnection(), module.DB);
+        }
+        QCOMPARE(TDataSet::DefaultConnection(), nullptr);
+        TDDSet ds;
+        ds.eTableName = "RES";
+        QVERIFY_THROWS_EXCEPTION(EUserError, ds.Open());
+        QCOMPARE(ds.Connection(), nullptr);
+    }
+
     void openFailureLeavesClosed() {
         DataSetFixture fx(kRes);
         TDDSet ds;

@@ -1,6 +1,6 @@
 #include "SqlDialect.h"
 
-#include "TFSDM.h"
+#include "TMorvaneDB.h"
 
 QString QuoteSql(const QString& text) {
     QString t = text;
@@ -86,4 +86,6 @@ const SqlDialect& SqliteDialect() {
     return d;
 }
 const SqlDialect& DialectFor(bool sqlServer) { return sqlServer ? SqlServerDialect() : SqliteDialect(); }
-const SqlDialect& Dialect() { return DialectFor(IsSqlServer); }
+const SqlDialect& DialectFor(const TMorvaneDB& connection) {
+    return DialectFor(connection.IsSqlServerProvider());
+}

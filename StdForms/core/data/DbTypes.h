@@ -1,4 +1,5 @@
 #pragma once
+#include "DbCells.h"
 #include "Errors.h"
 
 #include <QString>
@@ -46,12 +47,12 @@ struct DbColumn {
 // The rows of one result, stored flat for speed.
 struct DbResult {
     QVector<DbColumn> columns;
-    std::vector<QVariant> cells; // row-major
+    DbCells cells; // row-major
     qint64 rowsAffected = -1;
 
     int columnCount() const { return int(columns.size()); }
-    qsizetype rowCount() const { return columns.isEmpty() ? 0 : qsizetype(cells.size()) / columns.size(); }
-    const QVariant& value(qsizetype row, int col) const { return cells[size_t(row * columns.size() + col)]; }
+    qsizetype rowCount() const { return columns.isEmpty() ? 0 : cells.size() / columns.size(); }
+    QVariant value(qsizetype row, int col) const { return cells.value(row * columns.size() + col); }
     int columnIndex(const QString& name) const;
 };
 

@@ -5,23 +5,15 @@
 #include "TMorvaneDB.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
 namespace {
 
-const QVariant& nullValue() {
-    static const QVariant v;
-    return v;
-}
-
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     return a == b;
-}
-
-QString bracket(const QString& name) {
-    return u'[' + name + u']';
 }
 
 QString stripBrackets(QString name) {
@@ -30,25 +22,20 @@ QString stripBrackets(QString name) {
     return name;
 }
 
-bool comparableType(DbFieldType t) {
-    // Only kinds whose stored form round-trips exactly may stand in an optimistic WHERE:
-    // floats, date-times written in another text form and blobs would make a row unfindable.
-    switch (t) {
-    case DbFieldType::String:
-    case DbFieldType::WideString:
-    case DbFieldType::Smallint:
-    case DbFieldType::Integer:
-    case DbFieldType::Word:
-    case DbFieldType::AutoInc:
-    case DbFieldType::Largeint:
-        return true;
-    default:
-        return false;
-    }
+TDataSet::ConnectionProvider& defaultConnectionProvider() {
+    static TDataSet::ConnectionProvider provider;
+    return provider;
 }
 
-[[noreturn]] void rowNotFound() {
-    throw EUserError(QStringLiteral("Kayıt bulunamadı (row cannot be located)"));
+// Undoes a step that failed. It runs while the step's error unwinds, so a second error from
+// the undoing is dropped: the first one is the one to report.
+template <class F> auto undoOnFailure(F undo) {
+    return qScopeGuard([undo = std::move(undo)]() mutable {
+        try {
+            undo();
+        } catch (...) {
+        }
+    });
 }
 
 } // namespace
@@ -56,8 +43,7 @@ bool comparableType(DbFieldType t) {
 TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
 TDataSet::~TDataSet() {
-    m_insertShapes.clear();
-    m_statements.clear();
+    m_writer.dropStatements();
     for (TField* f : std::as_const(m_fields))
         f->m_dataSetGone();
 }
@@ -69,10 +55,18 @@ TDataSource* TDataSet::DataSource() const {
     return m_master.data();
 }
 
+void TDataSet::SetDefaultConnectionProvider(ConnectionProvider provider) {
+    defaultConnectionProvider() = std::move(provider);
+}
+
+TMorvaneDB* TDataSet::DefaultConnection() {
+    const ConnectionProvider& provider = defaultConnectionProvider();
+    return provider ? provider() : nullptr;
+}
+
 void TDataSet::setConnection(TMorvaneDB* db) {
     if (m_connection == db) return;
-    m_insertShapes.clear();
-    m_statements.clear();
+    m_writer.dropStatements();
     m_connection = db;
 }
 
@@ -127,16 +121,12 @@ void TDataSet::runQuery(bool reopen) {
     }
     int oldCursor = m_cursor;
     QVariantList params = bindParameters(SelectSql());
-    int savedTimeout = m_connection->CommandTimeout;
-    if (CommandTimeout > 0) m_connection->CommandTimeout = CommandTimeout;
     DbResult result;
-    try {
+    {
+        QScopedValueRollback<int> timeout(m_connection->CommandTimeout);
+        if (CommandTimeout > 0) m_connection->CommandTimeout = CommandTimeout;
         result = m_connection->Query(m_openSql, params);
-    } catch (...) {
-        m_connection->CommandTimeout = savedTimeout;
-        throw;
     }
-    m_connection->CommandTimeout = savedTimeout;
     m_openParams = params;
     bool sameShape = reopen && result.columns.size() == m_data.columns.size();
     for (int i = 0; sameShape && i < result.columns.size(); ++i)
@@ -146,8 +136,7 @@ void TDataSet::runQuery(bool reopen) {
     m_width = m_data.columnCount();
     m_status.clear();
     m_original.clear();
-    m_writeColsReady = false;
-    m_insertShapes.clear();
+    m_writer.clearColumns();
     if (!sameShape) bindFields();
     m_view.resize(size_t(m_data.rowCount()));
     for (size_t i = 0; i < m_view.size(); ++i)
@@ -174,13 +163,12 @@ void TDataSet::Open() {
     if (Active()) return;
     DoBeforeOpen();
     setState(dsOpening);
-    try {
-        runQuery(false);
-    } catch (...) {
+    auto undo = undoOnFailure([this] {
         clearData();
         setState(dsInactive);
-        throw;
-    }
+    });
+    runQuery(false);
+    undo.dismiss();
     setState(dsBrowse);
     DoAfterOpen();
     notifyLayout();
@@ -190,9 +178,7 @@ void TDataSet::Open() {
 void TDataSet::Close() {
     if (!Active()) return;
     DoBeforeClose();
-    m_buffer.clear();
-    m_assigned.clear();
-    m_modified = false;
+    clearBuffer();
     clearData();
     setState(dsInactive);
     notifyLayout();
@@ -217,9 +203,8 @@ void TDataSet::clearData() {
     m_original.clear();
     m_cursor = -1;
     m_bof = m_eof = true;
-    m_writeColsReady = false;
-    m_insertShapes.clear();
-    m_statements.clear();
+    m_writer.clearColumns();
+    m_writer.dropStatements();
     if (m_defaultFields) {
         QVector<TField*> old;
         old.swap(m_fields);
@@ -323,13 +308,9 @@ qsizetype TDataSet::currentPhysical() const {
     return m_view[size_t(m_cursor)];
 }
 
-const QVariant& TDataSet::cell(qsizetype physical, int slot) const {
-    if (physical < 0 || slot < 0 || slot >= m_width) return nullValue();
-    return m_data.cells[size_t(physical * m_width + slot)];
-}
-
-QVariant& TDataSet::cellRef(qsizetype physical, int slot) {
-    return m_data.cells[size_t(physical * m_width + slot)];
+QVariant TDataSet::cell(qsizetype physical, int slot) const {
+    if (physical < 0 || slot < 0 || slot >= m_width) return QVariant();
+    return m_data.cells.value(physical * m_width + slot);
 }
 
 QVariant TDataSet::fieldValue(const TField* field) const {
@@ -355,14 +336,10 @@ QVariant TDataSet::valueAt(int row, const TField* field) const {
     if (field->FieldKind != fkData) {
         // Calculated values exist for the current record only; compute the row's on demand.
         auto* self = const_cast<TDataSet*>(this);
-        int saved = self->m_cursor;
-        auto savedCalc = self->m_calc;
-        self->m_cursor = row;
+        QScopedValueRollback<std::vector<QVariant>> calc(self->m_calc);
+        QScopedValueRollback<int> cursor(self->m_cursor, row);
         self->calcFields();
-        QVariant v = self->m_calc[size_t(field->m_slot)];
-        self->m_cursor = saved;
-        self->m_calc = std::move(savedCalc);
-        return v;
+        return self->m_calc[size_t(field->m_slot)];
     }
     return cell(m_view[size_t(row)], field->m_slot);
 }
@@ -402,15 +379,8 @@ void TDataSet::calcFields() {
         QVariant kv = keys.size() == 1 ? keys.first() : QVariant(keys);
         m_calc[size_t(f->m_slot)] = f->LookupDataSet->Lookup(f->LookupKeyFields, kv, f->LookupResultField);
     }
-    TDataSetState saved = m_state;
-    m_state = dsCalcFields;
-    try {
-        DoOnCalcFields();
-    } catch (...) {
-        m_state = saved;
-        throw;
-    }
-    m_state = saved;
+    QScopedValueRollback<TDataSetState> state(m_state, dsCalcFields);
+    DoOnCalcFields();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -540,7 +510,7 @@ bool TDataSet::matchValues(qsizetype physical, const QList<TField*>& keys, const
                            TLocateOptions options) const {
     for (int i = 0; i < keys.size(); ++i) {
         const TField* f = keys[i];
-        const QVariant& have = f->FieldKind == fkData ? cell(physical, f->m_slot) : nullValue();
+        const QVariant have = f->FieldKind == fkData ? cell(physical, f->m_slot) : QVariant();
         const QVariant& want = values.value(i);
         if (have.isNull() || want.isNull()) {
             if (have.isNull() != want.isNull()) return false;
@@ -654,22 +624,11 @@ bool TDataSet::acceptRow(qsizetype physical) {
         // The handler reads the row through the fields: present it as the current one.
         std::vector<qsizetype> one{physical};
         std::swap(one, m_view);
-        int saved = m_cursor;
-        TDataSetState savedState = m_state;
-        m_cursor = 0;
-        m_state = dsFilter;
+        auto view = qScopeGuard([&] { std::swap(one, m_view); });
+        QScopedValueRollback<int> cursor(m_cursor, 0);
+        QScopedValueRollback<TDataSetState> state(m_state, dsFilter);
         bool accept = true;
-        try {
-            OnFilterRecord(this, accept);
-        } catch (...) {
-            std::swap(one, m_view);
-            m_cursor = saved;
-            m_state = savedState;
-            throw;
-        }
-        std::swap(one, m_view);
-        m_cursor = saved;
-        m_state = savedState;
+        OnFilterRecord(this, accept);
         return accept;
     }
     return true;
@@ -678,7 +637,7 @@ bool TDataSet::acceptRow(qsizetype physical) {
 void TDataSet::rebuildView(TBookmark keep) {
     std::vector<qsizetype> view;
     view.reserve(size_t(m_data.rowCount()));
-    const qsizetype rows = m_width ? qsizetype(m_data.cells.size()) / m_width : 0;
+    const qsizetype rows = m_width ? m_data.cells.size() / m_width : 0;
     for (qsizetype r = 0; r < rows; ++r) {
         quint8 st = r < qsizetype(m_status.size()) ? m_status[size_t(r)] : RowClean;
         if (st == RowDeleted || st == RowGone) continue;
@@ -815,6 +774,25 @@ void TDataSet::startBuffer(bool insert) {
     m_modified = false;
 }
 
+void TDataSet::clearBuffer() {
+    m_buffer.clear();
+    m_assigned.clear();
+    m_modified = false;
+}
+
+std::vector<QVariant> TDataSet::rowValues(qsizetype physical) const {
+    std::vector<QVariant> values;
+    values.reserve(size_t(m_width));
+    for (int i = 0; i < m_width; ++i)
+        values.push_back(m_data.cells.value(physical * m_width + i));
+    return values;
+}
+
+void TDataSet::storeRow(qsizetype physical, std::vector<QVariant>& values) {
+    for (int i = 0; i < m_width; ++i)
+        m_data.cells.set(physical * m_width + i, std::move(values[size_t(i)]));
+}
+
 void TDataSet::Edit() {
     checkActive();
     if (m_state == dsEdit || m_state == dsInsert) return;
@@ -850,12 +828,13 @@ void TDataSet::startInsert(bool atEnd) {
     startBuffer(true);
     m_insertPos = atEnd ? int(m_view.size()) : (m_cursor < 0 ? 0 : m_cursor);
     setState(dsInsert);
-    try {
+    {
+        auto undo = undoOnFailure([this] {
+            clearBuffer();
+            setState(dsBrowse);
+        });
         DoOnNewRecord();
-    } catch (...) {
-        m_buffer.clear();
-        setState(dsBrowse);
-        throw;
+        undo.dismiss();
     }
     m_modified = false;
     calcFields();
@@ -865,7 +844,7 @@ void TDataSet::startInsert(bool atEnd) {
 }
 
 void TDataSet::ensureStatus() {
-    size_t rows = m_width ? m_data.cells.size() / size_t(m_width) : 0;
+    size_t rows = m_width ? size_t(m_data.cells.size()) / size_t(m_width) : 0;
     if (m_status.size() < rows) m_status.resize(rows, RowClean);
 }
 
@@ -885,22 +864,19 @@ void TDataSet::Post() {
             if (batch) {
                 ensureStatus();
                 if (m_status[size_t(phys)] == RowClean) {
-                    m_original[phys] = std::vector<QVariant>(m_data.cells.begin() + phys * m_width,
-                                                             m_data.cells.begin() + (phys + 1) * m_width);
+                    m_original[phys] = rowValues(phys);
                     m_status[size_t(phys)] = RowModified;
                 }
             } else {
-                std::vector<QVariant> original(m_data.cells.begin() + phys * m_width,
-                                               m_data.cells.begin() + (phys + 1) * m_width);
-                writeUpdate(original, m_buffer);
+                writer().update(*m_connection, rowValues(phys), m_buffer, optimisticWrites());
             }
-            std::move(m_buffer.begin(), m_buffer.end(), m_data.cells.begin() + phys * m_width);
+            storeRow(phys, m_buffer);
         }
     } else {
-        if (!batch) writeInsert(m_buffer);
-        qsizetype phys = qsizetype(m_data.cells.size()) / std::max(m_width, 1);
-        m_data.cells.insert(m_data.cells.end(), std::make_move_iterator(m_buffer.begin()),
-                            std::make_move_iterator(m_buffer.end()));
+        if (!batch) writer().insert(*m_connection, m_buffer, &m_assigned);
+        qsizetype phys = m_data.cells.size() / std::max(m_width, 1);
+        for (QVariant& v : m_buffer)
+            m_data.cells.push_back(std::move(v));
         if (batch || !m_status.empty()) {
             ensureStatus();
             m_status[size_t(phys)] = batch ? RowInserted : RowClean;
@@ -911,9 +887,7 @@ void TDataSet::Post() {
         m_bof = m_eof = false;
     }
     const bool inserted = m_state == dsInsert;
-    m_buffer.clear();
-    m_assigned.clear();
-    m_modified = false;
+    clearBuffer();
     setState(dsBrowse);
     calcFields();
     if (inserted)
@@ -927,9 +901,7 @@ void TDataSet::Cancel() {
     if (m_state != dsEdit && m_state != dsInsert) return;
     DoBeforeCancel();
     bool wasInsert = m_state == dsInsert;
-    m_buffer.clear();
-    m_assigned.clear();
-    m_modified = false;
+    clearBuffer();
     setState(dsBrowse);
     calcFields();
     notify(nullptr);
@@ -964,9 +936,7 @@ void TDataSet::Delete() {
     DoBeforeDelete();
     DoBeforeScroll();
     if (m_state == dsEdit) {
-        m_buffer.clear();
-        m_assigned.clear();
-        m_modified = false;
+        clearBuffer();
         setState(dsBrowse);
     }
     qsizetype phys = currentPhysical();
@@ -976,15 +946,11 @@ void TDataSet::Delete() {
         if (st == RowInserted) {
             st = RowGone;
         } else {
-            if (st == RowClean)
-                m_original[phys] = std::vector<QVariant>(m_data.cells.begin() + phys * m_width,
-                                                         m_data.cells.begin() + (phys + 1) * m_width);
+            if (st == RowClean) m_original[phys] = rowValues(phys);
             st = RowDeleted;
         }
     } else {
-        std::vector<QVariant> original(m_data.cells.begin() + phys * m_width,
-                                       m_data.cells.begin() + (phys + 1) * m_width);
-        writeDelete(original);
+        writer().remove(*m_connection, rowValues(phys));
     }
     if (opened()) db->CommitTrans();
     rollback.dismiss();
@@ -1027,35 +993,28 @@ void TDataSet::UpdateBatch() {
     if (PendingUpdateCount() == 0) return;
     if (!m_connection) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
     // All or nothing: a failing row leaves the database and the pending changes as they were.
-    bool own = !m_connection->InTransaction();
-    if (own) m_connection->BeginTrans();
-    std::vector<std::pair<size_t, std::vector<QVariant>>> identities;
-    try {
-        for (size_t r = 0; r < m_status.size(); ++r) {
-            quint8 st = m_status[r];
-            if (st == RowClean || st == RowGone) continue;
-            qsizetype phys = qsizetype(r);
-            std::vector<QVariant> values(m_data.cells.begin() + phys * m_width,
-                                         m_data.cells.begin() + (phys + 1) * m_width);
-            if (st == RowInserted) {
-                m_assigned.assign(size_t(m_width), true);
-                writeInsert(values);
-                identities.emplace_back(r, std::move(values));
-            } else if (st == RowModified) {
-                writeUpdate(m_original[phys], values);
-            } else if (st == RowDeleted) {
-                writeDelete(m_original[phys]);
-            }
+    using Change = DataSetWriter::RowChange;
+    std::vector<Change> changes;
+    for (size_t r = 0; r < m_status.size(); ++r) {
+        const qsizetype phys = qsizetype(r);
+        switch (m_status[r]) {
+        case RowInserted:
+            changes.push_back({Change::Insert, phys, nullptr, rowValues(phys)});
+            break;
+        case RowModified:
+            changes.push_back({Change::Update, phys, &m_original[phys], rowValues(phys)});
+            break;
+        case RowDeleted:
+            changes.push_back({Change::Delete, phys, &m_original[phys], {}});
+            break;
+        default:
+            break;
         }
-        m_assigned.clear();
-        if (own) m_connection->CommitTrans();
-    } catch (...) {
-        m_assigned.clear();
-        if (own) m_connection->RollbackTrans();
-        throw;
     }
-    for (auto& [r, values] : identities)
-        std::move(values.begin(), values.end(), m_data.cells.begin() + qsizetype(r) * m_width);
+    writer().writeBatch(*m_connection, changes, optimisticWrites());
+    // Inserted rows come back with the numbers the database gave them.
+    for (Change& c : changes)
+        if (c.kind == Change::Insert) storeRow(c.row, c.values);
     for (quint8& st : m_status)
         st = (st == RowDeleted || st == RowGone) ? RowGone : RowClean;
     m_original.clear();
@@ -1069,7 +1028,7 @@ void TDataSet::CancelBatch() {
     if (PendingUpdateCount() == 0) return;
     TBookmark keep = GetBookmark();
     for (auto& [phys, values] : m_original)
-        std::move(values.begin(), values.end(), m_data.cells.begin() + phys * m_width);
+        storeRow(phys, values);
     m_original.clear();
     for (quint8& st : m_status) {
         if (st == RowInserted)
@@ -1104,178 +1063,14 @@ QString TDataSet::UpdateTableName() const {
     return stripBrackets(rest.left(end));
 }
 
-void TDataSet::prepareWriteColumns() {
-    if (m_writeColsReady) return;
-    m_updateTable = stripBrackets(UpdateTableName());
-    if (m_updateTable.isEmpty())
-        throw EUserError(QStringLiteral("Güncellenecek tablo bulunamadı (no table to update)"));
-    m_writeCols.clear();
-    bool tableInfo = false;
-    for (const DbColumn& c : m_data.columns)
-        if (!c.table.isEmpty()) tableInfo = true;
-    for (int i = 0; i < m_width; ++i) {
-        const DbColumn& c = m_data.columns[i];
-        if (tableInfo && !c.table.isEmpty() && c.table.compare(m_updateTable, Qt::CaseInsensitive) != 0)
-            continue;
-        if (tableInfo && c.table.isEmpty()) continue;                     // an expression of a joined query
-        if (c.declaredType.isEmpty() && c.baseColumn.isEmpty()) continue; // an expression
-        WriteColumn w;
-        w.slot = i;
-        w.sqlName = bracket(c.baseColumn.isEmpty() ? c.name : c.baseColumn);
-        w.key = c.primaryKey;
-        w.autoInc = c.type == DbFieldType::AutoInc || c.autoIncrement;
-        w.comparable = comparableType(c.type);
-        m_writeCols.push_back(w);
-    }
-    if (m_writeCols.empty()) throw EUserError(QStringLiteral("Güncellenecek alan yok (no column to update)"));
-    if (std::none_of(m_writeCols.begin(), m_writeCols.end(), [](const WriteColumn& w) { return w.key; }))
-        m_writeCols.front().key = true;
-    m_writeColsReady = true;
+bool TDataSet::optimisticWrites() const {
+    return m_lockType == ltOptimistic || m_lockType == ltBatchOptimistic || m_lockType == ltUnspecified;
 }
 
-void TDataSet::checkStatementCache() {
-    // Statements belong to one open of one connection: a reconnect makes them stale.
-    if (m_statementsFor != m_connection || m_statementsSerial != m_connection->OpenSerial()) {
-        m_insertShapes.clear();
-        m_statements.clear();
-        m_statementsFor = m_connection;
-        m_statementsSerial = m_connection->OpenSerial();
-    }
-}
-
-DbStatement& TDataSet::cachedStatement(const QString& sql) {
-    checkStatementCache();
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        auto st = m_connection->Prepare(sql);
-        if (m_statementsSerial != m_connection->OpenSerial()) { // the connection opened just now
-            m_insertShapes.clear();
-            m_statements.clear();
-            m_statementsSerial = m_connection->OpenSerial();
-        }
-        it = m_statements.emplace(sql, std::move(st)).first;
-    }
-    return *it->second;
-}
-
-void TDataSet::runStatement(DbStatement& st, const QString& sql, const QVariantList& params) {
-    for (int i = 0; i < params.size(); ++i)
-        st.bindValue(i, params[i]);
-    ++m_statementsRun;
-    m_connection->ExecutePrepared(st, sql);
-}
-
-void TDataSet::writeInsert(std::vector<QVariant>& values) {
+DataSetWriter& TDataSet::writer() {
     if (!m_connection) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
-    prepareWriteColumns();
-    checkStatementCache();
-    // Which columns this row writes: an auto-numbered column left empty is the database's,
-    // and unset columns are left out so that the table's defaults apply.
-    const WriteColumn* identity = nullptr;
-    quint64 mask = 0;
-    const bool fits = m_writeCols.size() <= 63;
-    for (size_t i = 0; i < m_writeCols.size(); ++i) {
-        const WriteColumn& w = m_writeCols[i];
-        const QVariant& v = values[size_t(w.slot)];
-        if (w.autoInc && v.isNull()) {
-            identity = &w;
-            continue;
-        }
-        if (v.isNull() && !m_assigned[size_t(w.slot)]) continue;
-        if (fits) mask |= quint64(1) << i;
-    }
-    InsertShape* shape = nullptr;
-    InsertShape local;
-    if (fits) {
-        auto it = m_insertShapes.find(mask);
-        if (it != m_insertShapes.end()) shape = &it->second;
-    }
-    if (!shape) {
-        QString cols, marks;
-        for (size_t i = 0; i < m_writeCols.size(); ++i) {
-            const WriteColumn& w = m_writeCols[i];
-            const QVariant& v = values[size_t(w.slot)];
-            if ((w.autoInc && v.isNull()) || (v.isNull() && !m_assigned[size_t(w.slot)])) continue;
-            if (!cols.isEmpty()) {
-                cols += u',';
-                marks += u',';
-            }
-            cols += w.sqlName;
-            marks += u'?';
-        }
-        local.sql =
-            cols.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(bracket(m_updateTable))
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(bracket(m_updateTable), cols, marks);
-        local.statement = &cachedStatement(local.sql);
-        shape = fits ? &m_insertShapes.emplace(mask, std::move(local)).first->second : &local;
-    }
-    DbStatement& st = *shape->statement;
-    int p = 0;
-    for (const WriteColumn& w : m_writeCols) {
-        const QVariant& v = values[size_t(w.slot)];
-        if ((w.autoInc && v.isNull()) || (v.isNull() && !m_assigned[size_t(w.slot)])) continue;
-        st.bindValue(p++, v);
-    }
-    ++m_statementsRun;
-    m_connection->ExecutePrepared(st, shape->sql);
-    if (identity) values[size_t(identity->slot)] = QVariant(qlonglong(m_connection->LastInsertId()));
-}
-
-void TDataSet::writeUpdate(const std::vector<QVariant>& original, const std::vector<QVariant>& values) {
-    if (!m_connection) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
-    prepareWriteColumns();
-    QString set, where;
-    QVariantList params, whereParams;
-    const bool optimistic =
-        m_lockType == ltOptimistic || m_lockType == ltBatchOptimistic || m_lockType == ltUnspecified;
-    auto addWhere = [&](const WriteColumn& w) {
-        if (!where.isEmpty()) where += QLatin1String(" AND ");
-        const QVariant& old = original[size_t(w.slot)];
-        if (old.isNull()) {
-            where += w.sqlName + QLatin1String(" IS NULL");
-        } else {
-            where += w.sqlName + QLatin1String(" = ?");
-            whereParams << old;
-        }
-    };
-    for (const WriteColumn& w : m_writeCols) {
-        bool changed = !sameValue(original[size_t(w.slot)], values[size_t(w.slot)]);
-        if (w.key) addWhere(w);
-        if (!changed) continue;
-        if (!set.isEmpty()) set += u',';
-        set += w.sqlName + QLatin1String(" = ?");
-        params << values[size_t(w.slot)];
-        // Optimistic: the row must still hold what we read in the columns we change.
-        if (optimistic && !w.key && w.comparable) addWhere(w);
-    }
-    if (set.isEmpty()) return;
-    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(bracket(m_updateTable), set, where);
-    DbStatement& st = cachedStatement(sql);
-    runStatement(st, sql, params + whereParams);
-    if (st.rowsAffected() == 0) rowNotFound();
-}
-
-void TDataSet::writeDelete(const std::vector<QVariant>& original) {
-    if (!m_connection) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
-    prepareWriteColumns();
-    QString where;
-    QVariantList params;
-    for (const WriteColumn& w : m_writeCols) {
-        if (!w.key) continue;
-        if (!where.isEmpty()) where += QLatin1String(" AND ");
-        const QVariant& old = original[size_t(w.slot)];
-        if (old.isNull()) {
-            where += w.sqlName + QLatin1String(" IS NULL");
-        } else {
-            where += w.sqlName + QLatin1String(" = ?");
-            params << old;
-        }
-    }
-    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(bracket(m_updateTable), where);
-    DbStatement& st = cachedStatement(sql);
-    runStatement(st, sql, params);
-    if (st.rowsAffected() == 0) rowNotFound();
+    if (!m_writer.hasColumns()) m_writer.setColumns(stripBrackets(UpdateTableName()), m_data.columns);
+    return m_writer;
 }
 
 // ---------------------------------------------------------------------------------------

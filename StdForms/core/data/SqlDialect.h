@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class TMorvaneDB;
+
 // Every SQL fragment that differs between SQL Server and the SQLite file database. The
 // framework writes SQL Server text; where SQLite needs another form it comes from here.
 class SqlDialect {
@@ -39,9 +41,9 @@ public:
 
 const SqlDialect& SqlServerDialect();
 const SqlDialect& SqliteDialect();
-// The dialect of the current database: follows IsSqlServer.
-const SqlDialect& Dialect();
 const SqlDialect& DialectFor(bool sqlServer);
+// The dialect of the connection's provider.
+const SqlDialect& DialectFor(const TMorvaneDB& connection);
 
 // Quoted SQL string literal: ' doubled.
 QString QuoteSql(const QString& text);

@@ -411,6 +411,68 @@ QVariant SqliteBackend::read(sqlite3_stmt* st, int c, DbFieldType type) {
     }
 }
 
+namespace {
+
+// A result cell as SQLite gives it wherever read() would only wrap that value; every other
+// case goes through read(), so the values are the same either way.
+void appendCell(DbCells& cells, sqlite3_stmt* st, int c, DbFieldType type) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL:
+        cells.appendNull();
+        return;
+    case SQLITE_INTEGER:
+        switch (type) {
+        case DbFieldType::Smallint:
+        case DbFieldType::Integer:
+        case DbFieldType::Word:
+        case DbFieldType::AutoInc:
+        case DbFieldType::Largeint:
+        case DbFieldType::Unknown:
+            cells.appendInteger(sqlite3_column_int64(st, c));
+            return;
+        default:
+            break;
+        }
+        break;
+    case SQLITE_FLOAT:
+        switch (type) {
+        case DbFieldType::Smallint:
+        case DbFieldType::Integer:
+        case DbFieldType::Word:
+        case DbFieldType::AutoInc:
+        case DbFieldType::Largeint:
+        case DbFieldType::Float:
+        case DbFieldType::Currency:
+        case DbFieldType::BCD:
+        case DbFieldType::Unknown:
+            cells.appendReal(sqlite3_column_double(st, c));
+            return;
+        default:
+            break;
+        }
+        break;
+    case SQLITE_TEXT:
+        switch (type) {
+        case DbFieldType::Date:
+        case DbFieldType::Time:
+        case DbFieldType::DateTime:
+        case DbFieldType::Blob:
+        case DbFieldType::Graphic:
+            break;
+        default:
+            cells.appendText(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                             sqlite3_column_bytes(st, c));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    cells.push_back(SqliteBackend::read(st, c, type));
+}
+
+} // namespace
+
 DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool wantRows) {
     if (!m_db)
         throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
@@ -462,7 +524,7 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
             if (rc == SQLITE_ROW) {
                 if (collect)
                     for (int c = 0; c < ncol; ++c)
-                        result.cells.push_back(read(st, c, types[c]));
+                        appendCell(result.cells, st, c, types[c]);
                 continue;
             }
             if (rc == SQLITE_DONE) break;

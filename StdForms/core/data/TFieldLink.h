@@ -6,7 +6,7 @@
 #include <QString>
 
 class TDataSet;
-class TDataSource;
+#include "TDataSource.h"
 class TField;
 
 // Binds one property of a control (its user property unless another is named) to a field

@@ -1,4 +1,5 @@
 #pragma once
+#include "DataSetWriter.h"
 #include "DbTypes.h"
 #include "TField.h"
 #include "TParameters.h"
@@ -14,7 +15,6 @@
 
 class TMorvaneDB;
 class TDataSource;
-class DbStatement;
 
 enum TDataSetState {
     dsInactive,
@@ -39,8 +39,8 @@ using TLocateOptions = int;
 using TBookmark = qint64;
 
 // The framework's dataset: the rows of one command text held flat in memory, a cursor over
-// them, an edit buffer, and writes resolved to INSERT, UPDATE and DELETE statements with bound
-// parameters. Stands where the platform's ADO dataset stood; the names are the platform's.
+// them, an edit buffer and the state machine over them; its DataSetWriter turns the changes
+// into statements. Stands where the platform's ADO dataset stood; the names are the platform's.
 class TDataSet : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString CommandText READ CommandText WRITE setCommandText)
@@ -65,6 +65,11 @@ public:
     // Connection and command.
     TMorvaneDB* Connection() const;
     void setConnection(TMorvaneDB* db);
+    // The connection datasets take when they have none of their own: the shared data module
+    // registers its main connection when it is created. No provider gives none.
+    using ConnectionProvider = std::function<TMorvaneDB*()>;
+    static void SetDefaultConnectionProvider(ConnectionProvider provider);
+    static TMorvaneDB* DefaultConnection();
     QString CommandText() const { return m_commandText; }
     void setCommandText(const QString& sql);
     int CommandTimeout = 30; // seconds; 0 leaves the connection's own
@@ -173,8 +178,8 @@ public:
         BeforeScroll, AfterScroll, OnNewRecord, OnCalcFields, BeforeRefresh, AfterRefresh;
     std::function<void(TDataSet*, bool& accept)> OnFilterRecord;
 
-    // Number of the records read by the last open (tests).
-    qint64 StatementsRun() const { return m_statementsRun; }
+    // Number of the write statements run (tests).
+    qint64 StatementsRun() const { return m_writer.statementsRun(); }
 
 signals:
     void StateChange();
@@ -217,13 +222,6 @@ private:
     friend class TField;
     friend class TDataSource;
     enum RowFlag : quint8 { RowClean = 0, RowModified = 1, RowInserted = 2, RowDeleted = 3, RowGone = 4 };
-    struct WriteColumn {
-        int slot;
-        QString sqlName; // bracketed column name
-        bool key = false;
-        bool autoInc = false;
-        bool comparable = true; // may stand in the optimistic WHERE
-    };
 
     void bindFields();
     void clearData();
@@ -236,21 +234,21 @@ private:
     void notifyLayout();
     void masterChanged();
     qsizetype currentPhysical() const;
-    const QVariant& cell(qsizetype physical, int slot) const;
-    QVariant& cellRef(qsizetype physical, int slot);
+    QVariant cell(qsizetype physical, int slot) const;
     void ensureStatus();
     // Insert and Append: a new record at the cursor or after the last one.
     void startInsert(bool atEnd);
     // True (and the notice kept for later) while controls are disabled.
     bool deferNotify();
     void startBuffer(bool insert);
-    void prepareWriteColumns();
-    void writeInsert(std::vector<QVariant>& values);
-    void writeUpdate(const std::vector<QVariant>& original, const std::vector<QVariant>& values);
-    void writeDelete(const std::vector<QVariant>& original);
-    DbStatement& cachedStatement(const QString& sql);
-    void checkStatementCache();
-    void runStatement(DbStatement& st, const QString& sql, const QVariantList& params);
+    // Leaves the edit buffer empty and unmodified.
+    void clearBuffer();
+    // A copy of a physical row's values, and the values moved into one.
+    std::vector<QVariant> rowValues(qsizetype physical) const;
+    void storeRow(qsizetype physical, std::vector<QVariant>& values);
+    // The writer, its columns chosen for the current result; raises without a connection.
+    DataSetWriter& writer();
+    bool optimisticWrites() const;
     void checkActive() const;
     int lockTypeInt() const { return int(m_lockType); }
     void setLockTypeInt(int t) { setLockType(TLockType(t)); }
@@ -297,21 +295,7 @@ private:
     int m_disableCount = 0;
     bool m_pendingNotify = false;
 
-    // Writes.
-    QString m_updateTable;
-    std::vector<WriteColumn> m_writeCols;
-    bool m_writeColsReady = false;
-    std::map<QString, std::unique_ptr<DbStatement>> m_statements;
-    // Inserts by the set of columns they write (bit per write column): no SQL text is built
-    // for a shape seen before.
-    struct InsertShape {
-        DbStatement* statement = nullptr;
-        QString sql;
-    };
-    std::map<quint64, InsertShape> m_insertShapes;
-    QPointer<TMorvaneDB> m_statementsFor;
-    quint64 m_statementsSerial = 0;
-    qint64 m_statementsRun = 0;
+    DataSetWriter m_writer;
     QStringList m_paramOrder;
     std::function<bool(qsizetype)> m_filterPred; // compiled Filter text
     QString m_openSql;                           // the SQL of the last open, with '?' markers
