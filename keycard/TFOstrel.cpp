@@ -5,6 +5,7 @@
 #include "AppHome.h"
 #include "BrascoMessage.h"
 #include "Clock.h"
+#include "ConfigLockSettingsSource.h"
 #include "Counters.h"
 #include "Dialogs.h"
 #include "ExternalPrograms.h"
@@ -46,76 +47,12 @@ int TFOstrel::BrascoRetryPacingMs = 1000;
 
 namespace {
 
-const QString kKart = QStringLiteral("Kapi Kart");
-const QString kKilit = QStringLiteral("Kapi Kilit");
 const QString kReady = QStringLiteral("Kart Kullanıma Hazır.");
 const QStringList kBuiltInCardTypes{QStringLiteral("GUEST"), QStringLiteral("VIP GUEST"),
                                     QStringLiteral("HANDICAPPED GUEST")};
 
 // Columns of the room list: the grid shows the first five.
 enum RoomColumn { colOdaNo, colMadi, colCin, colCout, colDurum, colKno, colCisaati, colCosaati, colCount };
-
-QString kk(const QString& key, const QString& def) {
-    return ReadConfig(kKart, key, def);
-}
-QString kkPC(const QString& key, const QString& def) {
-    return ReadPCConfig(kKart, key, def);
-}
-QString klPC(const QString& key, const QString& def) {
-    return ReadPCConfig(kKilit, key, def);
-}
-bool on(const QString& v) {
-    return v == QLatin1String("1");
-}
-
-int intOr(const QString& text, int fallback) {
-    bool ok = false;
-    int v = text.trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
-VingCardRecord::Settings vingSettings(bool stripRoomZero, bool cardTypePanel) {
-    VingCardRecord::Settings s;
-    s.licenseKey = kk(QStringLiteral("Lisans Anahtari"), QString());
-    s.applicationCode = kk(QStringLiteral("Uygulama Kodu"), QStringLiteral("QUENBY"));
-    s.cardKind = kk(QStringLiteral("Ving Kart Type"), QStringLiteral("TGUEST"));
-    s.guestType = kk(QStringLiteral("Ving Guest Type"), QStringLiteral("UGUEST"));
-    s.pmsAddress = kkPC(QStringLiteral("PMS Adres"), QStringLiteral("01"));
-    s.pcAddress = kkPC(QStringLiteral("PC Adres"), QStringLiteral("99"));
-    s.controlCode = kk(QStringLiteral("Kontrol Kodu"), QStringLiteral("4613"));
-    s.controllerName = kk(QStringLiteral("Kontrolor Name"), QStringLiteral("RESEPSIYON"));
-    s.controllerLastName = kk(QStringLiteral("Kontrolor Last Name"), QStringLiteral("OSTREL"));
-    s.stripRoomZero = stripRoomZero;
-    s.cardTypePanel = cardTypePanel;
-    return s;
-}
-
-BrascoMessage::Settings brascoSettings() {
-    BrascoMessage::Settings s;
-    s.innerLock = kk(QStringLiteral("Ic Kilit Durumu"), QStringLiteral("1"));
-    s.commonDoors = kk(QStringLiteral("Ortak Kapilar"), QStringLiteral("1-2-3-4"));
-    s.loginPassword = kkPC(QStringLiteral("Login Sifre"), QStringLiteral("9586"));
-    return s;
-}
-
-InhovaFrame::Settings inhovaSettings() {
-    InhovaFrame::Settings s;
-    s.addClientId = on(klPC(QStringLiteral("Client ID Ekle"), QStringLiteral("0")));
-    s.clientId = klPC(QStringLiteral("Client ID"), QStringLiteral("1"));
-    s.addLrc = on(klPC(QStringLiteral("LRC Ekle"), QStringLiteral("1")));
-    s.addEnter = on(klPC(QStringLiteral("Enter Ekle"), QStringLiteral("1")));
-    s.checkinTail = kkPC(QStringLiteral("Inhova Checkin Komut Sonu"), QStringLiteral("||EF||1|||"));
-    s.readCommand = klPC(QStringLiteral("Kart Okuma Komutu"), QStringLiteral("|RC|P|T|3|RP|"));
-    return s;
-}
-
-HafeleDocument::Settings hafeleSettings() {
-    HafeleDocument::Settings s;
-    s.station = klPC(QStringLiteral("Kart Piramid No"), QStringLiteral("1"));
-    s.readStation = klPC(QStringLiteral("Kart Piramid"), QStringLiteral("Pyramide1"));
-    s.originator = klPC(QStringLiteral("Kart PC"), QStringLiteral("PC01"));
-    return s;
-}
 
 QString inhovaLog() {
     return InhovaFrame::LogFileName(ClockToday(), Workstation());
@@ -358,17 +295,10 @@ void TFOstrel::FormShow() {
     fillRoomList();
     CloseWaitForm();
 
-    Systems.vingCard = on(kk(QStringLiteral("Vings Kart Aktif"), QStringLiteral("0")));
-    Systems.kale = on(kk(QStringLiteral("Kale TCP Aktif"), QStringLiteral("0")));
-    Systems.brasco = on(kk(QStringLiteral("Brasco TCP Aktif"), QStringLiteral("0")));
-    Systems.inhova = on(kk(QStringLiteral("Inhova TCP Aktif"), QStringLiteral("0")));
-    Systems.hafele = on(kk(QStringLiteral("Hafele TCP Aktif"), QStringLiteral("0")));
-    TerminalNo = kk(QStringLiteral("Terminal No"), QStringLiteral("1"));
-    pnlKartTipi->setVisible(on(kk(QStringLiteral("Kart Tipi Secimi Aktif"), QStringLiteral("0"))));
-    StripRoomZeroOn = on(kk(QStringLiteral("OdaNo Basindaki Sifiri Kaldir"), QStringLiteral("0")));
-    klPC(QStringLiteral("Client ID Ekle"), QStringLiteral("0"));
-    klPC(QStringLiteral("Client ID"), QStringLiteral("1"));
+    readLock(LockSettings::Show);
+    pnlKartTipi->setVisible(Lock.cardTypePanel);
     cbOdaNo->setFocus();
+    const LockSwitches& Systems = Lock.systems;
     if (Systems.vingCard && Systems.kale)
         throw EUserError(
             QStringLiteral("Aynı Anda Hem VingKart Hemde Kale TCP Aktif Olamaz!\rKontrol Ediniz!"));
@@ -377,7 +307,7 @@ void TFOstrel::FormShow() {
 }
 
 void TFOstrel::FormClose() {
-    if (Systems.vingCard) SckClient->send(VingCardRecord::LogoutRecord());
+    if (Lock.systems.vingCard) SckClient->send(VingCardRecord::LogoutRecord());
     SckClient->close();
 }
 
@@ -569,21 +499,20 @@ void TFOstrel::sendLogged(const QByteArray& bytes, const QString& logText, const
         });
 }
 
+void TFOstrel::readLock(unsigned groups) {
+    ConfigLockSettingsSource source;
+    Lock.read(source, groups);
+}
+
 void TFOstrel::ConnectLockServer() {
-    QString ip =
-        ReadPCConfig(kKart, QStringLiteral("Server IP Adresi"),
-                     ReadConfig(kKart, QStringLiteral("Server IP Adresi"), QStringLiteral("192.168.1.254")));
-    QString portText = ReadPCConfig(kKart, QStringLiteral("Server Port"),
-                                    ReadConfig(kKart, QStringLiteral("Server Port"), QStringLiteral("3015")));
-    int port = intOr(portText, 3015);
-    if (port <= 0 || port > 65535) port = 3015;
+    // The framer needs the Inhova check and CR switches of this computer.
+    readLock(LockSettings::Server | LockSettings::Inhova);
     LockReplyFramer::Options o;
-    o.systems = Systems;
-    InhovaFrame::Settings is = inhovaSettings();
-    o.inhovaLrc = is.addLrc;
-    o.inhovaEnter = is.addEnter;
+    o.systems = Lock.systems;
+    o.inhovaLrc = Lock.inhova.addLrc;
+    o.inhovaEnter = Lock.inhova.addEnter;
     SckClient->setFramerOptions(o);
-    SckClient->open(ip.trimmed(), quint16(port));
+    SckClient->open(Lock.serverAddress, Lock.serverPort);
 }
 
 void TFOstrel::SckClientConnecting() {
@@ -592,9 +521,13 @@ void TFOstrel::SckClientConnecting() {
 
 void TFOstrel::SckClientConnect() {
     setStatus(QStringLiteral("Bağlandı."));
-    if (Systems.kale) SckClient->send(KaleMessage::Opening());
-    if (Systems.brasco) SckClient->send(BrascoMessage::Login(brascoSettings()));
-    if (Systems.inhova) SckClient->send(InhovaFrame::Enq());
+    const LockSwitches& on = Lock.systems;
+    if (on.kale) SckClient->send(KaleMessage::Opening());
+    if (on.brasco) {
+        readLock(LockSettings::Brasco);
+        SckClient->send(BrascoMessage::Login(Lock.brasco));
+    }
+    if (on.inhova) SckClient->send(InhovaFrame::Enq());
 }
 
 void TFOstrel::SckClientError(int code, const QString& text) {
@@ -610,17 +543,19 @@ void TFOstrel::btnKartBasClick() {
     const LockCardRequest req = currentRequest();
     const qint32 kno = currentKno();
     const int count = qMax(1, req.cardCount);
+    const LockSwitches& Systems = Lock.systems;
     std::deque<Step> steps;
     if (Systems.vingCard) {
-        const bool panel = pnlKartTipi->isVisibleTo(this);
-        steps.push_back({[this, panel] {
-            SckClient->send(VingCardRecord::LoginRecord(vingSettings(StripRoomZeroOn, panel)));
+        steps.push_back({[this] {
+            readLock(LockSettings::VingCard);
+            SckClient->send(VingCardRecord::LoginRecord(Lock.vingCardRecord()));
             return true;
         }});
         for (int i = 1; i <= count; ++i)
-            steps.push_back({[this, i, req, panel] {
+            steps.push_back({[this, i, req] {
                 if (!ConfirmYesNo(QString::number(i) + ". Kartı Takınız!")) return false;
-                SckClient->send(VingCardRecord::CheckinRecord(req, vingSettings(StripRoomZeroOn, panel)), {},
+                readLock(LockSettings::VingCard);
+                SckClient->send(VingCardRecord::CheckinRecord(req, Lock.vingCardRecord()), {},
                                 [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
                 return true;
             }});
@@ -628,30 +563,30 @@ void TFOstrel::btnKartBasClick() {
     if (Systems.kale)
         steps.push_back({[this, req, kno] {
             ConnectLockServer();
-            m_pending.push_back({'K', kno, req});
-            KaleMessage::Settings ks;
-            ks.terminalNo = TerminalNo;
-            sendLogged(KaleMessage::KaleCheckinMessage(req, ks, Workstation()), {}, {});
+            m_pending.push_back({LockSystem::Kale, kno, req});
+            sendLogged(KaleMessage::KaleCheckinMessage(req, Lock.kale(), Workstation()), {}, {});
             return true;
         }});
     if (Systems.brasco)
         steps.push_back({[this, req, kno] {
             ConnectLockServer();
             m_classifier.resetBrascoRetry();
-            m_pending.push_back({'B', kno, req});
-            sendLogged(BrascoMessage::Checkin(req, brascoSettings(), Workstation()), {}, {});
+            m_pending.push_back({LockSystem::Brasco, kno, req});
+            readLock(LockSettings::Brasco);
+            sendLogged(BrascoMessage::Checkin(req, Lock.brasco, Workstation()), {}, {});
             return true;
         }});
     if (Systems.inhova)
         for (int i = 1; i <= count; ++i)
             steps.push_back({[this, i, req, kno] {
                                  ConnectLockServer();
-                                 InhovaFrame::Settings is = inhovaSettings();
+                                 readLock(LockSettings::Inhova);
+                                 const InhovaFrame::Settings& is = Lock.inhova;
                                  QByteArray frame =
                                      (i > 1 || cbKopya->isChecked())
                                          ? InhovaFrame::BuildCopyCardFrame(req, is, Workstation())
                                          : InhovaFrame::Checkin(req, is, Workstation());
-                                 m_pending.push_back({'I', kno, req});
+                                 m_pending.push_back({LockSystem::Inhova, kno, req});
                                  sendLogged(frame, Win1254::decode(frame), inhovaLog());
                                  return true;
                              },
@@ -660,9 +595,10 @@ void TFOstrel::btnKartBasClick() {
         steps.push_back({[this, req, kno] {
                              ConnectLockServer();
                              qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
+                             readLock(LockSettings::Hafele);
                              QByteArray doc = HafeleDocument::Checkin(
-                                 req, tn, HafeleDocument::NewGuidString(), hafeleSettings(), Workstation());
-                             m_pending.push_back({'H', kno, req});
+                                 req, tn, HafeleDocument::NewGuidString(), Lock.hafele, Workstation());
+                             m_pending.push_back({LockSystem::Hafele, kno, req});
                              sendLogged(doc, QString::fromUtf8(doc), HafeleDocument::LogFileName());
                              return true;
                          },
@@ -672,37 +608,41 @@ void TFOstrel::btnKartBasClick() {
 
 void TFOstrel::cxButton1Click() {
     const qint32 kno = currentKno();
+    const LockSwitches& Systems = Lock.systems;
     if (Systems.inhova) {
-        m_pending.push_back({'I', kno, currentRequest(), true});
-        SckClient->send(InhovaFrame::Read(inhovaSettings()), {},
+        m_pending.push_back({LockSystem::Inhova, kno, currentRequest(), true});
+        readLock(LockSettings::Inhova);
+        SckClient->send(InhovaFrame::Read(Lock.inhova), {},
                         [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
     }
     if (Systems.hafele) {
-        m_pending.push_back({'H', kno, currentRequest(), true});
-        SckClient->send(HafeleDocument::Read(NextCounter(QStringLiteral("INHOVA_KART")), hafeleSettings()),
-                        {}, [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
+        m_pending.push_back({LockSystem::Hafele, kno, currentRequest(), true});
+        readLock(LockSettings::Hafele);
+        SckClient->send(HafeleDocument::Read(NextCounter(QStringLiteral("INHOVA_KART")), Lock.hafele), {},
+                        [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
     }
 }
 
-char TFOstrel::frameSystem(const LockReplyFrame& frame, const QString& text) const {
+LockSystem TFOstrel::frameSystem(const LockReplyFrame& frame, const QString& text) const {
+    const LockSwitches& Systems = Lock.systems;
     switch (frame.kind) {
     case LockReplyFrame::Hafele:
-        return 'H';
+        return LockSystem::Hafele;
     case LockReplyFrame::Inhova:
     case LockReplyFrame::Enq:
-        return 'I';
+        return LockSystem::Inhova;
     case LockReplyFrame::Bracketed:
         if (Systems.brasco &&
             (text.contains(QLatin1String("<START>")) || text.contains(QLatin1String("<CHECKIN>")) ||
              text.contains(QLatin1String("<ERR>"))))
-            return 'B';
-        return Systems.kale ? 'K' : 'B';
+            return LockSystem::Brasco;
+        return Systems.kale ? LockSystem::Kale : LockSystem::Brasco;
     default:
-        if (Systems.kale) return 'K';
-        if (Systems.brasco) return 'B';
-        if (Systems.inhova) return 'I';
-        if (Systems.hafele) return 'H';
-        return 'V';
+        if (Systems.kale) return LockSystem::Kale;
+        if (Systems.brasco) return LockSystem::Brasco;
+        if (Systems.inhova) return LockSystem::Inhova;
+        if (Systems.hafele) return LockSystem::Hafele;
+        return LockSystem::VingCard;
     }
 }
 
@@ -718,15 +658,16 @@ void TFOstrel::writeBack(qint32 kno, const QString& card, bool writeCard) {
 
 void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
     LockReplyClassifier::Settings s;
-    s.systems = Systems;
-    s.coutDateIndex = intOr(ReadConfig(kKilit, QStringLiteral("Cout Date Index"), QStringLiteral("4")), 4);
-    s.coutTimeIndex = intOr(ReadConfig(kKilit, QStringLiteral("Cout Time Index"), QStringLiteral("5")), 5);
+    readLock(LockSettings::Replies);
+    s.systems = Lock.systems;
+    s.coutDateIndex = Lock.coutDateIndex;
+    s.coutTimeIndex = Lock.coutTimeIndex;
     s.today = ClockToday();
     s.format = &Workstation();
     const LockReplyAction a = m_classifier.classify(frame, s);
     setStatus(a.statusText);
     const QString text = LockReplyClassifier::ReplyText(frame);
-    const char system = frameSystem(frame, text);
+    const LockSystem system = frameSystem(frame, text);
 
     bool answers = false; // the reply concerns a request, not only the log
     for (const auto& st : a.steps)
@@ -744,7 +685,7 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
     if (hasPending && !a.brascoRetry()) m_pending.erase(pending);
     // Only a check-in that succeeded is written back; a read shows the card and changes nothing.
     const bool mayWrite =
-        hasPending && !p.read && (system != 'H' || text.contains(QLatin1String("<RC>0</RC>")));
+        hasPending && !p.read && (system != LockSystem::Hafele || text.contains(QLatin1String("<RC>0</RC>")));
 
     for (const auto& st : a.steps) {
         switch (st.kind) {
@@ -753,7 +694,8 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
             break;
         case LockReplyAction::WriteCard:
             // An empty Kale card number must not wipe the one stored.
-            if (mayWrite && !(system == 'K' && st.text.isEmpty())) writeBack(p.kno, st.text, true);
+            if (mayWrite && !(system == LockSystem::Kale && st.text.isEmpty()))
+                writeBack(p.kno, st.text, true);
             break;
         case LockReplyAction::CountKey:
             if (mayWrite) writeBack(p.kno, {}, false);
@@ -777,7 +719,8 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
                          },
                          BrascoRetryPacingMs});
         steps.push_back({[this, p] {
-            SckClient->send(BrascoMessage::Checkin(p.request, brascoSettings(), Workstation()));
+            readLock(LockSettings::Brasco);
+            SckClient->send(BrascoMessage::Checkin(p.request, Lock.brasco, Workstation()));
             return true;
         }});
         runSteps(std::move(steps));

@@ -1,7 +1,7 @@
 #pragma once
 #include "LockCardRequest.h"
 #include "LockReplyClassifier.h"
-#include "LockSwitches.h"
+#include "LockSettings.h"
 #include "ReservationSelectServer.h"
 #include "TFormML.h"
 
@@ -57,10 +57,9 @@ public:
     TDDSet* tRez = nullptr;
     TDataSource* dsRez = nullptr;
 
-    // Unit state, read when the window is shown.
-    LockSwitches Systems;
-    bool StripRoomZeroOn = false;
-    QString TerminalNo;
+    // The lock settings: the switches read when the window is shown, every other group again
+    // each time it is needed.
+    LockSettings Lock;
 
     // Spacing of the lock commands: after each Inhova or Häfele command, and before the
     // repeated Brasco check-in. Tests shorten them.
@@ -102,7 +101,7 @@ protected:
 
 private:
     struct Pending {
-        char system; // 'K' Kale, 'B' Brasco, 'I' Inhova, 'H' Häfele
+        LockSystem system;
         qint32 kno;
         LockCardRequest request;
         bool read = false;
@@ -122,7 +121,8 @@ private:
     void runSteps(std::deque<Step> steps);
     void nextStep();
     void setBusy(bool on);
-    char frameSystem(const LockReplyFrame& frame, const QString& text) const;
+    void readLock(unsigned groups);
+    LockSystem frameSystem(const LockReplyFrame& frame, const QString& text) const;
     void writeBack(qint32 kno, const QString& card, bool writeCard);
 
     std::deque<Step> m_steps;
