@@ -11,7 +11,10 @@ LockServerConnection::LockServerConnection(QObject* parent)
     m_idleTimer.setSingleShot(true);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_connectTimer.stop();
+        // What the connected handler sends (the opening messages) goes out ahead of the queue.
+        m_opening = true;
         RunGuarded([this] { emit connected(); });
+        m_opening = false;
         flushQueue();
     });
     connect(m_socket, &QTcpSocket::readyRead, this, [this] { RunGuarded([this] { onReadyRead(); }); });
@@ -57,7 +60,7 @@ void LockServerConnection::close() {
 
 void LockServerConnection::send(const QByteArray& bytes, Written written, Failed failed) {
     Pending p{bytes, std::move(written), std::move(failed)};
-    if (isOpen() && m_queue.empty()) {
+    if (isOpen() && (m_queue.empty() || m_opening)) {
         writeNow(p);
         return;
     }
@@ -111,13 +114,16 @@ void LockServerConnection::onError(QAbstractSocket::SocketError e) {
                 emit frameReceived(f);
         });
     }
-    QString text = e == QAbstractSocket::SocketTimeoutError ? QStringLiteral("Bağlantı zaman aşımına uğradı.")
-                                                            : m_socket->errorString();
-    failQueue(text);
-    if (m_reportedError) return;
-    m_reportedError = true;
-    int code = WinSockError(e);
-    RunGuarded([&] { emit socketError(code, text); });
+    const QString text = e == QAbstractSocket::SocketTimeoutError
+                             ? QStringLiteral("Bağlantı zaman aşımına uğradı.")
+                             : m_socket->errorString();
+    const int code = WinSockError(e);
+    // The error first, then what it kept from being sent, so the status line ends on the loss.
+    if (!m_reportedError) {
+        m_reportedError = true;
+        RunGuarded([&] { emit socketError(code, text); });
+    }
+    failQueue(QStringLiteral("Hata Oluştu! Hata Kodu: %1").arg(code));
 }
 
 int LockServerConnection::WinSockError(QAbstractSocket::SocketError e) {

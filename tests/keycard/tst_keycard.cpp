@@ -8,14 +8,15 @@
 #include "KaleMessage.h"
 #include "LockServerConnection.h"
 #include "LockSimProcess.h"
-#include "SqliteFile.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
+#include "SqliteFile.h"
 #include "TDDSet.h"
 #include "TFConfirmMsgForm.h"
 #include "TFOstrel.h"
 #include "TFSDM.h"
 #include "VingCardRecord.h"
+#include "Win1254.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,6 +123,20 @@ class TestKeycard : public QObject {
     std::unique_ptr<LockSim> m_sim;
 
     void lockOn(const QString& key) { m_hotel->setting("Kapi Kart", key, "1"); }
+    void replyTimeout(int ms) {
+        m_hotel->setting("Kapi Kilit", "Cevap Bekleme Suresi (ms)", QString::number(ms));
+    }
+    QString logText(const QString& name) const {
+        QFile f(m_hotel->home() + "Actions/" + name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static QString inhovaLog() { return InhovaFrame::LogFileName(kToday, Workstation()); }
+    static quint16 closedPort() {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost)) return 0;
+        return probe.serverPort(); // closed again when probe goes
+    }
+    bool shown(const QString& text) const { return m_ui.texts().contains(text); }
 
     // Starts the program's objects in their order, against locksim when it runs.
     bool startWindow(quint16 port) {
@@ -460,6 +475,45 @@ private slots:
         QCOMPARE(kinds(m_sim->requests()),
                  (QStringList{"brasco.login", "brasco.checkin", "brasco.checkout", "brasco.checkin"}));
         QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
+    // After the server hung up, the next card opens a new connection: the opening message goes
+    // first there, then the card.
+    void openingFirstAfterReconnect_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("second");
+        QTest::newRow("kale") << "Kale TCP Aktif"
+                              << "kale.checkin close\n"
+                              << QStringList{"kale.opening", "kale.checkin"};
+        QTest::newRow("brasco") << "Brasco TCP Aktif"
+                                << "brasco.checkin close\n"
+                                << QStringList{"brasco.login", "brasco.checkin"};
+        QTest::newRow("inhova") << "Inhova TCP Aktif"
+                                << "inhova.checkin close\n"
+                                << QStringList{"inhova.enq", "inhova.checkin"};
+    }
+    void openingFirstAfterReconnect() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(QStringList, second);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(2));
+        QTRY_VERIFY(!m_form->SckClient->isOpen());
+        QTRY_VERIFY(!m_form->Busy());
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(4));
+        QStringList onSecond;
+        for (const QJsonObject& r : m_sim->requests())
+            if (r.value("conn").toInt() == 2)
+                onSecond << r.value("protocol").toString() + u'.' + r.value("kind").toString();
+        QCOMPARE(onSecond, second);
+        QTRY_COMPARE(m_hotel->keys(5001), switchKey.startsWith("Inhova") ? 0 : 1);
     }
 
     void screenshot() {
