@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 QPointer<TFOstrel> FOstrel;
 int TFOstrel::CommandPacingMs = 3000;
 int TFOstrel::BrascoRetryPacingMs = 1000;
@@ -69,6 +71,7 @@ QDateTime fieldDateTime(TDataSet* ds, const char* name) {
 TFOstrel::TFOstrel(QWidget* parent) : TFormML(parent) {
     setObjectName(QStringLiteral("FOstrel"));
     FOstrel = this;
+    m_uptime.start();
 }
 
 TFOstrel::~TFOstrel() = default;
@@ -236,6 +239,9 @@ void TFOstrel::buildComponents() {
     outer->addWidget(LMsg);
 
     SckClient = new LockServerConnection(this);
+    m_replyTimer = new QTimer(this);
+    m_replyTimer->setSingleShot(true);
+    connect(m_replyTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ReplyTimedOut(); }); });
     tRez = new TDDSet(this);
     tRez->setObjectName(QStringLiteral("tRez"));
     tRez->eTableName = QStringLiteral("RES");
@@ -308,6 +314,8 @@ void TFOstrel::FormShow() {
 
 void TFOstrel::FormClose() {
     if (Lock.systems.vingCard) SckClient->send(VingCardRecord::LogoutRecord());
+    m_requests.takeAll();
+    m_replyTimer->stop();
     SckClient->close();
 }
 
@@ -445,8 +453,14 @@ void TFOstrel::setStatus(const QString& text) {
     LMsg->setText(Printable(text));
 }
 
-void TFOstrel::setBusy(bool busy) {
-    m_busy = busy;
+bool TFOstrel::Busy() const {
+    return m_running || m_requests.awaitsReply();
+}
+
+void TFOstrel::updateBusy() {
+    // The card buttons wait for the replies too: a second request sent while the first is
+    // unanswered could be paired with the first one's reply, and its card land on that guest.
+    const bool busy = Busy();
     btnKartBas->setEnabled(!busy);
     cxButton1->setEnabled(!busy);
 }
@@ -454,8 +468,9 @@ void TFOstrel::setBusy(bool busy) {
 void TFOstrel::runSteps(std::deque<Step> steps) {
     for (Step& s : steps)
         m_steps.push_back(std::move(s));
-    if (m_busy) return; // joins the sequence under way
-    setBusy(true);
+    if (m_running) return; // joins the sequence under way
+    m_running = true;
+    updateBusy();
     nextStep();
 }
 
@@ -468,7 +483,8 @@ void TFOstrel::nextStep() {
             more = s.action();
         } catch (...) {
             m_steps.clear();
-            setBusy(false);
+            m_running = false;
+            updateBusy();
             HandleException(std::current_exception());
             return;
         }
@@ -481,22 +497,77 @@ void TFOstrel::nextStep() {
             return;
         }
     }
-    setBusy(false);
+    m_running = false;
+    updateBusy();
 }
 
-void TFOstrel::sendLogged(const QByteArray& bytes, const QString& logText, const QString& logFile,
-                          std::function<void()> written) {
+LockPendingRequest TFOstrel::pending(LockSystem system, LockPendingRequest::Kind kind, qint32 kno,
+                                     const LockCardRequest& request, const QString& logText,
+                                     const QString& logFile) {
+    LockPendingRequest r;
+    r.system = system;
+    r.kind = kind;
+    r.kno = kno;
+    r.request = request;
+    r.logText = logText;
+    r.logFile = logFile;
+    return r;
+}
+
+void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
+                           const QString& writtenStatus) {
     SckClient->send(
         bytes,
-        [this, logText, logFile, written] {
-            if (!logFile.isEmpty()) AppendActionLog(logFile, Printable("Giden:" + logText));
-            setStatus(kReady);
-            if (written) written();
+        [this, request, writtenStatus]() mutable {
+            // Waits for its reply from the moment it is on its way.
+            if (!request.logFile.isEmpty())
+                AppendActionLog(request.logFile, Printable("Giden:" + request.logText));
+            readLock(LockSettings::Replies);
+            request.deadlineMs = m_uptime.elapsed() + Lock.replyTimeoutMs;
+            m_requests.add(request);
+            armReplyTimer();
+            updateBusy();
+            if (!writtenStatus.isEmpty()) setStatus(writtenStatus);
         },
-        [this, logText, logFile](const QString& error) {
-            if (!logFile.isEmpty()) AppendActionLog(logFile, Printable("Gönderilemedi:" + logText));
-            setStatus("Gönderilemedi: " + error);
+        [this, request](const QString& error) {
+            if (!request.logFile.isEmpty())
+                AppendActionLog(request.logFile, Printable("Gönderilemedi:" + request.logText));
+            if (request.kind != LockPendingRequest::Opening) setStatus("Gönderilemedi: " + error);
         });
+}
+
+bool TFOstrel::logDropped(const QList<LockPendingRequest>& dropped, const QString& prefix) {
+    bool requests = false;
+    for (const LockPendingRequest& r : dropped) {
+        if (r.kind == LockPendingRequest::Opening) continue; // an opening need not be answered
+        requests = true;
+        if (!r.logFile.isEmpty()) AppendActionLog(r.logFile, Printable(prefix + r.logText));
+    }
+    return requests;
+}
+
+void TFOstrel::armReplyTimer() {
+    const qint64 next = m_requests.nextDeadline();
+    if (next < 0) {
+        m_replyTimer->stop();
+        return;
+    }
+    m_replyTimer->start(
+        int(qBound(qint64(0), next - m_uptime.elapsed(), qint64(std::numeric_limits<int>::max()))));
+}
+
+void TFOstrel::ReplyTimedOut() {
+    if (logDropped(m_requests.expire(m_uptime.elapsed()), QStringLiteral("Cevap Gelmedi:"))) {
+        // A late reply would be taken for the next request's: what waits on this connection is
+        // given up with it, and the next request opens a new one. VingCard does not reconnect
+        // by itself, so it gets its connection back at once.
+        logDropped(m_requests.takeAll(), QStringLiteral("Cevap Gelmedi:"));
+        SckClient->close();
+        if (Lock.systems.vingCard) ConnectLockServer();
+        setStatus(QStringLiteral("Cevap Gelmedi! İstek iptal edildi."));
+    }
+    armReplyTimer();
+    updateBusy();
 }
 
 void TFOstrel::readLock(unsigned groups) {
@@ -522,23 +593,28 @@ void TFOstrel::SckClientConnecting() {
 void TFOstrel::SckClientConnect() {
     setStatus(QStringLiteral("Bağlandı."));
     const LockSwitches& on = Lock.systems;
-    if (on.kale) SckClient->send(KaleMessage::Opening());
+    if (on.kale) sendRequest(pending(LockSystem::Kale, LockPendingRequest::Opening), KaleMessage::Opening());
     if (on.brasco) {
         readLock(LockSettings::Brasco);
-        SckClient->send(BrascoMessage::Login(Lock.brasco));
+        sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Opening),
+                    BrascoMessage::Login(Lock.brasco));
     }
-    if (on.inhova) SckClient->send(InhovaFrame::Enq());
+    if (on.inhova) sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Opening), InhovaFrame::Enq());
 }
 
 void TFOstrel::SckClientError(int code, const QString& text) {
-    setStatus("Hata Oluştu! Hata Kodu: " + QString::number(code));
-    // Dropped requests will get no reply.
-    m_pending.clear();
+    const QString status = "Hata Oluştu! Hata Kodu: " + QString::number(code);
+    setStatus(status);
+    // No reply comes for what was sent on this connection.
+    if (logDropped(m_requests.takeAll(), QStringLiteral("Gönderilemedi:")))
+        setStatus("Gönderilemedi: " + status);
+    armReplyTimer();
+    updateBusy();
     throw EUserError(QStringLiteral("Soket hatası %1: %2").arg(code).arg(text));
 }
 
 void TFOstrel::btnKartBasClick() {
-    if (m_busy) return;
+    if (Busy()) return;
     if (cbOdaNo->currentText().isEmpty()) throw EUserError(QStringLiteral("Oda Numarası Seçiniz!.."));
     const LockCardRequest req = currentRequest();
     const qint32 kno = currentKno();
@@ -563,17 +639,17 @@ void TFOstrel::btnKartBasClick() {
     if (Systems.kale)
         steps.push_back({[this, req, kno] {
             ConnectLockServer();
-            m_pending.push_back({LockSystem::Kale, kno, req});
-            sendLogged(KaleMessage::KaleCheckinMessage(req, Lock.kale(), Workstation()), {}, {});
+            sendRequest(pending(LockSystem::Kale, LockPendingRequest::Checkin, kno, req),
+                        KaleMessage::KaleCheckinMessage(req, Lock.kale(), Workstation()), kReady);
             return true;
         }});
     if (Systems.brasco)
         steps.push_back({[this, req, kno] {
             ConnectLockServer();
             m_classifier.resetBrascoRetry();
-            m_pending.push_back({LockSystem::Brasco, kno, req});
             readLock(LockSettings::Brasco);
-            sendLogged(BrascoMessage::Checkin(req, Lock.brasco, Workstation()), {}, {});
+            sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Checkin, kno, req),
+                        BrascoMessage::Checkin(req, Lock.brasco, Workstation()), kReady);
             return true;
         }});
     if (Systems.inhova)
@@ -581,25 +657,26 @@ void TFOstrel::btnKartBasClick() {
             steps.push_back({[this, i, req, kno] {
                                  ConnectLockServer();
                                  readLock(LockSettings::Inhova);
-                                 const InhovaFrame::Settings& is = Lock.inhova;
-                                 QByteArray frame =
+                                 const QByteArray frame =
                                      (i > 1 || cbKopya->isChecked())
-                                         ? InhovaFrame::BuildCopyCardFrame(req, is, Workstation())
-                                         : InhovaFrame::Checkin(req, is, Workstation());
-                                 m_pending.push_back({LockSystem::Inhova, kno, req});
-                                 sendLogged(frame, Win1254::decode(frame), inhovaLog());
+                                         ? InhovaFrame::BuildCopyCardFrame(req, Lock.inhova, Workstation())
+                                         : InhovaFrame::Checkin(req, Lock.inhova, Workstation());
+                                 sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Checkin, kno,
+                                                     req, Win1254::decode(frame), inhovaLog()),
+                                             frame, kReady);
                                  return true;
                              },
                              CommandPacingMs});
     if (Systems.hafele)
         steps.push_back({[this, req, kno] {
                              ConnectLockServer();
-                             qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
+                             const qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
                              readLock(LockSettings::Hafele);
-                             QByteArray doc = HafeleDocument::Checkin(
+                             const QByteArray doc = HafeleDocument::Checkin(
                                  req, tn, HafeleDocument::NewGuidString(), Lock.hafele, Workstation());
-                             m_pending.push_back({LockSystem::Hafele, kno, req});
-                             sendLogged(doc, QString::fromUtf8(doc), HafeleDocument::LogFileName());
+                             sendRequest(pending(LockSystem::Hafele, LockPendingRequest::Checkin, kno, req,
+                                                 QString::fromUtf8(doc), HafeleDocument::LogFileName()),
+                                         doc, kReady);
                              return true;
                          },
                          CommandPacingMs});
@@ -607,42 +684,19 @@ void TFOstrel::btnKartBasClick() {
 }
 
 void TFOstrel::cxButton1Click() {
+    if (Busy()) return;
     const qint32 kno = currentKno();
-    const LockSwitches& Systems = Lock.systems;
-    if (Systems.inhova) {
-        m_pending.push_back({LockSystem::Inhova, kno, currentRequest(), true});
+    const LockCardRequest req = currentRequest();
+    if (Lock.systems.inhova) {
         readLock(LockSettings::Inhova);
-        SckClient->send(InhovaFrame::Read(Lock.inhova), {},
-                        [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
+        const QByteArray frame = InhovaFrame::Read(Lock.inhova);
+        sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Read, kno, req), frame);
     }
-    if (Systems.hafele) {
-        m_pending.push_back({LockSystem::Hafele, kno, currentRequest(), true});
+    if (Lock.systems.hafele) {
+        const qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
         readLock(LockSettings::Hafele);
-        SckClient->send(HafeleDocument::Read(NextCounter(QStringLiteral("INHOVA_KART")), Lock.hafele), {},
-                        [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
-    }
-}
-
-LockSystem TFOstrel::frameSystem(const LockReplyFrame& frame, const QString& text) const {
-    const LockSwitches& Systems = Lock.systems;
-    switch (frame.kind) {
-    case LockReplyFrame::Hafele:
-        return LockSystem::Hafele;
-    case LockReplyFrame::Inhova:
-    case LockReplyFrame::Enq:
-        return LockSystem::Inhova;
-    case LockReplyFrame::Bracketed:
-        if (Systems.brasco &&
-            (text.contains(QLatin1String("<START>")) || text.contains(QLatin1String("<CHECKIN>")) ||
-             text.contains(QLatin1String("<ERR>"))))
-            return LockSystem::Brasco;
-        return Systems.kale ? LockSystem::Kale : LockSystem::Brasco;
-    default:
-        if (Systems.kale) return LockSystem::Kale;
-        if (Systems.brasco) return LockSystem::Brasco;
-        if (Systems.inhova) return LockSystem::Inhova;
-        if (Systems.hafele) return LockSystem::Hafele;
-        return LockSystem::VingCard;
+        sendRequest(pending(LockSystem::Hafele, LockPendingRequest::Read, kno, req),
+                    HafeleDocument::Read(tn, Lock.hafele));
     }
 }
 
@@ -657,70 +711,56 @@ void TFOstrel::writeBack(qint32 kno, const QString& card, bool writeCard) {
 }
 
 void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
-    LockReplyClassifier::Settings s;
     readLock(LockSettings::Replies);
+    LockReplyClassifier::Settings s;
     s.systems = Lock.systems;
     s.coutDateIndex = Lock.coutDateIndex;
     s.coutTimeIndex = Lock.coutTimeIndex;
     s.today = ClockToday();
     s.format = &Workstation();
-    const LockReplyAction a = m_classifier.classify(frame, s);
-    setStatus(a.statusText);
-    const QString text = LockReplyClassifier::ReplyText(frame);
-    const LockSystem system = frameSystem(frame, text);
-
-    bool answers = false; // the reply concerns a request, not only the log
-    for (const auto& st : a.steps)
-        if (st.kind != LockReplyAction::Log) answers = true;
-    auto pending = m_pending.end();
-    if (answers)
-        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
-            if (it->system == system) {
-                pending = it;
-                break;
-            }
-    const bool hasPending = pending != m_pending.end();
-    Pending p = hasPending ? *pending : Pending{system, 0, {}};
+    // Whatever the reply says, it answers the request it is paired with; only a check-in that
+    // succeeded writes to that request's reservation.
+    const LockRequestQueue::Outcome o =
+        m_requests.answer(frame, m_classifier.classify(frame, s), Lock.systems);
+    armReplyTimer();
+    updateBusy();
+    setStatus(o.action.statusText);
+    const qint32 kno = o.request ? o.request->kno : 0;
     bool retry = false;
-    if (hasPending && !a.brascoRetry()) m_pending.erase(pending);
-    // Only a check-in that succeeded is written back; a read shows the card and changes nothing.
-    const bool mayWrite =
-        hasPending && !p.read && (system != LockSystem::Hafele || text.contains(QLatin1String("<RC>0</RC>")));
-
-    for (const auto& st : a.steps) {
+    for (const auto& st : o.action.steps) {
         switch (st.kind) {
         case LockReplyAction::Log:
             AppendActionLog(st.fileName, Printable(st.text));
             break;
         case LockReplyAction::WriteCard:
-            // An empty Kale card number must not wipe the one stored.
-            if (mayWrite && !(system == LockSystem::Kale && st.text.isEmpty()))
-                writeBack(p.kno, st.text, true);
+            writeBack(kno, st.text, true);
             break;
         case LockReplyAction::CountKey:
-            if (mayWrite) writeBack(p.kno, {}, false);
+            writeBack(kno, {}, false);
             break;
         case LockReplyAction::Info:
-            if (hasPending) ShowInfo(st.text);
+            ShowInfo(st.text);
             break;
         case LockReplyAction::Error:
-            if (hasPending) throw EUserError(st.text);
-            break;
+            throw EUserError(st.text);
         case LockReplyAction::BrascoRetry:
-            retry = hasPending;
+            retry = true;
             break;
         }
     }
     if (retry) {
+        const LockCardRequest req = o.request->request;
         std::deque<Step> steps;
-        steps.push_back({[this, p] {
-                             SckClient->send(BrascoMessage::Checkout(p.request.room));
+        steps.push_back({[this, kno, req] {
+                             sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Checkout, kno, req),
+                                         BrascoMessage::Checkout(req.room));
                              return true;
                          },
                          BrascoRetryPacingMs});
-        steps.push_back({[this, p] {
+        steps.push_back({[this, kno, req] {
             readLock(LockSettings::Brasco);
-            SckClient->send(BrascoMessage::Checkin(p.request, Lock.brasco, Workstation()));
+            sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Checkin, kno, req),
+                        BrascoMessage::Checkin(req, Lock.brasco, Workstation()));
             return true;
         }});
         runSteps(std::move(steps));

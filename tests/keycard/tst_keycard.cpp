@@ -477,6 +477,101 @@ private slots:
         QCOMPARE(m_hotel->keys(5001), 0);
     }
 
+    // Whatever happens to the first guest's request, the next guest's reply is written to the
+    // next guest, and nothing reaches the first one.
+    void wrongGuestNeverWritten_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<int>("settleMs"); // time for a late reply to come
+        // locksim draws a card number for every check-in it answers, late, or not at all
+        QTest::addColumn<QString>("card5001");
+        QTest::addColumn<QString>("card5003");
+        QTest::newRow("kale failure") << "Kale TCP Aktif"
+                                      << "kale.checkin fail\n"
+                                      << false << 0 << ""
+                                      << "100001";
+        QTest::newRow("kale silent") << "Kale TCP Aktif"
+                                     << "kale.checkin silent\n"
+                                     << false << 0 << ""
+                                     << "100002";
+        QTest::newRow("kale close") << "Kale TCP Aktif"
+                                    << "kale.checkin close\n"
+                                    << false << 0 << ""
+                                    << "100001";
+        QTest::newRow("kale late") << "Kale TCP Aktif"
+                                   << "kale.checkin delay=1500\n"
+                                   << false << 1200 << ""
+                                   << "100002";
+        QTest::newRow("brasco failure") << "Brasco TCP Aktif"
+                                        << "brasco.checkin fail\n"
+                                        << false << 0 << ""
+                                        << "100001";
+        QTest::newRow("brasco silent") << "Brasco TCP Aktif"
+                                       << "brasco.checkin silent\n"
+                                       << false << 0 << ""
+                                       << "100002";
+        QTest::newRow("hafele failure") << "Hafele TCP Aktif"
+                                        << "hafele.checkin fail\n"
+                                        << false << 0 << ""
+                                        << "100001";
+        QTest::newRow("hafele late") << "Hafele TCP Aktif"
+                                     << "hafele.checkin delay=1500\n"
+                                     << false << 1200 << ""
+                                     << "100002";
+        // "Oku" before anything connected: its send fails at once.
+        QTest::newRow("hafele read unsent") << "Hafele TCP Aktif"
+                                            << "" << true << 0 << "100001"
+                                            << "100002";
+    }
+    void wrongGuestNeverWritten() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(bool, readFirst);
+        QFETCH(int, settleMs);
+        QFETCH(QString, card5001);
+        QFETCH(QString, card5003);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        replyTimeout(500);
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        if (readFirst) {
+            m_form->cxButton1->click();
+            QVERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
+        }
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(1));
+        QTRY_VERIFY(!m_form->Busy()); // answered, failed or given up
+        QTest::qWait(settleMs);
+        choose(5003);
+        m_form->btnKartBas->click();
+        QTRY_COMPARE(m_hotel->keys(5003), 1);
+        QCOMPARE(m_hotel->card(5003), card5003);
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(settleMs);
+        QCOMPARE(m_hotel->card(5001), card5001);
+        QCOMPARE(m_hotel->keys(5001), card5001.isEmpty() ? 0 : 1);
+        QCOMPARE(m_hotel->keys(5003), 1);
+    }
+
+    void timedOutRequestIsReported() {
+        QVERIFY(startSim("hafele.checkin silent\n"));
+        lockOn("Hafele TCP Aktif");
+        replyTimeout(300);
+        startWindow(m_sim->port());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QVERIFY(m_form->Busy());
+        QVERIFY(!m_form->btnKartBas->isEnabled()); // no second request before this one is settled
+        QTRY_VERIFY(!m_form->Busy());
+        QCOMPARE(m_form->LMsg->text(), QString::fromUtf8("Cevap Gelmedi! İstek iptal edildi."));
+        QVERIFY(logText("Hafele.log").contains("Cevap Gelmedi:"));
+        QVERIFY(!m_form->SckClient->isOpen()); // a late reply cannot come on a new connection
+        QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
     // After the server hung up, the next card opens a new connection: the opening message goes
     // first there, then the card.
     void openingFirstAfterReconnect_data() {
@@ -514,6 +609,94 @@ private slots:
                 onSecond << r.value("protocol").toString() + u'.' + r.value("kind").toString();
         QCOMPARE(onSecond, second);
         QTRY_COMPARE(m_hotel->keys(5001), switchKey.startsWith("Inhova") ? 0 : 1);
+    }
+
+    // An error reply is shown even when no card request waits for it.
+    void errorRepliesShown_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("brasco log-in refused")
+            << "Brasco TCP Aktif"
+            << "brasco.login fail=-5\n"
+            << QString::fromUtf8("İşlem Gerçekleşmedi! Hata : <START><ERR><-5><END>");
+        QTest::newRow("inhova error at connect")
+            << "Inhova TCP Aktif"
+            << "inhova.enq reply=\\x02\\xb3E7\\xb3\\x03\\r\n"
+            << QString::fromUtf8("İşlem Gerçekleşmedi! Hata : \x02³E7³\x03\r");
+    }
+    void errorRepliesShown() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(QString, message);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        startWindow(m_sim->port());
+        QTRY_VERIFY(shown(message));
+        QVERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: "));
+    }
+
+    // A request that never reached the server is reported as such: never "ready", nothing
+    // written, and the exchange log says it was not sent.
+    void noLostMessages_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("serverUp"); // up, but hangs up on every request
+        QTest::newRow("inhova, server down") << "Inhova TCP Aktif" << inhovaLog() << false;
+        QTest::newRow("inhova, server hangs up") << "Inhova TCP Aktif" << inhovaLog() << true;
+        QTest::newRow("hafele, server down") << "Hafele TCP Aktif"
+                                             << "Hafele.log" << false;
+        QTest::newRow("hafele, server hangs up") << "Hafele TCP Aktif"
+                                                 << "Hafele.log" << true;
+    }
+    void noLostMessages() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, log);
+        QFETCH(bool, serverUp);
+        quint16 port = 0;
+        if (serverUp) {
+            QVERIFY(startSim("* close times=0\n"));
+            port = m_sim->port();
+        } else {
+            port = closedPort();
+        }
+        lockOn(switchKey);
+        startWindow(port);
+        QTest::qWait(100);
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(100);
+        QVERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
+        QVERIFY(logText(log).contains(QString::fromUtf8("Gönderilemedi:")));
+        if (!serverUp) QVERIFY(!logText(log).contains("Giden:"));
+        QCOMPARE(m_hotel->card(5001), QString());
+        QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
+    void kaleCardNumberForms_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("bracketed") << "<CIOK><123456>"
+                                   << "123456";
+        QTest::newRow("bare") << "<CIOK>123456"
+                              << "123456";
+        QTest::newRow("none") << "<CIOK>"
+                              << "777";
+    }
+    void kaleCardNumberForms() {
+        QFETCH(QString, reply);
+        QFETCH(QString, card);
+        QVERIFY(startSim("kale.checkin reply=" + reply + "\n"));
+        m_hotel->exec("UPDATE REZKISI SET MKARTNO='777' WHERE KNO=5001");
+        lockOn("Kale TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_COMPARE(m_hotel->keys(5001), 1);
+        QCOMPARE(m_hotel->card(5001), card);
     }
 
     void screenshot() {
