@@ -690,7 +690,9 @@ void TFOstrel::cxButton1Click() {
     if (Lock.systems.inhova) {
         readLock(LockSettings::Inhova);
         const QByteArray frame = InhovaFrame::Read(Lock.inhova);
-        sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Read, kno, req), frame);
+        sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Read, kno, req, Win1254::decode(frame),
+                            inhovaLog()),
+                    frame);
     }
     if (Lock.systems.hafele) {
         const qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));

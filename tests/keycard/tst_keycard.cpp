@@ -636,6 +636,21 @@ private slots:
         QVERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: "));
     }
 
+    void inhovaReadIsLogged() {
+        QVERIFY(startSim());
+        lockOn("Inhova TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->cxButton1->click();
+        QVERIFY(m_sim->waitForRequests(2));
+        QCOMPARE(kinds(m_sim->requests()), (QStringList{"inhova.enq", "inhova.read"}));
+        const QString sent = TFOstrel::Printable("Giden:" + Win1254::decode(InhovaFrame::Read({})));
+        QTRY_VERIFY(logText(inhovaLog()).contains(sent));
+        QTRY_VERIFY(!m_form->Busy());
+        QVERIFY(logText(inhovaLog()).contains("Gelen:<STX>A"));
+    }
+
     // A request that never reached the server is reported as such: never "ready", nothing
     // written, and the exchange log says it was not sent.
     void noLostMessages_data() {
