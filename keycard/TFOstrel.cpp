@@ -279,9 +279,12 @@ void TFOstrel::FormCreate() {
     bool ok = false;
     QStringList items = ReadTextLines(CardTypeFileName(), &ok);
     items.removeAll(QString());
-    if (ok && !items.isEmpty()) {
-        cbKartTipi->clear();
-        cbKartTipi->addItems(items);
+    if (ok) {
+        // The site's list, kept as it is; an empty one leaves the built-in choices offered.
+        if (!items.isEmpty()) {
+            cbKartTipi->clear();
+            cbKartTipi->addItems(items);
+        }
     } else {
         QStringList current;
         for (int i = 0; i < cbKartTipi->count(); ++i)

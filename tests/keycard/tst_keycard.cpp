@@ -751,6 +751,32 @@ private slots:
         QCOMPARE(m_form->windowTitle(), QString("Morvane Ostrel"));
     }
 
+    // A card-type list that loads, even an empty one, is the site's own and stays as it is.
+    void cardTypeListFileKept_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("empty") << QByteArray() << QStringList{"GUEST", "VIP GUEST", "HANDICAPPED GUEST"};
+        QTest::newRow("own list") << QByteArray("STAFF\r\nVIP\r\n") << QStringList{"STAFF", "VIP"};
+    }
+    void cardTypeListFileKept() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, items);
+        {
+            QFile f(TFOstrel::CardTypeFileName());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        startWindow(0);
+        QFile f(TFOstrel::CardTypeFileName());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+        QStringList got;
+        for (int i = 0; i < m_form->cbKartTipi->count(); ++i)
+            got << m_form->cbKartTipi->itemText(i);
+        QCOMPARE(got, items);
+        QCOMPARE(m_form->cbKartTipi->currentIndex(), 0);
+    }
+
     void reservationStatements() {
         IsSqlServer = true;
         QCOMPARE(TFOstrel::ReservationSql(false),
