@@ -234,6 +234,8 @@ void TFOstrel::buildComponents() {
     LMsg = new QLabel(this);
     LMsg->setObjectName(QStringLiteral("LMsg"));
     LMsg->setWordWrap(true);
+    // Whatever it shows, the status line never asks for a wider window.
+    LMsg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LMsg->setMinimumHeight(44);
     LMsg->setTextFormat(Qt::PlainText);
     outer->addWidget(LMsg);
@@ -452,8 +454,13 @@ qint32 TFOstrel::currentKno() const {
     return tRez->Active() && !tRez->IsEmpty() ? tRez->FieldByName(QStringLiteral("KNO"))->AsInteger() : 0;
 }
 
+QString TFOstrel::Shortened(const QString& text, int length) {
+    return text.size() <= length ? text : text.left(length - 1) + QChar(0x2026);
+}
+
 void TFOstrel::setStatus(const QString& text) {
-    LMsg->setText(Printable(text));
+    // A reply can be as long as the server likes; the exchange log keeps it whole.
+    LMsg->setText(Shortened(Printable(text), StatusLength));
 }
 
 bool TFOstrel::Busy() const {
@@ -744,10 +751,10 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
             writeBack(kno, {}, false);
             break;
         case LockReplyAction::Info:
-            ShowInfo(st.text);
+            ShowInfo(Shortened(st.text, DialogLength));
             break;
         case LockReplyAction::Error:
-            throw EUserError(st.text);
+            throw EUserError(Shortened(st.text, DialogLength));
         case LockReplyAction::BrascoRetry:
             retry = true;
             break;

@@ -94,6 +94,11 @@ public:
     static QString CardTypeFileName();
     // Text with control bytes written out, for the status line and the exchange logs.
     static QString Printable(const QString& text);
+    // The text cut to length characters, the last one an ellipsis when it was longer.
+    static QString Shortened(const QString& text, int length);
+    // Characters of a reply the status line and the reply's messages show at most.
+    static constexpr int StatusLength = 200;
+    static constexpr int DialogLength = 1000;
 
     // True while a card sequence runs or a request waits for its reply (the card buttons are
     // disabled meanwhile).

@@ -24,6 +24,7 @@
 #include <QDirIterator>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
@@ -712,6 +713,24 @@ private slots:
         m_form->btnKartBas->click();
         QTRY_COMPARE(m_hotel->keys(5001), 1);
         QCOMPARE(m_hotel->card(5001), card);
+    }
+
+    // A reply of 64 KB without a line break: the status line shows its start, the window keeps
+    // its size, and the exchange log has it whole.
+    void longReplyKeepsTheWindow() {
+        const QString reply(64 * 1024, u'A');
+        QVERIFY(startSim("inhova.enq reply=" + reply + "\n"));
+        lockOn("Inhova TCP Aktif");
+        startWindow(m_sim->port());
+        const QSize before = m_form->size();
+        QTRY_VERIFY(logText(inhovaLog()).contains(reply));
+        QTRY_VERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: AAAA"));
+        m_form->layout()->activate();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_form->LMsg->text().size(), TFOstrel::StatusLength);
+        QVERIFY(m_form->LMsg->text().endsWith(QChar(0x2026)));
+        QCOMPARE(m_form->size(), before);
+        QVERIFY(m_form->minimumSizeHint().width() <= before.width());
     }
 
     void screenshot() {
