@@ -50,6 +50,9 @@ void LockServerConnection::open(const QString& host, quint16 port) {
 
 void LockServerConnection::close() {
     m_connectTimer.stop();
+    // Half a reply of this connection must not come out later as a reply of the next.
+    m_idleTimer.stop();
+    m_framer.clear();
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         m_socket->flush();
         m_socket->disconnectFromHost();
@@ -92,7 +95,11 @@ void LockServerConnection::flushQueue() {
 void LockServerConnection::failQueue(const QString& error) {
     std::deque<Pending> q;
     q.swap(m_queue);
-    for (Pending& p : q)
+    fail(q, error);
+}
+
+void LockServerConnection::fail(std::deque<Pending>& messages, const QString& error) {
+    for (Pending& p : messages)
         if (p.failed) RunGuarded([&] { p.failed(error); });
 }
 
@@ -119,11 +126,14 @@ void LockServerConnection::onError(QAbstractSocket::SocketError e) {
                              : m_socket->errorString();
     const int code = WinSockError(e);
     // The error first, then what it kept from being sent, so the status line ends on the loss.
+    // The lost messages are taken first: what is sent while the error is shown is not theirs.
+    std::deque<Pending> lost;
+    lost.swap(m_queue);
     if (!m_reportedError) {
         m_reportedError = true;
         RunGuarded([&] { emit socketError(code, text); });
     }
-    failQueue(QStringLiteral("Hata Oluştu! Hata Kodu: %1").arg(code));
+    fail(lost, QStringLiteral("Hata Oluştu! Hata Kodu: %1").arg(code));
 }
 
 int LockServerConnection::WinSockError(QAbstractSocket::SocketError e) {

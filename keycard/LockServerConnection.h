@@ -56,6 +56,7 @@ private:
     void writeNow(Pending& p);
     void flushQueue();
     void failQueue(const QString& error);
+    static void fail(std::deque<Pending>& messages, const QString& error);
     void onReadyRead();
     void onError(QAbstractSocket::SocketError error);
 

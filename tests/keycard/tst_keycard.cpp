@@ -573,6 +573,23 @@ private slots:
         QCOMPARE(m_hotel->keys(5001), 0);
     }
 
+    // A reply still half-received when its request is given up goes with the connection: it
+    // does not come out afterwards as though the card had been made.
+    void halfReplyGoesWithTheConnection() {
+        QVERIFY(startSim("kale.checkin reply=<CIOK>\n")); // whole only once the idle time is over
+        lockOn("Kale TCP Aktif");
+        replyTimeout(100);
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(LockReplyFramer::IdleMs + 150);
+        QCOMPARE(m_form->LMsg->text(), QString::fromUtf8("Cevap Gelmedi! İstek iptal edildi."));
+        QVERIFY(!shown(QString::fromUtf8("Anahtar Kullanıma Hazır!")));
+        QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
     // After the server hung up, the next card opens a new connection: the opening message goes
     // first there, then the card.
     void openingFirstAfterReconnect_data() {
