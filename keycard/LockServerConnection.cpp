@@ -11,7 +11,10 @@ LockServerConnection::LockServerConnection(QObject* parent)
     m_idleTimer.setSingleShot(true);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_connectTimer.stop();
+        // What the connected handler sends (the opening messages) goes out ahead of the queue.
+        m_opening = true;
         RunGuarded([this] { emit connected(); });
+        m_opening = false;
         flushQueue();
     });
     connect(m_socket, &QTcpSocket::readyRead, this, [this] { RunGuarded([this] { onReadyRead(); }); });
@@ -47,6 +50,9 @@ void LockServerConnection::open(const QString& host, quint16 port) {
 
 void LockServerConnection::close() {
     m_connectTimer.stop();
+    // Half a reply of this connection must not come out later as a reply of the next.
+    m_idleTimer.stop();
+    m_framer.clear();
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         m_socket->flush();
         m_socket->disconnectFromHost();
@@ -57,7 +63,7 @@ void LockServerConnection::close() {
 
 void LockServerConnection::send(const QByteArray& bytes, Written written, Failed failed) {
     Pending p{bytes, std::move(written), std::move(failed)};
-    if (isOpen() && m_queue.empty()) {
+    if (isOpen() && (m_queue.empty() || m_opening)) {
         writeNow(p);
         return;
     }
@@ -89,7 +95,11 @@ void LockServerConnection::flushQueue() {
 void LockServerConnection::failQueue(const QString& error) {
     std::deque<Pending> q;
     q.swap(m_queue);
-    for (Pending& p : q)
+    fail(q, error);
+}
+
+void LockServerConnection::fail(std::deque<Pending>& messages, const QString& error) {
+    for (Pending& p : messages)
         if (p.failed) RunGuarded([&] { p.failed(error); });
 }
 
@@ -111,13 +121,19 @@ void LockServerConnection::onError(QAbstractSocket::SocketError e) {
                 emit frameReceived(f);
         });
     }
-    QString text = e == QAbstractSocket::SocketTimeoutError ? QStringLiteral("Bağlantı zaman aşımına uğradı.")
-                                                            : m_socket->errorString();
-    failQueue(text);
-    if (m_reportedError) return;
-    m_reportedError = true;
-    int code = WinSockError(e);
-    RunGuarded([&] { emit socketError(code, text); });
+    const QString text = e == QAbstractSocket::SocketTimeoutError
+                             ? QStringLiteral("Bağlantı zaman aşımına uğradı.")
+                             : m_socket->errorString();
+    const int code = WinSockError(e);
+    // The error first, then what it kept from being sent, so the status line ends on the loss.
+    // The lost messages are taken first: what is sent while the error is shown is not theirs.
+    std::deque<Pending> lost;
+    lost.swap(m_queue);
+    if (!m_reportedError) {
+        m_reportedError = true;
+        RunGuarded([&] { emit socketError(code, text); });
+    }
+    fail(lost, QStringLiteral("Hata Oluştu! Hata Kodu: %1").arg(code));
 }
 
 int LockServerConnection::WinSockError(QAbstractSocket::SocketError e) {

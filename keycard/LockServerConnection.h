@@ -10,8 +10,9 @@
 #include <functional>
 
 // The one connection of the main window to the lock server. Messages sent before the
-// connection is up wait in a queue and go out, in order, once it is; when the connection
-// fails they are dropped and each one's failure callback says so. Replies come out framed.
+// connection is up wait in a queue and go out, in order, once it is, behind whatever the
+// connected signal's handler sends; when the connection fails they are dropped and each
+// one's failure callback says so. Replies come out framed.
 class LockServerConnection : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +56,7 @@ private:
     void writeNow(Pending& p);
     void flushQueue();
     void failQueue(const QString& error);
+    static void fail(std::deque<Pending>& messages, const QString& error);
     void onReadyRead();
     void onError(QAbstractSocket::SocketError error);
 
@@ -64,6 +66,7 @@ private:
     LockReplyFramer m_framer;
     std::deque<Pending> m_queue;
     bool m_reportedError = false;
+    bool m_opening = false; // inside the connected signal
     QString m_host;
     quint16 m_port = 0;
 };

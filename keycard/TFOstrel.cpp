@@ -5,6 +5,7 @@
 #include "AppHome.h"
 #include "BrascoMessage.h"
 #include "Clock.h"
+#include "ConfigLockSettingsSource.h"
 #include "Counters.h"
 #include "DataSetModel.h"
 #include "Dialogs.h"
@@ -41,79 +42,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 QPointer<TFOstrel> FOstrel;
 int TFOstrel::CommandPacingMs = 3000;
 int TFOstrel::BrascoRetryPacingMs = 1000;
 
 namespace {
 
-const QString kKart = QStringLiteral("Kapi Kart");
-const QString kKilit = QStringLiteral("Kapi Kilit");
 const QString kReady = QStringLiteral("Kart Kullanıma Hazır.");
 const QStringList kBuiltInCardTypes{QStringLiteral("GUEST"), QStringLiteral("VIP GUEST"),
                                     QStringLiteral("HANDICAPPED GUEST")};
 
-QString kk(const QString& key, const QString& def) {
-    return ReadConfig(kKart, key, def);
-}
-QString kkPC(const QString& key, const QString& def) {
-    return ReadPCConfig(kKart, key, def);
-}
-QString klPC(const QString& key, const QString& def) {
-    return ReadPCConfig(kKilit, key, def);
-}
-bool on(const QString& v) {
-    return v == QLatin1String("1");
-}
-
-int intOr(const QString& text, int fallback) {
-    bool ok = false;
-    int v = text.trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
-VingCardRecord::Settings vingSettings(bool stripRoomZero, bool cardTypePanel) {
-    VingCardRecord::Settings s;
-    s.licenseKey = kk(QStringLiteral("Lisans Anahtari"), QString());
-    s.applicationCode = kk(QStringLiteral("Uygulama Kodu"), QStringLiteral("QUENBY"));
-    s.cardKind = kk(QStringLiteral("Ving Kart Type"), QStringLiteral("TGUEST"));
-    s.guestType = kk(QStringLiteral("Ving Guest Type"), QStringLiteral("UGUEST"));
-    s.pmsAddress = kkPC(QStringLiteral("PMS Adres"), QStringLiteral("01"));
-    s.pcAddress = kkPC(QStringLiteral("PC Adres"), QStringLiteral("99"));
-    s.controlCode = kk(QStringLiteral("Kontrol Kodu"), QStringLiteral("4613"));
-    s.controllerName = kk(QStringLiteral("Kontrolor Name"), QStringLiteral("RESEPSIYON"));
-    s.controllerLastName = kk(QStringLiteral("Kontrolor Last Name"), QStringLiteral("OSTREL"));
-    s.stripRoomZero = stripRoomZero;
-    s.cardTypePanel = cardTypePanel;
-    return s;
-}
-
-BrascoMessage::Settings brascoSettings() {
-    BrascoMessage::Settings s;
-    s.innerLock = kk(QStringLiteral("Ic Kilit Durumu"), QStringLiteral("1"));
-    s.commonDoors = kk(QStringLiteral("Ortak Kapilar"), QStringLiteral("1-2-3-4"));
-    s.loginPassword = kkPC(QStringLiteral("Login Sifre"), QStringLiteral("9586"));
-    return s;
-}
-
-InhovaFrame::Settings inhovaSettings() {
-    InhovaFrame::Settings s;
-    s.addClientId = on(klPC(QStringLiteral("Client ID Ekle"), QStringLiteral("0")));
-    s.clientId = klPC(QStringLiteral("Client ID"), QStringLiteral("1"));
-    s.addLrc = on(klPC(QStringLiteral("LRC Ekle"), QStringLiteral("1")));
-    s.addEnter = on(klPC(QStringLiteral("Enter Ekle"), QStringLiteral("1")));
-    s.checkinTail = kkPC(QStringLiteral("Inhova Checkin Komut Sonu"), QStringLiteral("||EF||1|||"));
-    s.readCommand = klPC(QStringLiteral("Kart Okuma Komutu"), QStringLiteral("|RC|P|T|3|RP|"));
-    return s;
-}
-
-HafeleDocument::Settings hafeleSettings() {
-    HafeleDocument::Settings s;
-    s.station = klPC(QStringLiteral("Kart Piramid No"), QStringLiteral("1"));
-    s.readStation = klPC(QStringLiteral("Kart Piramid"), QStringLiteral("Pyramide1"));
-    s.originator = klPC(QStringLiteral("Kart PC"), QStringLiteral("PC01"));
-    return s;
-}
 
 QString inhovaLog() {
     return InhovaFrame::LogFileName(ClockToday(), Workstation());
@@ -130,6 +70,7 @@ QDateTime fieldDateTime(TDataSet* ds, const char* name) {
 TFOstrel::TFOstrel(QWidget* parent) : TFormML(parent) {
     setObjectName(QStringLiteral("FOstrel"));
     FOstrel = this;
+    m_uptime.start();
 }
 
 TFOstrel::~TFOstrel() = default;
@@ -277,11 +218,16 @@ void TFOstrel::buildComponents() {
     LMsg = new QLabel(this);
     LMsg->setObjectName(QStringLiteral("LMsg"));
     LMsg->setWordWrap(true);
+    // Whatever it shows, the status line never asks for a wider window.
+    LMsg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LMsg->setMinimumHeight(44);
     LMsg->setTextFormat(Qt::PlainText);
     outer->addWidget(LMsg);
 
     SckClient = new LockServerConnection(this);
+    m_replyTimer = new QTimer(this);
+    m_replyTimer->setSingleShot(true);
+    connect(m_replyTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ReplyTimedOut(); }); });
     tRez = new TDDSet(this);
     tRez->setObjectName(QStringLiteral("tRez"));
     tRez->eTableName = QStringLiteral("RES");
@@ -316,9 +262,12 @@ void TFOstrel::FormCreate() {
     bool ok = false;
     QStringList items = ReadTextLines(CardTypeFileName(), &ok);
     items.removeAll(QString());
-    if (ok && !items.isEmpty()) {
-        cbKartTipi->clear();
-        cbKartTipi->addItems(items);
+    if (ok) {
+        // The site's list, kept as it is; an empty one leaves the built-in choices offered.
+        if (!items.isEmpty()) {
+            cbKartTipi->clear();
+            cbKartTipi->addItems(items);
+        }
     } else {
         QStringList current;
         for (int i = 0; i < cbKartTipi->count(); ++i)
@@ -340,17 +289,10 @@ void TFOstrel::FormShow() {
     fillRoomList();
     CloseWaitForm();
 
-    Systems.vingCard = on(kk(QStringLiteral("Vings Kart Aktif"), QStringLiteral("0")));
-    Systems.kale = on(kk(QStringLiteral("Kale TCP Aktif"), QStringLiteral("0")));
-    Systems.brasco = on(kk(QStringLiteral("Brasco TCP Aktif"), QStringLiteral("0")));
-    Systems.inhova = on(kk(QStringLiteral("Inhova TCP Aktif"), QStringLiteral("0")));
-    Systems.hafele = on(kk(QStringLiteral("Hafele TCP Aktif"), QStringLiteral("0")));
-    TerminalNo = kk(QStringLiteral("Terminal No"), QStringLiteral("1"));
-    pnlKartTipi->setVisible(on(kk(QStringLiteral("Kart Tipi Secimi Aktif"), QStringLiteral("0"))));
-    StripRoomZeroOn = on(kk(QStringLiteral("OdaNo Basindaki Sifiri Kaldir"), QStringLiteral("0")));
-    klPC(QStringLiteral("Client ID Ekle"), QStringLiteral("0"));
-    klPC(QStringLiteral("Client ID"), QStringLiteral("1"));
+    readLock(LockSettings::Show);
+    pnlKartTipi->setVisible(Lock.cardTypePanel);
     cbOdaNo->setFocus();
+    const LockSwitches& Systems = Lock.systems;
     if (Systems.vingCard && Systems.kale)
         throw EUserError(
             QStringLiteral("Aynı Anda Hem VingKart Hemde Kale TCP Aktif Olamaz!\rKontrol Ediniz!"));
@@ -359,7 +301,9 @@ void TFOstrel::FormShow() {
 }
 
 void TFOstrel::FormClose() {
-    if (Systems.vingCard) SckClient->send(VingCardRecord::LogoutRecord());
+    if (Lock.systems.vingCard) SckClient->send(VingCardRecord::LogoutRecord());
+    m_requests.takeAll();
+    m_replyTimer->stop();
     SckClient->close();
 }
 
@@ -504,12 +448,23 @@ qint32 TFOstrel::currentKno() const {
     return tRez->Active() && !tRez->IsEmpty() ? tRez->FieldByName(QStringLiteral("KNO"))->AsInteger() : 0;
 }
 
-void TFOstrel::setStatus(const QString& text) {
-    LMsg->setText(Printable(text));
+QString TFOstrel::Shortened(const QString& text, int length) {
+    return text.size() <= length ? text : text.left(length - 1) + QChar(0x2026);
 }
 
-void TFOstrel::setBusy(bool busy) {
-    m_busy = busy;
+void TFOstrel::setStatus(const QString& text) {
+    // A reply can be as long as the server likes; the exchange log keeps it whole.
+    LMsg->setText(Shortened(Printable(text), StatusLength));
+}
+
+bool TFOstrel::Busy() const {
+    return m_running || m_requests.awaitsReply();
+}
+
+void TFOstrel::updateBusy() {
+    // The card buttons wait for the replies too: a second request sent while the first is
+    // unanswered could be paired with the first one's reply, and its card land on that guest.
+    const bool busy = Busy();
     btnKartBas->setEnabled(!busy);
     cxButton1->setEnabled(!busy);
 }
@@ -517,8 +472,9 @@ void TFOstrel::setBusy(bool busy) {
 void TFOstrel::runSteps(std::deque<Step> steps) {
     for (Step& s : steps)
         m_steps.push_back(std::move(s));
-    if (m_busy) return; // joins the sequence under way
-    setBusy(true);
+    if (m_running) return; // joins the sequence under way
+    m_running = true;
+    updateBusy();
     nextStep();
 }
 
@@ -531,7 +487,8 @@ void TFOstrel::nextStep() {
             more = s.action();
         } catch (...) {
             m_steps.clear();
-            setBusy(false);
+            m_running = false;
+            updateBusy();
             HandleException(std::current_exception());
             return;
         }
@@ -544,39 +501,93 @@ void TFOstrel::nextStep() {
             return;
         }
     }
-    setBusy(false);
+    m_running = false;
+    updateBusy();
 }
 
-void TFOstrel::sendLogged(const QByteArray& bytes, const QString& logText, const QString& logFile,
-                          std::function<void()> written) {
+LockPendingRequest TFOstrel::pending(LockSystem system, LockPendingRequest::Kind kind, qint32 kno,
+                                     const LockCardRequest& request, const QString& logText,
+                                     const QString& logFile) {
+    LockPendingRequest r;
+    r.system = system;
+    r.kind = kind;
+    r.kno = kno;
+    r.request = request;
+    r.logText = logText;
+    r.logFile = logFile;
+    return r;
+}
+
+void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
+                           const QString& writtenStatus) {
     SckClient->send(
         bytes,
-        [this, logText, logFile, written] {
-            if (!logFile.isEmpty()) AppendActionLog(logFile, Printable("Giden:" + logText));
-            setStatus(kReady);
-            if (written) written();
+        [this, request, writtenStatus]() mutable {
+            // Waits for its reply from the moment it is on its way.
+            if (!request.logFile.isEmpty())
+                AppendActionLog(request.logFile, Printable("Giden:" + request.logText));
+            readLock(LockSettings::Replies);
+            request.deadlineMs = m_uptime.elapsed() + Lock.replyTimeoutMs;
+            m_requests.add(request);
+            armReplyTimer();
+            updateBusy();
+            if (!writtenStatus.isEmpty()) setStatus(writtenStatus);
         },
-        [this, logText, logFile](const QString& error) {
-            if (!logFile.isEmpty()) AppendActionLog(logFile, Printable("Gönderilemedi:" + logText));
-            setStatus("Gönderilemedi: " + error);
+        [this, request](const QString& error) {
+            if (!request.logFile.isEmpty())
+                AppendActionLog(request.logFile, Printable("Gönderilemedi:" + request.logText));
+            if (request.kind != LockPendingRequest::Opening) setStatus("Gönderilemedi: " + error);
         });
 }
 
+bool TFOstrel::logDropped(const QList<LockPendingRequest>& dropped, const QString& prefix) {
+    bool requests = false;
+    for (const LockPendingRequest& r : dropped) {
+        if (r.kind == LockPendingRequest::Opening) continue; // an opening need not be answered
+        requests = true;
+        if (!r.logFile.isEmpty()) AppendActionLog(r.logFile, Printable(prefix + r.logText));
+    }
+    return requests;
+}
+
+void TFOstrel::armReplyTimer() {
+    const qint64 next = m_requests.nextDeadline();
+    if (next < 0) {
+        m_replyTimer->stop();
+        return;
+    }
+    m_replyTimer->start(
+        int(qBound(qint64(0), next - m_uptime.elapsed(), qint64(std::numeric_limits<int>::max()))));
+}
+
+void TFOstrel::ReplyTimedOut() {
+    if (logDropped(m_requests.expire(m_uptime.elapsed()), QStringLiteral("Cevap Gelmedi:"))) {
+        // A late reply would be taken for the next request's: what waits on this connection is
+        // given up with it, and the next request opens a new one. VingCard does not reconnect
+        // by itself, so it gets its connection back at once.
+        logDropped(m_requests.takeAll(), QStringLiteral("Cevap Gelmedi:"));
+        SckClient->close();
+        if (Lock.systems.vingCard) ConnectLockServer();
+        setStatus(QStringLiteral("Cevap Gelmedi! İstek iptal edildi."));
+    }
+    armReplyTimer();
+    updateBusy();
+}
+
+void TFOstrel::readLock(unsigned groups) {
+    ConfigLockSettingsSource source;
+    Lock.read(source, groups);
+}
+
 void TFOstrel::ConnectLockServer() {
-    QString ip =
-        ReadPCConfig(kKart, QStringLiteral("Server IP Adresi"),
-                     ReadConfig(kKart, QStringLiteral("Server IP Adresi"), QStringLiteral("192.168.1.254")));
-    QString portText = ReadPCConfig(kKart, QStringLiteral("Server Port"),
-                                    ReadConfig(kKart, QStringLiteral("Server Port"), QStringLiteral("3015")));
-    int port = intOr(portText, 3015);
-    if (port <= 0 || port > 65535) port = 3015;
+    // The framer needs the Inhova check and CR switches of this computer.
+    readLock(LockSettings::Server | LockSettings::Inhova);
     LockReplyFramer::Options o;
-    o.systems = Systems;
-    InhovaFrame::Settings is = inhovaSettings();
-    o.inhovaLrc = is.addLrc;
-    o.inhovaEnter = is.addEnter;
+    o.systems = Lock.systems;
+    o.inhovaLrc = Lock.inhova.addLrc;
+    o.inhovaEnter = Lock.inhova.addEnter;
     SckClient->setFramerOptions(o);
-    SckClient->open(ip.trimmed(), quint16(port));
+    SckClient->open(Lock.serverAddress, Lock.serverPort);
 }
 
 void TFOstrel::SckClientConnecting() {
@@ -585,35 +596,46 @@ void TFOstrel::SckClientConnecting() {
 
 void TFOstrel::SckClientConnect() {
     setStatus(QStringLiteral("Bağlandı."));
-    if (Systems.kale) SckClient->send(KaleMessage::Opening());
-    if (Systems.brasco) SckClient->send(BrascoMessage::Login(brascoSettings()));
-    if (Systems.inhova) SckClient->send(InhovaFrame::Enq());
+    const LockSwitches& on = Lock.systems;
+    if (on.kale) sendRequest(pending(LockSystem::Kale, LockPendingRequest::Opening), KaleMessage::Opening());
+    if (on.brasco) {
+        readLock(LockSettings::Brasco);
+        sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Opening),
+                    BrascoMessage::Login(Lock.brasco));
+    }
+    if (on.inhova) sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Opening), InhovaFrame::Enq());
 }
 
 void TFOstrel::SckClientError(int code, const QString& text) {
-    setStatus("Hata Oluştu! Hata Kodu: " + QString::number(code));
-    // Dropped requests will get no reply.
-    m_pending.clear();
+    const QString status = "Hata Oluştu! Hata Kodu: " + QString::number(code);
+    setStatus(status);
+    // No reply comes for what was sent on this connection.
+    if (logDropped(m_requests.takeAll(), QStringLiteral("Gönderilemedi:")))
+        setStatus("Gönderilemedi: " + status);
+    armReplyTimer();
+    updateBusy();
     throw EUserError(QStringLiteral("Soket hatası %1: %2").arg(code).arg(text));
 }
 
 void TFOstrel::btnKartBasClick() {
-    if (m_busy) return;
+    if (Busy()) return;
     if (cbOdaNo->currentText().isEmpty()) throw EUserError(QStringLiteral("Oda Numarası Seçiniz!.."));
     const LockCardRequest req = currentRequest();
     const qint32 kno = currentKno();
     const int count = qMax(1, req.cardCount);
+    const LockSwitches& Systems = Lock.systems;
     std::deque<Step> steps;
     if (Systems.vingCard) {
-        const bool panel = pnlKartTipi->isVisibleTo(this);
-        steps.push_back({[this, panel] {
-            SckClient->send(VingCardRecord::LoginRecord(vingSettings(StripRoomZeroOn, panel)));
+        steps.push_back({[this] {
+            readLock(LockSettings::VingCard);
+            SckClient->send(VingCardRecord::LoginRecord(Lock.vingCardRecord()));
             return true;
         }});
         for (int i = 1; i <= count; ++i)
-            steps.push_back({[this, i, req, panel] {
+            steps.push_back({[this, i, req] {
                 if (!ConfirmYesNo(QString::number(i) + ". Kartı Takınız!")) return false;
-                SckClient->send(VingCardRecord::CheckinRecord(req, vingSettings(StripRoomZeroOn, panel)), {},
+                readLock(LockSettings::VingCard);
+                SckClient->send(VingCardRecord::CheckinRecord(req, Lock.vingCardRecord()), {},
                                 [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
                 return true;
             }});
@@ -621,42 +643,44 @@ void TFOstrel::btnKartBasClick() {
     if (Systems.kale)
         steps.push_back({[this, req, kno] {
             ConnectLockServer();
-            m_pending.push_back({'K', kno, req});
-            KaleMessage::Settings ks;
-            ks.terminalNo = TerminalNo;
-            sendLogged(KaleMessage::KaleCheckinMessage(req, ks, Workstation()), {}, {});
+            sendRequest(pending(LockSystem::Kale, LockPendingRequest::Checkin, kno, req),
+                        KaleMessage::KaleCheckinMessage(req, Lock.kale(), Workstation()), kReady);
             return true;
         }});
     if (Systems.brasco)
         steps.push_back({[this, req, kno] {
             ConnectLockServer();
             m_classifier.resetBrascoRetry();
-            m_pending.push_back({'B', kno, req});
-            sendLogged(BrascoMessage::Checkin(req, brascoSettings(), Workstation()), {}, {});
+            readLock(LockSettings::Brasco);
+            sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Checkin, kno, req),
+                        BrascoMessage::Checkin(req, Lock.brasco, Workstation()), kReady);
             return true;
         }});
     if (Systems.inhova)
         for (int i = 1; i <= count; ++i)
             steps.push_back({[this, i, req, kno] {
                                  ConnectLockServer();
-                                 InhovaFrame::Settings is = inhovaSettings();
-                                 QByteArray frame =
+                                 readLock(LockSettings::Inhova);
+                                 const QByteArray frame =
                                      (i > 1 || cbKopya->isChecked())
-                                         ? InhovaFrame::BuildCopyCardFrame(req, is, Workstation())
-                                         : InhovaFrame::Checkin(req, is, Workstation());
-                                 m_pending.push_back({'I', kno, req});
-                                 sendLogged(frame, Win1254::decode(frame), inhovaLog());
+                                         ? InhovaFrame::BuildCopyCardFrame(req, Lock.inhova, Workstation())
+                                         : InhovaFrame::Checkin(req, Lock.inhova, Workstation());
+                                 sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Checkin, kno,
+                                                     req, Win1254::decode(frame), inhovaLog()),
+                                             frame, kReady);
                                  return true;
                              },
                              CommandPacingMs});
     if (Systems.hafele)
         steps.push_back({[this, req, kno] {
                              ConnectLockServer();
-                             qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
-                             QByteArray doc = HafeleDocument::Checkin(
-                                 req, tn, HafeleDocument::NewGuidString(), hafeleSettings(), Workstation());
-                             m_pending.push_back({'H', kno, req});
-                             sendLogged(doc, QString::fromUtf8(doc), HafeleDocument::LogFileName());
+                             const qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
+                             readLock(LockSettings::Hafele);
+                             const QByteArray doc = HafeleDocument::Checkin(
+                                 req, tn, HafeleDocument::NewGuidString(), Lock.hafele, Workstation());
+                             sendRequest(pending(LockSystem::Hafele, LockPendingRequest::Checkin, kno, req,
+                                                 QString::fromUtf8(doc), HafeleDocument::LogFileName()),
+                                         doc, kReady);
                              return true;
                          },
                          CommandPacingMs});
@@ -664,38 +688,21 @@ void TFOstrel::btnKartBasClick() {
 }
 
 void TFOstrel::cxButton1Click() {
+    if (Busy()) return;
     const qint32 kno = currentKno();
-    if (Systems.inhova) {
-        m_pending.push_back({'I', kno, currentRequest(), true});
-        SckClient->send(InhovaFrame::Read(inhovaSettings()), {},
-                        [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
+    const LockCardRequest req = currentRequest();
+    if (Lock.systems.inhova) {
+        readLock(LockSettings::Inhova);
+        const QByteArray frame = InhovaFrame::Read(Lock.inhova);
+        sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Read, kno, req, Win1254::decode(frame),
+                            inhovaLog()),
+                    frame);
     }
-    if (Systems.hafele) {
-        m_pending.push_back({'H', kno, currentRequest(), true});
-        SckClient->send(HafeleDocument::Read(NextCounter(QStringLiteral("INHOVA_KART")), hafeleSettings()),
-                        {}, [this](const QString& e) { setStatus("Gönderilemedi: " + e); });
-    }
-}
-
-char TFOstrel::frameSystem(const LockReplyFrame& frame, const QString& text) const {
-    switch (frame.kind) {
-    case LockReplyFrame::Hafele:
-        return 'H';
-    case LockReplyFrame::Inhova:
-    case LockReplyFrame::Enq:
-        return 'I';
-    case LockReplyFrame::Bracketed:
-        if (Systems.brasco &&
-            (text.contains(QLatin1String("<START>")) || text.contains(QLatin1String("<CHECKIN>")) ||
-             text.contains(QLatin1String("<ERR>"))))
-            return 'B';
-        return Systems.kale ? 'K' : 'B';
-    default:
-        if (Systems.kale) return 'K';
-        if (Systems.brasco) return 'B';
-        if (Systems.inhova) return 'I';
-        if (Systems.hafele) return 'H';
-        return 'V';
+    if (Lock.systems.hafele) {
+        const qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
+        readLock(LockSettings::Hafele);
+        sendRequest(pending(LockSystem::Hafele, LockPendingRequest::Read, kno, req),
+                    HafeleDocument::Read(tn, Lock.hafele));
     }
 }
 
@@ -710,67 +717,56 @@ void TFOstrel::writeBack(qint32 kno, const QString& card, bool writeCard) {
 }
 
 void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
+    readLock(LockSettings::Replies);
     LockReplyClassifier::Settings s;
-    s.systems = Systems;
-    s.coutDateIndex = intOr(ReadConfig(kKilit, QStringLiteral("Cout Date Index"), QStringLiteral("4")), 4);
-    s.coutTimeIndex = intOr(ReadConfig(kKilit, QStringLiteral("Cout Time Index"), QStringLiteral("5")), 5);
+    s.systems = Lock.systems;
+    s.coutDateIndex = Lock.coutDateIndex;
+    s.coutTimeIndex = Lock.coutTimeIndex;
     s.today = ClockToday();
     s.format = &Workstation();
-    const LockReplyAction a = m_classifier.classify(frame, s);
-    setStatus(a.statusText);
-    const QString text = LockReplyClassifier::ReplyText(frame);
-    const char system = frameSystem(frame, text);
-
-    bool answers = false; // the reply concerns a request, not only the log
-    for (const auto& st : a.steps)
-        if (st.kind != LockReplyAction::Log) answers = true;
-    auto pending = m_pending.end();
-    if (answers)
-        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
-            if (it->system == system) {
-                pending = it;
-                break;
-            }
-    const bool hasPending = pending != m_pending.end();
-    Pending p = hasPending ? *pending : Pending{system, 0, {}};
+    // Whatever the reply says, it answers the request it is paired with; only a check-in that
+    // succeeded writes to that request's reservation.
+    const LockRequestQueue::Outcome o =
+        m_requests.answer(frame, m_classifier.classify(frame, s), Lock.systems);
+    armReplyTimer();
+    updateBusy();
+    setStatus(o.action.statusText);
+    const qint32 kno = o.request ? o.request->kno : 0;
     bool retry = false;
-    if (hasPending && !a.brascoRetry()) m_pending.erase(pending);
-    // Only a check-in that succeeded is written back; a read shows the card and changes nothing.
-    const bool mayWrite =
-        hasPending && !p.read && (system != 'H' || text.contains(QLatin1String("<RC>0</RC>")));
-
-    for (const auto& st : a.steps) {
+    for (const auto& st : o.action.steps) {
         switch (st.kind) {
         case LockReplyAction::Log:
             AppendActionLog(st.fileName, Printable(st.text));
             break;
         case LockReplyAction::WriteCard:
-            // An empty Kale card number must not wipe the one stored.
-            if (mayWrite && !(system == 'K' && st.text.isEmpty())) writeBack(p.kno, st.text, true);
+            writeBack(kno, st.text, true);
             break;
         case LockReplyAction::CountKey:
-            if (mayWrite) writeBack(p.kno, {}, false);
+            writeBack(kno, {}, false);
             break;
         case LockReplyAction::Info:
-            if (hasPending) ShowInfo(st.text);
+            ShowInfo(Shortened(st.text, DialogLength));
             break;
         case LockReplyAction::Error:
-            if (hasPending) throw EUserError(st.text);
-            break;
+            throw EUserError(Shortened(st.text, DialogLength));
         case LockReplyAction::BrascoRetry:
-            retry = hasPending;
+            retry = true;
             break;
         }
     }
     if (retry) {
+        const LockCardRequest req = o.request->request;
         std::deque<Step> steps;
-        steps.push_back({[this, p] {
-                             SckClient->send(BrascoMessage::Checkout(p.request.room));
+        steps.push_back({[this, kno, req] {
+                             sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Checkout, kno, req),
+                                         BrascoMessage::Checkout(req.room));
                              return true;
                          },
                          BrascoRetryPacingMs});
-        steps.push_back({[this, p] {
-            SckClient->send(BrascoMessage::Checkin(p.request, brascoSettings(), Workstation()));
+        steps.push_back({[this, kno, req] {
+            readLock(LockSettings::Brasco);
+            sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Checkin, kno, req),
+                        BrascoMessage::Checkin(req, Lock.brasco, Workstation()));
             return true;
         }});
         runSteps(std::move(steps));

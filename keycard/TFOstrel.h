@@ -1,10 +1,12 @@
 #pragma once
 #include "LockCardRequest.h"
 #include "LockReplyClassifier.h"
-#include "LockSwitches.h"
+#include "LockRequestQueue.h"
+#include "LockSettings.h"
 #include "ReservationSelectServer.h"
 #include "TFormML.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <deque>
@@ -18,6 +20,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class QTimeEdit;
+class QTimer;
 class QToolButton;
 class DataSetModel;
 class LockServerConnection;
@@ -57,10 +60,9 @@ public:
     TDDSet* tRez = nullptr;
     TDataSource* dsRez = nullptr;
 
-    // Unit state, read when the window is shown.
-    LockSwitches Systems;
-    bool StripRoomZeroOn = false;
-    QString TerminalNo;
+    // The lock settings: the switches read when the window is shown, every other group again
+    // each time it is needed.
+    LockSettings Lock;
 
     // Spacing of the lock commands: after each Inhova or Häfele command, and before the
     // repeated Brasco check-in. Tests shorten them.
@@ -81,6 +83,8 @@ public:
     void SckClientConnect();
     void SckClientError(int code, const QString& text);
     void SckClientRead(const LockReplyFrame& frame);
+    // A request's reply did not come within "Cevap Bekleme Suresi (ms)".
+    void ReplyTimedOut();
     // The selection message of the front-office program.
     ReservationSelectServer::Result WMSelectReservation(qint32 kno);
 
@@ -90,9 +94,15 @@ public:
     static QString CardTypeFileName();
     // Text with control bytes written out, for the status line and the exchange logs.
     static QString Printable(const QString& text);
+    // The text cut to length characters, the last one an ellipsis when it was longer.
+    static QString Shortened(const QString& text, int length);
+    // Characters of a reply the status line and the reply's messages show at most.
+    static constexpr int StatusLength = 200;
+    static constexpr int DialogLength = 1000;
 
-    // True while a card sequence runs (the card buttons are disabled meanwhile).
-    bool Busy() const { return m_busy; }
+    // True while a card sequence runs or a request waits for its reply (the card buttons are
+    // disabled meanwhile).
+    bool Busy() const;
 
 protected:
     void buildComponents() override;
@@ -101,12 +111,6 @@ protected:
     void FormClose() override;
 
 private:
-    struct Pending {
-        char system; // 'K' Kale, 'B' Brasco, 'I' Inhova, 'H' Häfele
-        qint32 kno;
-        LockCardRequest request;
-        bool read = false;
-    };
     struct Step {
         std::function<bool()> action; // false ends the sequence
         int delayAfterMs = 0;
@@ -118,17 +122,25 @@ private:
     void fillRoomList();
     void clearSelection();
     void setStatus(const QString& text);
-    void sendLogged(const QByteArray& bytes, const QString& logText, const QString& logFile,
-                    std::function<void()> written = {});
+    static LockPendingRequest pending(LockSystem system, LockPendingRequest::Kind kind, qint32 kno = 0,
+                                      const LockCardRequest& request = {}, const QString& logText = {},
+                                      const QString& logFile = {});
+    // Sends a request: once written it waits for its reply; a failed send is logged and shown.
+    void sendRequest(LockPendingRequest request, const QByteArray& bytes, const QString& writtenStatus = {});
+    // Logs requests given up; true when one of them was more than an opening message.
+    bool logDropped(const QList<LockPendingRequest>& dropped, const QString& prefix);
+    void armReplyTimer();
     void runSteps(std::deque<Step> steps);
     void nextStep();
-    void setBusy(bool on);
-    char frameSystem(const LockReplyFrame& frame, const QString& text) const;
+    void updateBusy();
+    void readLock(unsigned groups);
     void writeBack(qint32 kno, const QString& card, bool writeCard);
 
     std::deque<Step> m_steps;
-    bool m_busy = false;
-    std::deque<Pending> m_pending;
+    bool m_running = false; // a card sequence is under way
+    LockRequestQueue m_requests;
+    QTimer* m_replyTimer = nullptr;
+    QElapsedTimer m_uptime; // the clock of the reply deadlines
     LockReplyClassifier m_classifier;
     DataSetModel* m_roomModel = nullptr; // the drop-down's rows: tRez itself
     ReservationSelectServer* m_selectServer = nullptr;

@@ -119,6 +119,22 @@ void BM_ClassifyHafele(benchmark::State& state) {
         "<KC>A1B2</KC></datazone-document>\x04");
 }
 
+// A 256 KB document arriving a byte at a time, as a slow or hostile server may send it.
+void BM_FeedByteByByte(benchmark::State& state) {
+    LockSwitches on;
+    on.hafele = true;
+    const QByteArray reply = "<?xml version=\"1.0\"?><datazone-document><KC>" + QByteArray(256 * 1024, 'A') +
+                             "</KC></datazone-document>\x04";
+    for (auto _ : state) {
+        LockReplyFramer framer({on});
+        qsizetype frames = 0;
+        for (qsizetype i = 0; i < reply.size(); ++i)
+            frames += framer.feed(reply.sliced(i, 1)).size();
+        benchmark::DoNotOptimize(frames);
+    }
+    state.SetBytesProcessed(state.iterations() * reply.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildVingCard);
@@ -131,4 +147,5 @@ BENCHMARK(BM_ClassifyKale);
 BENCHMARK(BM_ClassifyBrasco);
 BENCHMARK(BM_ClassifyInhova);
 BENCHMARK(BM_ClassifyHafele);
+BENCHMARK(BM_FeedByteByByte)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

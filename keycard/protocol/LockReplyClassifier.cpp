@@ -74,9 +74,20 @@ QStringList LockReplyClassifier::SplitInhovaFields(const QString& text) {
 }
 
 bool LockReplyClassifier::kale(const QString& r, LockReplyAction& a) {
-    if (!r.contains(QStringLiteral("<CIOK>"))) return true;
-    // The card number is the field that follows the tag, nothing else of the reply.
-    a.add(LockReplyAction::WriteCard, LockText::fieldAfter(r, QStringLiteral("<CIOK>")));
+    const QString tag = QStringLiteral("<CIOK>");
+    const qsizetype at = r.indexOf(tag);
+    if (at < 0) return true;
+    // The card number is the field that follows the tag, nothing else of the reply; some
+    // servers send it without its brackets.
+    QString card;
+    const qsizetype from = at + tag.size();
+    if (from < r.size() && r[from] == u'<') {
+        card = LockText::fieldAfter(r, tag);
+    } else {
+        const qsizetype next = r.indexOf(u'<', from);
+        card = r.mid(from, next < 0 ? -1 : next - from).trimmed();
+    }
+    a.add(LockReplyAction::WriteCard, card);
     a.add(LockReplyAction::CountKey);
     a.add(LockReplyAction::Info, kReady);
     return true;
@@ -133,12 +144,15 @@ bool LockReplyClassifier::inhova(const LockReplyFrame& frame, const QString& r, 
 
 bool LockReplyClassifier::hafele(const QString& r, LockReplyAction& a) {
     a.add(LockReplyAction::Log, QStringLiteral("Gelen:") + r, HafeleDocument::LogFileName());
-    if (r.contains(QStringLiteral("<RC>1</RC>"))) {
+    // The result code element itself: "RC" in another element's text is no result.
+    bool hasCode = false;
+    const QString code = HafeleResultCode(r, &hasCode);
+    if (hasCode && code == u"1") {
         a.add(LockReplyAction::Error, FailureText(r));
         return false;
     }
-    if (r.contains(QStringLiteral("<RC>0</RC>"))) a.add(LockReplyAction::Info, kPrinted);
-    if (r.contains(QStringLiteral("RC"))) {
+    if (hasCode && code == u"0") a.add(LockReplyAction::Info, kPrinted);
+    if (hasCode) {
         QString key;
         const qsizetype open = r.indexOf(QStringLiteral("<KC>"));
         const qsizetype close = r.indexOf(QStringLiteral("</KC>"));
@@ -150,11 +164,31 @@ bool LockReplyClassifier::hafele(const QString& r, LockReplyAction& a) {
     return true;
 }
 
+QString LockReplyClassifier::HafeleResultCode(const QString& reply, bool* found) {
+    const QString open = QStringLiteral("<RC>");
+    const qsizetype at = reply.indexOf(open);
+    const qsizetype close = at < 0 ? -1 : reply.indexOf(QStringLiteral("</RC>"), at + open.size());
+    if (found) *found = close >= 0;
+    return close < 0 ? QString() : reply.mid(at + open.size(), close - at - open.size()).trimmed();
+}
+
 LockReplyAction LockReplyClassifier::classify(const LockReplyFrame& frame, const Settings& s) {
     LockReplyAction a;
     const QString r = ReplyText(frame);
     a.statusText = QStringLiteral("Gelen Bilgi: ") + r;
     const LockSwitches& on = s.systems;
+    if (frame.cut) {
+        // Its end never came: logged like any reply, and a failure whatever it holds.
+        if (on.inhova && forInhova(frame.kind))
+            a.add(LockReplyAction::Log, QStringLiteral("Gelen:") + r,
+                  InhovaFrame::LogFileName(s.today.isValid() ? s.today : ClockToday(),
+                                           s.format ? *s.format : Workstation()));
+        if (on.hafele && forHafele(frame.kind))
+            a.add(LockReplyAction::Log, QStringLiteral("Gelen:") + r, HafeleDocument::LogFileName());
+        if (on.kale || on.brasco || on.inhova || on.hafele)
+            a.add(LockReplyAction::Error, FailureText(r.left(CutReplyShown) + QStringLiteral("…")));
+        return a;
+    }
     if (on.kale && forBrackets(frame.kind) && !kale(r, a)) return a;
     if (on.brasco && forBrackets(frame.kind) && !brasco(r, a)) return a;
     if (on.inhova && forInhova(frame.kind) && !inhova(frame, r, s, a)) return a;

@@ -34,6 +34,10 @@ public:
     static QStringList SplitInhovaFields(const QString& text);
 
     static QString FailureText(const QString& reply);
+    // The text of a Häfele reply's <RC> element; found says whether it has one.
+    static QString HafeleResultCode(const QString& reply, bool* found = nullptr);
+    // Characters of a cut reply that its failure message quotes.
+    static constexpr int CutReplyShown = 200;
 
 private:
     bool kale(const QString& r, LockReplyAction& a);

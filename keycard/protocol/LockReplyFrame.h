@@ -14,6 +14,8 @@ struct LockReplyFrame {
 
     Kind kind = Unknown;
     QByteArray bytes;
+    // Let out at the framer's size limit before its end arrived: never a whole reply.
+    bool cut = false;
 
     bool operator==(const LockReplyFrame&) const = default;
 };

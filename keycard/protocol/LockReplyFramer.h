@@ -38,17 +38,48 @@ public:
     QList<LockReplyFrame> feed(const QByteArray& bytes);
     // The idle timer fired: whatever is buffered is a reply as far as it goes.
     QList<LockReplyFrame> flushIdle();
-    bool hasPending() const { return !m_buffer.isEmpty(); }
-    void clear() { m_buffer.clear(); }
+    bool hasPending() const { return openSize() > 0; }
+    void clear();
+
+    // Bytes looked at so far while searching for where replies end. Each byte that arrives is
+    // looked at a bounded number of times, however finely the stream is split.
+    qint64 bytesExamined() const { return m_examined; }
 
 private:
-    // Length of the complete frame at the start of the buffer, 0 when more bytes are needed.
-    qsizetype frameAt(LockReplyFrame::Kind* kind) const;
-    qsizetype inhovaLength() const;
-    qsizetype bracketedLength() const;
-    qsizetype unknownLength() const;
-    LockReplyFrame::Kind kindOfOpenFrame() const;
+    // How far the reply at the head of the buffer has been read; starts afresh for each reply,
+    // so a reply that arrives a byte at a time is searched once, not once per byte.
+    struct Progress {
+        qsizetype searched = 0; // Inhova, Häfele, unknown, a bare Kale field: searched up to here
+        qsizetype etx = -1;     // Inhova: where its ETX is
+        bool haveFirst = false; // Kale and Brasco: the first tag is whole
+        QByteArray first;
+        qsizetype next = 0;       // where the next field begins
+        int fields = 0;           // fields read after the first tag
+        qsizetype gtSearched = 0; // the open field searched for its '>' up to here
+    };
+
+    qsizetype openSize() const { return m_buffer.size() - m_head; }
+    char at(qsizetype i) const { return m_buffer.at(m_head + i); }
+    // The first index from 'from' whose byte 'stop' accepts, -1 when none has arrived yet.
+    template <typename Stop> qsizetype scan(qsizetype from, Stop stop);
+    enum class Record { No, Yes, Maybe }; // Maybe: the bytes so far begin a VingCard record
+    Record vingRecordAt(qsizetype i) const;
+    // Length of the complete frame at the head of the buffer, 0 when more bytes are needed.
+    qsizetype frameAt(LockReplyFrame::Kind* kind);
+    qsizetype inhovaLength();
+    qsizetype hafeleLength();
+    qsizetype bracketedLength();
+    qsizetype bareFieldEnd();
+    qsizetype unknownLength();
+    bool readFirstTag();
+    qsizetype groupEnd(qsizetype pos);
+    QByteArray tagName(qsizetype pos, qsizetype end) const;
+    LockReplyFrame::Kind kindOfOpenFrame();
+    LockReplyFrame takeOpen(bool cut);
 
     Options m_options;
     QByteArray m_buffer;
+    qsizetype m_head = 0; // bytes before it have gone out as frames
+    Progress m_p;
+    qint64 m_examined = 0;
 };

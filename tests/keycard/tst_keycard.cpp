@@ -16,6 +16,7 @@
 #include "TFOstrel.h"
 #include "TFSDM.h"
 #include "VingCardRecord.h"
+#include "Win1254.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QDirIterator>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -123,6 +125,20 @@ class TestKeycard : public QObject {
     std::unique_ptr<LockSim> m_sim;
 
     void lockOn(const QString& key) { m_hotel->setting("Kapi Kart", key, "1"); }
+    void replyTimeout(int ms) {
+        m_hotel->setting("Kapi Kilit", "Cevap Bekleme Suresi (ms)", QString::number(ms));
+    }
+    QString logText(const QString& name) const {
+        QFile f(m_hotel->home() + "Actions/" + name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static QString inhovaLog() { return InhovaFrame::LogFileName(kToday, Workstation()); }
+    static quint16 closedPort() {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost)) return 0;
+        return probe.serverPort(); // closed again when probe goes
+    }
+    bool shown(const QString& text) const { return m_ui.texts().contains(text); }
 
     // Starts the program's objects in their order, against locksim when it runs.
     bool startWindow(quint16 port) {
@@ -515,6 +531,278 @@ private slots:
         QCOMPARE(m_hotel->keys(5001), 0);
     }
 
+    // Whatever happens to the first guest's request, the next guest's reply is written to the
+    // next guest, and nothing reaches the first one.
+    void wrongGuestNeverWritten_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<int>("settleMs"); // time for a late reply to come
+        // locksim draws a card number for every check-in it answers, late, or not at all
+        QTest::addColumn<QString>("card5001");
+        QTest::addColumn<QString>("card5003");
+        QTest::newRow("kale failure") << "Kale TCP Aktif"
+                                      << "kale.checkin fail\n"
+                                      << false << 0 << ""
+                                      << "100001";
+        QTest::newRow("kale silent") << "Kale TCP Aktif"
+                                     << "kale.checkin silent\n"
+                                     << false << 0 << ""
+                                     << "100002";
+        QTest::newRow("kale close") << "Kale TCP Aktif"
+                                    << "kale.checkin close\n"
+                                    << false << 0 << ""
+                                    << "100001";
+        QTest::newRow("kale late") << "Kale TCP Aktif"
+                                   << "kale.checkin delay=1500\n"
+                                   << false << 1200 << ""
+                                   << "100002";
+        QTest::newRow("brasco failure") << "Brasco TCP Aktif"
+                                        << "brasco.checkin fail\n"
+                                        << false << 0 << ""
+                                        << "100001";
+        QTest::newRow("brasco silent") << "Brasco TCP Aktif"
+                                       << "brasco.checkin silent\n"
+                                       << false << 0 << ""
+                                       << "100002";
+        QTest::newRow("hafele failure") << "Hafele TCP Aktif"
+                                        << "hafele.checkin fail\n"
+                                        << false << 0 << ""
+                                        << "100001";
+        QTest::newRow("hafele late") << "Hafele TCP Aktif"
+                                     << "hafele.checkin delay=1500\n"
+                                     << false << 1200 << ""
+                                     << "100002";
+        // "Oku" before anything connected: its send fails at once.
+        QTest::newRow("hafele read unsent") << "Hafele TCP Aktif"
+                                            << "" << true << 0 << "100001"
+                                            << "100002";
+    }
+    void wrongGuestNeverWritten() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(bool, readFirst);
+        QFETCH(int, settleMs);
+        QFETCH(QString, card5001);
+        QFETCH(QString, card5003);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        replyTimeout(500);
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        if (readFirst) {
+            m_form->cxButton1->click();
+            QVERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
+        }
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(1));
+        QTRY_VERIFY(!m_form->Busy()); // answered, failed or given up
+        QTest::qWait(settleMs);
+        choose(5003);
+        m_form->btnKartBas->click();
+        QTRY_COMPARE(m_hotel->keys(5003), 1);
+        QCOMPARE(m_hotel->card(5003), card5003);
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(settleMs);
+        QCOMPARE(m_hotel->card(5001), card5001);
+        QCOMPARE(m_hotel->keys(5001), card5001.isEmpty() ? 0 : 1);
+        QCOMPARE(m_hotel->keys(5003), 1);
+    }
+
+    void timedOutRequestIsReported() {
+        QVERIFY(startSim("hafele.checkin silent\n"));
+        lockOn("Hafele TCP Aktif");
+        replyTimeout(300);
+        startWindow(m_sim->port());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QVERIFY(m_form->Busy());
+        QVERIFY(!m_form->btnKartBas->isEnabled()); // no second request before this one is settled
+        QTRY_VERIFY(!m_form->Busy());
+        QCOMPARE(m_form->LMsg->text(), QString::fromUtf8("Cevap Gelmedi! İstek iptal edildi."));
+        QVERIFY(logText("Hafele.log").contains("Cevap Gelmedi:"));
+        QVERIFY(!m_form->SckClient->isOpen()); // a late reply cannot come on a new connection
+        QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
+    // A reply still half-received when its request is given up goes with the connection: it
+    // does not come out afterwards as though the card had been made.
+    void halfReplyGoesWithTheConnection() {
+        QVERIFY(startSim("kale.checkin reply=<CIOK>\n")); // whole only once the idle time is over
+        lockOn("Kale TCP Aktif");
+        replyTimeout(100);
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(LockReplyFramer::IdleMs + 150);
+        QCOMPARE(m_form->LMsg->text(), QString::fromUtf8("Cevap Gelmedi! İstek iptal edildi."));
+        QVERIFY(!shown(QString::fromUtf8("Anahtar Kullanıma Hazır!")));
+        QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
+    // After the server hung up, the next card opens a new connection: the opening message goes
+    // first there, then the card.
+    void openingFirstAfterReconnect_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("second");
+        QTest::newRow("kale") << "Kale TCP Aktif"
+                              << "kale.checkin close\n"
+                              << QStringList{"kale.opening", "kale.checkin"};
+        QTest::newRow("brasco") << "Brasco TCP Aktif"
+                                << "brasco.checkin close\n"
+                                << QStringList{"brasco.login", "brasco.checkin"};
+        QTest::newRow("inhova") << "Inhova TCP Aktif"
+                                << "inhova.checkin close\n"
+                                << QStringList{"inhova.enq", "inhova.checkin"};
+    }
+    void openingFirstAfterReconnect() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(QStringList, second);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(2));
+        QTRY_VERIFY(!m_form->SckClient->isOpen());
+        QTRY_VERIFY(!m_form->Busy());
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(4));
+        QStringList onSecond;
+        for (const QJsonObject& r : m_sim->requests())
+            if (r.value("conn").toInt() == 2)
+                onSecond << r.value("protocol").toString() + u'.' + r.value("kind").toString();
+        QCOMPARE(onSecond, second);
+        QTRY_COMPARE(m_hotel->keys(5001), switchKey.startsWith("Inhova") ? 0 : 1);
+    }
+
+    // An error reply is shown even when no card request waits for it.
+    void errorRepliesShown_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("brasco log-in refused")
+            << "Brasco TCP Aktif"
+            << "brasco.login fail=-5\n"
+            << QString::fromUtf8("İşlem Gerçekleşmedi! Hata : <START><ERR><-5><END>");
+        QTest::newRow("inhova error at connect")
+            << "Inhova TCP Aktif"
+            << "inhova.enq reply=\\x02\\xb3E7\\xb3\\x03\\r\n"
+            << QString::fromUtf8("İşlem Gerçekleşmedi! Hata : \x02³E7³\x03\r");
+    }
+    void errorRepliesShown() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(QString, message);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        startWindow(m_sim->port());
+        QTRY_VERIFY(shown(message));
+        QVERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: "));
+    }
+
+    void inhovaReadIsLogged() {
+        QVERIFY(startSim());
+        lockOn("Inhova TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->cxButton1->click();
+        QVERIFY(m_sim->waitForRequests(2));
+        QCOMPARE(kinds(m_sim->requests()), (QStringList{"inhova.enq", "inhova.read"}));
+        const QString sent = TFOstrel::Printable("Giden:" + Win1254::decode(InhovaFrame::Read({})));
+        QTRY_VERIFY(logText(inhovaLog()).contains(sent));
+        QTRY_VERIFY(!m_form->Busy());
+        QVERIFY(logText(inhovaLog()).contains("Gelen:<STX>A"));
+    }
+
+    // A request that never reached the server is reported as such: never "ready", nothing
+    // written, and the exchange log says it was not sent.
+    void noLostMessages_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("serverUp"); // up, but hangs up on every request
+        QTest::newRow("inhova, server down") << "Inhova TCP Aktif" << inhovaLog() << false;
+        QTest::newRow("inhova, server hangs up") << "Inhova TCP Aktif" << inhovaLog() << true;
+        QTest::newRow("hafele, server down") << "Hafele TCP Aktif"
+                                             << "Hafele.log" << false;
+        QTest::newRow("hafele, server hangs up") << "Hafele TCP Aktif"
+                                                 << "Hafele.log" << true;
+    }
+    void noLostMessages() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, log);
+        QFETCH(bool, serverUp);
+        quint16 port = 0;
+        if (serverUp) {
+            QVERIFY(startSim("* close times=0\n"));
+            port = m_sim->port();
+        } else {
+            port = closedPort();
+        }
+        lockOn(switchKey);
+        startWindow(port);
+        QTest::qWait(100);
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(100);
+        QVERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
+        QVERIFY(logText(log).contains(QString::fromUtf8("Gönderilemedi:")));
+        if (!serverUp) QVERIFY(!logText(log).contains("Giden:"));
+        QCOMPARE(m_hotel->card(5001), QString());
+        QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
+    void kaleCardNumberForms_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("bracketed") << "<CIOK><123456>"
+                                   << "123456";
+        QTest::newRow("bare") << "<CIOK>123456"
+                              << "123456";
+        QTest::newRow("none") << "<CIOK>"
+                              << "777";
+    }
+    void kaleCardNumberForms() {
+        QFETCH(QString, reply);
+        QFETCH(QString, card);
+        QVERIFY(startSim("kale.checkin reply=" + reply + "\n"));
+        m_hotel->exec("UPDATE REZKISI SET MKARTNO='777' WHERE KNO=5001");
+        lockOn("Kale TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_COMPARE(m_hotel->keys(5001), 1);
+        QCOMPARE(m_hotel->card(5001), card);
+    }
+
+    // A reply of 64 KB without a line break: the status line shows its start, the window keeps
+    // its size, and the exchange log has it whole.
+    void longReplyKeepsTheWindow() {
+        const QString reply(64 * 1024, u'A');
+        QVERIFY(startSim("inhova.enq reply=" + reply + "\n"));
+        lockOn("Inhova TCP Aktif");
+        startWindow(m_sim->port());
+        const QSize before = m_form->size();
+        QTRY_VERIFY(logText(inhovaLog()).contains(reply));
+        QTRY_VERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: AAAA"));
+        m_form->layout()->activate();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_form->LMsg->text().size(), TFOstrel::StatusLength);
+        QVERIFY(m_form->LMsg->text().endsWith(QChar(0x2026)));
+        QCOMPARE(m_form->size(), before);
+        QVERIFY(m_form->minimumSizeHint().width() <= before.width());
+    }
+
     void screenshot() {
         QVERIFY(startSim());
         lockOn("Kale TCP Aktif");
@@ -550,6 +838,32 @@ private slots:
                  (QStringList{"GUEST", "VIP GUEST", "HANDICAPPED GUEST"}));
         QCOMPARE(m_form->LVersiyon->text(), QString("V4.20140527"));
         QCOMPARE(m_form->windowTitle(), QString("Morvane Ostrel"));
+    }
+
+    // A card-type list that loads, even an empty one, is the site's own and stays as it is.
+    void cardTypeListFileKept_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("empty") << QByteArray() << QStringList{"GUEST", "VIP GUEST", "HANDICAPPED GUEST"};
+        QTest::newRow("own list") << QByteArray("STAFF\r\nVIP\r\n") << QStringList{"STAFF", "VIP"};
+    }
+    void cardTypeListFileKept() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, items);
+        {
+            QFile f(TFOstrel::CardTypeFileName());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        startWindow(0);
+        QFile f(TFOstrel::CardTypeFileName());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+        QStringList got;
+        for (int i = 0; i < m_form->cbKartTipi->count(); ++i)
+            got << m_form->cbKartTipi->itemText(i);
+        QCOMPARE(got, items);
+        QCOMPARE(m_form->cbKartTipi->currentIndex(), 0);
     }
 
     void reservationStatements() {

@@ -120,6 +120,7 @@ QString text(const QByteArray& b) {
 QList<QByteArray> serverReplies() {
     return {"<TSOK>",
             "<CIOK><123456>",
+            "<CIOK>123456",
             "<CIOK>",
             "<START><LOGIN><OK><END>",
             "<START><CHECKIN><OK><778899><END>",
@@ -159,6 +160,10 @@ private slots:
     void idleFallback();
     void inhovaFieldSplit_data();
     void inhovaFieldSplit();
+    void cutReplyIsNoSuccess_data();
+    void cutReplyIsNoSuccess();
+    void byteByByteIsLinear_data();
+    void byteByByteIsLinear();
 };
 
 void tst_LockReplies::classify_data() {
@@ -179,6 +184,8 @@ void tst_LockReplies::classify_data() {
     row("kale: empty card still written", "K", "<CIOK>", {"card:", "key", kReady});
     row("kale: empty field", "K", "<CIOK><>", {"card:", "key", kReady});
     row("kale: quote in card kept", "K", "<CIOK><12'34>", {"card:12'34", "key", kReady});
+    row("kale: card without brackets", "K", "<CIOK>123456", {"card:123456", "key", kReady});
+    row("kale: card without brackets, all on", "VKBIH", "<CIOK>123456", {"card:123456", "key", kReady});
     row("kale: opening answer", "K", "<TSOK>", none);
     row("kale: failure matches nothing", "K", "<CIERR><5>", none);
     // Brasco
@@ -268,6 +275,12 @@ void tst_LockReplies::classify_data() {
     row("hafele: utf-8 key", "H", hUtf8,
         {"log:" + kHafeleLog + ":Gelen:" + QString::fromUtf8(hUtf8), kPrinted, "card:Ş1", "key",
          "info:Kart Bilgileri :Ş1"});
+    const QByteArray hInText = hafele("<TN>45</TN><OC>CI</OC><MSG>RC0 KC</MSG>");
+    row("hafele: RC inside another element is no result", "H", hInText,
+        {"log:" + kHafeleLog + ":Gelen:" + text(hInText)});
+    const QByteArray hOther = hafele("<TN>46</TN><OC>CI</OC><RC>2</RC><KC>E5</KC>");
+    row("hafele: other result code", "H", hOther,
+        {"log:" + kHafeleLog + ":Gelen:" + text(hOther), "card:E5", "key", "info:Kart Bilgileri :E5"});
     row("hafele and kale: kale reply", "HK", "<CIOK><77>", {"card:77", "key", kReady});
     // Replies nobody claims reach every system that is on.
     row("unknown text: inhova and hafele log it", "IH", "XYZ",
@@ -426,6 +439,76 @@ void tst_LockReplies::inhovaFieldSplit() {
     QFETCH(QString, text);
     QFETCH(QStringList, fields);
     QCOMPARE(LockReplyClassifier::SplitInhovaFields(text), fields);
+}
+
+void tst_LockReplies::cutReplyIsNoSuccess_data() {
+    QTest::addColumn<LockSwitches>("on");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QStringList>("logs");
+    QTest::newRow("hafele") << systems("H") << hafele("<TN>1</TN><OC>CI</OC><RC>0</RC><KC>A1</KC>").chopped(1)
+                            << QStringList{kHafeleLog};
+    QTest::newRow("kale") << systems("K") << QByteArray("<CIOK><123") << QStringList{};
+    QTest::newRow("brasco") << systems("B") << QByteArray("<START><CHECKIN><OK><1") << QStringList{};
+    QTest::newRow("inhova") << systems("I")
+                            << QByteArray("\x02\xb3"
+                                          "CI\xb3"
+                                          "0\xb3")
+                            << QStringList{kInhovaLog};
+}
+
+// A reply whose end never comes is let out at the limit; whatever it holds, it is no success.
+void tst_LockReplies::cutReplyIsNoSuccess() {
+    QFETCH(LockSwitches, on);
+    QFETCH(QByteArray, start);
+    QFETCH(QStringList, logs);
+    LockReplyFramer framer({on});
+    QList<LockReplyFrame> frames = framer.feed(start);
+    const QByteArray filler(64 * 1024, '7');
+    while (frames.isEmpty() && framer.hasPending())
+        frames += framer.feed(filler);
+    QCOMPARE(frames.size(), 1);
+    QVERIFY(frames[0].cut);
+    QVERIFY(frames[0].bytes.startsWith(start));
+    QVERIFY(frames[0].bytes.size() > LockReplyFramer::MaxPending);
+    LockReplyClassifier c;
+    const LockReplyAction a = c.classify(frames[0], settingsFor(on));
+    QVERIFY(!a.writesCard());
+    QCOMPARE(a.keyCount(), 0);
+    QVERIFY(a.dialogs().isEmpty());
+    QVERIFY(a.errorText().startsWith(QStringLiteral("İşlem Gerçekleşmedi! Hata : ")));
+    QVERIFY(a.errorText().size() < 300); // the message quotes the start of it only
+    for (const QString& log : logs)
+        QCOMPARE(a.logLines(log).size(), 1);
+}
+
+void tst_LockReplies::byteByByteIsLinear_data() {
+    QTest::addColumn<LockSwitches>("on");
+    QTest::addColumn<QByteArray>("reply");
+    const int n = 32 * 1024;
+    const QByteArray body(n, 'A');
+    QTest::newRow("hafele document") << systems("KBH") << hafele("<KC>" + body + "</KC>");
+    QTest::newRow("inhova frame") << systems("I") << inhova("\xb3" + body);
+    QTest::newRow("brasco field") << systems("KB") << "<START><CHECKIN><OK><" + body + "><END>";
+    QTest::newRow("brasco many fields")
+        << systems("B") << "<START>" + QByteArray("<A>").repeated(n / 3) + "<END>";
+    QTest::newRow("kale bare card") << systems("K") << "<CIOK>" + QByteArray(n, '1');
+    QTest::newRow("unknown text") << systems("IH") << QByteArray(n, 'x');
+}
+
+// A reply trickling in a byte at a time is searched once, not once per byte.
+void tst_LockReplies::byteByByteIsLinear() {
+    QFETCH(LockSwitches, on);
+    QFETCH(QByteArray, reply);
+    LockReplyFramer framer({on});
+    QList<LockReplyFrame> frames;
+    for (char c : reply)
+        frames += framer.feed(QByteArray(1, c));
+    frames += framer.flushIdle();
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(frames[0].bytes, reply);
+    QVERIFY2(framer.bytesExamined() <= 3 * reply.size(),
+             qPrintable(
+                 QStringLiteral("%1 bytes looked at for %2").arg(framer.bytesExamined()).arg(reply.size())));
 }
 
 QTEST_GUILESS_MAIN(tst_LockReplies)
