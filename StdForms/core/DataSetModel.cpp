@@ -39,6 +39,18 @@ TField* DataSetModel::fieldAt(int column) const {
     return m_columns.value(column);
 }
 
+QVariant DataSetModel::valueAt(int row, const TField* field) const {
+    TDataSet* ds = dataSet();
+    if (!ds || !field || row < 0 || row >= rowCount()) return QVariant();
+    return ds->valueAt(row, field);
+}
+
+int DataSetModel::currentRow() const {
+    TDataSet* ds = dataSet();
+    if (!ds || m_columns.isEmpty() || !ds->Active()) return -1;
+    return ds->RecNo() - 1;
+}
+
 int DataSetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || m_columns.isEmpty()) return 0;
     TDataSet* ds = dataSet();

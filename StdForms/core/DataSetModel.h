@@ -13,6 +13,10 @@ public:
 
     TDataSource* Source() const { return m_source; }
     TField* fieldAt(int column) const;
+    // The stored value of any field of the dataset at a row (grids sort, group and sum by it).
+    QVariant valueAt(int row, const TField* field) const;
+    // The row of the dataset's current record; -1 when there is none.
+    int currentRow() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
