@@ -352,6 +352,7 @@ void StdGridView::setEmptyTexts(const QString& filterRowInfo, const QString& noD
 void StdGridView::setText(GridText which, const QString& text) {
     m_texts[which] = text;
     if (which == BandsCustomizeText) m_bandHeader->setToolTip(text);
+    m_filterBox->refresh();
     updateBars();
 }
 

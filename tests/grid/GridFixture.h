@@ -1,6 +1,7 @@
 #pragma once
 // A grid on a table of a database file made from the template, shown on the offscreen
 // screen, with a scripted user answering every dialog.
+#include "DataSetModel.h"
 #include "ScriptedUiServices.h"
 #include "SqliteFile.h"
 #include "StdGridView.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 struct GridFixture {
@@ -21,6 +23,7 @@ struct GridFixture {
     QString path;
     ScriptedUiServices ui;
     std::unique_ptr<TMorvaneDB> db;
+    std::unique_ptr<TDDSet> res; // reservations, the lookup source of the folio
     std::unique_ptr<TDDSet> ds;
     std::unique_ptr<TDataSource> src;
     std::unique_ptr<StdGridView> grid;
@@ -60,17 +63,20 @@ struct GridFixture {
         grid.reset();
         src.reset();
         ds.reset();
+        res.reset();
         db.reset();
         SetUi(nullptr);
     }
 
-    // Opens the table into a grid of the given size.
-    void open(const QString& table, const QString& order, QSize size = QSize(640, 360)) {
+    // Opens the table into a grid of the given size; before runs ahead of the open.
+    void open(const QString& table, const QString& order, QSize size = QSize(640, 360),
+              const std::function<void(TDDSet*)>& before = {}) {
         ds = std::make_unique<TDDSet>();
         ds->setConnection(db.get());
         ds->eTableName = table;
         ds->eOrder = order;
         ds->eNotSetNumFZero = true;
+        if (before) before(ds.get());
         src = std::make_unique<TDataSource>();
         src->setDataSet(ds.get());
         grid = std::make_unique<StdGridView>();
@@ -80,6 +86,35 @@ struct GridFixture {
         grid->resize(size);
         grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    }
+
+    // The folio with fields of its own and MISAFIR, the guest's name looked up by KNO.
+    void openFolio(QSize size = QSize(760, 360)) {
+        res = std::make_unique<TDDSet>();
+        res->setConnection(db.get());
+        res->eTableName = QStringLiteral("RES");
+        res->eOrder = QStringLiteral("KNO");
+        res->Open();
+        open("FOLYO", "FOLYOID", size, [this](TDDSet* folio) {
+            const std::pair<const char*, DbFieldType> fields[] = {
+                {"FOLYOID", DbFieldType::Integer},     {"KNO", DbFieldType::Integer},
+                {"ACIKLAMA", DbFieldType::WideString}, {"TUTAR", DbFieldType::Currency},
+                {"ADET", DbFieldType::Integer},        {"TARIH", DbFieldType::DateTime},
+                {"ODENDI", DbFieldType::Boolean},      {"NOTLAR", DbFieldType::Memo}};
+            for (const auto& [name, type] : fields) {
+                TField* f = CreateField(type, folio);
+                f->FieldName = QString::fromLatin1(name);
+                folio->AddField(f);
+            }
+            TField* guest = CreateField(DbFieldType::WideString, folio);
+            guest->FieldName = QStringLiteral("MISAFIR");
+            guest->FieldKind = fkLookup;
+            guest->KeyFields = QStringLiteral("KNO");
+            guest->LookupDataSet = res.get();
+            guest->LookupKeyFields = QStringLiteral("KNO");
+            guest->LookupResultField = QStringLiteral("MADI1");
+            folio->AddField(guest);
+        });
     }
 
     // Texts of a column in grid order.
