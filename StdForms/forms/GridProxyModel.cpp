@@ -3,6 +3,7 @@
 #include "DataSetModel.h"
 #include "SqlText.h"
 #include "TDataSet.h"
+#include "TDataSource.h"
 #include "TField.h"
 
 #include <algorithm>
@@ -421,8 +422,18 @@ QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     switch (rowKind(index)) {
-    case DataRow:
-        return m_source->flags(mapToSource(index)) | Qt::ItemNeverHasChildren;
+    case DataRow: {
+        Qt::ItemFlags fl = m_source->flags(mapToSource(index)) | Qt::ItemNeverHasChildren;
+        // A lookup cell is edited through its key field.
+        TField* f = fieldOf(index.column());
+        TDataSet* ds = m_source->Source() ? m_source->Source()->DataSet() : nullptr;
+        if (!(fl & Qt::ItemIsEditable) && f && f->FieldKind == fkLookup && ds && ds->CanModify() &&
+            m_source->Source()->AutoEdit) {
+            TField* key = ds->FindField(f->KeyFields);
+            if (key && key->FieldKind == fkData && !key->ReadOnly) fl |= Qt::ItemIsEditable;
+        }
+        return fl;
+    }
     case GroupRow:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     default:

@@ -19,10 +19,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -872,14 +874,22 @@ void StdGridView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 QModelIndex StdGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     QModelIndex cur = currentIndex();
-    if ((action == MoveLeft || action == MoveRight) && cur.isValid() &&
-        m_proxy->rowKind(cur) != GridProxyModel::GroupRow) {
-        // Left and Right move between the visible columns of the row.
+    const bool sideways =
+        action == MoveLeft || action == MoveRight || action == MoveNext || action == MovePrevious;
+    if (sideways && cur.isValid() && m_proxy->rowKind(cur) != GridProxyModel::GroupRow) {
+        // Left, Right and Tab move between the visible columns of the row; Tab goes on to
+        // the next row from the last column.
         int visual = m_header->visualIndex(cur.column());
-        int step = action == MoveRight ? 1 : -1;
+        int step = action == MoveRight || action == MoveNext ? 1 : -1;
         for (int v = visual + step; v >= 0 && v < m_header->count(); v += step) {
             int logical = m_header->logicalIndex(v);
             if (!m_header->isSectionHidden(logical)) return cur.siblingAtColumn(logical);
+        }
+        if (action == MoveNext || action == MovePrevious) {
+            QList<StdGridColumn*> shown = visibleColumns();
+            QModelIndex row = QTreeView::moveCursor(action == MoveNext ? MoveDown : MoveUp, modifiers);
+            if (row.isValid() && row.row() != cur.row() && !shown.isEmpty())
+                return row.siblingAtColumn((action == MoveNext ? shown.first() : shown.last())->section());
         }
         return cur;
     }
@@ -889,15 +899,132 @@ QModelIndex StdGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
 void StdGridView::keyPressEvent(QKeyEvent* e) {
     RunGuarded([&] {
         QModelIndex cur = currentIndex();
-        const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
-        if (e->key() == Qt::Key_Up && plain && m_filterRowVisible &&
-            (!cur.isValid() || (cur.row() == 0 && !cur.parent().isValid()))) {
-            // Up from the first row enters the filter row.
-            m_filterRow->enter(focusedColumn());
-            return;
+        TDataSet* ds = dataSet();
+        const Qt::KeyboardModifiers mods =
+            e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        const bool editingRecord = ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+        switch (e->key()) {
+        case Qt::Key_Up:
+            if (mods == Qt::NoModifier && m_filterRowVisible &&
+                (!cur.isValid() || (cur.row() == 0 && !cur.parent().isValid()))) {
+                // Up from the first row enters the filter row.
+                m_filterRow->enter(focusedColumn());
+                return;
+            }
+            break;
+        case Qt::Key_Down:
+            if (mods == Qt::AltModifier) {
+                // Alt+Down drops the list of a lookup cell.
+                if (state() != EditingState) edit(cur, AllEditTriggers, nullptr);
+                if (auto* combo = viewport()->findChild<QComboBox*>(QStringLiteral("cellEditor")))
+                    combo->showPopup();
+                return;
+            }
+            if (mods == Qt::NoModifier && m_inserting && ds && ds->Active() &&
+                moveCursor(MoveDown, e->modifiers()) == cur &&
+                m_proxy->rowKind(cur) == GridProxyModel::DataRow) {
+                // Down past the last row adds a record, unless the last one is still untouched.
+                if (!(ds->State() == dsInsert && !ds->Modified())) insertOrAppend(true);
+                return;
+            }
+            break;
+        case Qt::Key_Insert:
+            if (mods == Qt::NoModifier && m_inserting) {
+                insertOrAppend(false);
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (mods == Qt::ControlModifier && m_deleting) {
+                deleteSelectedRows();
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            // The first Esc closed the cell's editor; this one cancels the record.
+            if (editingRecord) {
+                ds->Cancel();
+                return;
+            }
+            break;
+        case Qt::Key_C:
+            if (mods == Qt::ControlModifier) {
+                copyToClipboard();
+                return;
+            }
+            break;
+        default:
+            break;
         }
         QTreeView::keyPressEvent(e);
     });
+}
+
+QString StdGridView::selectionText() const {
+    QList<int> rows = selectedRows();
+    if (rows.isEmpty() && focusedRow() >= 0) rows << focusedRow();
+    const QList<StdGridColumn*> cols = visibleColumns();
+    QString out;
+    for (int r : std::as_const(rows)) {
+        QStringList cells;
+        for (StdGridColumn* c : cols) {
+            TField* f = c->Field();
+            QString t = f ? f->textFor(m_model->valueAt(r, f), true) : QString();
+            // A value keeps to its cell: tabs and line ends inside it become blanks.
+            for (QChar& ch : t)
+                if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';
+            cells << t;
+        }
+        out += cells.join(u'\t') + QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+void StdGridView::copyToClipboard() {
+    QApplication::clipboard()->setText(selectionText());
+}
+
+bool StdGridView::insertOrAppend(bool append) {
+    TDataSet* ds = dataSet();
+    if (!ds || !ds->Active() || !ds->CanModify()) return false;
+    if (append)
+        ds->Append();
+    else
+        ds->Insert();
+    syncViewToDataSet();
+    return true;
+}
+
+bool StdGridView::deleteSelectedRows() {
+    TDataSet* ds = dataSet();
+    if (!ds || !ds->Active()) return false;
+    if (ds->State() == dsInsert) {
+        ds->Cancel();
+        return true;
+    }
+    QList<int> rows = selectedRows();
+    int focused = focusedRow();
+    // One selected row that is not the focused one: both go.
+    if (rows.size() <= 1 && focused >= 0 && !rows.contains(focused)) rows << focused;
+    if (rows.isEmpty()) return false;
+    if (!AskYesNoCancel(QString::number(rows.size()) + u' ' +
+                        Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "))))
+        return false;
+    ds->CheckBrowseMode();
+    std::vector<TBookmark> marks;
+    for (int r : std::as_const(rows)) {
+        int dsRow = m_model->dataSetRow(r);
+        if (dsRow < 0) continue;
+        ds->setRecNo(dsRow + 1);
+        marks.push_back(ds->GetBookmark());
+    }
+    ds->DisableControls();
+    auto enable = qScopeGuard([ds] { ds->EnableControls(); });
+    for (TBookmark b : marks) {
+        ds->GotoBookmark(b);
+        ds->Delete();
+    }
+    return true;
 }
 
 void StdGridView::contextMenuEvent(QContextMenuEvent* e) {

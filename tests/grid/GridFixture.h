@@ -126,6 +126,10 @@ struct GridFixture {
             out << p->dataSetModel()->index(p->recordAt(i), c->section()).data().toString();
         return out;
     }
+    // The text a top-level row of the grid shows in a column.
+    QString proxyText(int row, const QString& field) const {
+        return grid->proxy()->index(row, grid->columnByFieldName(field)->section()).data().toString();
+    }
     QString scalar(const QString& sql) const { return testsupport::SqliteValue(path, sql).toString(); }
     QPoint cellCenter(int row, const QString& field) const {
         QModelIndex i = grid->proxy()->indexForRecord(row, grid->columnByFieldName(field)->section());
