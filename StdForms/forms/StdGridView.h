@@ -20,6 +20,7 @@ class GridHeaderView;
 class GridItemDelegate;
 class IniFile;
 class QLabel;
+class QMenu;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -182,6 +183,8 @@ public:
     void bestFit(StdGridColumn* column);
     void bestFitAll();
     void showColumnChooser();
+    // The header's menu for a column (nullptr: for the header as a whole).
+    QMenu* createHeaderMenu(StdGridColumn* column, QWidget* parent = nullptr);
     // Copy: the selected rows (else the focused one), visible columns, field texts.
     QString selectionText() const;
     void copyToClipboard();
