@@ -74,16 +74,20 @@ void GridGroupByBox::paintEvent(QPaintEvent*) {
             p.drawLine(prev.left() + 8, prev.bottom(), prev.left() + 8, r.center().y());
             p.drawLine(prev.left() + 8, r.center().y(), r.left(), r.center().y());
         }
-        QStyleOptionHeader opt;
-        opt.initFrom(this);
-        opt.rect = r;
-        opt.text = groups[i]->Caption();
-        opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        opt.orientation = Qt::Horizontal;
-        opt.position = QStyleOptionHeader::OnlyOneSection;
-        opt.sortIndicator = groups[i]->SortOrder() == GridSortOrder::Descending ? QStyleOptionHeader::SortDown
-                                                                                : QStyleOptionHeader::SortUp;
-        style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        // A chip: the column's caption with its sort direction.
+        p.setPen(palette().color(QPalette::Shadow));
+        p.setBrush(palette().color(QPalette::Button));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(r.adjusted(6, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, groups[i]->Caption());
+        const bool down = groups[i]->SortOrder() == GridSortOrder::Descending;
+        const QPoint c(r.right() - 9, r.center().y());
+        QPolygon arrow = down ? QPolygon({c + QPoint(-4, -2), c + QPoint(4, -2), c + QPoint(0, 3)})
+                              : QPolygon({c + QPoint(-4, 2), c + QPoint(4, 2), c + QPoint(0, -3)});
+        p.setBrush(palette().color(QPalette::ButtonText));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(arrow);
+        p.setBrush(Qt::NoBrush);
     }
     if (m_dropMark >= 0) {
         QRect r = m_dropMark < groups.size() ? chipRect(m_dropMark) : chipRect(int(groups.size()) - 1);

@@ -32,6 +32,15 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     if (stripe) option->font = stripe->Font.resolve(option->font);
     StdGridColumn* column = m_view->columnForSection(index.column());
     if (!column) return;
+    if (TField* f = column->Field(); f && f->DataType() == DbFieldType::Boolean) {
+        // A flag shows as a tick, as the platform's grid shows it.
+        QVariant v = m_view->dataSetModel()->valueAt(recordNo - 1, f);
+        option->text.clear();
+        if (!v.isNull()) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = f->coerce(v).toBool() ? Qt::Checked : Qt::Unchecked;
+        }
+    }
     if (column->HasFont) option->font = column->Font;
     if (column->Color.isValid()) option->backgroundBrush = column->Color;
     if (column->TextColor.isValid()) option->palette.setColor(QPalette::Text, column->TextColor);

@@ -93,7 +93,7 @@ void GridPrintLink::print(QPrinter* printer) {
     QPainter p;
     if (!p.begin(printer)) throw EUserError(QStringLiteral("Yazıcı açılamadı"));
     Metrics m = measure(printer, &p);
-    const int pad = std::max(2, printer->resolution() / 50);
+    const int pad = std::max(2, printer->resolution() / 30);
     for (int pi = 0; pi < pages.size(); ++pi) {
         if (pi > 0) printer->newPage();
         int y = 0;
