@@ -40,6 +40,8 @@ DataSetModel* GridProxyModel::dataSetModel() const {
 
 void GridProxyModel::setSourceModel(QAbstractItemModel* source) {
     beginResetModel();
+    m_resetting = false;
+    m_removeReset = false;
     for (const auto& c : std::as_const(m_links))
         disconnect(c);
     m_links.clear();
@@ -111,6 +113,8 @@ void GridProxyModel::setSummary(int column, GridSummaryKind kind) {
 }
 
 void GridProxyModel::setHeaderCaption(int column, const QString& caption) {
+    auto it = m_captions.constFind(column);
+    if (it != m_captions.cend() && *it == caption) return;
     m_captions.insert(column, caption);
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
@@ -137,6 +141,8 @@ QVariant GridProxyModel::valueOf(int row, int column) const {
 
 void GridProxyModel::rebuildRows() {
     m_summaryCache.clear();
+    m_flags.clear();
+    m_columnCount = m_source ? m_source->columnCount() : 0;
     m_rows.clear();
     m_positionOf.clear();
     m_leaves.clear();
@@ -289,6 +295,7 @@ QModelIndex GridProxyModel::indexOfNode(const Node* node) const {
 GridProxyModel::RowKind GridProxyModel::rowKind(const QModelIndex& index) const {
     if (!index.isValid()) return DataRow;
     auto* p = static_cast<Node*>(index.internalPointer());
+    if (p == &m_root && m_identity) return DataRow;
     if (!p->leaf()) return index.row() < int(p->children.size()) ? GroupRow : GroupFooterRow;
     return index.row() < p->count ? DataRow : GroupFooterRow;
 }
@@ -375,7 +382,7 @@ int GridProxyModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridProxyModel::columnCount(const QModelIndex&) const {
-    return m_source ? m_source->columnCount() : 0;
+    return m_columnCount;
 }
 
 bool GridProxyModel::hasChildren(const QModelIndex& parent) const {
@@ -419,21 +426,31 @@ QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, in
     return m_source ? m_source->headerData(section, orientation, role) : QVariant();
 }
 
-Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    switch (rowKind(index)) {
-    case DataRow: {
-        Qt::ItemFlags fl = m_source->flags(mapToSource(index)) | Qt::ItemNeverHasChildren;
+Qt::ItemFlags GridProxyModel::dataFlags(int column) const {
+    if (column < 0 || column >= m_columnCount) return Qt::NoItemFlags;
+    if (m_flags.size() == size_t(m_columnCount) && m_flags[size_t(column)]) return m_flags[size_t(column)];
+    if (m_flags.size() != size_t(m_columnCount)) m_flags.assign(size_t(m_columnCount), Qt::ItemFlags());
+    Qt::ItemFlags fl = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    TField* f = fieldOf(column);
+    TDataSource* src = m_source ? m_source->Source() : nullptr;
+    TDataSet* ds = src ? src->DataSet() : nullptr;
+    if (f && ds && src->AutoEdit && ds->CanModify()) {
+        if (f->FieldKind == fkData && !f->ReadOnly) fl |= Qt::ItemIsEditable;
         // A lookup cell is edited through its key field.
-        TField* f = fieldOf(index.column());
-        TDataSet* ds = m_source->Source() ? m_source->Source()->DataSet() : nullptr;
-        if (!(fl & Qt::ItemIsEditable) && f && f->FieldKind == fkLookup && ds && ds->CanModify() &&
-            m_source->Source()->AutoEdit) {
+        if (f->FieldKind == fkLookup) {
             TField* key = ds->FindField(f->KeyFields);
             if (key && key->FieldKind == fkData && !key->ReadOnly) fl |= Qt::ItemIsEditable;
         }
-        return fl;
     }
+    m_flags[size_t(column)] = fl;
+    return fl;
+}
+
+Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    switch (rowKind(index)) {
+    case DataRow:
+        return dataFlags(index.column());
     case GroupRow:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     default:
@@ -461,11 +478,28 @@ QModelIndex GridProxyModel::mapFromSource(const QModelIndex& sourceIndex) const 
 // Changes of the dataset model
 
 void GridProxyModel::sourceAboutToReset() {
-    beginResetModel();
+    // Whether this can be told as a change of every cell is known once the new rows are there.
+    m_resetIdentity = m_identity;
+    m_resetRows = m_sourceRows;
+    m_resetColumns = m_columnCount;
     m_resetting = true;
 }
 
 void GridProxyModel::sourceReset() {
+    const int rows = m_source ? m_source->rowCount() : 0;
+    const int columns = m_source ? m_source->columnCount() : 0;
+    if (m_resetIdentity && rows == m_resetRows && columns == m_resetColumns && rows > 0 && columns > 0 &&
+        m_groups.isEmpty() && !(m_local && (!m_sort.isEmpty() || (m_filterActive && !m_filter.isEmpty())))) {
+        m_resetting = false;
+        m_summaryCache.clear();
+        m_flags.clear();
+        // Not one dataChanged over every cell: the tree measures each cell of such a range.
+        // The grid, this proxy's one view, repaints on rowsRenewed.
+        emit rowsRenewed();
+        emit summariesChanged();
+        return;
+    }
+    beginResetModel();
     rebuildRows();
     m_resetting = false;
     endResetModel();
@@ -476,6 +510,7 @@ void GridProxyModel::sourceDataChanged(const QModelIndex& topLeft, const QModelI
                                        const QList<int>& roles) {
     if (m_resetting || !topLeft.isValid()) return;
     m_summaryCache.clear();
+    m_flags.clear();
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
         QModelIndex a = mapFromSource(m_source->index(r, topLeft.column()));
         QModelIndex b = mapFromSource(m_source->index(r, bottomRight.column()));
@@ -544,6 +579,7 @@ void GridProxyModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int f
         // Several rows, or a group that empties: build everything again afterwards.
         beginResetModel();
         m_resetting = true;
+        m_removeReset = true;
         return;
     }
     if (!leaf) return; // filtered out: nothing shows it
@@ -569,8 +605,12 @@ void GridProxyModel::sourceRowsRemoved(const QModelIndex& parent, int first, int
         emit summariesChanged();
         return;
     }
-    if (m_resetting) {
-        sourceReset();
+    if (m_removeReset) {
+        m_removeReset = false;
+        rebuildRows();
+        m_resetting = false;
+        endResetModel();
+        emit summariesChanged();
         return;
     }
     for (int& r : m_rows)

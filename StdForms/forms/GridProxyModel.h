@@ -83,9 +83,16 @@ public:
     QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
     QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
 
+    // Forgets the cached cell flags (the dataset may have become editable).
+    void invalidateFlags() { m_flags.clear(); }
+
 signals:
     // Rows came back from a rebuild, or values changed: footers repaint.
     void summariesChanged();
+    // The dataset model was reset to rows of the same number and shape while the mapping is
+    // the identity: every cell may hold another value, the rows stay where they are, so the
+    // tree keeps its layout and only repaints. The fields may be new objects.
+    void rowsRenewed();
 
 private:
     struct Node {
@@ -112,6 +119,7 @@ private:
     int rowAt(int position) const { return m_identity ? position : m_rows[size_t(position)]; }
     QModelIndex indexOfNode(const Node* node) const;
     TField* fieldOf(int column) const;
+    Qt::ItemFlags dataFlags(int column) const;
     QVariant valueOf(int row, int column) const;
     const GridSummary& summaryOf(const Node* node, int column) const;
 
@@ -146,4 +154,10 @@ private:
     // Pending structural change of the identity mapping.
     bool m_forwarding = false;
     mutable std::map<std::pair<const Node*, int>, GridSummary> m_summaryCache;
+    // Flags of data cells by column: the same for every row, asked for every row.
+    mutable std::vector<Qt::ItemFlags> m_flags;
+    int m_columnCount = 0;
+    int m_resetRows = 0, m_resetColumns = 0;
+    bool m_resetIdentity = false;
+    bool m_removeReset = false;
 };

@@ -67,6 +67,10 @@ StdGridView::StdGridView(QWidget* parent) : QTreeView(parent) {
             [this](int section) { bestFit(columnForSection(section)); });
 
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &StdGridView::modelWasReset);
+    connect(m_proxy, &GridProxyModel::rowsRenewed, this, &StdGridView::rowsRenewed);
+    m_syncTimer.setSingleShot(true);
+    m_syncTimer.setInterval(0);
+    connect(&m_syncTimer, &QTimer::timeout, this, [this] { flushSync(); });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { syncViewToDataSet(); });
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { syncViewToDataSet(); });
     connect(m_header, &QHeaderView::sectionResized, this, &StdGridView::sectionResized);
@@ -145,8 +149,37 @@ void StdGridView::modelWasReset() {
     bindColumns();
     applyColumns();
     if (m_proxy->groupLevels().size() > 0) expandAll();
-    syncViewToDataSet();
+    // The focus follows before the next paint or the next question about it, not at once: a
+    // reset often comes in pairs, and focusing lays out every row of the tree.
+    m_syncPending = true;
+    if (!m_syncTimer.isActive()) m_syncTimer.start();
     updateBars();
+}
+
+void StdGridView::rowsRenewed() {
+    // The same number of rows holding other records: an open editor and the selection belong
+    // to what was there before.
+    for (QWidget* w : viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+        if (w->isVisible()) closeEditor(w, QAbstractItemDelegate::RevertModelCache);
+    selectionModel()->clearSelection();
+    bindColumns();
+    applyColumns();
+    // Captions may come from new fields.
+    for (StdGridColumn* c : std::as_const(m_columns))
+        if (c->m_section >= 0) m_proxy->setHeaderCaption(c->m_section, c->Caption());
+    viewport()->update();
+    updateBars();
+    m_lastRow = -2;
+    m_syncPending = true;
+    if (!m_syncTimer.isActive()) m_syncTimer.start();
+}
+
+void StdGridView::flushSync() const {
+    if (!m_syncPending) return;
+    auto* self = const_cast<StdGridView*>(this);
+    self->m_syncPending = false;
+    self->m_syncTimer.stop();
+    self->syncViewToDataSet();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -362,7 +395,7 @@ void StdGridView::setText(GridText which, const QString& text) {
 
 void StdGridView::setBands(const QStringList& captions) {
     m_bands = captions;
-    updateBars();
+    relayoutBars();
 }
 
 void StdGridView::moveBand(int from, int to) {
@@ -403,7 +436,7 @@ void StdGridView::setMultiSelect(bool on) {
 
 void StdGridView::setFilterRowVisible(bool on) {
     m_filterRowVisible = on;
-    updateBars();
+    relayoutBars();
 }
 
 void StdGridView::setGroupByBoxVisible(bool on) {
@@ -411,12 +444,12 @@ void StdGridView::setGroupByBoxVisible(bool on) {
     m_groupByBoxVisible = on;
     // Without the box nothing can stay grouped: the grouped columns come back.
     if (!on) clearGrouping();
-    updateBars();
+    relayoutBars();
 }
 
 void StdGridView::setFooterVisible(bool on) {
     m_footerVisible = on;
-    updateBars();
+    relayoutBars();
 }
 
 bool StdGridView::GroupFootersVisible() const {
@@ -429,7 +462,7 @@ void StdGridView::setGroupFootersVisible(bool on) {
 
 void StdGridView::setFilterBoxMode(FilterBoxMode mode) {
     m_filterBoxMode = mode;
-    updateBars();
+    relayoutBars();
 }
 
 void StdGridView::setColumnAutoWidth(bool on) {
@@ -443,7 +476,7 @@ void StdGridView::setColumnAutoWidth(bool on) {
 
 void StdGridView::setBandsVisible(bool on) {
     m_bandsVisible = on;
-    updateBars();
+    relayoutBars();
 }
 
 void StdGridView::setServerMode(bool on) {
@@ -525,8 +558,12 @@ void StdGridView::updateGeometries() {
     m_inGeometry = false;
 }
 
-void StdGridView::updateBars() {
+void StdGridView::relayoutBars() {
     updateGeometries();
+    updateBars();
+}
+
+void StdGridView::updateBars() {
     for (QWidget* w : {static_cast<QWidget*>(m_groupBox), static_cast<QWidget*>(m_bandHeader),
                        static_cast<QWidget*>(m_filterRow), static_cast<QWidget*>(m_footer),
                        static_cast<QWidget*>(m_filterBox)})
@@ -558,10 +595,12 @@ void StdGridView::fitColumnsToWidth() {
 // Focus and selection
 
 int StdGridView::focusedRow() const {
+    flushSync();
     return m_proxy->recordRow(currentIndex());
 }
 
 StdGridColumn* StdGridView::focusedColumn() const {
+    flushSync();
     return columnForSection(currentIndex().column());
 }
 
@@ -573,6 +612,7 @@ void StdGridView::setFocusedColumn(StdGridColumn* column) {
 }
 
 void StdGridView::focusRecord(int row, StdGridColumn* column) {
+    flushSync();
     int section = column && column->m_section >= 0 ? column->m_section : std::max(currentIndex().column(), 0);
     QModelIndex idx = m_proxy->indexForRecord(row, section);
     if (idx.isValid()) setCurrentIndex(idx);
@@ -583,6 +623,7 @@ int StdGridView::recordNoOf(int row) const {
 }
 
 void StdGridView::syncViewToDataSet() {
+    m_syncPending = false;
     if (m_syncing || !m_model) return;
     int row = m_model->currentRow();
     QModelIndex cur = currentIndex();
@@ -665,6 +706,7 @@ void StdGridView::moveDataSetTo(int row) {
 }
 
 QList<int> StdGridView::selectedRows() const {
+    flushSync();
     QList<int> out;
     if (!selectionModel()) return out;
     const QModelIndexList rows = selectionModel()->selectedRows();
@@ -785,6 +827,7 @@ void StdGridView::headerClicked(int section, Qt::KeyboardModifiers modifiers) {
 // Painting
 
 void StdGridView::paintEvent(QPaintEvent* e) {
+    flushSync();
     QTreeView::paintEvent(e);
     if (m_proxy->rowCount() == 0 && !m_noDataText.isEmpty()) {
         QPainter p(viewport());
@@ -861,6 +904,8 @@ void StdGridView::focusInEvent(QFocusEvent* e) {
 }
 
 bool StdGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // The dataset may have become editable since the flags were last asked.
+    m_proxy->invalidateFlags();
     if (!m_editing || m_proxy->rowKind(index) != GridProxyModel::DataRow) return false;
     StdGridColumn* c = columnForSection(index.column());
     if (!c || c->ReadOnly) return false;
@@ -899,6 +944,7 @@ QModelIndex StdGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
 }
 
 void StdGridView::keyPressEvent(QKeyEvent* e) {
+    flushSync();
     RunGuarded([&] {
         QModelIndex cur = currentIndex();
         TDataSet* ds = dataSet();
@@ -1148,7 +1194,7 @@ void StdGridView::setFilter(const GridFilterList& filter, bool active) {
     }
     if (!m_serverMode) m_proxy->setFilter(m_filter, m_filterActive);
     updateFilterMarks();
-    updateBars();
+    relayoutBars();
     syncViewToDataSet();
     emit filterChanged();
 }
@@ -1238,7 +1284,7 @@ void StdGridView::applyGrouping() {
     applySort();
     m_proxy->setGroupLevels(levels);
     if (!levels.isEmpty()) expandAll();
-    updateBars();
+    relayoutBars();
 }
 
 void StdGridView::setSummary(StdGridColumn* column, GridSummaryKind kind) {

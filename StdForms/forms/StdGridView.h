@@ -6,6 +6,7 @@
 #include "TranslatableComponent.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -240,11 +241,13 @@ private:
     friend class GridGroupByBox;
     friend class GridFooter;
     void modelWasReset();
+    void rowsRenewed();
     void bindColumns();
     void applyColumns();
     void applySort();
     void applyGrouping();
     void syncViewToDataSet();
+    void flushSync() const;
     void moveDataSetTo(int row);
     void dataSetChanged(TField* field);
     void sectionResized(int section, int oldSize, int newSize);
@@ -253,6 +256,7 @@ private:
     void headerMenu(const QPoint& pos);
     void fitColumnsToWidth();
     void updateBars();
+    void relayoutBars();
     void updateFilterMarks();
     void dragOutStarted(int section, const QPoint& global);
     void dragOutMoved(int section, const QPoint& global);
@@ -304,6 +308,8 @@ private:
     // Layout entries of fields the dataset lacked at the last restore: kept for the next save.
     QStringList m_foreignEntries;
     int m_syncing = 0;
+    bool m_syncPending = false;
+    QTimer m_syncTimer;
     int m_applying = 0;
     bool m_inGeometry = false;
     StdGridColumn* m_lastColumn = nullptr;
