@@ -555,6 +555,8 @@ void StdGridView::updateGeometries() {
     if (filterH) m_filterRow->setGeometry(vg.left(), y, vg.width(), filterH);
     if (footerH) m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), footerH);
     if (boxH) m_filterBox->setGeometry(vg.left(), vg.bottom() + 1 + footerH, vg.width(), boxH);
+    // Fitted columns follow the width of the view.
+    if (m_autoWidth) fitColumnsToWidth();
     m_inGeometry = false;
 }
 
@@ -581,10 +583,13 @@ void StdGridView::fitColumnsToWidth() {
         viewport()->width() - (rootIsDecorated() || !m_proxy->groupLevels().isEmpty() ? indentation() : 0);
     if (total <= 0 || avail <= 0) return;
     ++m_applying;
+    // In proportion to the columns' own widths, none narrower than the header allows; the last
+    // column takes what is left.
+    const int least = m_header->minimumSectionSize();
     int used = 0;
     for (int i = 0; i < shown.size(); ++i) {
         int w = i + 1 == shown.size() ? avail - used : int(qint64(shown[i]->m_width) * avail / total);
-        w = std::max(w, 16);
+        w = std::max(w, least);
         used += w;
         m_header->resizeSection(shown[i]->m_section, w);
     }

@@ -1,8 +1,12 @@
 // The grid's focus against the dataset's cursor, its selection, its columns and sorting in
 // server and local mode.
 #include "DataSetModel.h"
+#include "GridBandHeader.h"
 #include "GridFixture.h"
 #include "GridHeaderView.h"
+#include "TranslatableComponent.h"
+
+#include <QLineEdit>
 
 #include <QSignalSpy>
 
@@ -143,6 +147,68 @@ private slots:
         QCOMPARE(fx->columnTexts("KNO"), (QStringList{"6", "5", "3", "1", "4", "2"}));
         clickHeader("DURUM", Qt::ControlModifier);
         QCOMPARE(fx->columnTexts("KNO"), (QStringList{"6", "5", "4", "3", "2", "1"}));
+    }
+
+    void rowsReadAgainKeepTheFocusOnTheRecord() {
+        fx->grid->setServerMode(true);
+        fx->grid->setMultiSelect(true);
+        fx->grid->setEditing(true);
+        fx->ds->Locate("KNO", 2);
+        fx->grid->selectRow(4);
+        fx->grid->setFocus();
+        fx->grid->setFocusedColumn(fx->grid->columnByFieldName("MADI1"));
+        QTest::keyClick(fx->grid.get(), Qt::Key_F2);
+        QVERIFY(fx->grid->findChild<QLineEdit*>("cellEditor"));
+        // The server sends the same number of rows in another order.
+        fx->ds->eOrder = "MADI1 DESC";
+        ReopenDataSet(fx->ds.get());
+        QCOMPARE(fx->columnTexts("KNO"), (QStringList{"6", "5", "4", "3", "2", "1"}));
+        QCOMPARE(fx->grid->focusedRow(), fx->ds->RecNo() - 1);
+        QCOMPARE(fx->grid->proxy()->index(fx->grid->focusedRow(), 0).data().toString(),
+                 fx->ds->FieldByName("KNO")->AsString());
+        // What was selected and the open editor belonged to other records.
+        QVERIFY(fx->grid->selectedRows().isEmpty());
+        QTRY_VERIFY(!fx->grid->findChild<QLineEdit*>("cellEditor") ||
+                    !fx->grid->findChild<QLineEdit*>("cellEditor")->isVisible());
+        // A different number of rows builds the tree again.
+        fx->ds->eFilter = "KNO > 2";
+        ReopenDataSet(fx->ds.get());
+        QCOMPARE(fx->grid->proxy()->rowCount(), 4);
+        QCOMPARE(fx->grid->focusedRow(), fx->ds->RecNo() - 1);
+    }
+
+    void autoWidthAndBands() {
+        fx->grid->setColumnAutoWidth(true);
+        int total = 0;
+        for (StdGridColumn* c : fx->grid->visibleColumns())
+            total += fx->grid->header()->sectionSize(c->section());
+        QCOMPARE(total, fx->grid->viewport()->width());
+        fx->grid->resize(800, 360);
+        QTRY_COMPARE(fx->grid->header()->length(), fx->grid->viewport()->width());
+        fx->grid->setColumnAutoWidth(false);
+
+        fx->grid->setBands({"Rezervasyon", "Misafir"});
+        fx->grid->setBandsVisible(true);
+        for (const char* f : {"MADI1", "CITARIHI", "CISAATI"})
+            fx->grid->columnByFieldName(f)->setBand(1);
+        auto* bands = fx->grid->findChild<GridBandHeader*>();
+        QVERIFY(bands && bands->isVisible());
+        // A band stands over its own columns, which stand together.
+        QHeaderView* h = fx->grid->header();
+        StdGridColumn* name = fx->grid->columnByFieldName("MADI1");
+        QCOMPARE(bands->bandRect(1).left(), h->sectionViewportPosition(name->section()));
+        QVERIFY(bands->bandRect(0).right() < bands->bandRect(1).left());
+        fx->grid->setBandVisible(1, false);
+        QVERIFY(h->isSectionHidden(name->section()));
+        fx->grid->setBandVisible(1, true);
+        // Translation fills the bands as the items of the view.
+        auto* t = dynamic_cast<TranslatableComponent*>(fx->grid.get());
+        QVERIFY(t && t->isGridView());
+        QCOMPARE(t->translatableItemCount(), 2);
+        t->setTranslatableItem(1, "Guest");
+        QCOMPARE(fx->grid->bands().at(1), QString("Guest"));
+        t->setEmptyTexts("<Filtrelemek için burayi kullaniniz>", "<Listelenecek Kayıt Yok>");
+        QCOMPARE(fx->grid->noDataText(), QString("<Listelenecek Kayıt Yok>"));
     }
 
     void rowPainterGetsRecordNumbers() {
