@@ -5,7 +5,9 @@
 #include <QPointer>
 
 // A dataset seen as a table model: one row per record of the view, one column per visible
-// field. Edits go through the data source (AutoEdit) and are posted at once.
+// field. Edits go through the data source (AutoEdit) and are posted at once. A record being
+// inserted shows as a row of its own where the dataset will put it; a change of state alone
+// never resets the model, so open editors stay open.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -13,6 +15,12 @@ public:
 
     TDataSource* Source() const { return m_source; }
     TField* fieldAt(int column) const;
+    // The stored value of any field of the dataset at a row (grids sort, group and sum by it).
+    QVariant valueAt(int row, const TField* field) const;
+    // The row of the dataset's current record (the new one while inserting); -1 when none.
+    int currentRow() const;
+    // The dataset's row (RecNo - 1) a row of the model shows; -1 for the record being inserted.
+    int dataSetRow(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -23,8 +31,11 @@ public:
 
 private:
     void reset();
+    void stateChanged();
     void recordChanged(TField* field);
     TDataSet* dataSet() const;
     QPointer<TDataSource> m_source;
     QList<TField*> m_columns;
+    int m_rowCount = 0;
+    int m_insertRow = -1; // the model row of a record being inserted
 };

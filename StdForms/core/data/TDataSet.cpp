@@ -331,7 +331,7 @@ QVariant TDataSet::fieldOldValue(const TField* field) const {
 }
 
 QVariant TDataSet::valueAt(int row, const TField* field) const {
-    if (row == m_cursor) return fieldValue(field);
+    if (row == m_cursor && m_state != dsInsert) return fieldValue(field);
     if (m_state == dsInactive || row < 0 || row >= int(m_view.size()) || field->m_slot < 0) return QVariant();
     if (field->FieldKind != fkData) {
         // Calculated values exist for the current record only; compute the row's on demand.

@@ -164,8 +164,16 @@ public:
     // The table writes go to; empty means the dataset cannot write.
     virtual QString UpdateTableName() const;
 
-    // Values at a row of the view (grids draw rows other than the current one).
+    // Values at a row of the view (grids draw rows other than the current one). While a
+    // record is being inserted the rows hold their stored values; the new record is the
+    // fields' own.
     QVariant valueAt(int row, const TField* field) const;
+    // While inserting: the row of the view the new record will take when posted; else -1.
+    int InsertPosition() const {
+        if (m_state != dsInsert) return -1;
+        const int rows = int(m_view.size());
+        return m_insertPos < 0 ? 0 : (m_insertPos > rows ? rows : m_insertPos);
+    }
     // Values of the current record: called through TField.
     QVariant fieldValue(const TField* field) const;
     QVariant fieldOldValue(const TField* field) const;

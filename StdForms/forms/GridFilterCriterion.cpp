@@ -1,0 +1,160 @@
+#include "GridFilterCriterion.h"
+
+#include "Errors.h"
+#include "SqlText.h"
+#include "TField.h"
+
+#include <QDateTime>
+
+namespace {
+
+// Case and Turkish letters aside: ı, i, İ and I compare equal, as the server's collation does.
+QString foldCase(const QString& s) {
+    return FoldTurkish(s).toUpper();
+}
+
+int compareValues(const QVariant& a, const QVariant& b, const TField* field) {
+    if (field && field->IsNumeric()) {
+        double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return foldCase(a.toString()).compare(foldCase(b.toString()));
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime) {
+        QDateTime x = a.typeId() == QMetaType::QDate ? QDateTime(a.toDate(), QTime(0, 0)) : a.toDateTime();
+        QDateTime y = b.typeId() == QMetaType::QDate ? QDateTime(b.toDate(), QTime(0, 0)) : b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    auto o = QVariant::compare(a, b);
+    return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+}
+
+bool likeAt(const QString& s, qsizetype si, const QString& p, qsizetype pi) {
+    while (pi < p.size()) {
+        QChar c = p[pi];
+        if (c == u'%' || c == u'*') {
+            while (pi < p.size() && (p[pi] == u'%' || p[pi] == u'*'))
+                ++pi;
+            if (pi == p.size()) return true;
+            for (qsizetype k = si; k <= s.size(); ++k)
+                if (likeAt(s, k, p, pi)) return true;
+            return false;
+        }
+        if (si >= s.size()) return false;
+        if (c != u'_' && c != u'?' && c != s[si]) return false;
+        ++si;
+        ++pi;
+    }
+    return si == s.size();
+}
+
+QString valueDisplay(const QVariant& v, const TField* field) {
+    QString text = field ? field->textFor(v, false) : v.toString();
+    if (field && field->IsNumeric()) return text;
+    if (v.typeId() == QMetaType::Bool) return text;
+    return u'\'' + text + u'\'';
+}
+
+} // namespace
+
+QString GridFilterCriterion::operatorText(GridFilterOperator op) {
+    switch (op) {
+    case GridFilterOperator::Equal:
+        return QStringLiteral("=");
+    case GridFilterOperator::NotEqual:
+        return QStringLiteral("<>");
+    case GridFilterOperator::Less:
+        return QStringLiteral("<");
+    case GridFilterOperator::LessEqual:
+        return QStringLiteral("<=");
+    case GridFilterOperator::Greater:
+        return QStringLiteral(">");
+    case GridFilterOperator::GreaterEqual:
+        return QStringLiteral(">=");
+    case GridFilterOperator::Like:
+        return QStringLiteral("LIKE");
+    case GridFilterOperator::NotLike:
+        return QStringLiteral("NOT LIKE");
+    case GridFilterOperator::Between:
+        return QStringLiteral("BETWEEN");
+    case GridFilterOperator::NotBetween:
+        return QStringLiteral("NOT BETWEEN");
+    }
+    return QString();
+}
+
+QString GridFilterCriterion::displayText(const TField* field, const QString& caption) const {
+    const QString name = caption.isEmpty() ? FieldName : caption;
+    if (BlankTest)
+        return name + (Operator == GridFilterOperator::NotEqual ? QStringLiteral(" IS NOT NULL")
+                                                                : QStringLiteral(" IS NULL"));
+    if (isRange())
+        return name + u' ' + operatorText() + u' ' + valueDisplay(Value, field) + QStringLiteral(" AND ") +
+               valueDisplay(Value2, field);
+    return name + u' ' + operatorText() + u' ' + valueDisplay(Value, field);
+}
+
+bool GridFilterCriterion::matches(const QVariant& value, const TField* field) const {
+    if (BlankTest) {
+        bool blank = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+        return Operator == GridFilterOperator::NotEqual ? !blank : blank;
+    }
+    if (Operator == GridFilterOperator::Like || Operator == GridFilterOperator::NotLike) {
+        // A blank value is like nothing, as in SQL.
+        if (value.isNull()) return false;
+        QString text = field ? field->textFor(value, false) : value.toString();
+        bool like = likeMatch(text, Value.toString());
+        return Operator == GridFilterOperator::Like ? like : !like;
+    }
+    if (value.isNull() || Value.isNull()) return false;
+    if (isRange()) {
+        if (Value2.isNull()) return false;
+        bool inside = compareValues(value, Value, field) >= 0 && compareValues(value, Value2, field) <= 0;
+        return Operator == GridFilterOperator::Between ? inside : !inside;
+    }
+    int c = compareValues(value, Value, field);
+    switch (Operator) {
+    case GridFilterOperator::Equal:
+        return c == 0;
+    case GridFilterOperator::NotEqual:
+        return c != 0;
+    case GridFilterOperator::Less:
+        return c < 0;
+    case GridFilterOperator::LessEqual:
+        return c <= 0;
+    case GridFilterOperator::Greater:
+        return c > 0;
+    case GridFilterOperator::GreaterEqual:
+        return c >= 0;
+    default:
+        return false;
+    }
+}
+
+QVariant GridFilterCriterion::parseValue(const TField* field, const QString& text) {
+    if (!field) return text.isEmpty() ? QVariant() : QVariant(text);
+    switch (field->DataType()) {
+    case DbFieldType::String:
+    case DbFieldType::WideString:
+    case DbFieldType::Memo:
+    case DbFieldType::Unknown:
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    default:
+        break;
+    }
+    try {
+        return field->parseText(text);
+    } catch (const EUserError&) {
+        throw EUserError(
+            QStringLiteral("'%1' %2 alanı için geçerli bir değer değil").arg(text, field->DisplayLabel()));
+    }
+}
+
+bool GridFilterCriterion::likeMatch(const QString& text, const QString& pattern) {
+    return likeAt(foldCase(text), 0, foldCase(pattern), 0);
+}
+
+bool GridFilterCriterion::operator==(const GridFilterCriterion& o) const {
+    return FieldName.compare(o.FieldName, Qt::CaseInsensitive) == 0 && Operator == o.Operator &&
+           BlankTest == o.BlankTest && Value == o.Value && Value2 == o.Value2;
+}

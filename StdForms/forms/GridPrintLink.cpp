@@ -1,0 +1,220 @@
+#include "GridPrintLink.h"
+
+#include "DataSetModel.h"
+#include "Errors.h"
+#include "GridExport.h"
+#include "StdGridView.h"
+#include "TField.h"
+#include "UiServices.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+struct GridPrintLink::Metrics {
+    QRect paper;          // the printable area inside the margins, device pixels
+    int headerH, footerH; // page header and page number bands
+    int titleH;           // the report title, first page only
+    int columnsH;         // the column header row, every page
+    int lineH;            // one grid line
+    QList<StdGridColumn*> columns;
+    QList<int> widths;
+    std::vector<GridExport::Line> lines;
+};
+
+GridPrintLink::GridPrintLink(QObject* parent) : QObject(parent) {
+    ReportTitleFont = QFont(QStringLiteral("Arial"), 14);
+    PageHeaderFont = QFont(QStringLiteral("Arial"), 12);
+    Font = QFont(QStringLiteral("Arial"), 9);
+}
+
+QString GridPrintLink::pageNumberText(int page, int pages) {
+    return QStringLiteral("%1 / %2").arg(page).arg(pages);
+}
+
+void GridPrintLink::applyPageLayout(QPrinter* printer) const {
+    QMarginsF margins(MarginLeft / 1000.0, MarginTop / 1000.0, MarginRight / 1000.0, MarginBottom / 1000.0);
+    printer->setPageLayout(QPageLayout(PageSize, Orientation, margins, QPageLayout::Millimeter));
+}
+
+GridPrintLink::Metrics GridPrintLink::measure(QPrinter* printer, QPainter* painter) const {
+    Metrics m;
+    const int dpi = printer->resolution();
+    auto mm = [dpi](int thousandths) { return int(thousandths / 1000.0 / 25.4 * dpi + 0.5); };
+    m.paper = printer->pageLayout().paintRectPixels(dpi);
+    m.paper.moveTo(0, 0);
+    QFontMetrics title(ReportTitleFont, printer), header(PageHeaderFont, printer), body(Font, printer);
+    m.headerH = PageHeaderText.isEmpty() ? 0 : std::max(mm(HeaderHeight), header.height());
+    m.footerH = PageNumbers ? std::max(mm(FooterHeight), body.height()) : 0;
+    m.titleH = ReportTitle.isEmpty() ? 0 : title.height() * 2;
+    m.lineH = int(body.height() * 1.35);
+    m.columnsH = m.lineH;
+    Q_UNUSED(painter);
+    if (!m_view) return m;
+    m.columns = m_view->visibleColumns();
+    // The grid's widths, scaled down to the paper when they do not fit.
+    const double screen = m_view->logicalDpiX() > 0 ? m_view->logicalDpiX() : 96;
+    double total = 0;
+    for (StdGridColumn* c : m.columns)
+        total += c->Width() * dpi / screen;
+    const double scale = total > m.paper.width() ? m.paper.width() / total : 1.0;
+    for (StdGridColumn* c : m.columns)
+        m.widths << int(c->Width() * dpi / screen * scale);
+    GridExport::walk(m_view, [&](const GridExport::Line& l) { m.lines.push_back(l); });
+    return m;
+}
+
+QList<GridPrintLink::Page> GridPrintLink::paginate(QPrinter* printer) {
+    applyPageLayout(printer);
+    Metrics m = measure(printer, nullptr);
+    QList<Page> pages;
+    const int bodyH = m.paper.height() - m.headerH - m.footerH - m.columnsH;
+    const int perPage = std::max(1, bodyH / std::max(m.lineH, 1));
+    const int firstPage = std::max(1, (bodyH - m.titleH) / std::max(m.lineH, 1));
+    int at = 0;
+    const int n = int(m.lines.size());
+    do {
+        int count = std::min(pages.isEmpty() ? firstPage : perPage, n - at);
+        pages << Page{at, count};
+        at += count;
+    } while (at < n);
+    return pages;
+}
+
+void GridPrintLink::print(QPrinter* printer) {
+    QList<Page> pages = paginate(printer);
+    QPainter p;
+    if (!p.begin(printer)) throw EUserError(QStringLiteral("Yazıcı açılamadı"));
+    Metrics m = measure(printer, &p);
+    const int pad = std::max(2, printer->resolution() / 30);
+    for (int pi = 0; pi < pages.size(); ++pi) {
+        if (pi > 0) printer->newPage();
+        int y = 0;
+        if (m.headerH) {
+            p.setFont(PageHeaderFont);
+            p.setPen(Qt::black);
+            p.drawText(QRect(0, 0, m.paper.width(), m.headerH), Qt::AlignHCenter | Qt::AlignVCenter,
+                       PageHeaderText);
+            y += m.headerH;
+        }
+        if (pi == 0 && m.titleH) {
+            p.setFont(ReportTitleFont);
+            p.drawText(QRect(0, y, m.paper.width(), m.titleH), Qt::AlignHCenter | Qt::AlignVCenter,
+                       ReportTitle);
+            y += m.titleH;
+        }
+        // Column headers on every page.
+        p.setFont(Font);
+        QFont bold = Font;
+        bold.setBold(true);
+        p.setFont(bold);
+        int x = 0;
+        for (int i = 0; i < m.columns.size(); ++i) {
+            QRect cell(x, y, m.widths[i], m.columnsH);
+            p.fillRect(cell, QColor(0xE0, 0xE0, 0xE0));
+            p.setPen(Qt::gray);
+            p.drawRect(cell);
+            p.setPen(Qt::black);
+            p.drawText(
+                cell.adjusted(pad, 0, -pad, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                p.fontMetrics().elidedText(m.columns[i]->Caption(), Qt::ElideRight, cell.width() - 2 * pad));
+            x += m.widths[i];
+        }
+        y += m.columnsH;
+        p.setFont(Font);
+        for (int li = pages[pi].first; li < pages[pi].first + pages[pi].count; ++li) {
+            const GridExport::Line& l = m.lines[size_t(li)];
+            if (l.kind == GridExport::GroupLine) {
+                QRect row(0, y, x, m.lineH);
+                p.fillRect(row, QColor(0xF0, 0xF0, 0xF0));
+                p.setFont(bold);
+                p.drawText(row.adjusted(pad + l.level * m.lineH, 0, -pad, 0),
+                           Qt::AlignLeft | Qt::AlignVCenter, l.text);
+                p.setFont(Font);
+                y += m.lineH;
+                continue;
+            }
+            int cx = 0;
+            for (int i = 0; i < m.columns.size(); ++i) {
+                StdGridColumn* c = m.columns[i];
+                QString t;
+                if (l.kind == GridExport::DataLine) {
+                    TField* f = c->Field();
+                    t = f ? f->textFor(m_view->dataSetModel()->valueAt(l.row, f), true) : QString();
+                } else {
+                    t = GridExport::footerText(m_view, l, c);
+                }
+                t.replace(u'\r', u' ').replace(u'\n', u' ');
+                QRect cell(cx, y, m.widths[i], m.lineH);
+                TField* f = c->Field();
+                Qt::Alignment a =
+                    (c->Alignment ? c->Alignment : (f && f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft)) &
+                    Qt::AlignHorizontal_Mask;
+                if (l.kind != GridExport::DataLine) p.fillRect(cell, QColor(0xF6, 0xF6, 0xF6));
+                p.drawText(cell.adjusted(pad, 0, -pad, 0), a | Qt::AlignVCenter,
+                           p.fontMetrics().elidedText(t, Qt::ElideRight, cell.width() - 2 * pad));
+                cx += m.widths[i];
+            }
+            p.setPen(QColor(0xD0, 0xD0, 0xD0));
+            p.drawLine(0, y + m.lineH, cx, y + m.lineH);
+            p.setPen(Qt::black);
+            y += m.lineH;
+        }
+        if (m.footerH)
+            p.drawText(QRect(0, m.paper.height() - m.footerH, m.paper.width(), m.footerH),
+                       Qt::AlignHCenter | Qt::AlignVCenter, pageNumberText(pi + 1, int(pages.size())));
+    }
+    p.end();
+}
+
+void GridPrintLink::exportPdf(const QString& path) {
+    QFileInfo target(path);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open()) GridExport::fail(path, temp.errorString());
+    temp.close();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(temp.fileName());
+        printer.setDocName(ReportTitle);
+        print(&printer);
+    }
+    if (QFileInfo(temp.fileName()).size() == 0) GridExport::fail(path);
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        GridExport::fail(path, QString::fromLocal8Bit(std::strerror(errno)));
+    temp.setAutoRemove(false);
+}
+
+int GridPrintLink::preview() {
+    QPrinter printer(QPrinter::HighResolution);
+    applyPageLayout(&printer);
+    auto* dialog = new QPrintPreviewDialog(&printer, m_view ? m_view->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("GridPrintPreview"));
+    dialog->setWindowTitle(ReportTitle.isEmpty() ? QStringLiteral("Baskı Önizleme") : ReportTitle);
+    connect(dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { RunGuarded([this, p] { print(p); }); });
+    QPointer<QPrintPreviewDialog> guard = dialog;
+    int result = Ui().runModal(dialog);
+    if (guard) guard->deleteLater();
+    return result;
+}
+
+bool GridPrintLink::printWithDialog() {
+    QPrinter printer(QPrinter::HighResolution);
+    applyPageLayout(&printer);
+    auto* dialog = new QPrintDialog(&printer, m_view ? m_view->window() : nullptr);
+    QPointer<QPrintDialog> guard = dialog;
+    int result = Ui().runModal(dialog);
+    if (guard) guard->deleteLater();
+    if (result != QDialog::Accepted && result != mrOk) return false;
+    print(&printer);
+    return true;
+}

@@ -1,0 +1,627 @@
+#include "GridProxyModel.h"
+
+#include "DataSetModel.h"
+#include "SqlText.h"
+#include "TDataSet.h"
+#include "TDataSource.h"
+#include "TField.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+QString foldCase(const QString& s) {
+    return FoldTurkish(s).toUpper();
+}
+
+int compareValues(const QVariant& a, const QVariant& b, bool numeric) {
+    if (a.isNull() || b.isNull()) return int(!a.isNull()) - int(!b.isNull());
+    if (numeric) {
+        double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return foldCase(a.toString()).compare(foldCase(b.toString()));
+    auto o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Unordered) return foldCase(a.toString()).compare(foldCase(b.toString()));
+    return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+}
+
+} // namespace
+
+GridProxyModel::GridProxyModel(QObject* parent) : QAbstractProxyModel(parent) {}
+
+GridProxyModel::~GridProxyModel() = default;
+
+DataSetModel* GridProxyModel::dataSetModel() const {
+    return m_source.data();
+}
+
+void GridProxyModel::setSourceModel(QAbstractItemModel* source) {
+    beginResetModel();
+    m_resetting = false;
+    m_removeReset = false;
+    for (const auto& c : std::as_const(m_links))
+        disconnect(c);
+    m_links.clear();
+    m_source = qobject_cast<DataSetModel*>(source);
+    QAbstractProxyModel::setSourceModel(m_source);
+    if (m_source) {
+        DataSetModel* s = m_source;
+        m_links << connect(s, &QAbstractItemModel::modelAboutToBeReset, this,
+                           &GridProxyModel::sourceAboutToReset);
+        m_links << connect(s, &QAbstractItemModel::modelReset, this, &GridProxyModel::sourceReset);
+        m_links << connect(s, &QAbstractItemModel::dataChanged, this, &GridProxyModel::sourceDataChanged);
+        m_links << connect(s, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                           &GridProxyModel::sourceRowsAboutToBeInserted);
+        m_links << connect(s, &QAbstractItemModel::rowsInserted, this, &GridProxyModel::sourceRowsInserted);
+        m_links << connect(s, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                           &GridProxyModel::sourceRowsAboutToBeRemoved);
+        m_links << connect(s, &QAbstractItemModel::rowsRemoved, this, &GridProxyModel::sourceRowsRemoved);
+        m_links << connect(s, &QAbstractItemModel::layoutChanged, this, &GridProxyModel::sourceLayoutChanged);
+        m_links << connect(s, &QAbstractItemModel::headerDataChanged, this,
+                           &QAbstractItemModel::headerDataChanged);
+    }
+    rebuildRows();
+    endResetModel();
+    emit summariesChanged();
+}
+
+void GridProxyModel::setLocal(bool on) {
+    if (on == m_local) return;
+    m_local = on;
+    rebuild();
+}
+
+void GridProxyModel::setSortKeys(const QList<SortKey>& keys) {
+    if (keys == m_sort) return;
+    m_sort = keys;
+    if (m_local) rebuild();
+}
+
+void GridProxyModel::setGroupLevels(const QList<GroupLevel>& levels) {
+    m_groups = levels;
+    rebuild();
+}
+
+void GridProxyModel::setFilter(const GridFilterList& filter, bool active) {
+    if (filter == m_filter && active == m_filterActive) return;
+    m_filter = filter;
+    m_filterActive = active;
+    if (m_local) rebuild();
+}
+
+void GridProxyModel::setGroupFooters(bool on) {
+    if (on == m_groupFooters) return;
+    m_groupFooters = on;
+    if (!m_groups.isEmpty()) rebuild();
+}
+
+void GridProxyModel::setSummary(int column, GridSummaryKind kind) {
+    if (kind == GridSummaryKind::None)
+        m_summaries.remove(column);
+    else
+        m_summaries.insert(column, kind);
+    m_summaryCache.clear();
+    if (m_groupFooters && !m_groups.isEmpty() && rowCount() > 0) {
+        // Footer rows show the new kind: tell the view about every row under the root.
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit layoutChanged();
+    }
+    emit summariesChanged();
+}
+
+void GridProxyModel::setHeaderCaption(int column, const QString& caption) {
+    auto it = m_captions.constFind(column);
+    if (it != m_captions.cend() && *it == caption) return;
+    m_captions.insert(column, caption);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void GridProxyModel::refresh() {
+    rebuild();
+}
+
+void GridProxyModel::rebuild() {
+    beginResetModel();
+    rebuildRows();
+    endResetModel();
+    emit summariesChanged();
+}
+
+TField* GridProxyModel::fieldOf(int column) const {
+    return m_source ? m_source->fieldAt(column) : nullptr;
+}
+
+QVariant GridProxyModel::valueOf(int row, int column) const {
+    TField* f = fieldOf(column);
+    return f ? m_source->valueAt(row, f) : QVariant();
+}
+
+void GridProxyModel::rebuildRows() {
+    m_summaryCache.clear();
+    m_flags.clear();
+    m_columnCount = m_source ? m_source->columnCount() : 0;
+    m_rows.clear();
+    m_positionOf.clear();
+    m_leaves.clear();
+    m_root.children.clear();
+    m_root.first = 0;
+    m_sourceRows = m_source ? m_source->rowCount() : 0;
+    const bool filtering = m_local && m_filterActive && !m_filter.isEmpty();
+    const bool sorting = m_local && (!m_sort.isEmpty() || !m_groups.isEmpty());
+    m_identity = !filtering && !sorting && m_groups.isEmpty();
+    if (m_identity) {
+        m_root.count = m_sourceRows;
+        m_leaves.push_back(&m_root);
+        return;
+    }
+    const int n = m_sourceRows;
+    TDataSet* ds = m_source && m_source->Source() ? m_source->Source()->DataSet() : nullptr;
+    m_rows.reserve(size_t(n));
+    if (filtering && ds) {
+        QHash<QString, TField*> fields;
+        for (const QString& name : m_filter.fieldNames())
+            fields.insert(name.toUpper(), ds->FindField(name));
+        int row = 0;
+        GridFilterList::ValueOf value = [&](const QString& name, const TField** field) -> QVariant {
+            TField* f = fields.value(name.toUpper());
+            *field = f;
+            return f ? m_source->valueAt(row, f) : QVariant();
+        };
+        for (row = 0; row < n; ++row)
+            if (m_filter.matches(value)) m_rows.push_back(row);
+    } else {
+        m_rows.resize(size_t(n));
+        std::iota(m_rows.begin(), m_rows.end(), 0);
+    }
+    if (sorting) {
+        // Grouped columns lead, in the direction their sort key gives, ascending otherwise.
+        QList<SortKey> keys;
+        for (const GroupLevel& g : std::as_const(m_groups)) {
+            SortKey k{g.column, false};
+            for (const SortKey& s : std::as_const(m_sort))
+                if (s.column == g.column) k.descending = s.descending;
+            keys << k;
+        }
+        for (const SortKey& s : std::as_const(m_sort)) {
+            bool grouped = std::any_of(m_groups.begin(), m_groups.end(),
+                                       [&](const GroupLevel& g) { return g.column == s.column; });
+            if (!grouped) keys << s;
+        }
+        struct Column {
+            std::vector<QVariant> values;
+            bool numeric;
+            bool descending;
+        };
+        std::vector<Column> cols;
+        for (const SortKey& k : std::as_const(keys)) {
+            TField* f = fieldOf(k.column);
+            if (!f) continue;
+            Column c{std::vector<QVariant>(size_t(n)), f->IsNumeric(), k.descending};
+            for (int r : m_rows)
+                c.values[size_t(r)] = m_source->valueAt(r, f);
+            cols.push_back(std::move(c));
+        }
+        std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
+            for (const Column& c : cols) {
+                int d = compareValues(c.values[size_t(a)], c.values[size_t(b)], c.numeric);
+                if (d) return c.descending ? d > 0 : d < 0;
+            }
+            return false;
+        });
+    }
+    m_positionOf.assign(size_t(n), -1);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_positionOf[size_t(m_rows[i])] = int(i);
+    m_root.count = int(m_rows.size());
+    if (!m_groups.isEmpty()) buildGroups(&m_root, 0);
+    collectLeaves(&m_root);
+}
+
+void GridProxyModel::buildGroups(Node* node, int level) {
+    const GroupLevel& g = m_groups[level];
+    TField* f = fieldOf(g.column);
+    const int end = node->first + node->count;
+    int start = node->first;
+    while (start < end) {
+        QVariant key = valueOf(rowAt(start), g.column);
+        int stop = start + 1;
+        while (stop < end) {
+            QVariant v = valueOf(rowAt(stop), g.column);
+            if (compareValues(v, key, f && f->IsNumeric()) != 0) break;
+            ++stop;
+        }
+        auto child = std::make_unique<Node>();
+        child->parent = node;
+        child->rowInParent = int(node->children.size());
+        child->level = level;
+        child->first = start;
+        child->count = stop - start;
+        child->key = key;
+        child->text = g.caption + QStringLiteral(" : ") + (f ? f->textFor(key, true) : key.toString()) +
+                      QStringLiteral(" (") + QString::number(child->count) + u')';
+        if (level + 1 < m_groups.size()) buildGroups(child.get(), level + 1);
+        node->children.push_back(std::move(child));
+        start = stop;
+    }
+}
+
+void GridProxyModel::renumber(Node* node, int& position) {
+    node->first = position;
+    if (node->leaf()) {
+        position += node->count;
+        return;
+    }
+    for (auto& c : node->children)
+        renumber(c.get(), position);
+}
+
+void GridProxyModel::collectLeaves(Node* node) {
+    if (node->leaf()) {
+        m_leaves.push_back(node);
+        return;
+    }
+    for (auto& c : node->children)
+        collectLeaves(c.get());
+}
+
+int GridProxyModel::childCount(const Node* node) const {
+    int n = node->leaf() ? node->count : int(node->children.size());
+    if (m_groupFooters && node != &m_root) ++n;
+    return n;
+}
+
+GridProxyModel::Node* GridProxyModel::nodeOf(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) return nullptr;
+    auto* p = static_cast<Node*>(index.internalPointer());
+    if (!p || p->leaf() || index.row() >= int(p->children.size())) return nullptr;
+    return p->children[size_t(index.row())].get();
+}
+
+GridProxyModel::Node* GridProxyModel::leafAt(int position) const {
+    auto it = std::upper_bound(m_leaves.begin(), m_leaves.end(), position,
+                               [](int pos, const Node* n) { return pos < n->first; });
+    if (it == m_leaves.begin()) return m_leaves.empty() ? nullptr : m_leaves.front();
+    return *(it - 1);
+}
+
+QModelIndex GridProxyModel::indexOfNode(const Node* node) const {
+    if (!node || node == &m_root) return QModelIndex();
+    return createIndex(node->rowInParent, 0, node->parent);
+}
+
+GridProxyModel::RowKind GridProxyModel::rowKind(const QModelIndex& index) const {
+    if (!index.isValid()) return DataRow;
+    auto* p = static_cast<Node*>(index.internalPointer());
+    if (p == &m_root && m_identity) return DataRow;
+    if (!p->leaf()) return index.row() < int(p->children.size()) ? GroupRow : GroupFooterRow;
+    return index.row() < p->count ? DataRow : GroupFooterRow;
+}
+
+int GridProxyModel::recordRow(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || rowKind(index) != DataRow) return -1;
+    auto* p = static_cast<Node*>(index.internalPointer());
+    return rowAt(p->first + index.row());
+}
+
+QModelIndex GridProxyModel::indexForRecord(int recordRow, int column) const {
+    if (!m_source || recordRow < 0) return QModelIndex();
+    return mapFromSource(m_source->index(recordRow, std::max(column, 0)));
+}
+
+int GridProxyModel::recordCount() const {
+    return m_identity ? m_root.count : int(m_rows.size());
+}
+
+int GridProxyModel::recordAt(int position) const {
+    return rowAt(position);
+}
+
+int GridProxyModel::positionOfRecord(int recordRow) const {
+    if (recordRow < 0) return -1;
+    if (m_identity) return recordRow < m_root.count ? recordRow : -1;
+    return recordRow < int(m_positionOf.size()) ? m_positionOf[size_t(recordRow)] : -1;
+}
+
+const GridSummary& GridProxyModel::summaryOf(const Node* node, int column) const {
+    auto key = std::make_pair(node, column);
+    auto it = m_summaryCache.find(key);
+    if (it != m_summaryCache.end()) return it->second;
+    TField* f = fieldOf(column);
+    GridSummary s(m_summaries.value(column, GridSummaryKind::None), f);
+    if (f)
+        for (int pos = node->first; pos < node->first + node->count; ++pos)
+            s.add(m_source->valueAt(rowAt(pos), f));
+    return m_summaryCache.emplace(key, s).first->second;
+}
+
+QString GridProxyModel::summaryText(const QModelIndex& group, int column) const {
+    const Node* n = group.isValid() ? nodeOf(group) : &m_root;
+    if (!n || !m_summaries.contains(column)) return QString();
+    return summaryOf(n, column).text();
+}
+
+QVariant GridProxyModel::summaryValue(const QModelIndex& group, int column) const {
+    const Node* n = group.isValid() ? nodeOf(group) : &m_root;
+    if (!n || !m_summaries.contains(column)) return QVariant();
+    return summaryOf(n, column).result();
+}
+
+int GridProxyModel::groupRowCount(const QModelIndex& group) const {
+    const Node* n = group.isValid() ? nodeOf(group) : &m_root;
+    return n ? n->count : 0;
+}
+
+QModelIndex GridProxyModel::index(int row, int column, const QModelIndex& parent) const {
+    Node* p = parent.isValid() ? nodeOf(parent) : const_cast<Node*>(&m_root);
+    if (!p || row < 0 || column < 0 || row >= childCount(p) || column >= columnCount()) return QModelIndex();
+    return createIndex(row, column, p);
+}
+
+QModelIndex GridProxyModel::parent(const QModelIndex& child) const {
+    if (!child.isValid()) return QModelIndex();
+    auto* p = static_cast<Node*>(child.internalPointer());
+    if (!p || p == &m_root) return QModelIndex();
+    return createIndex(p->rowInParent, 0, p->parent);
+}
+
+QModelIndex GridProxyModel::sibling(int row, int column, const QModelIndex& idx) const {
+    if (!idx.isValid()) return QModelIndex();
+    auto* p = static_cast<Node*>(idx.internalPointer());
+    if (row < 0 || column < 0 || row >= childCount(p) || column >= columnCount()) return QModelIndex();
+    return createIndex(row, column, p);
+}
+
+int GridProxyModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return childCount(&m_root);
+    if (parent.column() > 0) return 0;
+    Node* n = nodeOf(parent);
+    return n ? childCount(n) : 0;
+}
+
+int GridProxyModel::columnCount(const QModelIndex&) const {
+    return m_columnCount;
+}
+
+bool GridProxyModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
+
+QVariant GridProxyModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return QVariant();
+    RowKind kind = rowKind(index);
+    if (role == RowKindRole) return int(kind);
+    auto* p = static_cast<Node*>(index.internalPointer());
+    switch (kind) {
+    case DataRow:
+        if (role == RecordRowRole) return recordRow(index);
+        if (role == GroupLevelRole) return p->level + 1;
+        return m_source->data(mapToSource(index), role);
+    case GroupRow: {
+        Node* n = nodeOf(index);
+        if (role == GroupLevelRole) return n->level;
+        if (role == Qt::DisplayRole && index.column() == 0) return n->text;
+        return QVariant();
+    }
+    case GroupFooterRow:
+        if (role == GroupLevelRole) return p->level;
+        if (role == Qt::DisplayRole && m_summaries.contains(index.column()))
+            return summaryOf(p, index.column()).text();
+        if (role == Qt::TextAlignmentRole) return m_source->data(m_source->index(0, index.column()), role);
+        return QVariant();
+    }
+    return QVariant();
+}
+
+bool GridProxyModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (rowKind(index) != DataRow) return false;
+    return m_source->setData(mapToSource(index), value, role);
+}
+
+QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_captions.contains(section))
+        return m_captions.value(section);
+    return m_source ? m_source->headerData(section, orientation, role) : QVariant();
+}
+
+Qt::ItemFlags GridProxyModel::dataFlags(int column) const {
+    if (column < 0 || column >= m_columnCount) return Qt::NoItemFlags;
+    if (m_flags.size() == size_t(m_columnCount) && m_flags[size_t(column)]) return m_flags[size_t(column)];
+    if (m_flags.size() != size_t(m_columnCount)) m_flags.assign(size_t(m_columnCount), Qt::ItemFlags());
+    Qt::ItemFlags fl = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    TField* f = fieldOf(column);
+    TDataSource* src = m_source ? m_source->Source() : nullptr;
+    TDataSet* ds = src ? src->DataSet() : nullptr;
+    if (f && ds && src->AutoEdit && ds->CanModify()) {
+        if (f->FieldKind == fkData && !f->ReadOnly) fl |= Qt::ItemIsEditable;
+        // A lookup cell is edited through its key field.
+        if (f->FieldKind == fkLookup) {
+            TField* key = ds->FindField(f->KeyFields);
+            if (key && key->FieldKind == fkData && !key->ReadOnly) fl |= Qt::ItemIsEditable;
+        }
+    }
+    m_flags[size_t(column)] = fl;
+    return fl;
+}
+
+Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    switch (rowKind(index)) {
+    case DataRow:
+        return dataFlags(index.column());
+    case GroupRow:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    default:
+        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    }
+}
+
+QModelIndex GridProxyModel::mapToSource(const QModelIndex& proxyIndex) const {
+    if (!m_source || rowKind(proxyIndex) != DataRow || !proxyIndex.isValid()) return QModelIndex();
+    auto* p = static_cast<Node*>(proxyIndex.internalPointer());
+    return m_source->index(rowAt(p->first + proxyIndex.row()), proxyIndex.column());
+}
+
+QModelIndex GridProxyModel::mapFromSource(const QModelIndex& sourceIndex) const {
+    if (!sourceIndex.isValid() || m_resetting) return QModelIndex();
+    int r = sourceIndex.row();
+    int pos = m_identity ? r : (r < int(m_positionOf.size()) ? m_positionOf[size_t(r)] : -1);
+    if (pos < 0 || pos >= recordCount()) return QModelIndex();
+    Node* leaf = leafAt(pos);
+    if (!leaf) return QModelIndex();
+    return createIndex(pos - leaf->first, sourceIndex.column(), leaf);
+}
+
+// ---------------------------------------------------------------------------------------
+// Changes of the dataset model
+
+void GridProxyModel::sourceAboutToReset() {
+    // Whether this can be told as a change of every cell is known once the new rows are there.
+    m_resetIdentity = m_identity;
+    m_resetRows = m_sourceRows;
+    m_resetColumns = m_columnCount;
+    m_resetting = true;
+}
+
+void GridProxyModel::sourceReset() {
+    const int rows = m_source ? m_source->rowCount() : 0;
+    const int columns = m_source ? m_source->columnCount() : 0;
+    if (m_resetIdentity && rows == m_resetRows && columns == m_resetColumns && rows > 0 && columns > 0 &&
+        m_groups.isEmpty() && !(m_local && (!m_sort.isEmpty() || (m_filterActive && !m_filter.isEmpty())))) {
+        m_resetting = false;
+        m_summaryCache.clear();
+        m_flags.clear();
+        // Not one dataChanged over every cell: the tree measures each cell of such a range.
+        // The grid, this proxy's one view, repaints on rowsRenewed.
+        emit rowsRenewed();
+        emit summariesChanged();
+        return;
+    }
+    beginResetModel();
+    rebuildRows();
+    m_resetting = false;
+    endResetModel();
+    emit summariesChanged();
+}
+
+void GridProxyModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                       const QList<int>& roles) {
+    if (m_resetting || !topLeft.isValid()) return;
+    m_summaryCache.clear();
+    m_flags.clear();
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+        QModelIndex a = mapFromSource(m_source->index(r, topLeft.column()));
+        QModelIndex b = mapFromSource(m_source->index(r, bottomRight.column()));
+        if (a.isValid() && b.isValid()) emit dataChanged(a, b, roles);
+    }
+    emit summariesChanged();
+}
+
+void GridProxyModel::sourceRowsAboutToBeInserted(const QModelIndex& parent, int first, int last) {
+    if (parent.isValid() || !m_identity) return;
+    beginInsertRows(QModelIndex(), first, last);
+    m_forwarding = true;
+}
+
+void GridProxyModel::sourceRowsInserted(const QModelIndex& parent, int first, int last) {
+    if (parent.isValid()) return;
+    const int n = last - first + 1;
+    m_summaryCache.clear();
+    if (m_forwarding) {
+        m_forwarding = false;
+        m_sourceRows += n;
+        m_root.count += n;
+        endInsertRows();
+        emit summariesChanged();
+        return;
+    }
+    // A new record shows where the dataset put it: before the row it pushed down, whether
+    // or not it meets the filter, until the rows are built again.
+    const int oldRows = m_sourceRows;
+    int pos = -1;
+    if (first < oldRows) pos = m_positionOf[size_t(first)];
+    if (pos < 0 && first > 0 && first - 1 < oldRows && m_positionOf[size_t(first - 1)] >= 0)
+        pos = m_positionOf[size_t(first - 1)] + 1;
+    if (pos < 0) pos = int(m_rows.size());
+    for (int& r : m_rows)
+        if (r >= first) r += n;
+    Node* leaf = leafAt(pos);
+    if (!leaf) leaf = &m_root;
+    const int local = pos - leaf->first;
+    beginInsertRows(indexOfNode(leaf), local, local + n - 1);
+    std::vector<int> added(static_cast<size_t>(n));
+    std::iota(added.begin(), added.end(), first);
+    m_rows.insert(m_rows.begin() + pos, added.begin(), added.end());
+    for (Node* a = leaf; a; a = a->parent)
+        a->count += n;
+    int p = 0;
+    renumber(&m_root, p);
+    m_sourceRows += n;
+    m_positionOf.assign(size_t(m_sourceRows), -1);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_positionOf[size_t(m_rows[i])] = int(i);
+    endInsertRows();
+    emit summariesChanged();
+}
+
+void GridProxyModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
+    if (parent.isValid()) return;
+    if (m_identity) {
+        beginRemoveRows(QModelIndex(), first, last);
+        m_forwarding = true;
+        return;
+    }
+    int pos = first == last && first < int(m_positionOf.size()) ? m_positionOf[size_t(first)] : -1;
+    Node* leaf = pos >= 0 ? leafAt(pos) : nullptr;
+    if (first != last || (leaf && leaf->count == 1 && leaf != &m_root)) {
+        // Several rows, or a group that empties: build everything again afterwards.
+        beginResetModel();
+        m_resetting = true;
+        m_removeReset = true;
+        return;
+    }
+    if (!leaf) return; // filtered out: nothing shows it
+    beginRemoveRows(indexOfNode(leaf), pos - leaf->first, pos - leaf->first);
+    m_rows.erase(m_rows.begin() + pos);
+    for (Node* a = leaf; a; a = a->parent)
+        a->count -= 1;
+    int p = 0;
+    renumber(&m_root, p);
+    m_summaryCache.clear();
+    endRemoveRows();
+}
+
+void GridProxyModel::sourceRowsRemoved(const QModelIndex& parent, int first, int last) {
+    if (parent.isValid()) return;
+    const int n = last - first + 1;
+    m_summaryCache.clear();
+    if (m_forwarding) {
+        m_forwarding = false;
+        m_sourceRows -= n;
+        m_root.count -= n;
+        endRemoveRows();
+        emit summariesChanged();
+        return;
+    }
+    if (m_removeReset) {
+        m_removeReset = false;
+        rebuildRows();
+        m_resetting = false;
+        endResetModel();
+        emit summariesChanged();
+        return;
+    }
+    for (int& r : m_rows)
+        if (r > last) r -= n;
+    m_sourceRows -= n;
+    m_positionOf.assign(size_t(std::max(m_sourceRows, 0)), -1);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_positionOf[size_t(m_rows[i])] = int(i);
+    emit summariesChanged();
+}
+
+void GridProxyModel::sourceLayoutChanged() {
+    rebuild();
+}

@@ -1,0 +1,184 @@
+// Grouping and summaries: headers dragged into the group-by box, group rows, the footer and
+// the group footers against known totals, grouping in server mode.
+#include "GridFixture.h"
+#include "GridFooter.h"
+#include "GridGroupByBox.h"
+#include "GridHeaderView.h"
+
+#include <QSignalSpy>
+
+class TestGridGroup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<GridFixture> fx;
+
+    QPoint headerPoint(const char* field) const {
+        StdGridColumn* c = fx->grid->columnByFieldName(field);
+        QHeaderView* h = fx->grid->header();
+        return {h->sectionViewportPosition(c->section()) + h->sectionSize(c->section()) / 2, h->height() / 2};
+    }
+    // Drags a header up into the group-by box, as the mouse does.
+    void dragHeaderToGroupBox(const char* field) {
+        QHeaderView* h = fx->grid->header();
+        QWidget* box = fx->grid->groupByBox();
+        QPoint from = headerPoint(field);
+        QPoint target =
+            h->viewport()->mapFrom(fx->grid.get(), box->geometry().center() + QPoint(box->width() / 3, 0));
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(h->viewport(), from + QPoint(0, -20));
+        QTest::mouseMove(h->viewport(), target);
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, target);
+    }
+    QStringList topRows() const {
+        QStringList out;
+        GridProxyModel* p = fx->grid->proxy();
+        for (int i = 0; i < p->rowCount(); ++i)
+            out << p->index(i, 0).data().toString();
+        return out;
+    }
+    QStringList childTexts(int group, const char* field) const {
+        QStringList out;
+        GridProxyModel* p = fx->grid->proxy();
+        QModelIndex g = p->index(group, 0);
+        int section = fx->grid->columnByFieldName(field)->section();
+        for (int i = 0; i < p->rowCount(g); ++i)
+            out << p->index(i, section, g).data().toString();
+        return out;
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<GridFixture>();
+        fx->openFolio(QSize(900, 420));
+        fx->grid->setGroupByBoxVisible(true);
+        fx->grid->setFooterVisible(true);
+    }
+    void cleanup() { fx.reset(); }
+
+    void headerDraggedIntoTheBoxGroups() {
+        QSignalSpy grouping(fx->grid.get(), &StdGridView::groupingChanged);
+        StdGridColumn* text = fx->grid->columnByFieldName("ACIKLAMA");
+        dragHeaderToGroupBox("ACIKLAMA");
+        QCOMPARE(grouping.size(), 1);
+        QCOMPARE(fx->grid->groupedColumns(), QList<StdGridColumn*>{text});
+        // The grouped column leaves the header but stays a visible column of the view.
+        QVERIFY(fx->grid->header()->isSectionHidden(text->section()));
+        QVERIFY(text->Visible());
+        QCOMPARE(topRows(),
+                 (QStringList{"ACIKLAMA : Bar (2)", "ACIKLAMA : Minibar (1)", "ACIKLAMA : Oda (3)"}));
+        QCOMPARE(childTexts(2, "FOLYOID"), (QStringList{"1", "3", "5"}));
+        // A second level under the first.
+        fx->grid->groupByColumn(fx->grid->columnByFieldName("KNO"));
+        QCOMPARE(topRows().first(), QString("ACIKLAMA : Bar (2)"));
+        GridProxyModel* p = fx->grid->proxy();
+        QModelIndex oda = p->index(2, 0);
+        QCOMPARE(p->rowCount(oda), 3);
+        QCOMPARE(p->index(0, 0, oda).data().toString(), QString("KNO : 1 (1)"));
+        // The focus finds a record inside the groups.
+        fx->ds->Locate("FOLYOID", 5);
+        QCOMPARE(fx->grid->focusedRow(), 4);
+        QCOMPARE(fx->grid->currentIndex().parent().parent(), oda);
+
+        // Dragged back onto the header the column comes back there.
+        QWidget* box = fx->grid->groupByBox();
+        QRect chip = fx->grid->groupByBox()->chipRect(0);
+        QPoint onHeader = box->mapFrom(fx->grid.get(), fx->grid->header()->geometry().center());
+        QTest::mousePress(box, Qt::LeftButton, {}, chip.center());
+        QTest::mouseMove(box, chip.center() + QPoint(10, 10));
+        QTest::mouseMove(box, onHeader);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, onHeader);
+        QCOMPARE(fx->grid->groupedColumns().size(), 1);
+        QVERIFY(!fx->grid->header()->isSectionHidden(text->section()));
+        QCOMPARE(topRows().size(), 3); // by KNO: 1, 2, 3
+        // Without the box nothing stays grouped.
+        fx->grid->setGroupByBoxVisible(false);
+        QVERIFY(fx->grid->groupedColumns().isEmpty());
+        QCOMPARE(fx->grid->proxy()->rowCount(), 6);
+        QVERIFY(!fx->grid->header()->isSectionHidden(fx->grid->columnByFieldName("KNO")->section()));
+    }
+
+    void footerAndGroupSums() {
+        StdGridColumn* amount = fx->grid->columnByFieldName("TUTAR");
+        StdGridColumn* count = fx->grid->columnByFieldName("ADET");
+        fx->grid->setSummary(amount, GridSummaryKind::Sum);
+        fx->grid->setSummary(count, GridSummaryKind::Count);
+        QCOMPARE(fx->grid->footerText(amount), QString("3.525,85"));
+        QCOMPARE(fx->grid->footerText(count), QString("6"));
+        fx->grid->setSummary(count, GridSummaryKind::Sum);
+        QCOMPARE(fx->grid->footerText(count), QString("13"));
+        fx->grid->setSummary(count, GridSummaryKind::Average);
+        QCOMPARE(fx->grid->footerText(count), QString("2,16666666666667"));
+        fx->grid->setSummary(amount, GridSummaryKind::Average);
+        // Money in fixed point: 3525.85 / 6 = 587.641666..., rounded half away from zero.
+        QCOMPARE(fx->grid->proxy()->summaryValue(QModelIndex(), amount->section()).toDouble(), 587.6417);
+        QCOMPARE(fx->grid->footerText(amount), QString("587,64"));
+        fx->grid->setSummary(amount, GridSummaryKind::Max);
+        QCOMPARE(fx->grid->footerText(amount), QString("1.250,10"));
+        fx->grid->setSummary(amount, GridSummaryKind::Min);
+        QCOMPARE(fx->grid->footerText(amount), QString("0,10"));
+        fx->grid->setSummary(amount, GridSummaryKind::Sum);
+        fx->grid->setSummary(count, GridSummaryKind::Sum);
+
+        fx->grid->setGroupFootersVisible(true);
+        fx->grid->groupByColumn(fx->grid->columnByFieldName("ACIKLAMA"));
+        GridProxyModel* p = fx->grid->proxy();
+        // Each group ends in a footer row with its own sums.
+        const QStringList sums{"45,45", "0,20", "3.480,20"};
+        const QStringList counts{"3", "4", "6"};
+        for (int g = 0; g < 3; ++g) {
+            QModelIndex group = p->index(g, 0);
+            int last = p->rowCount(group) - 1;
+            QModelIndex footer = p->index(last, amount->section(), group);
+            QCOMPARE(p->rowKind(footer), GridProxyModel::GroupFooterRow);
+            QCOMPARE(footer.data().toString(), sums[g]);
+            QCOMPARE(p->index(last, count->section(), group).data().toString(), counts[g]);
+            QCOMPARE(p->summaryText(group, amount->section()), sums[g]);
+        }
+        QCOMPARE(fx->grid->footerText(amount), QString("3.525,85"));
+        // The footer follows the rows that show.
+        GridFilterCriterion c;
+        c.FieldName = "ACIKLAMA";
+        c.Value = "Oda";
+        GridFilterList f;
+        f.add(c);
+        fx->grid->setFilter(f);
+        QCOMPARE(fx->grid->footerText(amount), QString("3.480,20"));
+        // An edit shows in the sums at once.
+        fx->ds->Locate("FOLYOID", 5);
+        fx->ds->Edit();
+        fx->ds->FieldByName("TUTAR")->setValue(1000.0);
+        QCOMPARE(fx->grid->footerText(amount), QString("3.500,20"));
+        fx->grid->setGroupFootersVisible(false);
+        QCOMPARE(p->rowCount(p->index(0, 0)), 3);
+    }
+
+    void serverModePutsTheGroupFirstInTheSort() {
+        fx->grid->setServerMode(true);
+        StdGridColumn* amount = fx->grid->columnByFieldName("TUTAR");
+        StdGridColumn* text = fx->grid->columnByFieldName("ACIKLAMA");
+        fx->grid->setSortOrder(amount, GridSortOrder::Descending);
+        QSignalSpy sorting(fx->grid.get(), &StdGridView::sortingChanged);
+        fx->grid->groupByColumn(text);
+        QCOMPARE(sorting.size(), 1);
+        QCOMPARE(fx->grid->sortedColumns(), (QList<StdGridColumn*>{text, amount}));
+        QCOMPARE(text->SortIndex(), 0);
+        QCOMPARE(amount->SortIndex(), 1);
+        // The rows stay as the server sent them: groups are the runs of equal values.
+        QCOMPARE(topRows().size(), 6);
+        // The form asks the server for that order and the groups close up.
+        fx->ds->eOrder = "ACIKLAMA, TUTAR DESC";
+        ReopenDataSet(fx->ds.get());
+        QCOMPARE(topRows(),
+                 (QStringList{"ACIKLAMA : Bar (2)", "ACIKLAMA : Minibar (1)", "ACIKLAMA : Oda (3)"}));
+        QCOMPARE(childTexts(0, "FOLYOID"), (QStringList{"6", "2"}));
+        // Ctrl+click cannot take a grouped column out of the sort.
+        fx->grid->sortByColumn(text, Qt::ControlModifier);
+        QCOMPARE(fx->grid->sortedColumns().first(), text);
+        // A plain click on another column keeps the group in front.
+        fx->grid->sortByColumn(fx->grid->columnByFieldName("ADET"), Qt::NoModifier);
+        QCOMPARE(fx->grid->sortedColumns(),
+                 (QList<StdGridColumn*>{text, fx->grid->columnByFieldName("ADET")}));
+    }
+};
+
+QTEST_MAIN(TestGridGroup)
+#include "tst_gridgroup.moc"
