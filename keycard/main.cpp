@@ -2,6 +2,7 @@
 // the main window, created in that order.
 #include "AppHome.h"
 #include "Errors.h"
+#include "ReportsLibrary.h"
 #include "ReservationSelectServer.h"
 #include "TApplication.h"
 #include "TFDM.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     ModuleCode = 1;
     VersionText = QStringLiteral("V4.20140527");
     SetApplicationTitle(QStringLiteral("Morvane Ostrel"));
+    RegisterReportsLibrary();
     try {
         TFDM fdm;
         TFSDM fsdm;
