@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "Errors.h"
 #include "OstrelProgram.h"
+#include "ReportsLibrary.h"
 #include "ReservationSelectServer.h"
 #include "TApplication.h"
 #include "UiServices.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     AppHome::init(app.arguments());
     OstrelProgram::SetIdentity();
+    RegisterReportsLibrary();
     try {
         OstrelProgram program;
         return app.exec();

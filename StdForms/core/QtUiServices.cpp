@@ -3,9 +3,13 @@
 #include "AppHome.h"
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 QMessageBox::StandardButtons toQt(unsigned b) {
@@ -77,4 +81,45 @@ int QtUiServices::pickItem(const QString& caption, const QStringList& items, int
     bool ok = false;
     QString v = QInputDialog::getItem(nullptr, caption, caption, items, current < 0 ? 0 : current, false, &ok);
     return ok ? int(items.indexOf(v)) : -1;
+}
+
+QString QtUiServices::saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                   const QString& defaultSuffix) {
+    QFileDialog d(nullptr, caption, folder, filter);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(defaultSuffix);
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
+                                                                         : QString();
+}
+
+QString QtUiServices::openFileName(const QString& caption, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+}
+
+bool QtUiServices::chooseFont(FontChoice& font, bool fixedPitch) {
+    QFont initial(font.family, font.pointSize > 0 ? font.pointSize : 9);
+    initial.setBold(font.bold);
+    initial.setItalic(font.italic);
+    initial.setUnderline(font.underline);
+    initial.setStrikeOut(font.strikeOut);
+    bool ok = false;
+    const QFont f =
+        QFontDialog::getFont(&ok, initial, nullptr, QString(),
+                             fixedPitch ? QFontDialog::MonospacedFonts : QFontDialog::FontDialogOptions());
+    if (!ok) return false;
+    font = FontChoice{f.family(), f.pointSize(), f.bold(), f.italic(), f.underline(), f.strikeOut()};
+    return true;
+}
+
+bool QtUiServices::printerSetup(PrinterChoice& printer) {
+    QPrinter p;
+    if (!printer.printerName.isEmpty()) p.setPrinterName(printer.printerName);
+    p.setPageOrientation(printer.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!printer.outputFileName.isEmpty()) p.setOutputFileName(printer.outputFileName);
+    QPrintDialog d(&p);
+    if (d.exec() != QDialog::Accepted) return false;
+    printer.printerName = p.printerName();
+    printer.landscape = p.pageLayout().orientation() == QPageLayout::Landscape;
+    printer.outputFileName = p.outputFileName();
+    return true;
 }

@@ -10,4 +10,9 @@ public:
     int runModal(QDialog* dialog) override;
     int chooseDatabase() override;
     int pickItem(const QString& caption, const QStringList& items, int current) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    bool chooseFont(FontChoice& font, bool fixedPitch) override;
+    bool printerSetup(PrinterChoice& printer) override;
 };

@@ -70,3 +70,31 @@ int ScriptedUiServices::pickItem(const QString& caption, const QStringList& item
     if (takeInt(r)) return r;
     return -1;
 }
+
+QString ScriptedUiServices::saveFileName(const QString& caption, const QString& folder, const QString&,
+                                         const QString&) {
+    m_calls << Call{QStringLiteral("saveFileName"), folder, caption, MsgIcon::None, 0};
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+QString ScriptedUiServices::openFileName(const QString& caption, const QString& folder, const QString&) {
+    m_calls << Call{QStringLiteral("openFileName"), folder, caption, MsgIcon::None, 0};
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+bool ScriptedUiServices::chooseFont(FontChoice& font, bool fixedPitch) {
+    m_calls << Call{QStringLiteral("chooseFont"), font.family,
+                    fixedPitch ? QStringLiteral("fixed") : QString(), MsgIcon::None, 0};
+    std::optional<FontChoice> answer = m_fonts.isEmpty() ? std::nullopt : m_fonts.takeFirst();
+    if (!answer) return false;
+    font = *answer;
+    return true;
+}
+
+bool ScriptedUiServices::printerSetup(PrinterChoice& printer) {
+    m_calls << Call{QStringLiteral("printerSetup"), printer.printerName, QString(), MsgIcon::None, 0};
+    std::optional<PrinterChoice> answer = m_printers.isEmpty() ? std::nullopt : m_printers.takeFirst();
+    if (!answer) return false;
+    printer = *answer;
+    return true;
+}

@@ -16,6 +16,21 @@ enum MsgButtons : unsigned { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbAbor
                              mbOKCancel = mbOK | mbCancel, mbYesNo = mbYes | mbNo,
                              mbYesNoCancel = mbYes | mbNo | mbCancel };
 
+// A font as the font dialog hands it over.
+struct FontChoice {
+    QString family;
+    int pointSize = 0;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+};
+
+// A printer as the printer set-up hands it over; with an output file name the job goes to a
+// PDF file instead of a printer.
+struct PrinterChoice {
+    QString printerName;
+    bool landscape = false;
+    QString outputFileName;
+};
+
 // Everything that waits for the user goes through this interface: the Qt implementation shows
 // real dialogs, tests install a scripted one so nothing blocks.
 class UiServices {
@@ -34,6 +49,20 @@ public:
     virtual int chooseDatabase() = 0;
     // Lets the user pick one item; -1 when cancelled.
     virtual int pickItem(const QString& caption, const QStringList& items, int current) = 0;
+    // File dialogs: the chosen path, empty when cancelled. filter is written the Qt way
+    // ("Text (*.txt)"); defaultSuffix is added to a name typed without one.
+    virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                 const QString& defaultSuffix) {
+        return {};
+    }
+    virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) {
+        return {};
+    }
+    // The font dialog, starting from font; fixedPitch offers fixed-pitch fonts only. False when
+    // cancelled.
+    virtual bool chooseFont(FontChoice& font, bool fixedPitch) { return false; }
+    // The printer set-up dialog, starting from printer. False when cancelled.
+    virtual bool printerSetup(PrinterChoice& printer) { return false; }
 };
 
 UiServices& Ui();

@@ -1,0 +1,35 @@
+#pragma once
+#include "TextLineDevice.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+
+#include <memory>
+
+struct PrinterChoice;
+
+// The text device on a real printer, or on a PDF file when the choice names one.
+class QPrinterLineDevice : public TextLineDevice {
+public:
+    QPrinterLineDevice(const PrinterChoice& choice, bool landscape);
+    ~QPrinterLineDevice() override;
+
+    void setFont(const QString& family, int pointSize, bool bold, bool fixedPitch) override;
+    void setBold(bool bold) override;
+    void writeLine(const QString& line) override;
+    void printDocument(QTextDocument* document, const QString& title) override;
+    void finish() override;
+
+private:
+    bool begin();
+    void newPage();
+    void drawText(const QString& text);
+
+    QPrinter m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    QFont m_font;
+    qreal m_y = 0;
+    bool m_pageUsed = false;
+    bool m_pageEnded = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+#include "ListTemplate.h"
+
+#include <QString>
+
+class TDataSet;
+
+// What the standard forms ask of the reports library: printing a text report, writing a
+// default list template and choosing the output kind. The reports library implements it and
+// registers it at start-up; without it the forms tell the user that reports are not there.
+// Declared here until the forms library that uses it takes it over.
+class ReportServices {
+public:
+    virtual ~ReportServices() = default;
+    virtual bool runTextReport(const QString& templateName, TDataSet* headerData, TDataSet* detailData,
+                               const QString& printerName = QString()) = 0;
+    // The default list template of a grid's columns, under the lists' language rule or,
+    // with recordFormRules, the record forms' one.
+    virtual bool createListTemplate(const QList<ListTemplateColumn>& columns, const QString& templateName,
+                                    const QString& caption, bool recordFormRules) = 0;
+    // The output-kind chooser; its modal result (2 when cancelled).
+    virtual int chooseOutputKind() = 0;
+};
+
+// Installs the services (not owned); nullptr takes them away.
+void SetReportServices(ReportServices* services);
+ReportServices* CurrentReportServices();

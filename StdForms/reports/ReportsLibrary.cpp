@@ -1,0 +1,38 @@
+#include "ReportsLibrary.h"
+
+#include "FormOpeners.h"
+#include "FormRegistry.h"
+#include "ReportServices.h"
+#include "TFCikti.h"
+#include "TFLCTuru.h"
+#include "TFRSor.h"
+#include "TextReports.h"
+
+namespace {
+
+class TextReportServices : public ReportServices {
+public:
+    bool runTextReport(const QString& templateName, TDataSet* headerData, TDataSet* detailData,
+                       const QString& printerName) override {
+        return RunTextReport(templateName, headerData, detailData, printerName);
+    }
+    bool createListTemplate(const QList<ListTemplateColumn>& columns, const QString& templateName,
+                            const QString& caption, bool recordFormRules) override {
+        return recordFormRules ? CreateRecordFormListTemplate(columns, templateName, caption)
+                               : CreateListTemplateFromGrid(columns, templateName, caption);
+    }
+    int chooseOutputKind() override {
+        QPointer<TFLCTuru> form;
+        return ShowFormModal(form);
+    }
+};
+
+} // namespace
+
+void RegisterReportsLibrary() {
+    RegisterFormClass<TFLCTuru>();
+    RegisterFormClass<TFRSor>();
+    RegisterFormClass<TFCikti>();
+    static TextReportServices services;
+    SetReportServices(&services);
+}
