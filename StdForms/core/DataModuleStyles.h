@@ -12,11 +12,12 @@ struct TcxStyle {
 // Even and odd grid rows, grid content.
 extern TcxStyle cxStyleEven, cxStyleOdd, cxStyleCOntent;
 
-// Background colours of the Excel export: data, summary and title.
+// Background colours of the Excel export: data, summary and title, as the module's export
+// component stores them ($CCFFFF, $400080, $804000 in $BBGGRR).
 struct TExcelColours {
-    QColor Data = QColor(0xFF, 0xFF, 0xE1);
-    QColor Summary = QColor(0xE1, 0xF0, 0xFF);
-    QColor Title = QColor(0xC0, 0xDC, 0xC0);
+    QColor Data = QColor(0xFF, 0xFF, 0xCC);
+    QColor Summary = QColor(0x80, 0x00, 0x40);
+    QColor Title = QColor(0x00, 0x40, 0x80);
 };
 extern TExcelColours ExcelRprColours;
 
