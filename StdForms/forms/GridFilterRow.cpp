@@ -226,10 +226,8 @@ void GridFilterRow::leaveToRows() {
     StdGridColumn* c = m_column;
     closeEditor();
     m_view->setFocus();
-    TDataSet* ds = m_view->dataSet();
     QModelIndex first = m_view->proxy()->index(0, c && c->section() >= 0 ? c->section() : 0);
     if (first.isValid()) m_view->setCurrentIndex(first);
-    if (ds && ds->Active() && m_view->proxy()->rowCount() == 0) return;
 }
 
 bool GridFilterRow::eventFilter(QObject* object, QEvent* event) {

@@ -623,10 +623,6 @@ void StdGridView::focusRecord(int row, StdGridColumn* column) {
     if (idx.isValid()) setCurrentIndex(idx);
 }
 
-int StdGridView::recordNoOf(int row) const {
-    return row + 1;
-}
-
 void StdGridView::syncViewToDataSet() {
     m_syncPending = false;
     if (m_syncing || !m_model) return;

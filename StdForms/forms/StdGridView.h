@@ -262,7 +262,6 @@ private:
     void dragOutMoved(int section, const QPoint& global);
     void dragOutFinished(int section, const QPoint& global);
     void groupBoxDrop(StdGridColumn* column, const QPoint& global);
-    int recordNoOf(int row) const;
     bool insertOrAppend(bool append);
 
     QPointer<TDataSource> m_source;
