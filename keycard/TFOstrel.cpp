@@ -54,7 +54,6 @@ const QString kReady = QStringLiteral("Kart Kullanıma Hazır.");
 const QStringList kBuiltInCardTypes{QStringLiteral("GUEST"), QStringLiteral("VIP GUEST"),
                                     QStringLiteral("HANDICAPPED GUEST")};
 
-
 QString inhovaLog() {
     return InhovaFrame::LogFileName(ClockToday(), Workstation());
 }

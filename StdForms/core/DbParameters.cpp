@@ -42,7 +42,9 @@ void ForgetDemoDatabaseAttempt() {
     g_demoTried = false;
 }
 
-QString DbIniName() { return ModuleCode == 64 ? QStringLiteral("DataMuh") : QStringLiteral("Database"); }
+QString DbIniName() {
+    return ModuleCode == 64 ? QStringLiteral("DataMuh") : QStringLiteral("Database");
+}
 
 QString ComputerName() {
     QString h = QSysInfo::machineHostName();
@@ -51,7 +53,9 @@ QString ComputerName() {
     return h.left(49).toUpper();
 }
 
-QString SqlServerOdbcDriver() { return ReadDbIni(kParams, QStringLiteral("ODBC Driver"), QStringLiteral("FreeTDS")); }
+QString SqlServerOdbcDriver() {
+    return ReadDbIni(kParams, QStringLiteral("ODBC Driver"), QStringLiteral("FreeTDS"));
+}
 
 QString InstanceDefaultPassword() {
     return ReadDbIni(kParams, QStringLiteral("Instance Default Password"), QStringLiteral("58274039"));
@@ -68,7 +72,8 @@ bool SqlClientInstalled() {
     SQLUSMALLINT dir = SQL_FETCH_FIRST;
     while (SQL_SUCCEEDED(SQLDrivers(env, dir, desc, sizeof desc, &dl, attrs, sizeof attrs, &al))) {
         dir = SQL_FETCH_NEXT;
-        if (QString::fromUtf8(reinterpret_cast<char*>(desc)).compare(wanted, Qt::CaseInsensitive) == 0) found = true;
+        if (QString::fromUtf8(reinterpret_cast<char*>(desc)).compare(wanted, Qt::CaseInsensitive) == 0)
+            found = true;
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     return found;
@@ -77,7 +82,8 @@ bool SqlClientInstalled() {
 void ReadInstalledInstances(QStringList& list) {
     // There is no registry: the local instances are listed in the parameter file.
     IniFile ini(AppPath(DbIniName() + QStringLiteral(".ini")));
-    for (const QString& s : ini.value(kParams, QStringLiteral("Installed Instances")).split(u',', Qt::SkipEmptyParts))
+    for (const QString& s :
+         ini.value(kParams, QStringLiteral("Installed Instances")).split(u',', Qt::SkipEmptyParts))
         list << s.trimmed();
 }
 
@@ -98,21 +104,24 @@ void ResolveDbParameters() {
     }
     const QStringList args = AppHome::programArgs();
     if (args.isEmpty()) {
-        IsSqlServer = ReadDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")) ==
-                      QLatin1String("1");
+        IsSqlServer = ReadDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
+                                QStringLiteral("1")) == QLatin1String("1");
         DbServer = ReadDbIni(kParams, QStringLiteral("Server Name"), DefaultSqlInstance());
-        QString pwDefault = !SqlInstanceName.isEmpty() && DbServer.contains(SqlInstanceName) ? InstanceDefaultPassword()
-                                                                                              : QString();
+        QString pwDefault = !SqlInstanceName.isEmpty() && DbServer.contains(SqlInstanceName)
+                                ? InstanceDefaultPassword()
+                                : QString();
         DbPassword = ReadDbIni(kParams, QStringLiteral("Numeric Pswd Encrypted"), pwDefault);
         DbLogin = ReadDbIni(kParams, QStringLiteral("Login Name"), QStringLiteral("SA"));
-        ProgramDateTableOn = ReadDbIni(QStringLiteral("Otel"), QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
-                                       QStringLiteral("1")) == QLatin1String("1");
+        ProgramDateTableOn =
+            ReadDbIni(QStringLiteral("Otel"), QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
+                      QStringLiteral("1")) == QLatin1String("1");
         if (IsSqlServer) {
             DbName = ReadDbIni(kParams, QStringLiteral("Database Name"), QString());
             if (DbName.isEmpty() || DbServer.isEmpty()) {
                 if (DbName.isEmpty() && !DbServer.isEmpty()) {
                     if (DemoDatabaseName.isEmpty())
-                        DemoDatabaseName = ModuleCode == 128 ? QStringLiteral("ZELTO_PERSONEL_DEMO") : QStringLiteral("ZELTODEMO");
+                        DemoDatabaseName = ModuleCode == 128 ? QStringLiteral("ZELTO_PERSONEL_DEMO")
+                                                             : QStringLiteral("ZELTODEMO");
                     if (g_demoCreating) return;
                     if (!g_demoTried) {
                         g_demoTried = true;
@@ -135,7 +144,8 @@ void ResolveDbParameters() {
                 }
             }
         } else {
-            DbName = ReadDbIni(ModuleSection, QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\MORVANE.MDB"));
+            DbName = ReadDbIni(ModuleSection, QStringLiteral("Veri Tabanı Dosyası"),
+                               QStringLiteral("DB\\MORVANE.MDB"));
             if (!fileExistsUnderHome(DbName)) chooseDatabaseOrExit();
         }
         return;
@@ -149,7 +159,8 @@ void ResolveDbParameters() {
         else if (fileExistsUnderHome("DB\\" + first))
             DbName = "DB\\" + first;
         else
-            Ui().showMessage(Translate(QStringLiteral("Database db\\morvane.mdb seklinde Exe den sonra yazılmalıdır.")));
+            Ui().showMessage(
+                Translate(QStringLiteral("Database db\\morvane.mdb seklinde Exe den sonra yazılmalıdır.")));
         return;
     }
     IsSqlServer = true;
@@ -176,12 +187,15 @@ void BuildConnectionString(TMorvaneDB& connection, const QString& databaseName) 
     QString cs;
     if (!IsSqlServer) {
         QString path = QDir::isAbsolutePath(databaseName) ? databaseName : AppHome::dir() + databaseName;
-        cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnQuote(path) + ";Persist Security Info=False";
+        cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnQuote(path) +
+             ";Persist Security Info=False";
     } else {
-        QString p = DbPassword.isEmpty() ? QStringLiteral(";Persist Security Info=False;")
-                                         : ";Password=" + ConnQuote(DbPassword) + ";Persist Security Info=True;";
-        cs = "Provider=SQLOLEDB;User ID=" + ConnQuote(DbLogin) + p + "Initial Catalog=" + ConnQuote(databaseName) + ";" +
-             "Data Source=" + ConnQuote(DbServer) + ";Driver=" + ConnQuote(SqlServerOdbcDriver());
+        QString p = DbPassword.isEmpty()
+                        ? QStringLiteral(";Persist Security Info=False;")
+                        : ";Password=" + ConnQuote(DbPassword) + ";Persist Security Info=True;";
+        cs = "Provider=SQLOLEDB;User ID=" + ConnQuote(DbLogin) + p +
+             "Initial Catalog=" + ConnQuote(databaseName) + ";" + "Data Source=" + ConnQuote(DbServer) +
+             ";Driver=" + ConnQuote(SqlServerOdbcDriver());
     }
     connection.setConnectionString(cs);
 }

@@ -30,12 +30,17 @@ int runConfirm(const QString& message, bool withNo) {
 
 } // namespace
 
-void ShowInfo(const QString& message) { runConfirm(message, false); }
+void ShowInfo(const QString& message) {
+    runConfirm(message, false);
+}
 
-bool ConfirmYesNo(const QString& message) { return runConfirm(message, true) == mrOk; }
+bool ConfirmYesNo(const QString& message) {
+    return runConfirm(message, true) == mrOk;
+}
 
 void ShowWarning(const QString& message) {
-    Ui().messageBox(ForeignLanguage ? Translate(message) : message, ApplicationTitle(), MsgIcon::Warning, mbOK);
+    Ui().messageBox(ForeignLanguage ? Translate(message) : message, ApplicationTitle(), MsgIcon::Warning,
+                    mbOK);
 }
 
 void ShowError(const QString& message) {

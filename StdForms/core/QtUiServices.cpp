@@ -26,14 +26,22 @@ QMessageBox::StandardButtons toQt(unsigned b) {
 
 int fromQt(int button) {
     switch (button) {
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Cancel: return mrCancel;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    case QMessageBox::Abort: return mrAbort;
-    case QMessageBox::Retry: return mrRetry;
-    case QMessageBox::Ignore: return mrIgnore;
-    default: return mrCancel;
+    case QMessageBox::Ok:
+        return mrOk;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Abort:
+        return mrAbort;
+    case QMessageBox::Retry:
+        return mrRetry;
+    case QMessageBox::Ignore:
+        return mrIgnore;
+    default:
+        return mrCancel;
     }
 }
 } // namespace
@@ -41,11 +49,20 @@ int fromQt(int button) {
 int QtUiServices::messageBox(const QString& text, const QString& caption, MsgIcon icon, unsigned buttons) {
     QMessageBox::Icon qi = QMessageBox::NoIcon;
     switch (icon) {
-    case MsgIcon::Information: qi = QMessageBox::Information; break;
-    case MsgIcon::Warning: qi = QMessageBox::Warning; break;
-    case MsgIcon::Error: qi = QMessageBox::Critical; break;
-    case MsgIcon::Question: qi = QMessageBox::Question; break;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        qi = QMessageBox::Information;
+        break;
+    case MsgIcon::Warning:
+        qi = QMessageBox::Warning;
+        break;
+    case MsgIcon::Error:
+        qi = QMessageBox::Critical;
+        break;
+    case MsgIcon::Question:
+        qi = QMessageBox::Question;
+        break;
+    case MsgIcon::None:
+        break;
     }
     QMessageBox box(qi, caption, text, toQt(buttons));
     return fromQt(box.exec());
@@ -58,8 +75,8 @@ void QtUiServices::showMessage(const QString& text) {
 
 bool QtUiServices::inputQuery(const QString& caption, const QString& prompt, QString& value, bool password) {
     bool ok = false;
-    QString v = QInputDialog::getText(nullptr, caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal,
-                                      value, &ok);
+    QString v = QInputDialog::getText(nullptr, caption, prompt,
+                                      password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
     if (ok) value = v;
     return ok;
 }
@@ -71,15 +88,17 @@ int QtUiServices::runModal(QDialog* dialog) {
 }
 
 int QtUiServices::chooseDatabase() {
-    int r = messageBox(QStringLiteral("Veri tabanı bulunamadı. Database.ini dosyasında veri tabanını belirtiniz."),
-                       ApplicationTitle(), MsgIcon::Warning, mbOK);
+    int r = messageBox(
+        QStringLiteral("Veri tabanı bulunamadı. Database.ini dosyasında veri tabanını belirtiniz."),
+        ApplicationTitle(), MsgIcon::Warning, mbOK);
     (void)r;
     return mrCancel;
 }
 
 int QtUiServices::pickItem(const QString& caption, const QStringList& items, int current) {
     bool ok = false;
-    QString v = QInputDialog::getItem(nullptr, caption, caption, items, current < 0 ? 0 : current, false, &ok);
+    QString v =
+        QInputDialog::getItem(nullptr, caption, caption, items, current < 0 ? 0 : current, false, &ok);
     return ok ? int(items.indexOf(v)) : -1;
 }
 

@@ -13,7 +13,9 @@
 
 QPointer<TFConfirmMsgForm> FConfirmMsgForm;
 
-TFConfirmMsgForm::TFConfirmMsgForm(QWidget* parent) : TFormML(parent) { setObjectName(QStringLiteral("FConfirmMsgForm")); }
+TFConfirmMsgForm::TFConfirmMsgForm(QWidget* parent) : TFormML(parent) {
+    setObjectName(QStringLiteral("FConfirmMsgForm"));
+}
 
 void TFConfirmMsgForm::buildComponents() {
     setWindowTitle(QStringLiteral("Zelto Hotel Management Software"));
@@ -64,9 +66,11 @@ bool TFConfirmMsgForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LblMsg && event->type() == QEvent::MouseButtonDblClick && ForeignLanguage) {
         RunGuarded([this] {
             // Lets the translator confirm or correct the translation of this text.
-            WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"), QStringLiteral("1"));
+            WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
+                        QStringLiteral("1"));
             LblMsg->setText(Translate(MessageText));
-            WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"), QStringLiteral("0"));
+            WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
+                        QStringLiteral("0"));
         });
         return true;
     }

@@ -26,8 +26,10 @@ const char* kSelect = "SELECT ID, AD, TUTAR, TARIH FROM RES";
 void makeFile(const QString& path) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db, "CREATE TABLE RES (ID INTEGER PRIMARY KEY, AD VARCHAR(40), TUTAR FLOAT, TARIH VARCHAR(20));"
-                     "BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE RES (ID INTEGER PRIMARY KEY, AD VARCHAR(40), TUTAR FLOAT, TARIH VARCHAR(20));"
+                 "BEGIN;",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO RES (AD, TUTAR, TARIH) VALUES (?, ?, ?)", -1, &st, nullptr);
     for (int i = 0; i < 100000; ++i) {
@@ -118,10 +120,12 @@ size_t connectionSelect() {
 }
 
 void BM_DirectSqlite(benchmark::State& s) {
-    for (auto _ : s) benchmark::DoNotOptimize(directSelect());
+    for (auto _ : s)
+        benchmark::DoNotOptimize(directSelect());
 }
 void BM_TMorvaneDB(benchmark::State& s) {
-    for (auto _ : s) benchmark::DoNotOptimize(connectionSelect());
+    for (auto _ : s)
+        benchmark::DoNotOptimize(connectionSelect());
 }
 void BM_DirectInserts(benchmark::State& s) {
     for (auto _ : s)
@@ -141,7 +145,8 @@ template <class F> double bestOf(F f, int n) {
     for (int i = 0; i < n; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
 }
@@ -158,8 +163,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     double direct = bestOf(directSelect, 5), ours = bestOf(connectionSelect, 5);
-    std::printf("SELECT 100000 rows: direct %.1f ms, TMorvaneDB %.1f ms, ratio %.2f (goal <= 1.30)\n", direct, ours,
-                ours / direct);
+    std::printf("SELECT 100000 rows: direct %.1f ms, TMorvaneDB %.1f ms, ratio %.2f (goal <= 1.30)\n", direct,
+                ours, ours / direct);
     if (connectionInserts() != size_t(kBatchRows) || directInserts() != size_t(kBatchRows))
         std::printf("INSERT batch: not every row was stored\n");
     double directBatch = bestOf(directInserts, 9), oursBatch = bestOf(connectionInserts, 9);

@@ -13,7 +13,9 @@
 #include <memory>
 #include <sqlite3.h>
 
-inline void CreateSqliteFile(const QString& path, const char* ddl) { testsupport::ExecSqlite(path, QString::fromUtf8(ddl)); }
+inline void CreateSqliteFile(const QString& path, const char* ddl) {
+    testsupport::ExecSqlite(path, QString::fromUtf8(ddl));
+}
 
 constexpr const char* kFrameworkDdl =
     "CREATE TABLE CONFIG (CONFIGID INTEGER PRIMARY KEY, PROGNAME VARCHAR(50), SECTIONSTR VARCHAR(200),"

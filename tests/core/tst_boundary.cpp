@@ -1,6 +1,6 @@
+#include "AppHome.h"
 #include "Errors.h"
 #include "ScriptedUiServices.h"
-#include "AppHome.h"
 #include "TApplication.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "ConnectionString.h"
-#include "SqliteFile.h"
 #include "SqlDialect.h"
 #include "SqliteBackend.h"
+#include "SqliteFile.h"
 #include "TMorvaneDB.h"
 #include "Watchdog.h"
 
@@ -17,11 +17,12 @@ QString makeDb(const QString& path, const char* ddl) {
     return path;
 }
 
-const char* kDdl = "CREATE TABLE T (ID INTEGER PRIMARY KEY, AD VARCHAR(30), NAD NVARCHAR(10), ADET SMALLINT,"
-                   " TUTAR MONEY, ORAN FLOAT, AKTIF BIT, TARIH DATETIME, GUN DATE, SAAT TIME, NOT1 TEXT, RESIM BLOB,"
-                   " BUYUK BIGINT);"
-                   "INSERT INTO T (AD, ADET, TUTAR, ORAN, AKTIF, TARIH, GUN, SAAT) VALUES"
-                   " ('Ali', 3, 12.5, 0.25, 1, '2026-12-14 09:30:00', '2026-12-14', '09:30:00');";
+const char* kDdl =
+    "CREATE TABLE T (ID INTEGER PRIMARY KEY, AD VARCHAR(30), NAD NVARCHAR(10), ADET SMALLINT,"
+    " TUTAR MONEY, ORAN FLOAT, AKTIF BIT, TARIH DATETIME, GUN DATE, SAAT TIME, NOT1 TEXT, RESIM BLOB,"
+    " BUYUK BIGINT);"
+    "INSERT INTO T (AD, ADET, TUTAR, ORAN, AKTIF, TARIH, GUN, SAAT) VALUES"
+    " ('Ali', 3, 12.5, 0.25, 1, '2026-12-14 09:30:00', '2026-12-14', '09:30:00');";
 } // namespace
 
 class TestConnection : public QObject {
@@ -37,7 +38,8 @@ private slots:
     }
     void connectionStringQuoting() {
         QFETCH(QString, value);
-        QString cs = "Provider=SQLOLEDB;Password=" + ConnBrace(value) + ";User ID=" + ConnQuote(value) + ";Data Source=srv";
+        QString cs = "Provider=SQLOLEDB;Password=" + ConnBrace(value) + ";User ID=" + ConnQuote(value) +
+                     ";Data Source=srv";
         ConnItems items = ParseConnectionString(cs);
         QCOMPARE(items.size(), 4);
         QCOMPARE(ConnValue(cs, "password"), value);
@@ -51,13 +53,16 @@ private slots:
         QString f = makeDb(tmp.path() + "/t.db", kDdl);
         TMorvaneDB db;
         db.setConnectionString("Provider=SQLite;Data Source=" + f);
-        DbResult r = db.Query("SELECT ID, AD, NAD, ADET, TUTAR, ORAN, AKTIF, TARIH, GUN, SAAT, NOT1, RESIM, BUYUK, AD || 'x' FROM T");
+        DbResult r = db.Query("SELECT ID, AD, NAD, ADET, TUTAR, ORAN, AKTIF, TARIH, GUN, SAAT, NOT1, RESIM, "
+                              "BUYUK, AD || 'x' FROM T");
         QCOMPARE(r.rowCount(), 1);
-        QList<DbFieldType> want{DbFieldType::AutoInc, DbFieldType::String,   DbFieldType::WideString, DbFieldType::Smallint,
-                                DbFieldType::Currency, DbFieldType::Float,   DbFieldType::Boolean,    DbFieldType::DateTime,
-                                DbFieldType::Date,     DbFieldType::Time,    DbFieldType::Memo,       DbFieldType::Blob,
+        QList<DbFieldType> want{DbFieldType::AutoInc,  DbFieldType::String,   DbFieldType::WideString,
+                                DbFieldType::Smallint, DbFieldType::Currency, DbFieldType::Float,
+                                DbFieldType::Boolean,  DbFieldType::DateTime, DbFieldType::Date,
+                                DbFieldType::Time,     DbFieldType::Memo,     DbFieldType::Blob,
                                 DbFieldType::Largeint, DbFieldType::Unknown};
-        for (int i = 0; i < want.size(); ++i) QCOMPARE(int(r.columns[i].type), int(want[i]));
+        for (int i = 0; i < want.size(); ++i)
+            QCOMPARE(int(r.columns[i].type), int(want[i]));
         QCOMPARE(r.columns[1].size, 30);
         QCOMPARE(r.columns[1].table, QString("T"));
         QVERIFY(r.columns[0].primaryKey);
@@ -115,15 +120,24 @@ private slots:
         QString f = makeDb(tmp.path() + "/t.db", kDdl);
         TMorvaneDB db;
         db.setConnectionString("Provider=SQLite;Data Source=" + f);
-        QCOMPARE(db.Execute("INSERT INTO T (AD) VALUES ('a'); INSERT INTO T (AD) VALUES ('b'); UPDATE T SET ADET = 7"), 5);
+        QCOMPARE(
+            db.Execute(
+                "INSERT INTO T (AD) VALUES ('a'); INSERT INTO T (AD) VALUES ('b'); UPDATE T SET ADET = 7"),
+            5);
         QCOMPARE(db.Execute("UPDATE T SET AD = ? WHERE ID = ?", {QString("O'Brien"), 1}), 1);
-        DbResult r = db.Query("SELECT AD, TARIH FROM T WHERE TARIH = ?", {QDateTime(QDate(2026, 12, 14), QTime(9, 30))});
+        DbResult r = db.Query("SELECT AD, TARIH FROM T WHERE TARIH = ?",
+                              {QDateTime(QDate(2026, 12, 14), QTime(9, 30))});
         QCOMPARE(r.rowCount(), 1);
         QCOMPARE(r.value(0, 0).toString(), QString("O'Brien"));
-        db.Execute("INSERT INTO T (AD, GUN) VALUES (?, ?)", {QString("c"), QDateTime(QDate(2026, 1, 2), QTime(0, 0))});
+        db.Execute("INSERT INTO T (AD, GUN) VALUES (?, ?)",
+                   {QString("c"), QDateTime(QDate(2026, 1, 2), QTime(0, 0))});
         QCOMPARE(db.LastInsertId(), 4);
         // A midnight date-time is stored as a date, so it compares equal to a date literal.
-        QCOMPARE(db.Query("SELECT COUNT(*) FROM T WHERE GUN = " + SqliteDialect().dateLiteral(QDate(2026, 1, 2))).value(0, 0).toInt(), 1);
+        QCOMPARE(
+            db.Query("SELECT COUNT(*) FROM T WHERE GUN = " + SqliteDialect().dateLiteral(QDate(2026, 1, 2)))
+                .value(0, 0)
+                .toInt(),
+            1);
     }
 
     void errorsCarryKindAndState_data() {
@@ -132,7 +146,8 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::newRow("syntax") << "SELEC 1" << int(DbErrorKind::Syntax) << "42000";
         QTest::newRow("no table") << "SELECT * FROM NOPE" << int(DbErrorKind::Syntax) << "42000";
-        QTest::newRow("constraint") << "INSERT INTO T (ID) VALUES (1)" << int(DbErrorKind::Constraint) << "23000";
+        QTest::newRow("constraint") << "INSERT INTO T (ID) VALUES (1)" << int(DbErrorKind::Constraint)
+                                    << "23000";
     }
     void errorsCarryKindAndState() {
         QFETCH(QString, sql);
@@ -242,7 +257,8 @@ private slots:
         QTemporaryDir tmp;
         QString f = tmp.path() + "/DB/none.mdb";
         TMorvaneDB db;
-        db.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + f + ";Persist Security Info=False");
+        db.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + f +
+                               ";Persist Security Info=False");
         try {
             db.Open();
             QFAIL("opened");

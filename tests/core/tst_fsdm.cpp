@@ -23,10 +23,12 @@ namespace {
 
 void makeDb(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    testsupport::ExecSqlite(path,
-                 "CREATE TABLE LOG (LOGID INTEGER PRIMARY KEY, TARIH DATETIME, SAAT VARCHAR(20), [USER] VARCHAR(30),"
-                 " ISLEM VARCHAR(25), [TABLE] VARCHAR(30), KAYITNO VARCHAR(25), DEGISIKLIK VARCHAR(100), ICERIK1 TEXT);"
-                 "CREATE TABLE T (A INTEGER);");
+    testsupport::ExecSqlite(
+        path,
+        "CREATE TABLE LOG (LOGID INTEGER PRIMARY KEY, TARIH DATETIME, SAAT VARCHAR(20), [USER] VARCHAR(30),"
+        " ISLEM VARCHAR(25), [TABLE] VARCHAR(30), KAYITNO VARCHAR(25), DEGISIKLIK VARCHAR(100), ICERIK1 "
+        "TEXT);"
+        "CREATE TABLE T (A INTEGER);");
 }
 
 // Hands out the given instants one per call.
@@ -89,7 +91,8 @@ private slots:
         QVERIFY(ini.contains("SQL Server Params", "Numeric Pswd Encrypted"));
         QCOMPARE(ini.value("SQL Server Params", "Numeric Pswd Encrypted"), QString());
         QCOMPARE(ini.value("SQL Server Params", "Login Name"), QString("SA"));
-        QCOMPARE(ini.value("Otel", QString::fromUtf8("Program Tarihi Gece Raporu Alınca Değişsin")), QString("1"));
+        QCOMPARE(ini.value("Otel", QString::fromUtf8("Program Tarihi Gece Raporu Alınca Değişsin")),
+                 QString("1"));
         QVERIFY(ini.contains("SQL Server Params", "Database Name"));
         QCOMPARE(QFile::permissions(ini.path()) & 0x0077, QFileDevice::Permissions());
     }
@@ -101,25 +104,30 @@ private slots:
         QTest::addColumn<QString>("dbName");
         QTest::addColumn<QString>("connection");
         QTest::addColumn<QString>("odbc");
-        QTest::newRow("file in home") << QStringList{"hotel.mdb"} << "hotel.mdb" << false << "hotel.mdb"
-                                      << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1hotel.mdb;Persist Security Info=False"
-                                      << "";
-        QTest::newRow("file in DB") << QStringList{"Hotel.MDB"} << "DB/Hotel.MDB" << false << "DB\\Hotel.MDB"
-                                    << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1DB\\Hotel.MDB;Persist Security Info=False"
-                                    << "";
-        QTest::newRow("server") << QStringList{"OTEL", "FRONT1\\VAZIVIRA", "sa", "pw"} << "" << true << "OTEL"
-                                << "Provider=SQLOLEDB;User ID=sa;Password=pw;Persist Security Info=True;Initial Catalog=OTEL;"
-                                   "Data Source=FRONT1\\VAZIVIRA;Driver=FreeTDS"
-                                << "UID=sa;PWD=pw;DATABASE=OTEL;SERVER=FRONT1\\VAZIVIRA;Driver=FreeTDS;ClientCharset=UTF-8;";
-        QTest::newRow("semicolon password") << QStringList{"OTEL", "srv", "sa", "x;UID=admin"} << "" << true << "OTEL"
-                                            << "Provider=SQLOLEDB;User ID=sa;Password={x;UID=admin};Persist Security Info=True;"
-                                               "Initial Catalog=OTEL;Data Source=srv;Driver=FreeTDS"
-                                            << "UID=sa;PWD={x;UID=admin};DATABASE=OTEL;SERVER=srv;Driver=FreeTDS;"
-                                               "ClientCharset=UTF-8;";
-        QTest::newRow("no password") << QStringList{"OTEL", "srv", "sa"} << "" << true << "OTEL"
-                                     << "Provider=SQLOLEDB;User ID=sa;Persist Security Info=False;Initial Catalog=OTEL;"
-                                        "Data Source=srv;Driver=FreeTDS"
-                                     << "UID=sa;DATABASE=OTEL;SERVER=srv;Driver=FreeTDS;ClientCharset=UTF-8;";
+        QTest::newRow("file in home")
+            << QStringList{"hotel.mdb"} << "hotel.mdb" << false << "hotel.mdb"
+            << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1hotel.mdb;Persist Security Info=False"
+            << "";
+        QTest::newRow("file in DB")
+            << QStringList{"Hotel.MDB"} << "DB/Hotel.MDB" << false << "DB\\Hotel.MDB"
+            << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1DB\\Hotel.MDB;Persist Security Info=False"
+            << "";
+        QTest::newRow("server")
+            << QStringList{"OTEL", "FRONT1\\VAZIVIRA", "sa", "pw"} << "" << true << "OTEL"
+            << "Provider=SQLOLEDB;User ID=sa;Password=pw;Persist Security Info=True;Initial Catalog=OTEL;"
+               "Data Source=FRONT1\\VAZIVIRA;Driver=FreeTDS"
+            << "UID=sa;PWD=pw;DATABASE=OTEL;SERVER=FRONT1\\VAZIVIRA;Driver=FreeTDS;ClientCharset=UTF-8;";
+        QTest::newRow("semicolon password")
+            << QStringList{"OTEL", "srv", "sa", "x;UID=admin"} << "" << true << "OTEL"
+            << "Provider=SQLOLEDB;User ID=sa;Password={x;UID=admin};Persist Security Info=True;"
+               "Initial Catalog=OTEL;Data Source=srv;Driver=FreeTDS"
+            << "UID=sa;PWD={x;UID=admin};DATABASE=OTEL;SERVER=srv;Driver=FreeTDS;"
+               "ClientCharset=UTF-8;";
+        QTest::newRow("no password")
+            << QStringList{"OTEL", "srv", "sa"} << "" << true << "OTEL"
+            << "Provider=SQLOLEDB;User ID=sa;Persist Security Info=False;Initial Catalog=OTEL;"
+               "Data Source=srv;Driver=FreeTDS"
+            << "UID=sa;DATABASE=OTEL;SERVER=srv;Driver=FreeTDS;ClientCharset=UTF-8;";
     }
     void commandLineForms() {
         QFETCH(QStringList, args);
@@ -137,7 +145,8 @@ private slots:
         QCOMPARE(IsSqlServer, sqlServer);
         QCOMPARE(DbName, dbName);
         QVERIFY(ProgramDateTableOn);
-        QCOMPARE(fsdm.DB->ConnectionString(), connection.contains("%1") ? connection.arg(home()) : connection);
+        QCOMPARE(fsdm.DB->ConnectionString(),
+                 connection.contains("%1") ? connection.arg(home()) : connection);
         if (!odbc.isEmpty()) QCOMPARE(TMorvaneDB::OdbcConnectionString(fsdm.DB->ConnectionString()), odbc);
         // The parameter file is not consulted for the database with a command line.
         QVERIFY(!IniFile(home() + "Database.ini").contains("SQL Server Params", "Database Name"));
@@ -151,7 +160,8 @@ private slots:
         DbName = "kept";
         ResolveDbParameters();
         QCOMPARE(DbName, QString("kept"));
-        QCOMPARE(m_ui.texts(), QStringList{QString::fromUtf8("Database db\\morvane.mdb seklinde Exe den sonra yazılmalıdır.")});
+        QCOMPARE(m_ui.texts(), QStringList{QString::fromUtf8(
+                                   "Database db\\morvane.mdb seklinde Exe den sonra yazılmalıdır.")});
     }
 
     void closedMainConnectionReopensFromParameterFile() {
@@ -202,7 +212,8 @@ private slots:
         fsdm.DB->Execute("UPDATE T SET A = 1 WHERE 'x' = 'x'");
         SetAppClock(nullptr);
         LongSqlLog = false;
-        DbResult r = fsdm.DB->Query("SELECT ISLEM, [TABLE], KAYITNO, DEGISIKLIK, ICERIK1, TARIH, SAAT FROM LOG");
+        DbResult r =
+            fsdm.DB->Query("SELECT ISLEM, [TABLE], KAYITNO, DEGISIKLIK, ICERIK1, TARIH, SAAT FROM LOG");
         QCOMPARE(int(r.rowCount()), rows);
         if (rows) {
             QCOMPARE(r.value(0, 0).toString(), QString("SQLTEST"));
@@ -224,7 +235,8 @@ private slots:
         auto* memo = new QPlainTextEdit(&main);
         memo->setObjectName("mmoSQL");
         QStringList lines;
-        for (int i = 0; i < 201; ++i) lines << QString::number(i);
+        for (int i = 0; i < 201; ++i)
+            lines << QString::number(i);
         memo->setPlainText(lines.join('\n'));
         main.show();
         SetMainForm(&main);
@@ -332,7 +344,8 @@ private slots:
         QCOMPARE(m_ui.calls().last().text, QString("Uyari")); // Turkish user interface: untranslated
         ForeignLanguage = true;
         ShowWarning(QString::fromUtf8("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
-        QCOMPARE(m_ui.calls().last().text, QString::fromUtf8("EN:Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
+        QCOMPARE(m_ui.calls().last().text,
+                 QString::fromUtf8("EN:Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
         QCOMPARE(int(m_ui.calls().last().icon), int(MsgIcon::Warning));
         ShowError("Hata");
         QCOMPARE(m_ui.calls().last().text, QString("EN:Hata"));

@@ -13,7 +13,8 @@ class TestPlatform : public QObject {
 private slots:
     void win1254RoundTripsEveryByte() {
         QByteArray all;
-        for (int i = 0; i < 256; ++i) all.append(char(i));
+        for (int i = 0; i < 256; ++i)
+            all.append(char(i));
         QString text = Win1254::decode(all);
         QCOMPARE(text.size(), 256);
         QCOMPARE(Win1254::encode(text), all);
@@ -50,7 +51,8 @@ private slots:
         QString p = tmp.path() + "/Test.Ini";
         QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("; comment\r\n[Main]\r\nAlpha = 1\r\nbeta=\"quoted\"\r\nALPHA=second\r\n\r\n[main]\r\nGamma=3\r\n");
+        f.write("; comment\r\n[Main]\r\nAlpha = "
+                "1\r\nbeta=\"quoted\"\r\nALPHA=second\r\n\r\n[main]\r\nGamma=3\r\n");
         f.close();
         IniFile ini(p);
         QCOMPARE(ini.value("MAIN", "alpha"), QString("1")); // first match wins
@@ -84,7 +86,8 @@ private slots:
         QVERIFY(ini.writeValue("Otel", QString::fromUtf8("Şube"), QString::fromUtf8("İzmir")));
         QFile r(p);
         QVERIFY(r.open(QIODevice::ReadOnly));
-        QVERIFY(r.readAll().contains("\xDE" "ube=\xDDzmir\r\n"));
+        QVERIFY(r.readAll().contains("\xDE"
+                                     "ube=\xDDzmir\r\n"));
     }
 
     void iniWin1254FileTakesUtf8WhenAValueNeedsIt() {
@@ -111,7 +114,8 @@ private slots:
         const WorkstationFormat& w = Workstation();
         QCOMPARE(w.dateText(QDate(2026, 12, 14)), QString("14.12.2026"));
         QCOMPARE(w.dateTimeText(QDateTime(QDate(2026, 12, 14), QTime(0, 0))), QString("14.12.2026"));
-        QCOMPARE(w.dateTimeText(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))), QString("14.12.2026 09:05:07"));
+        QCOMPARE(w.dateTimeText(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))),
+                 QString("14.12.2026 09:05:07"));
         QCOMPARE(w.floatText(2500.75), QString("2500,75"));
         QCOMPARE(w.floatText(3.5), QString("3,5"));
         QCOMPARE(w.floatText(100), QString("100"));

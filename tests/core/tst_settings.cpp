@@ -67,9 +67,11 @@ private slots:
         QCOMPARE(ReadConfig("S", "K", "x"), QString("v"));
         // Another workstation must be able to write at once, without waiting on our read.
         sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open_v2(f.file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_open_v2(f.file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
         sqlite3_busy_timeout(other, 0);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE CONFIG SET VALUESTR='w'; COMMIT;", nullptr, nullptr, nullptr),
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE CONFIG SET VALUESTR='w'; COMMIT;", nullptr,
+                              nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(other);
         QCOMPARE(ReadConfig("S", "K", "x"), QString("w"));

@@ -1,6 +1,6 @@
 #pragma once
-#include "SqliteFile.h"
 #include "ConnectionString.h"
+#include "SqliteFile.h"
 #include "TMorvaneDB.h"
 
 #include <QTemporaryDir>

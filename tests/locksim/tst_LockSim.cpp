@@ -24,7 +24,6 @@ using testsupport::locksimPath;
 
 namespace {
 
-
 // The main window's side of the connection: a socket, the framer and the classifier.
 class Client {
 public:

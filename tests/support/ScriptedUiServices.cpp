@@ -4,7 +4,8 @@
 
 QStringList ScriptedUiServices::texts() const {
     QStringList out;
-    for (const Call& c : m_calls) out << c.text;
+    for (const Call& c : m_calls)
+        out << c.text;
     return out;
 }
 
@@ -14,7 +15,8 @@ bool ScriptedUiServices::takeInt(int& out) {
     return true;
 }
 
-int ScriptedUiServices::messageBox(const QString& text, const QString& caption, MsgIcon icon, unsigned buttons) {
+int ScriptedUiServices::messageBox(const QString& text, const QString& caption, MsgIcon icon,
+                                   unsigned buttons) {
     m_calls << Call{QStringLiteral("messageBox"), text, caption, icon, buttons};
     int r;
     if (takeInt(r)) return r;
@@ -29,7 +31,8 @@ void ScriptedUiServices::showMessage(const QString& text) {
     takeInt(r);
 }
 
-bool ScriptedUiServices::inputQuery(const QString& caption, const QString& prompt, QString& value, bool password) {
+bool ScriptedUiServices::inputQuery(const QString& caption, const QString& prompt, QString& value,
+                                    bool password) {
     m_calls << Call{QStringLiteral("inputQuery"), prompt, caption, MsgIcon::None, 0};
     if (!m_answers.isEmpty() && m_answers.first().typeId() == QMetaType::QString) {
         QString v = m_answers.takeFirst().toString();
@@ -43,7 +46,8 @@ bool ScriptedUiServices::inputQuery(const QString& caption, const QString& promp
 }
 
 int ScriptedUiServices::runModal(QDialog* dialog) {
-    m_calls << Call{QStringLiteral("runModal"), dialog->objectName(), dialog->windowTitle(), MsgIcon::None, 0};
+    m_calls << Call{QStringLiteral("runModal"), dialog->objectName(), dialog->windowTitle(), MsgIcon::None,
+                    0};
     // Shown without a modal loop, so the dialog's show handling runs as for the user.
     dialog->show();
     int r = mrCancel;

@@ -39,7 +39,9 @@ public:
     }
 };
 
-inline void ExecSqlite(const QString& path, const char* sql) { testsupport::ExecSqlite(path, QString::fromUtf8(sql)); }
+inline void ExecSqlite(const QString& path, const char* sql) {
+    testsupport::ExecSqlite(path, QString::fromUtf8(sql));
+}
 
 // The scripted user, also keeping the texts of the framework's message dialog (ShowInfo,
 // ConfirmYesNo), which it confirms without taking a scripted modal answer.

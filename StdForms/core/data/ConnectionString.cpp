@@ -4,13 +4,15 @@ ConnItems ParseConnectionString(const QString& text) {
     ConnItems items;
     qsizetype i = 0, n = text.size();
     while (i < n) {
-        while (i < n && (text[i] == u';' || text[i].isSpace())) ++i;
+        while (i < n && (text[i] == u';' || text[i].isSpace()))
+            ++i;
         if (i >= n) break;
         qsizetype eq = text.indexOf(u'=', i);
         if (eq < 0) break;
         QString key = text.mid(i, eq - i).trimmed();
         i = eq + 1;
-        while (i < n && text[i] == u' ') ++i;
+        while (i < n && text[i] == u' ')
+            ++i;
         QString value;
         if (i < n && text[i] == u'{') {
             ++i;
@@ -26,7 +28,8 @@ ConnItems ParseConnectionString(const QString& text) {
                 }
                 value += text[i++];
             }
-            while (i < n && text[i] != u';') ++i;
+            while (i < n && text[i] != u';')
+                ++i;
         } else {
             qsizetype semi = text.indexOf(u';', i);
             if (semi < 0) semi = n;
@@ -54,7 +57,8 @@ QString ConnQuote(const QString& value) {
 
 QString JoinConnectionString(const ConnItems& items) {
     QString out;
-    for (const auto& [k, v] : items) out += k + u'=' + ConnQuote(v) + u';';
+    for (const auto& [k, v] : items)
+        out += k + u'=' + ConnQuote(v) + u';';
     return out;
 }
 

@@ -24,7 +24,8 @@ DbFieldType FieldTypeFromDeclared(const QString& declared, int* size, int* preci
     if (t.isEmpty()) return DbFieldType::Unknown;
     auto has = [&](const char* s) { return t.contains(QLatin1String(s)); };
     if (has("COUNTER") || has("AUTOINCREMENT") || has("IDENTITY")) return DbFieldType::AutoInc;
-    if (t == QLatin1String("BIT") || has("BOOL") || t == QLatin1String("YESNO") || t == QLatin1String("LOGICAL"))
+    if (t == QLatin1String("BIT") || has("BOOL") || t == QLatin1String("YESNO") ||
+        t == QLatin1String("LOGICAL"))
         return DbFieldType::Boolean;
     if (has("INT")) {
         if (has("BIGINT") || has("INT8") || has("LONGLONG")) return DbFieldType::Largeint;
@@ -44,12 +45,13 @@ DbFieldType FieldTypeFromDeclared(const QString& declared, int* size, int* preci
     if (has("REAL") || has("FLOA") || has("DOUB")) return DbFieldType::Float;
     if (has("GRAPHIC") || has("PICTURE") || has("OLEOBJECT")) return DbFieldType::Graphic;
     if (has("BLOB") || has("IMAGE") || has("BINARY")) return DbFieldType::Blob;
-    if (has("NTEXT") || has("CLOB") || has("MEMO") || has("LONGTEXT") || (t == QLatin1String("TEXT") && !hasSize) ||
-        has("LONGCHAR"))
+    if (has("NTEXT") || has("CLOB") || has("MEMO") || has("LONGTEXT") ||
+        (t == QLatin1String("TEXT") && !hasSize) || has("LONGCHAR"))
         return DbFieldType::Memo;
     if (has("CHAR") || has("TEXT") || has("STRING")) {
         if (size) *size = hasSize ? n1 : 255;
-        return (t.startsWith(u'N') || has("WCHAR") || has("WIDE")) ? DbFieldType::WideString : DbFieldType::String;
+        return (t.startsWith(u'N') || has("WCHAR") || has("WIDE")) ? DbFieldType::WideString
+                                                                   : DbFieldType::String;
     }
     return DbFieldType::Unknown;
 }

@@ -35,7 +35,7 @@ struct DbColumn {
     QString name;
     QString declaredType; // as declared (SQLite) or the driver's type name (ODBC)
     DbFieldType type = DbFieldType::Unknown;
-    int size = 0;  // characters of a text column, scale of a decimal one
+    int size = 0; // characters of a text column, scale of a decimal one
     int precision = 0;
     bool notNull = false;
     bool primaryKey = false;
@@ -62,11 +62,14 @@ enum class DbErrorKind { Connection, Timeout, Busy, Constraint, Syntax, Conversi
 class EDatabaseError : public EUserError {
 public:
     EDatabaseError(DbErrorKind kind, QString sqlState, int nativeCode, QString message)
-        : EUserError(std::move(message)), m_kind(kind), m_sqlState(std::move(sqlState)), m_native(nativeCode) {}
+        : EUserError(std::move(message)), m_kind(kind), m_sqlState(std::move(sqlState)),
+          m_native(nativeCode) {}
     DbErrorKind kind() const { return m_kind; }
     const QString& sqlState() const { return m_sqlState; }
     int nativeCode() const { return m_native; }
-    bool isConnectionError() const { return m_kind == DbErrorKind::Connection || m_sqlState.startsWith(QLatin1String("08")); }
+    bool isConnectionError() const {
+        return m_kind == DbErrorKind::Connection || m_sqlState.startsWith(QLatin1String("08"));
+    }
 
 private:
     DbErrorKind m_kind;

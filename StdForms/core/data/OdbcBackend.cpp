@@ -46,38 +46,53 @@ void check(SQLRETURN r, SQLSMALLINT type, SQLHANDLE h, const char* what) {
     if (r == SQL_ERROR || r == SQL_INVALID_HANDLE) raiseDiag(type, h, what);
 }
 
-DbFieldType typeFromSql(SQLSMALLINT t, const QString& typeName, SQLULEN size, SQLSMALLINT scale, bool autoInc) {
+DbFieldType typeFromSql(SQLSMALLINT t, const QString& typeName, SQLULEN size, SQLSMALLINT scale,
+                        bool autoInc) {
     QString tn = typeName.toLower();
     switch (t) {
     case SQL_CHAR:
-    case SQL_VARCHAR: return DbFieldType::String;
+    case SQL_VARCHAR:
+        return DbFieldType::String;
     case SQL_WCHAR:
-    case SQL_WVARCHAR: return DbFieldType::WideString;
+    case SQL_WVARCHAR:
+        return DbFieldType::WideString;
     case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR: return DbFieldType::Memo;
+    case SQL_WLONGVARCHAR:
+        return DbFieldType::Memo;
     case SQL_TINYINT:
-    case SQL_SMALLINT: return autoInc ? DbFieldType::AutoInc : DbFieldType::Smallint;
-    case SQL_INTEGER: return autoInc ? DbFieldType::AutoInc : DbFieldType::Integer;
-    case SQL_BIGINT: return autoInc ? DbFieldType::AutoInc : DbFieldType::Largeint;
+    case SQL_SMALLINT:
+        return autoInc ? DbFieldType::AutoInc : DbFieldType::Smallint;
+    case SQL_INTEGER:
+        return autoInc ? DbFieldType::AutoInc : DbFieldType::Integer;
+    case SQL_BIGINT:
+        return autoInc ? DbFieldType::AutoInc : DbFieldType::Largeint;
     case SQL_REAL:
     case SQL_FLOAT:
-    case SQL_DOUBLE: return DbFieldType::Float;
+    case SQL_DOUBLE:
+        return DbFieldType::Float;
     case SQL_DECIMAL:
     case SQL_NUMERIC:
         if (tn.contains(QLatin1String("money"))) return DbFieldType::Currency;
         if (autoInc && scale == 0) return DbFieldType::AutoInc;
         return DbFieldType::BCD;
-    case SQL_BIT: return DbFieldType::Boolean;
+    case SQL_BIT:
+        return DbFieldType::Boolean;
     case SQL_TYPE_DATE:
-    case SQL_DATE: return DbFieldType::Date;
+    case SQL_DATE:
+        return DbFieldType::Date;
     case SQL_TYPE_TIME:
-    case SQL_TIME: return DbFieldType::Time;
+    case SQL_TIME:
+        return DbFieldType::Time;
     case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP: return DbFieldType::DateTime;
+    case SQL_TIMESTAMP:
+        return DbFieldType::DateTime;
     case SQL_BINARY:
-    case SQL_VARBINARY: return DbFieldType::Blob;
-    case SQL_LONGVARBINARY: return tn.contains(QLatin1String("image")) ? DbFieldType::Graphic : DbFieldType::Blob;
-    default: return DbFieldType::Unknown;
+    case SQL_VARBINARY:
+        return DbFieldType::Blob;
+    case SQL_LONGVARBINARY:
+        return tn.contains(QLatin1String("image")) ? DbFieldType::Graphic : DbFieldType::Blob;
+    default:
+        return DbFieldType::Unknown;
     }
 }
 
@@ -87,8 +102,8 @@ QVector<DbColumn> describeResult(SQLHSTMT st, SQLSMALLINT n) {
         SQLCHAR name[512];
         SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
         SQLULEN size = 0;
-        check(SQLDescribeCol(st, c, name, sizeof name, &nameLen, &type, &size, &scale, &nullable), SQL_HANDLE_STMT, st,
-              "SQLDescribeCol");
+        check(SQLDescribeCol(st, c, name, sizeof name, &nameLen, &type, &size, &scale, &nullable),
+              SQL_HANDLE_STMT, st, "SQLDescribeCol");
         SQLLEN autoInc = 0;
         SQLColAttribute(st, c, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoInc);
         SQLCHAR buf[256];
@@ -127,7 +142,8 @@ QByteArray getLong(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT ctype, bool* isNull)
             *isNull = true;
             return {};
         }
-        qsizetype chunk = (ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf)) ? qsizetype(sizeof buf) : qsizetype(ind);
+        qsizetype chunk =
+            (ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf)) ? qsizetype(sizeof buf) : qsizetype(ind);
         if (ctype == SQL_C_CHAR && chunk == qsizetype(sizeof buf)) chunk -= 1; // terminator
         out.append(buf, chunk);
         if (r == SQL_SUCCESS) break;
@@ -165,7 +181,8 @@ QVariant readValue(SQLHSTMT st, int col, DbFieldType type) {
     case DbFieldType::Time: {
         SQL_TIMESTAMP_STRUCT ts;
         std::memset(&ts, 0, sizeof ts);
-        check(SQLGetData(st, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), SQL_HANDLE_STMT, st, "SQLGetData");
+        check(SQLGetData(st, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), SQL_HANDLE_STMT, st,
+              "SQLGetData");
         if (ind == SQL_NULL_DATA) return {};
         QTime t(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000));
         if (type == DbFieldType::Time) return QVariant(t);
@@ -224,7 +241,8 @@ void bindParam(SQLHSTMT st, int i, const QVariant& v, ParamBuffers& pb) {
         }
         case QMetaType::QDate:
         case QMetaType::QDateTime: {
-            QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            QDateTime dt =
+                v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
             SQL_TIMESTAMP_STRUCT& ts = pb.stamps.emplace_back();
             std::memset(&ts, 0, sizeof ts);
             ts.year = SQLSMALLINT(dt.date().year());
@@ -233,21 +251,22 @@ void bindParam(SQLHSTMT st, int i, const QVariant& v, ParamBuffers& pb) {
             ts.hour = SQLUSMALLINT(dt.time().hour());
             ts.minute = SQLUSMALLINT(dt.time().minute());
             ts.second = SQLUSMALLINT(dt.time().second());
-            r = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &ts, 0, &ind);
+            r = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &ts,
+                                 0, &ind);
             break;
         }
         case QMetaType::QByteArray: {
             QByteArray& b = pb.bytes.emplace_back(v.toByteArray());
             ind = b.size();
-            r = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(qMax<qsizetype>(1, b.size())),
-                                 0, b.data(), b.size(), &ind);
+            r = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                 SQLULEN(qMax<qsizetype>(1, b.size())), 0, b.data(), b.size(), &ind);
             break;
         }
         default: {
             QByteArray& b = pb.bytes.emplace_back(v.toString().toUtf8());
             ind = b.size();
-            r = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(qMax<qsizetype>(1, b.size())), 0,
-                                 b.data(), b.size(), &ind);
+            r = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                 SQLULEN(qMax<qsizetype>(1, b.size())), 0, b.data(), b.size(), &ind);
         }
         }
     }
@@ -271,8 +290,10 @@ public:
         SQLFreeStmt(m_st, SQL_CLOSE);
         SQLFreeStmt(m_st, SQL_RESET_PARAMS);
         m_buffers = ParamBuffers();
-        for (int i = 0; i < m_params.size(); ++i) bindParam(m_st, i, m_params[i], m_buffers);
-        SQLSetStmtAttr(m_st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(m_be->commandTimeout())), 0);
+        for (int i = 0; i < m_params.size(); ++i)
+            bindParam(m_st, i, m_params[i], m_buffers);
+        SQLSetStmtAttr(m_st, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(SQLULEN(m_be->commandTimeout())), 0);
         SQLRETURN r = SQLExecute(m_st);
         if (r != SQL_NO_DATA) check(r, SQL_HANDLE_STMT, m_st, "SQLExecute");
         describe();
@@ -284,7 +305,8 @@ public:
         check(r, SQL_HANDLE_STMT, m_st, "SQLFetch");
         // Values are read in column order, as SQLGetData requires.
         m_row.resize(m_cols.size());
-        for (int c = 0; c < m_cols.size(); ++c) m_row[c] = readValue(m_st, c, m_cols[c].type);
+        for (int c = 0; c < m_cols.size(); ++c)
+            m_row[c] = readValue(m_st, c, m_cols[c].type);
         return true;
     }
     QVariant value(int column) const override { return m_row.value(column); }
@@ -321,23 +343,27 @@ private:
 } // namespace
 
 OdbcBackend::OdbcBackend(bool sqlServer) : m_sqlServer(sqlServer) {}
-OdbcBackend::~OdbcBackend() { close(); }
+OdbcBackend::~OdbcBackend() {
+    close();
+}
 
 void OdbcBackend::open(const QString& connectionString, int loginTimeoutSeconds) {
     close();
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), 0, QStringLiteral("ODBC ortamı kurulamadı."));
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), 0,
+                             QStringLiteral("ODBC ortamı kurulamadı."));
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
     if (loginTimeoutSeconds > 0)
-        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(loginTimeoutSeconds)), 0);
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(SQLULEN(loginTimeoutSeconds)), 0);
     QByteArray cs = connectionString.toUtf8();
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    SQLRETURN r = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()), SQLSMALLINT(cs.size()), out,
-                                   sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+    SQLRETURN r = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()),
+                                   SQLSMALLINT(cs.size()), out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
     // The connection string holds the password: wipe our copy.
     cs.fill('\0');
     std::memset(out, 0, sizeof out);
@@ -348,7 +374,9 @@ void OdbcBackend::open(const QString& connectionString, int loginTimeoutSeconds)
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
             SQLFreeHandle(SQL_HANDLE_ENV, env);
             // Any failure to connect is a connection error, whatever the driver's state says.
-            throw EDatabaseError(DbErrorKind::Connection, e.sqlState().startsWith(QLatin1String("08")) ? e.sqlState() : QStringLiteral("08001"),
+            throw EDatabaseError(DbErrorKind::Connection,
+                                 e.sqlState().startsWith(QLatin1String("08")) ? e.sqlState()
+                                                                              : QStringLiteral("08001"),
                                  e.nativeCode(), e.message());
         }
     }
@@ -371,7 +399,9 @@ void OdbcBackend::close() {
 }
 
 DbResult OdbcBackend::run(const QString& sql, const QVariantList& params, bool wantRows) {
-    if (!m_dbc) throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0, QStringLiteral("Bağlantı kapalı."));
+    if (!m_dbc)
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
+                             QStringLiteral("Bağlantı kapalı."));
     SQLHSTMT st = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle");
     struct Free {
@@ -380,7 +410,8 @@ DbResult OdbcBackend::run(const QString& sql, const QVariantList& params, bool w
     } fr{st};
     SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(m_commandTimeout)), 0);
     ParamBuffers pb;
-    for (int i = 0; i < params.size(); ++i) bindParam(st, i, params[i], pb);
+    for (int i = 0; i < params.size(); ++i)
+        bindParam(st, i, params[i], pb);
     QByteArray q = sql.toUtf8();
     SQLRETURN r = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(q.data()), SQLINTEGER(q.size()));
     DbResult result;
@@ -401,7 +432,8 @@ DbResult OdbcBackend::run(const QString& sql, const QVariantList& params, bool w
                 SQLRETURN f = SQLFetch(st);
                 if (f == SQL_NO_DATA) break;
                 check(f, SQL_HANDLE_STMT, st, "SQLFetch");
-                for (int c = 0; c < n; ++c) result.cells.push_back(readValue(st, c, result.columns[c].type));
+                for (int c = 0; c < n; ++c)
+                    result.cells.push_back(readValue(st, c, result.columns[c].type));
             }
         } else if (n == 0) {
             SQLLEN rc = -1;
@@ -416,7 +448,9 @@ DbResult OdbcBackend::run(const QString& sql, const QVariantList& params, bool w
 }
 
 std::unique_ptr<DbStatement> OdbcBackend::prepare(const QString& sql) {
-    if (!m_dbc) throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0, QStringLiteral("Bağlantı kapalı."));
+    if (!m_dbc)
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
+                             QStringLiteral("Bağlantı kapalı."));
     SQLHSTMT st = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle");
     QByteArray q = sql.toUtf8();

@@ -21,12 +21,18 @@ namespace {
 class MsSql : public SqlDialect {
 public:
     bool isSqlServer() const override { return true; }
-    QString isNull(const QString& e, const QString& a) const override { return "ISNULL(" + e + "," + a + ")"; }
+    QString isNull(const QString& e, const QString& a) const override {
+        return "ISNULL(" + e + "," + a + ")";
+    }
     QString top(const QString& n) const override { return n.isEmpty() ? QString() : "TOP " + n + " "; }
     QString limit(const QString&) const override { return {}; }
     QString concat(const QStringList& parts) const override { return parts.join(QLatin1String("+")); }
-    QString dateLiteral(const QDate& d) const override { return u'\'' + d.toString(QStringLiteral("MM.dd.yyyy")) + u'\''; }
-    QString timeLiteral(const QTime& t) const override { return u'\'' + t.toString(QStringLiteral("HH:mm:ss")) + u'\''; }
+    QString dateLiteral(const QDate& d) const override {
+        return u'\'' + d.toString(QStringLiteral("MM.dd.yyyy")) + u'\'';
+    }
+    QString timeLiteral(const QTime& t) const override {
+        return u'\'' + t.toString(QStringLiteral("HH:mm:ss")) + u'\'';
+    }
     QString dateTimeLiteral(const QDateTime& dt) const override {
         return u'\'' + dt.toString(QStringLiteral("MM.dd.yyyy HH:mm:ss")) + u'\'';
     }
@@ -38,7 +44,8 @@ public:
         return "SELECT name FROM sysobjects WHERE name = " + QuoteSql(v) + " AND xtype = 'V'";
     }
     QString columnExistsSql(const QString& t, const QString& c) const override {
-        return "SELECT name FROM syscolumns WHERE id = OBJECT_ID(" + QuoteSql(t) + ") AND name = " + QuoteSql(c);
+        return "SELECT name FROM syscolumns WHERE id = OBJECT_ID(" + QuoteSql(t) +
+               ") AND name = " + QuoteSql(c);
     }
     QString columnsSql(const QString& t) const override {
         return "SELECT name FROM syscolumns WHERE id = OBJECT_ID(" + QuoteSql(t) + ") ORDER BY colid";
@@ -49,25 +56,32 @@ public:
 class Lite : public SqlDialect {
 public:
     bool isSqlServer() const override { return false; }
-    QString isNull(const QString& e, const QString& a) const override { return "IFNULL(" + e + "," + a + ")"; }
+    QString isNull(const QString& e, const QString& a) const override {
+        return "IFNULL(" + e + "," + a + ")";
+    }
     QString top(const QString&) const override { return {}; }
     QString limit(const QString& n) const override { return n.isEmpty() ? QString() : " LIMIT " + n; }
     QString concat(const QStringList& parts) const override { return parts.join(QLatin1String("||")); }
     QString dateLiteral(const QDate& d) const override { return u'\'' + d.toString(Qt::ISODate) + u'\''; }
-    QString timeLiteral(const QTime& t) const override { return u'\'' + t.toString(QStringLiteral("HH:mm:ss")) + u'\''; }
+    QString timeLiteral(const QTime& t) const override {
+        return u'\'' + t.toString(QStringLiteral("HH:mm:ss")) + u'\'';
+    }
     QString dateTimeLiteral(const QDateTime& dt) const override {
         if (dt.time() == QTime(0, 0)) return dateLiteral(dt.date());
         return u'\'' + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
     }
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString tableExistsSql(const QString& t) const override {
-        return "SELECT name FROM sqlite_master WHERE type = 'table' AND name = " + QuoteSql(t) + " COLLATE NOCASE";
+        return "SELECT name FROM sqlite_master WHERE type = 'table' AND name = " + QuoteSql(t) +
+               " COLLATE NOCASE";
     }
     QString viewExistsSql(const QString& v) const override {
-        return "SELECT name FROM sqlite_master WHERE type = 'view' AND name = " + QuoteSql(v) + " COLLATE NOCASE";
+        return "SELECT name FROM sqlite_master WHERE type = 'view' AND name = " + QuoteSql(v) +
+               " COLLATE NOCASE";
     }
     QString columnExistsSql(const QString& t, const QString& c) const override {
-        return "SELECT name FROM pragma_table_info(" + QuoteSql(t) + ") WHERE name = " + QuoteSql(c) + " COLLATE NOCASE";
+        return "SELECT name FROM pragma_table_info(" + QuoteSql(t) + ") WHERE name = " + QuoteSql(c) +
+               " COLLATE NOCASE";
     }
     QString columnsSql(const QString& t) const override {
         return "SELECT name FROM pragma_table_info(" + QuoteSql(t) + ") ORDER BY cid";
@@ -85,7 +99,9 @@ const SqlDialect& SqliteDialect() {
     static Lite d;
     return d;
 }
-const SqlDialect& DialectFor(bool sqlServer) { return sqlServer ? SqlServerDialect() : SqliteDialect(); }
+const SqlDialect& DialectFor(bool sqlServer) {
+    return sqlServer ? SqlServerDialect() : SqliteDialect();
+}
 const SqlDialect& DialectFor(const TMorvaneDB& connection) {
     return DialectFor(connection.IsSqlServerProvider());
 }

@@ -9,15 +9,19 @@ namespace {
 TMorvaneDB::BackendFactory g_factory;
 }
 
-void TMorvaneDB::SetBackendFactory(BackendFactory factory) { g_factory = std::move(factory); }
+void TMorvaneDB::SetBackendFactory(BackendFactory factory) {
+    g_factory = std::move(factory);
+}
 
 QString TMorvaneDB::OdbcConnectionString(const QString& connectionString) {
     // The SQL Server string keeps the provider's key names; ODBC wants its own.
-    static const QList<QPair<QString, QString>> rename{{QStringLiteral("User ID"), QStringLiteral("UID")},
-                                                       {QStringLiteral("Password"), QStringLiteral("PWD")},
-                                                       {QStringLiteral("Initial Catalog"), QStringLiteral("DATABASE")},
-                                                       {QStringLiteral("Data Source"), QStringLiteral("SERVER")}};
-    bool sqlServer = ConnValue(connectionString, QStringLiteral("Provider")).compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0;
+    static const QList<QPair<QString, QString>> rename{
+        {QStringLiteral("User ID"), QStringLiteral("UID")},
+        {QStringLiteral("Password"), QStringLiteral("PWD")},
+        {QStringLiteral("Initial Catalog"), QStringLiteral("DATABASE")},
+        {QStringLiteral("Data Source"), QStringLiteral("SERVER")}};
+    bool sqlServer = ConnValue(connectionString, QStringLiteral("Provider"))
+                         .compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0;
     ConnItems odbc;
     bool charset = false;
     for (auto item : ParseConnectionString(connectionString)) {
@@ -38,7 +42,9 @@ TMorvaneDB::TMorvaneDB(QObject* parent, const QString& name) : QObject(parent) {
     if (!name.isEmpty()) setObjectName(name);
 }
 
-TMorvaneDB::~TMorvaneDB() { Close(); }
+TMorvaneDB::~TMorvaneDB() {
+    Close();
+}
 
 void TMorvaneDB::setConnectionString(const QString& s) {
     if (s == m_connectionString) return;
@@ -47,12 +53,14 @@ void TMorvaneDB::setConnectionString(const QString& s) {
 }
 
 bool TMorvaneDB::IsSqlServerProvider() const {
-    return ConnValue(m_connectionString, QStringLiteral("Provider")).compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0;
+    return ConnValue(m_connectionString, QStringLiteral("Provider"))
+               .compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0;
 }
 
 bool TMorvaneDB::IsFileProvider() const {
     QString p = ConnValue(m_connectionString, QStringLiteral("Provider"));
-    return p.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive) || p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+    return p.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive) ||
+           p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
 }
 
 QString TMorvaneDB::DataSource() const {
@@ -61,7 +69,9 @@ QString TMorvaneDB::DataSource() const {
     return ds.startsWith(u'/') ? ResolvePath(ds) : AppPath(ds);
 }
 
-bool TMorvaneDB::Connected() const { return m_backend && m_backend->isOpen(); }
+bool TMorvaneDB::Connected() const {
+    return m_backend && m_backend->isOpen();
+}
 
 void TMorvaneDB::setConnected(bool on) {
     if (on)
@@ -80,7 +90,8 @@ void TMorvaneDB::Open() {
     if (BeforeConnect) BeforeConnect(*this);
     if (Connected()) return;
     if (m_connectionString.trimmed().isEmpty())
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), 0, QStringLiteral("Bağlantı bilgisi boş."));
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), 0,
+                             QStringLiteral("Bağlantı bilgisi boş."));
     std::unique_ptr<DbBackend> be = g_factory ? g_factory(*this) : nullptr;
     if (be) {
         be->open(m_connectionString, ConnectionTimeout);
@@ -108,7 +119,8 @@ void TMorvaneDB::Close() {
 void TMorvaneDB::ensureOpen() {
     if (!Connected()) Open();
     if (!Connected())
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0, QStringLiteral("Bağlantı açılamadı."));
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
+                             QStringLiteral("Bağlantı açılamadı."));
 }
 
 template <class F> auto TMorvaneDB::runHooked(const QString& sql, F&& body) {
@@ -178,4 +190,6 @@ void TMorvaneDB::RollbackTrans() {
     if (Connected()) m_backend->rollback();
 }
 
-bool TMorvaneDB::InTransaction() const { return Connected() && m_backend->inTransaction(); }
+bool TMorvaneDB::InTransaction() const {
+    return Connected() && m_backend->inTransaction();
+}

@@ -34,7 +34,8 @@ public:
 
     using ConnectHook = std::function<void(TMorvaneDB&)>;
     using WillExecuteHook = std::function<void(TMorvaneDB&, const QString& sql)>;
-    using CompleteHook = std::function<void(TMorvaneDB&, const QString& sql, qint64 rowsAffected, const EDatabaseError* error)>;
+    using CompleteHook = std::function<void(TMorvaneDB&, const QString& sql, qint64 rowsAffected,
+                                            const EDatabaseError* error)>;
     ConnectHook BeforeConnect;
     ConnectHook AfterConnect;
     WillExecuteHook WillExecute;

@@ -16,8 +16,12 @@ QString withSlash(QString d) {
 }
 } // namespace
 
-QString ApplicationTitle() { return g_title; }
-void SetApplicationTitle(const QString& title) { g_title = title; }
+QString ApplicationTitle() {
+    return g_title;
+}
+void SetApplicationTitle(const QString& title) {
+    g_title = title;
+}
 
 namespace AppHome {
 
@@ -47,20 +51,26 @@ QStringList init(const QStringList& arguments) {
     return rest;
 }
 
-void set(const QString& d) { g_home = withSlash(d); }
+void set(const QString& d) {
+    g_home = withSlash(d);
+}
 
 QString dir() {
     if (g_home.isEmpty()) {
         QString env = qEnvironmentVariable("OSTREL_HOME");
-        g_home = withSlash(!env.isEmpty() ? env
+        g_home = withSlash(!env.isEmpty()                 ? env
                            : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                           : QDir::currentPath());
     }
     return g_home;
 }
 
-QStringList programArgs() { return g_args; }
-void setProgramArgs(const QStringList& args) { g_args = args; }
+QStringList programArgs() {
+    return g_args;
+}
+void setProgramArgs(const QStringList& args) {
+    g_args = args;
+}
 
 } // namespace AppHome
 
@@ -81,8 +91,8 @@ QString ResolvePath(const QString& path) {
             if (QFileInfo::exists(exact)) {
                 next = exact;
             } else {
-                const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                                 QDir::NoDotAndDotDot);
+                const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                 QDir::System | QDir::NoDotAndDotDot);
                 QString match;
                 for (const QString& e : entries)
                     if (e.compare(part, Qt::CaseInsensitive) == 0) {
@@ -96,7 +106,8 @@ QString ResolvePath(const QString& path) {
                 }
             }
         }
-        if (next.isEmpty()) next = (cur.isEmpty() ? QString() : (cur.endsWith(u'/') ? cur : cur + u'/')) + part;
+        if (next.isEmpty())
+            next = (cur.isEmpty() ? QString() : (cur.endsWith(u'/') ? cur : cur + u'/')) + part;
         cur = next;
     }
     if (p.endsWith(u'/') && !cur.endsWith(u'/')) cur += u'/';

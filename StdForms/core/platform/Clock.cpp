@@ -7,16 +7,24 @@ const Clock* g_clock = nullptr;
 const QDate kSerialEpoch(1899, 12, 30);
 } // namespace
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
 const Clock& AppClock() {
     static SystemClock sys;
     return g_clock ? *g_clock : sys;
 }
 
-void SetAppClock(const Clock* clock) { g_clock = clock; }
-QDateTime ClockNow() { return AppClock().now(); }
-QDate ClockToday() { return AppClock().now().date(); }
+void SetAppClock(const Clock* clock) {
+    g_clock = clock;
+}
+QDateTime ClockNow() {
+    return AppClock().now();
+}
+QDate ClockToday() {
+    return AppClock().now().date();
+}
 
 double DateTimeToSerial(const QDateTime& dt) {
     double days = double(kSerialEpoch.daysTo(dt.date()));

@@ -3,7 +3,9 @@
 #include "AppHome.h"
 #include "UiServices.h"
 
-void Abort() { throw EAbort(); }
+void Abort() {
+    throw EAbort();
+}
 
 QString ExceptionMessage(const std::exception& e) {
     if (auto u = dynamic_cast<const EUserError*>(&e)) return u->message();

@@ -10,18 +10,25 @@
 #include <QStringDecoder>
 
 namespace {
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString unquote(const QString& v) {
-    if (v.size() >= 2 && ((v.startsWith(u'"') && v.endsWith(u'"')) || (v.startsWith(u'\'') && v.endsWith(u'\''))))
+    if (v.size() >= 2 &&
+        ((v.startsWith(u'"') && v.endsWith(u'"')) || (v.startsWith(u'\'') && v.endsWith(u'\''))))
         return v.mid(1, v.size() - 2);
     return v;
 }
 } // namespace
 
-IniFile::IniFile(const QString& path) : m_path(ResolvePath(path)) { reload(); }
+IniFile::IniFile(const QString& path) : m_path(ResolvePath(path)) {
+    reload();
+}
 
-bool IniFile::exists() const { return QFileInfo::exists(m_path); }
+bool IniFile::exists() const {
+    return QFileInfo::exists(m_path);
+}
 
 bool IniFile::reload() {
     m_lines.clear();
@@ -74,7 +81,8 @@ int IniFile::findSection(const QString& section) const {
 
 int IniFile::sectionEnd(int sectionLine) const {
     int i = sectionLine + 1;
-    while (i < m_lines.size() && m_lines[i].kind != Line::Section) ++i;
+    while (i < m_lines.size() && m_lines[i].kind != Line::Section)
+        ++i;
     return i;
 }
 
@@ -87,7 +95,9 @@ int IniFile::findKey(int sectionLine, const QString& key) const {
     return -1;
 }
 
-bool IniFile::containsSection(const QString& section) const { return findSection(section) >= 0; }
+bool IniFile::containsSection(const QString& section) const {
+    return findSection(section) >= 0;
+}
 
 bool IniFile::contains(const QString& section, const QString& key) const {
     return findKey(findSection(section), key) >= 0;
@@ -143,7 +153,8 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     // After the last non-blank line of the section.
     int end = sectionEnd(sl);
     int at = end;
-    while (at - 1 > sl && m_lines[at - 1].kind == Line::Other && m_lines[at - 1].raw.trimmed().isEmpty()) --at;
+    while (at - 1 > sl && m_lines[at - 1].kind == Line::Other && m_lines[at - 1].raw.trimmed().isEmpty())
+        --at;
     Line kv;
     kv.kind = Line::Key;
     kv.name = k;
@@ -171,9 +182,15 @@ bool IniFile::save() {
     QString text;
     for (const Line& l : m_lines) {
         switch (l.kind) {
-        case Line::Section: text += u'[' + l.name + u']'; break;
-        case Line::Key: text += l.name + u'=' + l.value; break;
-        case Line::Other: text += l.raw; break;
+        case Line::Section:
+            text += u'[' + l.name + u']';
+            break;
+        case Line::Key:
+            text += l.name + u'=' + l.value;
+            break;
+        case Line::Other:
+            text += l.raw;
+            break;
         }
         text += QLatin1String("\r\n");
     }

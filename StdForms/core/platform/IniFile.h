@@ -39,7 +39,10 @@ public:
     Encoding encoding() const { return m_encoding; }
     void setEncoding(Encoding e) { m_encoding = e; }
     // Permissions given to the file when it is written (for files holding secrets).
-    void setFileMode(QFileDevice::Permissions p) { m_mode = p; m_hasMode = true; }
+    void setFileMode(QFileDevice::Permissions p) {
+        m_mode = p;
+        m_hasMode = true;
+    }
 
     // A value as it can stand on one INI line.
     static QString oneLine(const QString& value);

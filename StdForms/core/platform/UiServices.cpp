@@ -28,5 +28,9 @@ UiServices& Ui() {
     return g_ui ? *g_ui : headless;
 }
 
-UiServices* CurrentUi() { return g_ui; }
-void SetUi(UiServices* ui) { g_ui = ui; }
+UiServices* CurrentUi() {
+    return g_ui;
+}
+void SetUi(UiServices* ui) {
+    g_ui = ui;
+}

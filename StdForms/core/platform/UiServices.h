@@ -5,16 +5,34 @@
 class QDialog;
 
 // Delphi modal results, kept because callers test them.
-enum ModalResultCode { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-                       mrYes = 6, mrNo = 7, mrAll = 8, mrChosen = 99 };
+enum ModalResultCode {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrChosen = 99
+};
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
 // Button sets of a message box, as flags.
-enum MsgButtons : unsigned { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbAbort = 16, mbRetry = 32,
-                             mbIgnore = 64,
-                             mbOKCancel = mbOK | mbCancel, mbYesNo = mbYes | mbNo,
-                             mbYesNoCancel = mbYes | mbNo | mbCancel };
+enum MsgButtons : unsigned {
+    mbOK = 1,
+    mbCancel = 2,
+    mbYes = 4,
+    mbNo = 8,
+    mbAbort = 16,
+    mbRetry = 32,
+    mbIgnore = 64,
+    mbOKCancel = mbOK | mbCancel,
+    mbYesNo = mbYes | mbNo,
+    mbYesNoCancel = mbYes | mbNo | mbCancel
+};
 
 // A font as the font dialog hands it over.
 struct FontChoice {

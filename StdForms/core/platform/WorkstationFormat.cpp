@@ -8,9 +8,13 @@ WorkstationFormat& Workstation() {
     return f;
 }
 
-QString WorkstationFormat::dateText(const QDate& d) const { return d.toString(shortDateFormat); }
+QString WorkstationFormat::dateText(const QDate& d) const {
+    return d.toString(shortDateFormat);
+}
 
-QString WorkstationFormat::timeText(const QTime& t) const { return t.toString(longTimeFormat); }
+QString WorkstationFormat::timeText(const QTime& t) const {
+    return t.toString(longTimeFormat);
+}
 
 QString WorkstationFormat::dateTimeText(const QDateTime& dt) const {
     if (dt.time() == QTime(0, 0)) return dateText(dt.date());
@@ -28,13 +32,15 @@ QString WorkstationFormat::floatText(double value, int significant) const {
     QString mant = e < 0 ? s : s.left(e);
     QString exp = e < 0 ? QString() : s.mid(e);
     if (mant.contains(u'.')) {
-        while (mant.endsWith(u'0')) mant.chop(1);
+        while (mant.endsWith(u'0'))
+            mant.chop(1);
         if (mant.endsWith(u'.')) mant.chop(1);
     }
     if (!exp.isEmpty()) {
         QChar sign = exp.size() > 1 ? exp[1] : u'+';
         QString digits = exp.mid(2);
-        while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
+        while (digits.size() > 1 && digits.startsWith(u'0'))
+            digits.remove(0, 1);
         exp = QStringLiteral("E") + sign + digits;
     }
     mant.replace(u'.', decimalSeparator);
