@@ -131,7 +131,7 @@ void TextReportFormat::headerSlotCodes() {
     QFETCH(bool, right);
     QFETCH(bool, centred);
     QFETCH(int, decimals);
-    const HeaderSlotSpec s = TextReportTemplate::ParseHeaderSlot(slot);
+    const HeaderSlotCodes s = TextReportTemplate::ParseHeaderSlot(slot);
     QCOMPARE(s.name, name);
     QCOMPARE(s.rightAligned, right);
     QCOMPARE(s.centred, centred);
@@ -168,7 +168,7 @@ void TextReportFormat::detailSlotCodes() {
     QFETCH(int, decimals);
     QFETCH(bool, totalled);
     QFETCH(int, totalDecimals);
-    const DetailSlotSpec s = TextReportTemplate::ParseDetailSlot(slot);
+    const DetailSlotCodes s = TextReportTemplate::ParseDetailSlot(slot);
     if (!s.computed) QCOMPARE(s.name, name);
     QCOMPARE(s.decimals, decimals);
     QCOMPARE(s.totalled, totalled);

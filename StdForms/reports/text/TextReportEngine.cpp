@@ -201,8 +201,8 @@ QString TextReportEngine::layoutCell(QString value, qsizetype width, bool right,
     return value;
 }
 
-QString TextReportEngine::headerValue(const HeaderSlotSpec& spec) {
-    const QString& name = spec.name;
+QString TextReportEngine::headerValue(const HeaderSlotCodes& codes) {
+    const QString& name = codes.name;
     if (name == QLatin1String("PYETKILI")) return m_ctx.userCode();
     if (name == QLatin1String("GTARIH")) return m_fmt.dateText(ClockToday());
     if (name == QLatin1String("BUGUN")) return m_fmt.dateText(m_ctx.programDate());
@@ -220,32 +220,32 @@ QString TextReportEngine::headerValue(const HeaderSlotSpec& spec) {
         const int field = requireInt(digits);
         if (!m_header || field < 0 || field >= m_header->fieldCount())
             throw EUserError(QStringLiteral("List index out of bounds (%1)").arg(field));
-        return headerFieldText(spec, field, false);
+        return headerFieldText(codes, field, false);
     }
     const int field = m_header ? m_header->fieldIndex(name) : -1;
     if (field < 0) return QStringLiteral("UNDEFINED");
     try {
-        return headerFieldText(spec, field, true);
+        return headerFieldText(codes, field, true);
     } catch (const std::exception&) {
         return QStringLiteral("UNDEFINED");
     }
 }
 
-QString TextReportEngine::headerFieldText(const HeaderSlotSpec& spec, int field, bool byName) {
+QString TextReportEngine::headerFieldText(const HeaderSlotCodes& codes, int field, bool byName) {
     const DbFieldType type = m_header->fieldType(field);
-    if (spec.amountInWords) return m_ctx.amountInWords(m_header->number(field));
+    if (codes.amountInWords) return m_ctx.amountInWords(m_header->number(field));
     if (isHeaderNumeric(type)) {
         if (m_header->isNull(field)) return QString();
         double v = m_header->number(field);
-        if (spec.multiply) v *= 1000000.0;
-        if (spec.divide) v /= 1000000.0;
-        int decimals = spec.decimals;
+        if (codes.multiply) v *= 1000000.0;
+        if (codes.divide) v /= 1000000.0;
+        int decimals = codes.decimals;
         if (type == DbFieldType::Currency && decimals == 0) decimals = 2;
         return m_fmt.numberText(v, decimals);
     }
     QString text = m_header->text(field);
     // A time of day from a field whose name says so; numbers keep their own text.
-    if (byName && namesClock(spec.name)) {
+    if (byName && namesClock(codes.name)) {
         if (isClockType(type)) text = clockText(m_header->value(field), text, m_fmt);
         const qsizetype colon = text.indexOf(u':');
         text = text.mid(std::max<qsizetype>(0, colon - 2), 5);
@@ -257,9 +257,10 @@ void TextReportEngine::FillHeaderLine(QString& line) {
     TextReportSlot slot;
     qsizetype from = 0;
     while (TextReportTemplate::NextSlot(line, from, slot)) {
-        const HeaderSlotSpec spec = TextReportTemplate::ParseHeaderSlot(line.mid(slot.start, slot.width));
-        const QString value = headerValue(spec);
-        line.replace(slot.start, slot.width, layoutCell(value, slot.width, spec.rightAligned, spec.centred));
+        const HeaderSlotCodes codes = TextReportTemplate::ParseHeaderSlot(line.mid(slot.start, slot.width));
+        const QString value = headerValue(codes);
+        line.replace(slot.start, slot.width,
+                     layoutCell(value, slot.width, codes.rightAligned, codes.centred));
         from = slot.start + slot.width;
     }
 }
@@ -305,9 +306,9 @@ void TextReportEngine::compileDetailLine() {
         RowSlot r;
         r.start = s.start;
         r.width = s.width;
-        r.spec = TextReportTemplate::ParseDetailSlot(m_detailLine.mid(s.start, s.width));
-        if (!r.spec.rowNumber && !r.spec.computed) {
-            const QString& name = r.spec.name;
+        r.codes = TextReportTemplate::ParseDetailSlot(m_detailLine.mid(s.start, s.width));
+        if (!r.codes.rowNumber && !r.codes.computed) {
+            const QString& name = r.codes.name;
             if (name.contains(u'.')) {
                 QString digits = name;
                 digits.remove(u'.');
@@ -404,7 +405,7 @@ void TextReportEngine::expandRow() {
     std::fill(m_rowValues.begin(), m_rowValues.end(), 0.0);
     for (size_t k = 0; k < m_slots.size(); ++k) {
         const RowSlot& rs = m_slots[k];
-        const DetailSlotSpec& sp = rs.spec;
+        const DetailSlotCodes& sp = rs.codes;
         const int slotNo = int(k) + 1;
         if (sp.group) m_hasGroup = true;
         if (sp.subgroup) m_hasSubgroup = true;
@@ -570,7 +571,7 @@ QString TextReportEngine::totalsText(const std::vector<double>& totals, bool tak
     QString text = m_detailLine;
     for (size_t k = 0; k < m_slots.size(); ++k) {
         const RowSlot& rs = m_slots[k];
-        const DetailSlotSpec& sp = rs.spec;
+        const DetailSlotCodes& sp = rs.codes;
         QString cell;
         if (sp.totalled) {
             // The tiny addend keeps a total that is a hair below a half from rounding down.

@@ -46,7 +46,7 @@ private:
     struct RowSlot {
         qsizetype start = 0;
         qsizetype width = 0;
-        DetailSlotSpec spec;
+        DetailSlotCodes codes;
         int field = -1;
         bool missing = false;
         bool numeric = false;
@@ -57,8 +57,8 @@ private:
     void startRun(const QString& templateName, TextReportData* headerData, TextReportData* detailData);
     void runLines();
     void takeQuery();
-    QString headerValue(const HeaderSlotSpec& spec);
-    QString headerFieldText(const HeaderSlotSpec& spec, int field, bool byName);
+    QString headerValue(const HeaderSlotCodes& codes);
+    QString headerFieldText(const HeaderSlotCodes& codes, int field, bool byName);
     void compileDetailLine();
     void readRowSettings();
     void expandRows();

@@ -197,96 +197,96 @@ QList<TextReportSlot> TextReportTemplate::Slots(const QString& line) {
     return out;
 }
 
-HeaderSlotSpec TextReportTemplate::ParseHeaderSlot(const QString& slotText) {
-    HeaderSlotSpec spec;
-    QString s = openSlot(slotText, spec.multiply, spec.divide);
+HeaderSlotCodes TextReportTemplate::ParseHeaderSlot(const QString& slotText) {
+    HeaderSlotCodes codes;
+    QString s = openSlot(slotText, codes.multiply, codes.divide);
     // Codes are read only inside the brackets: "[]" has none.
     const qsizetype inner = slotText.size() - 1;
     auto code = [&](qsizetype i) { return i < inner ? at(s, i) : QChar(); };
     if (code(1) == u'%') {
-        spec.amountInWords = true;
+        codes.amountInWords = true;
         s[1] = u' ';
     }
     const QChar first = code(1);
     if (first == u'$' || first == u'>' || first == u'~' || first == EuroCode) {
-        spec.rightAligned = true;
-        spec.decimals = 0;
+        codes.rightAligned = true;
+        codes.decimals = 0;
         if (first == u'~') {
             // The character after "~" is the decimals digit whatever it is.
             const QChar d = code(2);
-            spec.decimals = isDigit(d) ? d.unicode() - u'0' : 2;
+            codes.decimals = isDigit(d) ? d.unicode() - u'0' : 2;
             if (d != QChar()) s[2] = u' ';
         } else if (first != u'>') {
-            spec.decimals = 2;
+            codes.decimals = 2;
         }
         s[1] = u' ';
     } else if (first == u':') {
-        spec.centred = true;
+        codes.centred = true;
         s[1] = u' ';
     }
-    spec.name = slotName(s);
-    return spec;
+    codes.name = slotName(s);
+    return codes;
 }
 
-DetailSlotSpec TextReportTemplate::ParseDetailSlot(const QString& slotText) {
-    DetailSlotSpec spec;
-    QString s = openSlot(slotText, spec.multiply, spec.divide);
+DetailSlotCodes TextReportTemplate::ParseDetailSlot(const QString& slotText) {
+    DetailSlotCodes codes;
+    QString s = openSlot(slotText, codes.multiply, codes.divide);
     const qsizetype inner = slotText.size() - 1;
     auto code = [&](qsizetype i) { return i < inner ? at(s, i) : QChar(); };
-    spec.firstCode = code(1);
+    codes.firstCode = code(1);
 
-    spec.rowNumber = code(2) == u'#';
+    codes.rowNumber = code(2) == u'#';
     if (code(1) == u'^') {
-        spec.group = true;
+        codes.group = true;
         s[1] = u' ';
     } else if (code(1) == u'_') {
-        spec.subgroup = true;
+        codes.subgroup = true;
         s[1] = u' ';
     }
     if (code(2) == u'&') {
-        spec.computed = true;
-        spec.running = code(3) == u'&';
-        const qsizetype k = spec.running ? 4 : 3;
-        spec.left = slotNumber(s.mid(k, 2), spec.formulaError);
-        spec.op = at(s, k + 2);
-        spec.right = slotNumber(s.mid(k + 3, 2), spec.formulaError);
-        spec.balance = s.contains(QLatin1String("BA"));
+        codes.computed = true;
+        codes.running = code(3) == u'&';
+        const qsizetype k = codes.running ? 4 : 3;
+        codes.left = slotNumber(s.mid(k, 2), codes.formulaError);
+        codes.op = at(s, k + 2);
+        codes.right = slotNumber(s.mid(k + 3, 2), codes.formulaError);
+        codes.balance = s.contains(QLatin1String("BA"));
     }
 
-    spec.decimals = 0;
+    codes.decimals = 0;
     if (code(1) == u'~') {
         if (isDigit(code(2))) {
-            spec.decimals = code(2).unicode() - u'0';
+            codes.decimals = code(2).unicode() - u'0';
             s[2] = u' ';
         }
         s[1] = u'+';
     }
-    if (spec.computed) spec.decimals = 2;
+    if (codes.computed) codes.decimals = 2;
     if (code(1) == u'|') {
         if (isDigit(code(2))) {
-            spec.decimals = code(2).unicode() - u'0';
+            codes.decimals = code(2).unicode() - u'0';
             s[2] = u' ';
         }
         s[1] = u'>';
     }
     const QChar first = code(1);
-    if (first == u'$' || first == EuroCode) spec.decimals = 2;
+    if (first == u'$' || first == EuroCode) codes.decimals = 2;
     if (first == u'$' || first == u'+' || first == u'>' || first == EuroCode) {
-        spec.rightAligned = true;
+        codes.rightAligned = true;
         s[1] = u' ';
     } else if (first == u':') {
-        spec.centred = true;
+        codes.centred = true;
         s[1] = u' ';
     }
-    spec.name = slotName(s);
+    codes.name = slotName(s);
 
-    const QChar w = spec.firstCode;
-    spec.totalled = w == u'+' || w == u'~' || w == u'$' || w == EuroCode;
+    const QChar w = codes.firstCode;
+    codes.totalled = w == u'+' || w == u'~' || w == u'$' || w == EuroCode;
     if (w == u'~')
-        spec.totalDecimals = isDigit(at(slotText, 2)) ? at(slotText, 2).unicode() - u'0' : 2;
-    else if (w == u'$' || w == EuroCode || (spec.computed && spec.balance))
-        spec.totalDecimals = 2;
-    return spec;
+        codes.totalDecimals = isDigit(at(slotText, 2)) ? at(slotText, 2).unicode() - u'0' : 2;
+    else if (w == u'$' || w == EuroCode || (codes.computed && codes.balance))
+        codes.totalDecimals = 2;
+    return codes;
 }
 
 QStringList TextReportTemplate::detailFieldNames() const {
@@ -296,9 +296,9 @@ QStringList TextReportTemplate::detailFieldNames() const {
     QString line = lines[d];
     line.truncate(line.indexOf(u'}') + 1);
     for (const TextReportSlot& s : Slots(line)) {
-        const DetailSlotSpec spec = ParseDetailSlot(line.mid(s.start, s.width));
-        if (spec.rowNumber || spec.computed || spec.name.isEmpty()) continue;
-        out << spec.name;
+        const DetailSlotCodes codes = ParseDetailSlot(line.mid(s.start, s.width));
+        if (codes.rowNumber || codes.computed || codes.name.isEmpty()) continue;
+        out << codes.name;
     }
     return out;
 }

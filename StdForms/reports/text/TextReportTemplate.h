@@ -11,7 +11,7 @@ struct TextReportSlot {
 };
 
 // What the codes of a header or footer slot ask for.
-struct HeaderSlotSpec {
+struct HeaderSlotCodes {
     QString name;
     bool multiply = false; // "*M"
     bool divide = false;   // "/M"
@@ -22,7 +22,7 @@ struct HeaderSlotSpec {
 };
 
 // What the codes of a detail-line slot ask for.
-struct DetailSlotSpec {
+struct DetailSlotCodes {
     QString name;
     QChar firstCode; // the first character inside the brackets, as written
     bool multiply = false;
@@ -88,8 +88,8 @@ public:
     // text. False when there is none.
     static bool NextSlot(const QString& line, qsizetype from, TextReportSlot& slot);
     static QList<TextReportSlot> Slots(const QString& line);
-    static HeaderSlotSpec ParseHeaderSlot(const QString& slotText);
-    static DetailSlotSpec ParseDetailSlot(const QString& slotText);
+    static HeaderSlotCodes ParseHeaderSlot(const QString& slotText);
+    static DetailSlotCodes ParseDetailSlot(const QString& slotText);
     // The field names of the detail line's field slots, left to right.
     QStringList detailFieldNames() const;
     // The two digits after the "}" of a detail line; 0 when they are not there or no number.
