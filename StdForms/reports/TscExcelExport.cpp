@@ -62,22 +62,6 @@ bool summable(DbFieldType t) {
            t == DbFieldType::Float || t == DbFieldType::Currency;
 }
 
-bool numericKind(DbFieldType t) {
-    switch (t) {
-    case DbFieldType::Smallint:
-    case DbFieldType::Integer:
-    case DbFieldType::Word:
-    case DbFieldType::AutoInc:
-    case DbFieldType::Largeint:
-    case DbFieldType::Float:
-    case DbFieldType::Currency:
-    case DbFieldType::BCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The bytes a field's value takes in a record buffer, as the platform counts them.
 int dataSizeOf(const TField& f) {
     switch (f.DataType()) {
@@ -529,7 +513,7 @@ void TscExcelExport::WriteColumnFormats() {
         XlsxCellStyle s;
         if (c.type == DbFieldType::String) s.numberFormat = QStringLiteral("@");
         // Files keep format codes in the neutral syntax; readers show their own separators.
-        else if (numericKind(c.type))
+        else if (IsNumericFieldType(c.type))
             s.numberFormat = QStringLiteral("###,###");
         else
             continue;

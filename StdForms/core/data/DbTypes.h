@@ -31,6 +31,23 @@ enum class DbFieldType {
     Graphic,
 };
 
+// The kinds that hold numbers (what a numeric field is).
+inline bool IsNumericFieldType(DbFieldType t) {
+    switch (t) {
+    case DbFieldType::Smallint:
+    case DbFieldType::Integer:
+    case DbFieldType::Word:
+    case DbFieldType::AutoInc:
+    case DbFieldType::Largeint:
+    case DbFieldType::Float:
+    case DbFieldType::Currency:
+    case DbFieldType::BCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct DbColumn {
     QString name;
     QString declaredType; // as declared (SQLite) or the driver's type name (ODBC)

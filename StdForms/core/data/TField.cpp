@@ -31,19 +31,7 @@ bool TField::IsBlob() const {
 }
 
 bool TField::IsNumeric() const {
-    switch (m_type) {
-    case DbFieldType::Smallint:
-    case DbFieldType::Integer:
-    case DbFieldType::Word:
-    case DbFieldType::AutoInc:
-    case DbFieldType::Largeint:
-    case DbFieldType::Float:
-    case DbFieldType::Currency:
-    case DbFieldType::BCD:
-        return true;
-    default:
-        return false;
-    }
+    return IsNumericFieldType(m_type);
 }
 
 int TField::DisplayWidth() const {
