@@ -53,6 +53,7 @@ bool TTranPrn::fail(const QString& message, const TNotifyEvent& handler, const Q
 bool TTranPrn::Print() {
     LastError.clear();
     LastReason.clear();
+    JobId = 0;
     if (OnBeforePrint) OnBeforePrint(this);
 
     QString target;
@@ -110,6 +111,7 @@ bool TTranPrn::printToQueue(QFile& source, const QString& queue, const QString& 
     const int job =
         cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.toUtf8().constData(), 0, nullptr);
     if (job <= 0) return fail(QStringLiteral("Error:StartDocPrinter!"), OnStartDocPrinterError, cupsReason());
+    JobId = job;
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.toUtf8().constData(),
                           CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
         const QString reason = cupsReason();

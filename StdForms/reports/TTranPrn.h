@@ -42,6 +42,8 @@ public:
     // print system or the file system gave. Both empty after a print that succeeded.
     QString LastError;
     QString LastReason;
+    // The print system's number of the last job sent; 0 for a file printer or none.
+    int JobId = 0;
 
     static constexpr qint64 kBlockSize = 16384;
     static const QString kFilePrefix; // "file:"

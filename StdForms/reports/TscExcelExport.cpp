@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "AppHome.h"
+#include "DataSetRowSource.h"
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "Errors.h"
@@ -411,7 +412,6 @@ void TscExcelExport::WriteDataRows() {
         mark = m_dataset->GetBookmark();
         for (const ExportColumn& c : m_columns)
             fields.push_back(m_dataset->Fields(c.fieldIndex));
-        m_sheet->reserveRows(m_beginRowData + m_dataset->RecordCount());
     }
     auto restore = qScopeGuard([&] {
         if (!fromDataSet || !m_dataset) return;
@@ -444,15 +444,19 @@ void TscExcelExport::WriteDataRows() {
         blockRows = 0;
         blockColours.clear();
     };
+    quint64 checkSum = 0;
     while (!atEnd()) {
         const int row = m_beginRowData + m_rowCount;
         for (int c = 0; c < cols; ++c) {
-            QVariant v;
-            if (fromDataSet)
-                v = fields[size_t(c)]->Value();
-            else if (OnGetFieldValue)
-                OnGetFieldValue(this, m_columns[size_t(c)].fieldIndex, v);
-            m_sheet->setValue(row, m_columns[size_t(c)].col, v);
+            // The dataset's values stay where they are: the sheet reads them as a row block
+            // and checks them against this sum when it is written.
+            if (fromDataSet) {
+                checkSum += DataSetRowSource::cellSum(m_rowCount, c, fields[size_t(c)]->Value());
+            } else {
+                QVariant v;
+                if (OnGetFieldValue) OnGetFieldValue(this, m_columns[size_t(c)].fieldIndex, v);
+                m_sheet->setValue(row, m_columns[size_t(c)].col, v);
+            }
             if (colours) {
                 TColor colour = back;
                 OnGetCellBackgroundColorEvent(this, m_dataset->FieldByName(m_columns[size_t(c)].name),
@@ -470,6 +474,16 @@ void TscExcelExport::WriteDataRows() {
         }
     }
     if (colours && blockRows) paintBlock();
+    if (fromDataSet) {
+        restore.dismiss();
+        try {
+            if (mark >= 0) m_dataset->GotoBookmark(mark);
+        } catch (const std::exception&) {
+        }
+        m_dataset->EnableControls();
+        m_sheet->setRowBlock(m_beginRowData, m_columns.front().col,
+                             std::make_shared<DataSetRowSource>(m_dataset, fields, m_rowCount, checkSum));
+    }
     // An empty export styles no data rows.
     if (m_rowCount)
         ApplyRangeStyle(*m_fontData, *m_borderData, m_beginRowData, m_columns.front().col,

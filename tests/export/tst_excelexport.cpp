@@ -210,6 +210,72 @@ private slots:
         QCOMPARE(x.sheet().value("name").toString(), QString("qTest"));
     }
 
+    // The sheet reads the dataset's rows when it is written: a dataset changed since the export
+    // is refused, not written with other rows.
+    void changedDatasetIsNotWritten_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("unchanged") << 0;
+        QTest::newRow("a value edited") << 1;
+        QTest::newRow("sorted") << 2;
+        QTest::newRow("closed") << 3;
+        QTest::newRow("a row deleted") << 4;
+        QTest::newRow("moved and edited back") << 5;
+    }
+    void changedDatasetIsNotWritten() {
+        QFETCH(int, change);
+        ExportFixture f(kSales);
+        fillSales(f, 5);
+        auto ds = std::make_unique<TDataSet>();
+        ds->setConnection(f.fsdm->DB);
+        ds->setCommandText(QStringLiteral("SELECT KOD, ADI, ADET FROM SATIS ORDER BY ADET"));
+        ds->setLockType(ltBatchOptimistic); // edits stay in memory
+        ds->Open();
+        TscExcelExport e;
+        e.setDataset(ds.get());
+        e.ExcelVisible = true;
+        e.ExportDataset();
+        auto edit = [&](const QString& text) {
+            ds->Edit();
+            ds->FieldByName("ADI")->setValue(text);
+            ds->Post();
+        };
+        switch (change) {
+        case 1:
+            edit("Başka");
+            break;
+        case 2:
+            ds->setSort("ADET DESC");
+            break;
+        case 3:
+            ds->Close();
+            break;
+        case 4:
+            ds->Delete();
+            break;
+        case 5:
+            ds->Last();
+            edit("Başka");
+            edit("Satır 5");
+            break;
+        }
+        const QString path = f.home() + "changed.xlsx";
+        if (change == 0 || change == 5) {
+            e.SaveAs(path, 0);
+            QCOMPARE(XlsxReadBack::read(path).value("B6").toString(), QString("Satır 5"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(EUserError, e.SaveAs(path, 0));
+            QVERIFY(!QFile::exists(path));
+            // At Disconnect the user is told; nothing is opened.
+            e.Disconnect();
+            QCOMPARE(f.ui.calls().size(), 1);
+            QVERIFY(f.ui.calls().first().text.contains("yeniden"));
+            QTest::qWait(200);
+            QVERIFY(f.opened(0).isEmpty());
+        }
+        QVERIFY(QDir(f.home()).entryList({"*.xlsx", ".xlsx-*"}, QDir::Files | QDir::Hidden).isEmpty() ||
+                change == 0 || change == 5);
+    }
+
     void noRows() {
         ExportFixture f(kSales);
         auto ds = f.open(QStringLiteral("SELECT KOD, TUTAR FROM SATIS"));

@@ -59,7 +59,7 @@ struct Criterion {
         number = s.toDouble(&numeric);
         text = s;
     }
-    bool matches(const XlsxCell* c, double value, bool isNumber) const {
+    bool matches(const XlsxCell& c, double value, bool isNumber) const {
         if (numeric && isNumber) {
             switch (op) {
             case Eq:
@@ -76,7 +76,7 @@ struct Criterion {
                 return value >= number;
             }
         }
-        const QString t = c && c->kind == XlsxCell::Text ? c->text : QString();
+        const QString t = c.kind == XlsxCell::Text ? c.text : QString();
         const bool eq = !numeric && t.compare(text, Qt::CaseInsensitive) == 0;
         return op == Ne ? !eq : (op == Eq && eq);
     }
@@ -102,16 +102,16 @@ double XlsxFormulaEvaluator::evaluate(const QString& formula) const {
 }
 
 double XlsxFormulaEvaluator::cellNumber(int row, int col, bool* isNumber) const {
-    const XlsxCell* c = m_sheet.cell(row, col);
+    XlsxCell c;
     *isNumber = false;
-    if (!c) return 0;
-    switch (c->kind) {
+    if (!m_sheet.cellAt(row, col, &c)) return 0;
+    switch (c.kind) {
     case XlsxCell::Number:
     case XlsxCell::Date:
         *isNumber = true;
-        return c->number;
+        return c.number;
     case XlsxCell::Formula: {
-        const double v = XlsxFormulaEvaluator(m_sheet, m_depth + 1).evaluate(c->text);
+        const double v = XlsxFormulaEvaluator(m_sheet, m_depth + 1).evaluate(c.text);
         *isNumber = !std::isnan(v);
         return *isNumber ? v : 0;
     }
@@ -156,7 +156,9 @@ double XlsxFormulaEvaluator::call(const QString& name, const QStringList& args) 
                 bool isNumber = false;
                 const int row = range.firstRow + dr, col = range.firstCol + dc;
                 const double v = cellNumber(row, col, &isNumber);
-                if (!crit.matches(m_sheet.cell(row, col), v, isNumber)) continue;
+                XlsxCell cell;
+                m_sheet.cellAt(row, col, &cell);
+                if (!crit.matches(cell, v, isNumber)) continue;
                 bool sumIsNumber = false;
                 const double s = cellNumber(sum.firstRow + dr, sum.firstCol + dc, &sumIsNumber);
                 if (sumIsNumber) total += s;

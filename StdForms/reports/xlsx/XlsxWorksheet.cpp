@@ -12,7 +12,6 @@
 namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
-const QDateTime kEpoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
 
 quint64 cellKey(int row, int col) {
     return (quint64(quint32(row)) << 32) | quint32(col);
@@ -45,29 +44,39 @@ void XlsxWorksheet::reserveRows(int lastRow) {
     m_rows.reserve(size_t(std::clamp(lastRow, 0, kMaxRows)));
 }
 
+// Serial numbers from the calendar day and the time of day alone: no time zone is looked up
+// (each local date-time conversion reads the zone again, a cost per cell).
+double XlsxWorksheet::serialFromDate(const QDate& d, const QTime& t) {
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    const double day = double(d.toJulianDay() - epoch);
+    return t.isValid() ? day + double(t.msecsSinceStartOfDay()) / 86400000.0 : day;
+}
+
 double XlsxWorksheet::serialFromDateTime(const QDateTime& dt) {
-    const QDateTime local(dt.date(), dt.time(), Qt::UTC);
-    return double(kEpoch.msecsTo(local)) / 86400000.0;
+    return serialFromDate(dt.date(), dt.time());
 }
 
 QDateTime XlsxWorksheet::dateTimeFromSerial(double serial) {
-    const qint64 ms = qint64(std::llround(serial * 86400000.0));
-    const QDateTime utc = kEpoch.addMSecs(ms);
-    return QDateTime(utc.date(), utc.time());
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    qint64 ms = qint64(std::llround(serial * 86400000.0));
+    qint64 days = ms / 86400000;
+    ms %= 86400000;
+    if (ms < 0) {
+        ms += 86400000;
+        --days;
+    }
+    return QDateTime(QDate::fromJulianDay(epoch + days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-void XlsxWorksheet::setValue(int row, int col, const QVariant& value) {
+XlsxCell XlsxCell::fromValue(const QVariant& value) {
+    XlsxCell c;
     if (value.isNull() || !value.isValid()) {
-        checkPosition(row, col);
-        if (size_t(row) <= m_rows.size() && size_t(col) <= m_rows[size_t(row - 1)].size())
-            m_rows[size_t(row - 1)][size_t(col - 1)] = XlsxCell();
-        return;
+        c.kind = Cleared;
+        return c;
     }
-    XlsxCell& c = at(row, col);
-    c.text.clear();
     switch (value.typeId()) {
     case QMetaType::Bool:
-        c.kind = XlsxCell::Boolean;
+        c.kind = Boolean;
         c.number = value.toBool() ? 1 : 0;
         break;
     case QMetaType::Int:
@@ -80,33 +89,85 @@ void XlsxWorksheet::setValue(int row, int col, const QVariant& value) {
     case QMetaType::Float:
     case QMetaType::Long:
     case QMetaType::ULong:
-        c.kind = XlsxCell::Number;
+        c.kind = Number;
         c.number = value.toDouble();
         break;
     case QMetaType::QDate:
-        c.kind = XlsxCell::Date;
-        c.dateKind = XlsxCell::DateOnly;
-        c.number = serialFromDateTime(QDateTime(value.toDate(), QTime(0, 0)));
+        c.kind = Date;
+        c.dateKind = DateOnly;
+        c.number = XlsxWorksheet::serialFromDate(value.toDate(), QTime(0, 0));
         break;
     case QMetaType::QTime:
-        c.kind = XlsxCell::Date;
-        c.dateKind = XlsxCell::TimeOnly;
+        c.kind = Date;
+        c.dateKind = TimeOnly;
         c.number = double(QTime(0, 0).msecsTo(value.toTime())) / 86400000.0;
         break;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        c.kind = XlsxCell::Date;
-        c.dateKind = dt.time() == QTime(0, 0) ? XlsxCell::DateOnly : XlsxCell::DateAndTime;
-        c.number = serialFromDateTime(dt);
+        c.kind = Date;
+        c.dateKind = dt.time() == QTime(0, 0) ? DateOnly : DateAndTime;
+        c.number = XlsxWorksheet::serialFromDateTime(dt);
         break;
     }
     default:
         // Text stays text: a value that looks like a formula or a number is not parsed.
-        c.kind = XlsxCell::Text;
-        c.number = 0;
+        c.kind = Text;
         c.text = value.toString();
         break;
     }
+    return c;
+}
+
+void XlsxWorksheet::setValue(int row, int col, const QVariant& value) {
+    XlsxCell c = XlsxCell::fromValue(value);
+    if (c.kind == XlsxCell::Cleared && !rowBlockRange().contains(row, col)) {
+        // Nothing shows through here: an emptied cell is simply not there.
+        checkPosition(row, col);
+        if (size_t(row) <= m_rows.size() && size_t(col) <= m_rows[size_t(row - 1)].size())
+            m_rows[size_t(row - 1)][size_t(col - 1)] = XlsxCell();
+        return;
+    }
+    at(row, col) = std::move(c);
+}
+
+void XlsxWorksheet::setRowBlock(int firstRow, int firstCol, std::shared_ptr<const XlsxRowSource> source) {
+    if (source && source->rowCount() > 0 && source->columnCount() > 0)
+        checkPosition(firstRow + source->rowCount() - 1, firstCol + source->columnCount() - 1);
+    m_block = std::move(source);
+    m_blockRow = firstRow;
+    m_blockCol = firstCol;
+}
+
+XlsxRange XlsxWorksheet::rowBlockRange() const {
+    if (!m_block || m_block->rowCount() <= 0 || m_block->columnCount() <= 0) return {};
+    return XlsxRange(m_blockRow, m_blockCol, m_blockRow + m_block->rowCount() - 1,
+                     m_blockCol + m_block->columnCount() - 1);
+}
+
+bool XlsxWorksheet::cellAt(int row, int col, XlsxCell* out) const {
+    if (row < 1 || col < 1) return false;
+    if (size_t(row) <= m_rows.size()) {
+        const auto& r = m_rows[size_t(row - 1)];
+        if (size_t(col) <= r.size() && r[size_t(col - 1)].kind != XlsxCell::Empty) {
+            *out = r[size_t(col - 1)];
+            return out->hasValue();
+        }
+    }
+    if (!m_block || row < m_blockRow || col < m_blockCol) return false;
+    const int br = row - m_blockRow, bc = col - m_blockCol;
+    if (br >= m_block->rowCount() || bc >= m_block->columnCount()) return false;
+    *out = XlsxCell::fromValue(m_block->value(br, bc));
+    return out->hasValue();
+}
+
+const std::vector<XlsxCell>& XlsxWorksheet::writtenRow(int row) const {
+    static const std::vector<XlsxCell> kNone;
+    return row >= 1 && size_t(row) <= m_rows.size() ? m_rows[size_t(row - 1)] : kNone;
+}
+
+int XlsxWorksheet::lastRow() const {
+    const XlsxRange b = rowBlockRange();
+    return std::max(int(m_rows.size()), b.valid() ? b.lastRow : 0);
 }
 
 void XlsxWorksheet::setText(int row, int col, const QString& text) {
@@ -130,48 +191,40 @@ void XlsxWorksheet::setFormula(int row, int col, const QString& formula) {
     c.text = formula.startsWith(u'=') ? formula : u'=' + formula;
 }
 
-const XlsxCell* XlsxWorksheet::cell(int row, int col) const {
-    if (row < 1 || col < 1 || size_t(row) > m_rows.size()) return nullptr;
-    const auto& r = m_rows[size_t(row - 1)];
-    if (size_t(col) > r.size()) return nullptr;
-    const XlsxCell& c = r[size_t(col - 1)];
-    return c.kind == XlsxCell::Empty ? nullptr : &c;
-}
-
 double XlsxWorksheet::formulaResult(const XlsxCell& c, int depth) const {
     const double v = XlsxFormulaEvaluator(*this, depth).evaluate(c.text);
     return std::isnan(v) ? 0 : v;
 }
 
 QVariant XlsxWorksheet::value(int row, int col) const {
-    const XlsxCell* c = cell(row, col);
-    if (!c) return {};
-    switch (c->kind) {
+    XlsxCell c;
+    if (!cellAt(row, col, &c)) return {};
+    switch (c.kind) {
     case XlsxCell::Number:
-        return c->number;
+        return c.number;
     case XlsxCell::Text:
-        return c->text;
+        return c.text;
     case XlsxCell::Boolean:
-        return c->number != 0;
+        return c.number != 0;
     case XlsxCell::Date:
-        return dateTimeFromSerial(c->number);
+        return dateTimeFromSerial(c.number);
     case XlsxCell::Formula:
-        return formulaResult(*c, 0);
+        return formulaResult(c, 0);
     default:
         return {};
     }
 }
 
 double XlsxWorksheet::numericValue(int row, int col) const {
-    const XlsxCell* c = cell(row, col);
-    if (!c) return 0;
-    switch (c->kind) {
+    XlsxCell c;
+    if (!cellAt(row, col, &c)) return 0;
+    switch (c.kind) {
     case XlsxCell::Number:
     case XlsxCell::Boolean:
     case XlsxCell::Date:
-        return c->number;
+        return c.number;
     case XlsxCell::Formula:
-        return formulaResult(*c, 0);
+        return formulaResult(c, 0);
     default:
         return 0;
     }
@@ -181,7 +234,8 @@ int XlsxWorksheet::lastColumn() const {
     size_t n = 0;
     for (const auto& r : m_rows)
         n = std::max(n, r.size());
-    return int(n);
+    const XlsxRange b = rowBlockRange();
+    return std::max(int(n), b.valid() ? b.lastCol : 0);
 }
 
 void XlsxWorksheet::applyStyle(const XlsxRange& range, const XlsxCellStyle& style) {
@@ -238,8 +292,8 @@ double XlsxWorksheet::columnWidth(int col) const {
 }
 
 QString XlsxWorksheet::displayText(int row, int col) const {
-    const XlsxCell* c = cell(row, col);
-    return c ? textOf(*c, resolvedStyle(row, col).numberFormat) : QString();
+    XlsxCell c;
+    return cellAt(row, col, &c) ? textOf(c, resolvedStyle(row, col).numberFormat) : QString();
 }
 
 QString XlsxWorksheet::textOf(const XlsxCell& c, const QString& numberFormat) const {
@@ -270,18 +324,19 @@ void XlsxWorksheet::autoFitColumns(int firstCol, int lastCol) {
     if (lastCol < firstCol) return;
     std::vector<double> widest(size_t(lastCol - firstCol + 1), -1);
     XlsxStyleSweep sweep(*this);
-    for (int r = 1; r <= lastRow(); ++r) {
+    const int rows = lastRow();
+    XlsxCell cell;
+    for (int r = 1; r <= rows; ++r) {
         const auto& styles = sweep.row(r);
-        const auto& cells = m_rows[size_t(r - 1)];
-        for (int c = firstCol; c <= lastCol && size_t(c) <= cells.size(); ++c) {
-            if (cells[size_t(c - 1)].kind == XlsxCell::Empty) continue;
+        for (int c = firstCol; c <= lastCol; ++c) {
+            if (!cellAt(r, c, &cell)) continue;
             bool merged = false;
             for (const XlsxRange& m : m_merges)
                 merged = merged || m.contains(r, c);
             if (merged) continue;
             static const XlsxResolvedStyle kPlain;
             const XlsxResolvedStyle& st = size_t(c) <= styles.size() ? styles[size_t(c - 1)] : kPlain;
-            const QString text = textOf(cells[size_t(c - 1)], st.numberFormat);
+            const QString text = textOf(cell, st.numberFormat);
             // A wrapped cell is as wide as its longest line.
             qsizetype len = 0;
             for (const QString& line : text.split(u'\n'))

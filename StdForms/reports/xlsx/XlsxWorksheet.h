@@ -1,12 +1,14 @@
 #pragma once
 #include "XlsxAddress.h"
 #include "XlsxCellStyle.h"
+#include "XlsxRowSource.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class XlsxWorkbook;
@@ -14,12 +16,17 @@ class XlsxWorkbook;
 // One cell. Dates are kept as spreadsheet serial numbers; a formula keeps its text and is
 // evaluated when its result is asked for, so later edits of the cells it reads count.
 struct XlsxCell {
-    enum Kind : quint8 { Empty, Number, Text, Boolean, Date, Formula };
+    // Empty: nothing written here (a row block shows through); Cleared: emptied on purpose.
+    enum Kind : quint8 { Empty, Number, Text, Boolean, Date, Formula, Cleared };
     enum DateKind : quint8 { DateOnly, DateAndTime, TimeOnly };
     Kind kind = Empty;
     DateKind dateKind = DateOnly;
     double number = 0;
     QString text; // the text, or the formula with its leading '='
+
+    bool hasValue() const { return kind != Empty && kind != Cleared; }
+    // A cell holding the value (null gives Cleared).
+    static XlsxCell fromValue(const QVariant& value);
 };
 
 // The in-memory sheet: values and formulas, styles laid over ranges, merges, column widths
@@ -50,8 +57,14 @@ public:
     // Makes room for rows up to lastRow (a bulk fill ahead).
     void reserveRows(int lastRow);
 
-    // nullptr for a cell never written.
-    const XlsxCell* cell(int row, int col) const;
+    // Rows of another holder shown from (firstRow, firstCol) on; cells written over the block
+    // take its place. One block per sheet; a later one replaces it.
+    void setRowBlock(int firstRow, int firstCol, std::shared_ptr<const XlsxRowSource> source);
+    const XlsxRowSource* rowBlock() const { return m_block.get(); }
+    XlsxRange rowBlockRange() const;
+
+    // False for a cell without a value; otherwise the cell, written or from the row block.
+    bool cellAt(int row, int col, XlsxCell* out) const;
     // The value as a reader sees it: a formula's result, a date as QDateTime.
     QVariant value(int row, int col) const;
     // A number for numbers, dates, booleans and formulas; 0 otherwise.
@@ -60,9 +73,10 @@ public:
     QString displayText(int row, int col) const;
     // A formula's result (0 when it cannot be worked out).
     double formulaValue(const XlsxCell& c) const { return formulaResult(c, 0); }
-    int lastRow() const { return int(m_rows.size()); }
+    int lastRow() const;
     int lastColumn() const;
-    const std::vector<std::vector<XlsxCell>>& rows() const { return m_rows; }
+    // The cells written on one row (the row block not included); index 0 is column 1.
+    const std::vector<XlsxCell>& writtenRow(int row) const;
 
     void applyStyle(const XlsxRange& range, const XlsxCellStyle& style);
     const std::vector<StyleLayer>& styleLayers() const { return m_layers; }
@@ -90,6 +104,7 @@ public:
 
     // Spreadsheet serial number of a date-time (days since 30.12.1899).
     static double serialFromDateTime(const QDateTime& dt);
+    static double serialFromDate(const QDate& date, const QTime& time);
     static QDateTime dateTimeFromSerial(double serial);
 
 private:
@@ -102,6 +117,8 @@ private:
     XlsxWorkbook* m_workbook;
     QString m_name;
     std::vector<std::vector<XlsxCell>> m_rows;
+    std::shared_ptr<const XlsxRowSource> m_block;
+    int m_blockRow = 0, m_blockCol = 0;
     std::vector<StyleLayer> m_layers;
     std::map<quint64, quint32> m_cellFill;
     std::vector<XlsxRange> m_merges;

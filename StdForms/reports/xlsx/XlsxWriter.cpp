@@ -182,6 +182,7 @@ private:
     const std::vector<XlsxResolvedStyle>* m_styles = nullptr;
     std::vector<Slot> m_plain;
     std::vector<std::array<Slot, 3>> m_date;
+    std::vector<bool> m_showsDates;
 };
 
 QString lxwMessage(lxw_error e) {
@@ -209,21 +210,31 @@ bool writeSheet(lxw_workbook* wb, FormatCache& formats, const XlsxWorksheet& she
         worksheet_set_header(ws, (QStringLiteral("&C") + h).left(255).toUtf8().constData());
     }
 
+    const XlsxRowSource* source = sheet.rowBlock();
+    const QString changed =
+        QStringLiteral("\"%1\" sayfasına aktarılan veriler değişti; aktarımı yeniden yapınız.")
+            .arg(sheet.name());
+    if (source && !source->valid()) {
+        if (error) *error = changed;
+        return false;
+    }
+    if (source) source->beginPass();
     XlsxStyleSweep sweep(sheet);
     RowFormats rowFormats(formats);
     int lastRow = std::max(sheet.lastRow(), sweep.lastStyledRow());
     for (const XlsxRange& m : sheet.merges())
         lastRow = std::max(lastRow, m.lastRow);
-    const auto& rows = sheet.rows();
-    static const std::vector<XlsxCell> kNoCells;
+    const XlsxRange block = sheet.rowBlockRange();
 
     auto mergeAt = [&](const XlsxRange& m) {
-        const XlsxCell* first = sheet.cell(m.firstRow, m.firstCol);
+        XlsxCell first;
+        const bool has = sheet.cellAt(m.firstRow, m.firstCol, &first);
         worksheet_merge_range(ws, lxw_row_t(m.firstRow - 1), lxw_col_t(m.firstCol - 1),
                               lxw_row_t(m.lastRow - 1), lxw_col_t(m.lastCol - 1), "",
-                              rowFormats.forCell(sheet, m.firstRow, m.firstCol, first));
+                              rowFormats.forCell(sheet, m.firstRow, m.firstCol, has ? &first : nullptr));
     };
 
+    XlsxCell cell;
     for (int r = 1; r <= lastRow; ++r) {
         const auto& styles = sweep.row(r);
         if (sweep.changed()) rowFormats.reset(styles);
@@ -232,35 +243,50 @@ bool writeSheet(lxw_workbook* wb, FormatCache& formats, const XlsxWorksheet& she
         // one-row merge goes first and its cells overwrite the blanks it laid down.
         for (const XlsxRange& m : sheet.merges())
             if (m.firstRow == r && m.lastRow == r) mergeAt(m);
-        const auto& cells = size_t(r) <= rows.size() ? rows[size_t(r - 1)] : kNoCells;
-        const int lastCol = int(std::max(cells.size(), styles.size()));
+        const bool inBlock = block.valid() && r >= block.firstRow && r <= block.lastRow;
+        const int lastCol =
+            std::max({int(sheet.writtenRow(r).size()), int(styles.size()), inBlock ? block.lastCol : 0});
         const lxw_row_t row = lxw_row_t(r - 1);
+        const auto& written = sheet.writtenRow(r);
         for (int c = 1; c <= lastCol; ++c) {
-            const XlsxCell* cell = size_t(c) <= cells.size() ? &cells[size_t(c - 1)] : nullptr;
-            if (cell && cell->kind == XlsxCell::Empty) cell = nullptr;
-            lxw_format* f = rowFormats.forCell(sheet, r, c, cell);
+            // Each cell of the row block is read once, through the pass, even under a cell
+            // written over it.
+            const XlsxCell* over =
+                size_t(c) <= written.size() && written[size_t(c - 1)].kind != XlsxCell::Empty
+                    ? &written[size_t(c - 1)]
+                    : nullptr;
+            if (inBlock && c >= block.firstCol && c <= block.lastCol) {
+                const QVariant v = source->passValue(r - block.firstRow, c - block.firstCol);
+                if (!over) cell = XlsxCell::fromValue(v);
+            }
+            if (over)
+                cell = *over;
+            else if (!(inBlock && c >= block.firstCol && c <= block.lastCol))
+                cell = XlsxCell();
+            const bool has = cell.hasValue();
+            lxw_format* f = rowFormats.forCell(sheet, r, c, has ? &cell : nullptr);
             const lxw_col_t col = lxw_col_t(c - 1);
             lxw_error e = LXW_NO_ERROR;
-            if (!cell) {
+            if (!has) {
                 if (f) e = worksheet_write_blank(ws, row, col, f);
             } else {
-                switch (cell->kind) {
+                switch (cell.kind) {
                 case XlsxCell::Number:
                 case XlsxCell::Date:
-                    e = worksheet_write_number(ws, row, col, cell->number, f);
+                    e = worksheet_write_number(ws, row, col, cell.number, f);
                     break;
                 case XlsxCell::Boolean:
-                    e = worksheet_write_boolean(ws, row, col, cell->number != 0, f);
+                    e = worksheet_write_boolean(ws, row, col, cell.number != 0, f);
                     break;
                 case XlsxCell::Text:
-                    e = cell->text.isEmpty()
+                    e = cell.text.isEmpty()
                             ? (f ? worksheet_write_blank(ws, row, col, f) : LXW_NO_ERROR)
                             : worksheet_write_string(
-                                  ws, row, col, xmlSafeUtf8(cell->text.left(kMaxCellText)).constData(), f);
+                                  ws, row, col, xmlSafeUtf8(cell.text.left(kMaxCellText)).constData(), f);
                     break;
                 case XlsxCell::Formula:
-                    e = worksheet_write_formula_num(ws, row, col, cell->text.toUtf8().constData(), f,
-                                                    sheet.formulaValue(*cell));
+                    e = worksheet_write_formula_num(ws, row, col, cell.text.toUtf8().constData(), f,
+                                                    sheet.formulaValue(cell));
                     break;
                 default:
                     break;
@@ -273,6 +299,10 @@ bool writeSheet(lxw_workbook* wb, FormatCache& formats, const XlsxWorksheet& she
         }
         for (const XlsxRange& m : sheet.merges())
             if (m.lastRow == r && m.firstRow < r) mergeAt(m);
+    }
+    if (source && !source->endPass()) {
+        if (error) *error = changed;
+        return false;
     }
     return true;
 }
