@@ -8,7 +8,6 @@ class TDataSet;
 // What the standard forms ask of the reports library: printing a text report, writing a
 // default list template and choosing the output kind. The reports library implements it and
 // registers it at start-up; without it the forms tell the user that reports are not there.
-// Declared here until the forms library that uses it takes it over.
 class ReportServices {
 public:
     virtual ~ReportServices() = default;
