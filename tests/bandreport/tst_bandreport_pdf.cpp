@@ -1,6 +1,196 @@
+#include "BandReport.h"
+#include "BandReportEngine.h"
+#include "BandReportPainter.h"
+#include "MemoryReportData.h"
+#include "PreparedReport.h"
+#include "ReportMemo.h"
+#include "ScriptedUiServices.h"
+
+#include <QAction>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QtTest>
-class T : public QObject {
-    Q_OBJECT
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Compatibility form, so that ligatures the fonts draw ("fi") read as their letters.
+QString pdfText(const QString& path) {
+    return run("pdftotext", {"-layout", path, "-"}).normalized(QString::NormalizationForm_KC);
+}
+QString pdfInfo(const QString& path) {
+    return run("pdfinfo", {path});
+}
+
+// A guest list over 60 rows on landscape pages: a title, a reprinted header, group sums.
+struct GuestList {
+    BandReport report;
+    MemoryReportData rows{{"ODA", "AD", "TUTAR"}, {}};
+    PreparedReport prepared;
+
+    GuestList() {
+        QList<QVariantList> data;
+        for (int i = 1; i <= 60; ++i)
+            data << QVariantList{100 + (i - 1) / 20, QStringLiteral("Misafir %1").arg(i), i * 10.5};
+        rows = MemoryReportData({"ODA", "AD", "TUTAR"}, data);
+        ReportPage* p = report.addPage();
+        p->orientation = QPageLayout::Landscape;
+        ReportBand* title = p->addBand(BandType::ReportTitle, "ReportTitle1", 40);
+        ReportMemo* t = title->addMemo("Memo1", QRectF(0, 0, 1047, 36), "Konaklayan Misafir Listesi");
+        t->hAlign = ReportMemo::HAlign::Center;
+        t->font.setPointSizeF(16);
+        t->fontColor = ReportColor::Navy;
+        ReportBand* header = p->addBand(BandType::Header, "Header1", 20);
+        header->reprintOnNewPage = true;
+        for (auto [name, left] : {std::pair{"Oda No", 0}, {"Adı Soyadı", 120}, {"Tutar", 600}}) {
+            ReportMemo* h = header->addMemo(QString("H%1").arg(left), QRectF(left, 1, 200, 16), name);
+            h->fillColor = ReportColor::Maroon;
+            h->fontColor = ReportColor::White;
+            h->font.setPointSizeF(8);
+        }
+        ReportBand* group = p->addBand(BandType::GroupHeader, "GroupHeader1", 20);
+        group->condition = "frDB.\"ODA\"";
+        group->addMemo("GMemo", QRectF(0, 0, 1047, 18), "Oda [frDB.\"ODA\"]")->fillColor =
+            ReportColor::Silver;
+        ReportBand* master = p->addBand(BandType::MasterData, "MasterData1", 18);
+        master->dataSlot = "frDB";
+        master->addMemo("ODA", QRectF(0, 2, 110, 15), "[frDB.\"ODA\"]");
+        master->addMemo("AD", QRectF(120, 2, 400, 15), "[frDB.\"AD\"]");
+        ReportMemo* amount = master->addMemo("TUTAR", QRectF(600, 2, 200, 15), "[frDB.\"TUTAR\"]");
+        amount->hAlign = ReportMemo::HAlign::Right;
+        amount->displayFormat = ReportDisplayFormat(ReportDisplayFormat::Kind::Numeric, "%2.2f");
+        ReportBand* gf = p->addBand(BandType::GroupFooter, "GroupFooter1", 20);
+        ReportMemo* gsum =
+            gf->addMemo("GSum", QRectF(600, 2, 200, 16), "Ara toplam [SUM(<frDB.\"TUTAR\">,MasterData1)]");
+        gsum->displayFormat = ReportDisplayFormat(ReportDisplayFormat::Kind::Numeric, "%2.2f");
+        ReportBand* footer = p->addBand(BandType::Footer, "Footer1", 20);
+        ReportMemo* sum = footer->addMemo("Sum", QRectF(600, 2, 200, 16),
+                                          "Genel toplam [SUM(<frDB.\"TUTAR\">,MasterData1)]");
+        sum->displayFormat = ReportDisplayFormat(ReportDisplayFormat::Kind::Numeric, "%2.2f");
+        p->addBand(BandType::PageFooter, "PageFooter1", 20)
+            ->addMemo("PF", QRectF(900, 2, 140, 16), "Sayfa [Page#] / [TotalPages#]");
+        BandReportEngine engine(report);
+        engine.setData("frDB", &rows);
+        QVERIFY2(engine.prepare(prepared), qPrintable(engine.errorString()));
+    }
 };
-QTEST_GUILESS_MAIN(T)
+
+void checkGuestListPdf(const QString& path, const GuestList& g) {
+    const QString info = pdfInfo(path);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(g.prepared.pageCount()))),
+             qPrintable(info));
+    QVERIFY2(info.contains(
+                 QRegularExpression("Page size:\\s+841\\.\\d+ x 595\\.\\d+ pts \\(A4\\) \\(landscape\\)")) ||
+                 info.contains(QRegularExpression("Page size:\\s+842 x 595 pts")),
+             qPrintable(info));
+    const QString text = pdfText(path);
+    for (const QString& expected :
+         {QStringLiteral("Konaklayan Misafir Listesi"), QStringLiteral("Adı Soyadı"),
+          QStringLiteral("Misafir 1 "), QStringLiteral("Misafir 60"), QStringLiteral("Oda 102"),
+          QStringLiteral("Ara toplam 2205,00"), QStringLiteral("Ara toplam 10605,00"),
+          QStringLiteral("Genel toplam 19215,00"),
+          QStringLiteral("Sayfa 1 / %1").arg(g.prepared.pageCount())})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
+    // The header comes again on every page.
+    QCOMPARE(text.count("Adı Soyadı"), g.prepared.pageCount());
+}
+
+} // namespace
+
+class TestBandReportPdf : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetUi(&m_ui); }
+    void cleanupTestCase() { SetUi(nullptr); }
+    void pdfWriterReadsBack();
+    void printerReadsBack();
+    void previewSavesPdf();
+    void pagesKeepTheirOrientation();
+    void unwritablePdfIsReported();
+
+private:
+    ScriptedUiServices m_ui;
+};
+
+void TestBandReportPdf::pdfWriterReadsBack() {
+    GuestList g;
+    QVERIFY(g.prepared.pageCount() >= 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("liste.pdf");
+    QString error;
+    QVERIFY2(BandReportPainter::writePdf(g.prepared, path, "Misafirler", &error), qPrintable(error));
+    checkGuestListPdf(path, g);
+    QVERIFY(pdfInfo(path).contains(QRegularExpression("Title:\\s+Misafirler")));
+}
+
+void TestBandReportPdf::printerReadsBack() {
+    GuestList g;
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printer.pdf"));
+    QVERIFY(BandReportPainter::print(g.prepared, printer));
+    checkGuestListPdf(dir.filePath("printer.pdf"), g);
+}
+
+void TestBandReportPdf::previewSavesPdf() {
+    GuestList g;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("onizleme.pdf");
+    QPrintPreviewDialog* preview = BandReportPainter::createPreview(g.prepared, nullptr, "Misafirler");
+    auto* pdf = preview->findChild<QAction*>("actPdf");
+    QVERIFY(pdf);
+    m_ui.clear();
+    m_ui.answerFile(path);
+    pdf->trigger();
+    QCOMPARE(m_ui.calls().size(), 1);
+    QCOMPARE(m_ui.calls()[0].kind, QString("saveFileName"));
+    checkGuestListPdf(path, g);
+    // Cancelling the file choice writes nothing.
+    QFile::remove(path);
+    pdf->trigger();
+    QVERIFY(!QFile::exists(path));
+    delete preview;
+}
+
+void TestBandReportPdf::pagesKeepTheirOrientation() {
+    BandReport r;
+    for (auto o : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        ReportPage* p = r.addPage();
+        p->orientation = o;
+        p->addBand(BandType::ReportTitle, "T")
+            ->addMemo("M", QRectF(0, 0, 300, 20), o == QPageLayout::Portrait ? "dikey" : "yatay");
+    }
+    PreparedReport out;
+    BandReportEngine engine(r);
+    QVERIFY(engine.prepare(out));
+    QCOMPARE(out.pageCount(), 2);
+    QTemporaryDir dir;
+    QVERIFY(BandReportPainter::writePdf(out, dir.filePath("o.pdf")));
+    const QString first = run("pdfinfo", {"-f", "1", "-l", "2", dir.filePath("o.pdf")});
+    QVERIFY2(first.contains(QRegularExpression("Page\\s+1 size:\\s+595\\.\\d+ x 841\\.\\d+")) ||
+                 first.contains(QRegularExpression("Page\\s+1 size:\\s+595 x 842")),
+             qPrintable(first));
+    QVERIFY2(first.contains(QRegularExpression("Page\\s+2 size:\\s+841\\.\\d+ x 595\\.\\d+")) ||
+                 first.contains(QRegularExpression("Page\\s+2 size:\\s+842 x 595")),
+             qPrintable(first));
+    const QString text = pdfText(dir.filePath("o.pdf"));
+    QVERIFY(text.indexOf("dikey") >= 0 && text.indexOf("yatay") > text.indexOf("dikey"));
+}
+
+void TestBandReportPdf::unwritablePdfIsReported() {
+    GuestList g;
+    QString error;
+    QVERIFY(!BandReportPainter::writePdf(g.prepared, "/nonexistent-folder/x.pdf", {}, &error));
+    QCOMPARE(error, QString("PDF dosyası yazılamadı: /nonexistent-folder/x.pdf"));
+}
+
+QTEST_MAIN(TestBandReportPdf)
 #include "tst_bandreport_pdf.moc"
