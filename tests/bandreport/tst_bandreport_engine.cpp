@@ -93,6 +93,20 @@ void pageBreak(Scenario& s) {
     memo(p->addBand(BandType::PageFooter, "PageFooter1", 30), "PF", "[Page#] / [TotalPages#]");
 }
 
+void groupAcrossPages(Scenario& s) {
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows << QVariantList{"A", i};
+    s.bind("frDB", {"G", "N"}, rows);
+    ReportPage* p = s.report.addPage();
+    ReportBand* g = p->addBand(BandType::GroupHeader, "GroupHeader1");
+    g->condition = "<frDB.\"G\">";
+    g->reprintOnNewPage = true;
+    memo(g, "GM", "[frDB.\"G\"]");
+    memo(dataBand(p, BandType::MasterData, "MasterData1", "frDB", 100), "N", "[frDB.\"N\"]");
+    memo(p->addBand(BandType::GroupFooter, "GroupFooter1"), "GF", "son [COUNT(MasterData1)]");
+}
+
 void hideZeros(Scenario& s) {
     s.bind("frDB", {"V"}, {{0}, {5}, {0.0}, {QVariant()}});
     ReportPage* p = s.report.addPage();
@@ -207,6 +221,8 @@ void TestBandReportEngine::cases_data() {
         pages << items.join(u'|');
     }
     QTest::newRow("page break reprints the header") << Builder(pageBreak) << pages;
+    QTest::newRow("group header reprinted")
+        << Builder(groupAcrossPages) << QStringList{"A|1|2|3|4|5|6|7|8|9|10", "A|11|12|son 12"};
     QTest::newRow("hide zeros") << Builder(hideZeros) << QStringList{"<>|0,00|<5,00>|5,00|<>|0,00|<>|"};
     QTest::newRow("odd lines highlighted") << Builder(highlight) << QStringList{"1*|2|3*|4"};
     QTest::newRow("master-detail") << Builder([](Scenario& s) { masterDetail(s, true); })
@@ -251,6 +267,14 @@ void TestBandReportEngine::itemsSitOnThePage() {
     QCOMPARE(first[0]->rect, QRectF(margin, margin + 60, 100, 100));
     QCOMPARE(out.pages[0].orientation, QPageLayout::Landscape);
     QCOMPARE(out.pages[0].size.toSize(), QSize(1123, 794));
+    // A landscape row 1060 wide reaches into the right margin but stays on the paper, whole.
+    ReportBand* wide = p->addBand(BandType::ReportSummary, "ReportSummary1");
+    wide->addMemo("Wide", QRectF(0, 0, 1060, 16), "geniş");
+    QVERIFY2(engine.prepare(out), qPrintable(engine.errorString()));
+    const auto w = out.itemsNamed("Wide");
+    QCOMPARE(w.size(), size_t(1));
+    QCOMPARE(w[0]->rect.width(), 1060.0);
+    QVERIFY(w[0]->rect.right() < out.pages.back().size.width());
     // The page footer sits at the bottom of every page.
     for (const PreparedReport::Item* pf : out.itemsNamed("PF"))
         QCOMPARE(pf->rect.bottom(), out.pages[0].size.height() - margin);
