@@ -90,7 +90,9 @@ void pageBreak(Scenario& s) {
     h->reprintOnNewPage = true;
     memo(h, "H", "Ad");
     memo(dataBand(p, BandType::MasterData, "MasterData1", "frDB", 100), "N", "[frDB.\"N\"]");
-    memo(p->addBand(BandType::PageFooter, "PageFooter1", 30), "PF", "[Page#] / [TotalPages#]");
+    ReportBand* pf = p->addBand(BandType::PageFooter, "PageFooter1", 30);
+    memo(pf, "PF", "[Page#] / [TotalPages#]");
+    memo(pf, "PS", "[SUM(<frDB.\"N\">,MasterData1)]", 100);
 }
 
 void groupAcrossPages(Scenario& s) {
@@ -218,6 +220,7 @@ void TestBandReportEngine::cases_data() {
         for (int n = page * 9 + 1; n <= qMin(25, page * 9 + 9); ++n)
             items << QString::number(n);
         items << QStringLiteral("%1 / 3").arg(page + 1);
+        items << QString::number(QList<int>{45, 126, 154}[page]); // the page's own rows
         pages << items.join(u'|');
     }
     QTest::newRow("page break reprints the header") << Builder(pageBreak) << pages;

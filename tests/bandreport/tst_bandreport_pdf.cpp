@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QtTest>
@@ -145,6 +146,11 @@ void TestBandReportPdf::previewSavesPdf() {
     QTemporaryDir dir;
     const QString path = dir.filePath("onizleme.pdf");
     QPrintPreviewDialog* preview = BandReportPainter::createPreview(g.prepared, nullptr, "Misafirler");
+    // The preview draws every page.
+    auto* view = preview->findChild<QPrintPreviewWidget*>();
+    QVERIFY(view);
+    view->updatePreview();
+    QCOMPARE(view->pageCount(), g.prepared.pageCount());
     auto* pdf = preview->findChild<QAction*>("actPdf");
     QVERIFY(pdf);
     m_ui.clear();

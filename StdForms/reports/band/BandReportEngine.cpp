@@ -462,14 +462,19 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
         return true;
     }
 
+    // A new page when the band does not fit on this one; a page with nothing on it but its
+    // header keeps even a band taller than the page, which is then cut.
+    bool makeRoom(const CompiledBand* cb) {
+        if (!cb->band->visible || fresh || y + cb->band->height <= limit + 0.001) return true;
+        return finishPage() && startPage(false);
+    }
+
     // Prints one band at the current position. content: anything but the page header and the
     // headers printed again at a page's top, which leave the page "fresh".
     bool show(CompiledBand* cb, bool allowBreak, bool content = true) {
         const ReportBand& b = *cb->band;
         if (!b.visible) return true;
-        if (allowBreak && !fresh && y + b.height > limit + 0.001) {
-            if (!finishPage() || !startPage(false)) return false;
-        }
+        if (allowBreak && !makeRoom(cb)) return false;
         if (b.isDataBand())
             currentLine = cb->line;
         else if (cb->target)
@@ -599,7 +604,8 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
             }
             if (cb->band->printIfDetailEmpty || cb->details.empty() || hasDetailRows(cb)) {
                 ++cb->line;
-                if (!accumulate(*cb) || !show(cb, true)) return false;
+                // The row counts on the page it is printed on.
+                if (!makeRoom(cb) || !accumulate(*cb) || !show(cb, false)) return false;
                 for (CompiledBand* d : cb->details)
                     if (!runDataBand(d)) return false;
             }
