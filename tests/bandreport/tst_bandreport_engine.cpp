@@ -166,9 +166,11 @@ void tallBand(Scenario& s) {
 }
 
 void variablesAndTime(Scenario& s) {
-    s.report.setVariable("SQLD", "select 1");
+    s.report.setVariable("SQLD", "select [x] from t");
     ReportPage* p = s.report.addPage();
-    memo(p->addBand(BandType::ReportTitle, "ReportTitle1"), "T", "[sqld] [Date] [Time]\n[1 + 2] kez");
+    ReportBand* t = p->addBand(BandType::ReportTitle, "ReportTitle1");
+    memo(t, "T", "[sqld] [Date] [Time]\n[1 + 2] kez");
+    memo(t, "Plain", "Tutar [TL] [Page#]")->allowExpressions = false;
 }
 
 // Text items of each page: "*" marks a fill, "~" a cut item.
@@ -235,7 +237,8 @@ void TestBandReportEngine::cases_data() {
     QTest::newRow("no rows") << Builder(noRows) << QStringList{"Başlık|Toplam 0"};
     QTest::newRow("band taller than the page") << Builder(tallBand) << QStringList{"P|1~|1", "P|2~|2"};
     QTest::newRow("variables, date and time")
-        << Builder(variablesAndTime) << QStringList{"select 1 16.12.2026 14:35:09\n3 kez"};
+        << Builder(variablesAndTime)
+        << QStringList{"select [x] from t 16.12.2026 14:35:09\n3 kez|Tutar [TL] [Page#]"};
 }
 
 void TestBandReportEngine::cases() {

@@ -36,6 +36,7 @@ BandReport fullDesign() {
     m->frame = {ReportFrame::Top | ReportFrame::Bottom, 2, ReportColor::Maroon};
     m->displayFormat = ReportDisplayFormat(ReportDisplayFormat::Kind::DateTime, "HH:MM");
     m->hideZeros = true;
+    m->allowExpressions = false;
     m->highlight = {"<Line#> mod 2", ReportColor::White, ReportColor::Gray};
     ReportPicture* pic = title->addPicture("PictureLogo", QRectF(600, 0, 100, 40));
     pic->image = QImage(4, 3, QImage::Format_RGB32);
@@ -75,6 +76,7 @@ class TestBandReportFile : public QObject {
     Q_OBJECT
 private slots:
     void roundTrip();
+    void copiesStandAlone();
     void foreignFilesAreRefusedAndKept_data();
     void foreignFilesAreRefusedAndKept();
     void missingFile();
@@ -112,6 +114,7 @@ void TestBandReportFile::roundTrip() {
     QVERIFY(m->frame == original.findMemo("Memo1")->frame);
     QVERIFY(m->displayFormat == ReportDisplayFormat(ReportDisplayFormat::Kind::DateTime, "HH:MM"));
     QVERIFY(m->hideZeros);
+    QVERIFY(!m->allowExpressions);
     QVERIFY(m->highlight == original.findMemo("Memo1")->highlight);
     const ReportPicture* pic = loaded->findPicture("picturelogo");
     QVERIFY(pic);
@@ -124,6 +127,18 @@ void TestBandReportFile::roundTrip() {
     QVERIFY(g->reprintOnNewPage && !g->visible);
     QVERIFY(!loaded->findBand("MasterData1")->printIfDetailEmpty);
     QCOMPARE(loaded->pages().size(), size_t(2));
+}
+
+void TestBandReportFile::copiesStandAlone() {
+    const BandReport original = fullDesign();
+    BandReport copy(original);
+    QCOMPARE(BandReportFile::toXml(copy), BandReportFile::toXml(original));
+    copy.findMemo("Memo1")->text = "başka";
+    copy.findBand("MasterData1")->height = 99;
+    copy.setVariable("MFIELD", "ODANO");
+    QCOMPARE(original.findMemo("Memo1")->text, QString(" [Page#]\nİkinci satır <&> \"x\""));
+    QCOMPARE(original.findBand("MasterData1")->height, 18.0);
+    QCOMPARE(original.variable("MFIELD"), QString("KNO"));
 }
 
 void TestBandReportFile::foreignFilesAreRefusedAndKept_data() {

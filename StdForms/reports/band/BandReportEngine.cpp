@@ -301,7 +301,11 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
                     const ReportObject* o = b.objects()[i].get();
                     if (o->kind() != ReportObject::Kind::Memo) continue;
                     const auto* m = static_cast<const ReportMemo*>(o);
-                    if (!compileText(m->text, m->name, cb->memos[i].parts)) return false;
+                    if (!m->allowExpressions) {
+                        if (!m->text.isEmpty()) cb->memos[i].parts.push_back({m->text, {}, false});
+                    } else if (!compileText(m->text, m->name, cb->memos[i].parts)) {
+                        return false;
+                    }
                     if (!m->highlight.condition.trimmed().isEmpty() &&
                         !compileExpression(m->highlight.condition, m->name, cb->memos[i].highlight))
                         return false;

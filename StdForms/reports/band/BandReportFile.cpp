@@ -99,6 +99,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
             w.writeAttribute("format", m.displayFormat.format);
         }
         if (m.hideZeros) w.writeAttribute("hideZeros", flag(true));
+        if (!m.allowExpressions) w.writeAttribute("allowExpressions", flag(false));
         if (!m.highlight.condition.isEmpty()) {
             w.writeAttribute("highlightCondition", m.highlight.condition);
             w.writeAttribute("highlightFontColor", colour(m.highlight.fontColor));
@@ -263,6 +264,7 @@ private:
                                                                         : ReportDisplayFormat::Kind::Text;
             m->displayFormat.format = text("format");
             m->hideZeros = boolean("hideZeros", false);
+            m->allowExpressions = boolean("allowExpressions", true);
             m->highlight.condition = text("highlightCondition");
             m->highlight.fontColor = col("highlightFontColor", ReportColor::None);
             m->highlight.fillColor = col("highlightFillColor", ReportColor::None);

@@ -38,6 +38,8 @@ public:
     std::unique_ptr<ReportObject> clone() const override;
 
     QString text;
+    // False: square brackets are plain text (a title taken from elsewhere).
+    bool allowExpressions = true;
     QFont font;
     quint32 fontColor = ReportColor::Black;
     quint32 fillColor = ReportColor::None;
