@@ -155,6 +155,14 @@ void TestBandReportExpression::values_data() {
                                    << "100";
     QTest::newRow("scientific") << "1.5e2"
                                 << "150";
+    QTest::newRow("whole numbers stay whole") << "4000000000 * 3 - 1"
+                                              << "11999999999";
+    QTest::newRow("overflow goes on in floating point") << "9223372036854775807 + 9223372036854775807 > 1e19"
+                                                        << "True";
+    QTest::newRow("negating the smallest") << "-(-9223372036854775807 - 1) > 0"
+                                           << "True";
+    QTest::newRow("huge literal") << "99999999999999999999 > 1e19"
+                                  << "True";
 }
 
 void TestBandReportExpression::values() {

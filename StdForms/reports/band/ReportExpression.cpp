@@ -671,7 +671,11 @@ QVariant ReportExpression::evaluate(const Context& ctx, QString* error) const {
         case OpCode::Neg: {
             double d = 0;
             if (!toNumber(st.back(), &d)) return failed(QStringLiteral("Sayı bekleniyor"));
-            st.back() = isInteger(st.back()) ? QVariant(-st.back().toLongLong()) : QVariant(-d);
+            qlonglong n = 0;
+            if (isInteger(st.back()) && !__builtin_sub_overflow(0LL, st.back().toLongLong(), &n))
+                st.back() = n;
+            else
+                st.back() = QVariant(-d);
             continue;
         }
         default:
@@ -720,16 +724,19 @@ QVariant ReportExpression::evaluate(const Context& ctx, QString* error) const {
             }
             double x = 0, y = 0;
             if (!toNumber(a, &x) || !toNumber(b, &y)) return failed(QStringLiteral("Sayı bekleniyor"));
+            // Whole numbers stay whole unless they overflow.
             const bool ints = (isInteger(a) || isNull(a)) && (isInteger(b) || isNull(b));
+            const qlonglong p = ints ? a.toLongLong() : 0, q = ints ? b.toLongLong() : 0;
+            qlonglong n = 0;
             switch (in.op) {
             case OpCode::Add:
-                a = ints ? QVariant(qlonglong(x) + qlonglong(y)) : QVariant(x + y);
+                a = ints && !__builtin_add_overflow(p, q, &n) ? QVariant(n) : QVariant(x + y);
                 break;
             case OpCode::Sub:
-                a = ints ? QVariant(qlonglong(x) - qlonglong(y)) : QVariant(x - y);
+                a = ints && !__builtin_sub_overflow(p, q, &n) ? QVariant(n) : QVariant(x - y);
                 break;
             case OpCode::Mul:
-                a = ints ? QVariant(qlonglong(x) * qlonglong(y)) : QVariant(x * y);
+                a = ints && !__builtin_mul_overflow(p, q, &n) ? QVariant(n) : QVariant(x * y);
                 break;
             case OpCode::Div:
                 if (y == 0) return failed(QStringLiteral("Sıfıra bölme"));
@@ -741,11 +748,11 @@ QVariant ReportExpression::evaluate(const Context& ctx, QString* error) const {
                 if (ty == 0) return failed(QStringLiteral("Sıfıra bölme"));
                 if (std::fabs(tx) > 9e18 || std::fabs(ty) > 9e18)
                     return failed(QStringLiteral("Sayı çok büyük"));
-                const qlonglong p = qlonglong(tx), q = qlonglong(ty);
-                if (q == -1)
-                    a = QVariant(in.op == OpCode::Mod ? 0LL : -p);
+                const qlonglong u = qlonglong(tx), v = qlonglong(ty);
+                if (v == -1)
+                    a = QVariant(in.op == OpCode::Mod ? 0LL : -u);
                 else
-                    a = QVariant(in.op == OpCode::Mod ? p % q : p / q);
+                    a = QVariant(in.op == OpCode::Mod ? u % v : u / v);
                 break;
             }
             default:
