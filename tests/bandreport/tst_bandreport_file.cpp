@@ -156,6 +156,9 @@ void TestBandReportFile::foreignFilesAreRefusedAndKept_data() {
         "<OstrelBandReport version=\"1\"><Script>x</Script></OstrelBandReport>");
     QTest::newRow("bad number") << QByteArray("<OstrelBandReport version=\"1\"><Page><Band type=\"Header\" "
                                               "height=\"x\"/></Page></OstrelBandReport>");
+    QTest::newRow("endless number") << QByteArray(
+        "<OstrelBandReport version=\"1\"><Page><Band type=\"Header\" "
+        "height=\"inf\"/></Page></OstrelBandReport>");
     QTest::newRow("newer version") << QByteArray("<OstrelBandReport version=\"2\"/>");
     QTest::newRow("no version") << QByteArray("<OstrelBandReport/>");
     QTest::newRow("trailing element") << QByteArray("<OstrelBandReport version=\"1\"/><Other/>");

@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace {
 
 const QString kRoot = QStringLiteral("OstrelBandReport");
@@ -180,8 +182,8 @@ private:
         if (v.isEmpty()) return fallback;
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok) bad = true;
-        return ok ? d : fallback;
+        if (!ok || !std::isfinite(d) || std::fabs(d) > 1e7) bad = true;
+        return bad ? fallback : d;
     }
     bool boolean(const char* name, bool fallback) {
         const auto v = r.attributes().value(QLatin1String(name));
@@ -233,7 +235,7 @@ private:
         o.visible = boolean("visible", true);
     }
     void readFrame(ReportFrame& f) {
-        f.lines = int(real("frameLines", 0)) & ReportFrame::All;
+        f.lines = r.attributes().value(QLatin1String("frameLines")).toInt() & ReportFrame::All;
         f.width = real("frameWidth", 1);
         f.color = col("frameColor", ReportColor::Black);
     }
