@@ -5,6 +5,9 @@
 #include "ListTemplate.h"
 #include "ReportFixture.h"
 #include "ReportServices.h"
+#include "StdGridColumn.h"
+#include "StdGridView.h"
+#include "TDataSource.h"
 #include "TFCikti.h"
 #include "TFLCTuru.h"
 #include "TextReportTemplate.h"
@@ -86,6 +89,8 @@ private slots:
     void templateQueryWithTheDialogsConditions();
     void saveSwitchWritesTheLinesOnly();
     void listTemplateFollowsTheLanguageCode();
+    void listTemplateOfAGrid_data();
+    void listTemplateOfAGrid();
     void servicesAreRegistered();
 };
 
@@ -392,6 +397,64 @@ void RunTextReportTest::listTemplateFollowsTheLanguageCode() {
     QVERIFY(CreateListTemplateFromGrid(columns, "B.Lst", "C"));
     QVERIFY(TextReportTemplate::ReadLines(fx.path("Tsr/B.Lst"))[1].endsWith("Tarih : [BUGUN   ]"));
     QVERIFY(!CreateListTemplateFromGrid(columns, "b.lst", "C"));
+}
+
+void RunTextReportTest::listTemplateOfAGrid_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QString>("dateLabel");
+    QTest::addColumn<QString>("numeric");
+    QTest::newRow("Turkish") << "TR" << false << "Tarih :"
+                             << ">";
+    QTest::newRow("foreign language") << "EN" << true << "Date  :"
+                                      << "|";
+}
+
+// The grid's columns that show, in order, with their captions, pixel widths and field kinds.
+void RunTextReportTest::listTemplateOfAGrid() {
+    QFETCH(QString, language);
+    QFETCH(bool, foreign);
+    QFETCH(QString, dateLabel);
+    QFETCH(QString, numeric);
+    ReportFixture fx;
+    QVERIFY(fx.ok());
+    LanguageCode = language;
+    ForeignLanguage = foreign;
+    TDDSet ds;
+    ds.setConnection(fx.fsdm->DB);
+    ds.setCommandText("SELECT KNO, ODANO, MADI1, ODA, CITARIHI AS TARIH FROM RES ORDER BY KNO");
+    TDataSource src;
+    src.setDataSet(&ds);
+    StdGridView grid;
+    grid.setDataSource(&src);
+    ds.Open();
+    QCOMPARE(grid.columns().size(), 5);
+    grid.columnByFieldName("KNO")->setCaption("No");
+    grid.columnByFieldName("KNO")->setWidth(40); // 5 characters, less than the slot needs
+    grid.columnByFieldName("ODANO")->setCaption("Oda");
+    grid.columnByFieldName("ODANO")->setWidth(80);
+    grid.columnByFieldName("MADI1")->setCaption(QString::fromUtf8("Misafir Adı Soyadı"));
+    grid.columnByFieldName("MADI1")->setWidth(120);
+    grid.columnByFieldName("ODA")->setVisible(false);
+    grid.columnByFieldName("TARIH")->setWidth(40);
+    QVERIFY(CreateListTemplateFromGrid(&grid, "FRES.Lst", "Rezervasyonlar"));
+    const QStringList lines = TextReportTemplate::ReadLines(fx.path("Tsr/FRES.Lst"));
+    QCOMPARE(lines.size(), 9);
+    QVERIFY2(lines[1].endsWith(dateLabel + " [BUGUN   ]"), qPrintable(lines[1]));
+    QCOMPARE(lines[4], QStringLiteral(" Rezervasyonlar"));
+    QCOMPARE(lines[6], QString::fromUtf8(" No     Oda        Misafir Adı Soy TARIH     "));
+    QCOMPARE(lines[7], QStringLiteral(" ------ ---------- --------------- ----------"));
+    QCOMPARE(lines[8], "{[" + numeric + "KNO] [ODANO   ] [MADI1        ] [TARIH   ]}");
+    // Through the services, as the forms reach it: an existing file stays as it is.
+    grid.columnByFieldName("ODA")->setVisible(true);
+    grid.columnByFieldName("ODA")->setWidth(48);
+    QVERIFY(
+        !CurrentReportServices()->createListTemplate(ListTemplateColumnsOf(&grid), "FRES.Lst", "X", false));
+    QCOMPARE(TextReportTemplate::ReadLines(fx.path("Tsr/FRES.Lst")), lines);
+    QVERIFY(
+        CurrentReportServices()->createListTemplate(ListTemplateColumnsOf(&grid), "FRES2.Lst", "X", false));
+    QCOMPARE(TextReportTemplate::ReadLines(fx.path("Tsr/FRES2.Lst"))[8],
+             "{[" + numeric + "KNO] [ODANO   ] [MADI1        ] [" + numeric + "ODA] [TARIH   ]}");
 }
 
 void RunTextReportTest::servicesAreRegistered() {
