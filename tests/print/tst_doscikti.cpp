@@ -239,6 +239,23 @@ private slots:
         form.setPrinting(false);
         QVERIFY(form.BitBtn1->isEnabled() && form.BtnVazgec->isEnabled());
     }
+
+    // A picture of the dialog (scripts/screenshot runs this in a real X server).
+    void screenshot() {
+        PrintFixture f;
+        plainOutput(f);
+        const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
+        QDir().mkpath(dir);
+        TFDosCikti form;
+        QVERIFY(form.SelectPrinter("file:out/ab.prn"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(100);
+        const QImage shot = form.grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(dir + "/print-dos-printer.png"));
+        QCOMPARE(form.PCB->currentText(), QString("file:out/ab.prn"));
+    }
 };
 
 int main(int argc, char** argv) {
