@@ -240,6 +240,26 @@ private slots:
         QVERIFY(form.BitBtn1->isEnabled() && form.BtnVazgec->isEnabled());
     }
 
+    // The job goes out with the dialog still there, its buttons off, and it is gone afterwards.
+    void buttonsAreOffWhileTheJobGoesOut() {
+        PrintFixture f;
+        plainOutput(f);
+        QStringList seen;
+        TranPrn1()->OnAfterReadByte = [&](TTranPrn*) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TFDosCikti*>(w))
+                    seen << QString("%1 %2").arg(d->BitBtn1->isEnabled()).arg(d->BtnVazgec->isEnabled());
+        };
+        auto reset = qScopeGuard([] { TranPrn1()->OnAfterReadByte = nullptr; });
+        f.ui.onModal(choose(1, "BitBtn1"));
+        TextReportRun run;
+        run.lines = QStringList{"x"};
+        PrintDosOutput(run);
+        QCOMPARE(seen, QStringList{"0 0"});
+        QCOMPARE(f.bytes("out/ab.prn"), QByteArray("x\r\n"));
+        QVERIFY(!dialogLeft());
+    }
+
     // A picture of the dialog (scripts/screenshot runs this in a real X server).
     void screenshot() {
         PrintFixture f;
