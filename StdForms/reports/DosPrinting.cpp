@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 const QString kPrinter = QStringLiteral("Printer");
@@ -212,8 +214,7 @@ void PrintDosBill(QStringList& lines, QString titleLine, QString ruleLine, const
 }
 
 void PrintDosOutput(TextReportRun& run) {
-    auto* form = new TFDosCikti();
-    auto free = qScopeGuard([form] { delete form; });
+    const auto form = std::make_unique<TFDosCikti>();
     const bool ask = run.viewerCopy || run.printerName.isEmpty() || !form->SelectPrinter(run.printerName);
     if (ask && form->ShowModal() == mrCancel) return;
     const QString printer = form->PCB->currentText();
