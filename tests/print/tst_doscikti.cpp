@@ -260,6 +260,31 @@ private slots:
         QVERIFY(!dialogLeft());
     }
 
+    // A double click on the form opens its translation file in the text editor.
+    void doubleClickOpensTheTranslations() {
+        PrintFixture f;
+        const QString bin = f.tmp.path() + "/bin";
+        QDir().mkpath(bin);
+        QFile opener(bin + "/xdg-open");
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray savedPath = qgetenv("PATH");
+        auto restorePath = qScopeGuard([&] { qputenv("PATH", savedPath); });
+        qputenv("PATH", bin.toLocal8Bit() + ':' + savedPath);
+        TFDosCikti form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QString opened;
+        for (int i = 0; i < 100 && opened.isEmpty(); ++i, QTest::qWait(50)) {
+            QFile log(bin + "/opened.txt");
+            if (log.open(QIODevice::ReadOnly)) opened = QString::fromUtf8(log.readAll()).trimmed();
+        }
+        QCOMPARE(opened, f.home() + "Lng/FDosCikt.Lng");
+    }
+
     // A picture of the dialog (scripts/screenshot runs this in a real X server).
     void screenshot() {
         PrintFixture f;
