@@ -5,18 +5,19 @@
 #include "GridProxyModel.h"
 #include "StdGridView.h"
 #include "TField.h"
+#include "XlsxNumberFormat.h"
+#include "XlsxRowSource.h"
+#include "XlsxWorkbook.h"
+#include "XlsxWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
-#include <xlsxwriter.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -59,6 +60,103 @@ void saveText(const QString& path, const QByteArray& bytes) {
     if (out.write(bytes) != bytes.size()) GridExport::fail(path, out.errorString());
     if (!out.commit()) GridExport::fail(path, out.errorString());
 }
+
+// The grid's lines as the rows of a sheet, read from the grid when the sheet is written: a
+// data line from its dataset row, a group line as its caption, a footer line as its sums.
+class GridSheetRows : public XlsxRowSource {
+public:
+    GridSheetRows(StdGridView* view, const QList<StdGridColumn*>& cols) : m_view(view), m_cols(cols) {
+        for (StdGridColumn* c : cols) {
+            TField* f = c->Field();
+            m_fields.push_back(f);
+            m_types.push_back(f ? f->DataType() : DbFieldType::Unknown);
+        }
+    }
+    void add(const GridExport::Line& l) {
+        int ref = l.row;
+        if (l.kind != GridExport::DataLine) {
+            ref = int(m_groups.size());
+            m_groups.push_back(l.group);
+            m_texts << (l.kind == GridExport::GroupLine ? QString(l.level * 2, u' ') + l.text : QString());
+        }
+        m_lines.push_back({quint8(l.kind), ref});
+    }
+    GridExport::LineKind kind(int row) const { return GridExport::LineKind(m_lines[size_t(row)].kind); }
+    DbFieldType type(int col) const { return m_types[size_t(col)]; }
+
+    int rowCount() const override { return int(m_lines.size()); }
+    int columnCount() const override { return int(m_cols.size()); }
+    QVariant value(int row, int col) const override {
+        const Entry& e = m_lines[size_t(row)];
+        TField* f = m_fields[size_t(col)];
+        switch (GridExport::LineKind(e.kind)) {
+        case GridExport::GroupLine:
+            return col == 0 ? QVariant(m_texts[e.ref]) : QVariant();
+        case GridExport::DataLine:
+            return f ? dataValue(f, m_types[size_t(col)], m_view->dataSetModel()->valueAt(e.ref, f))
+                     : QVariant();
+        case GridExport::GroupFooterLine:
+        case GridExport::FooterLine:
+            return f ? footerValue(e, col) : QVariant();
+        }
+        return {};
+    }
+
+private:
+    struct Entry {
+        quint8 kind;
+        int ref; // the dataset model row of a data line, else the index of its group
+    };
+
+    static QVariant dataValue(TField* f, DbFieldType t, const QVariant& v) {
+        if (v.isNull()) return {};
+        switch (t) {
+        case DbFieldType::Smallint:
+        case DbFieldType::Integer:
+        case DbFieldType::Word:
+        case DbFieldType::AutoInc:
+        case DbFieldType::Largeint:
+        case DbFieldType::Float:
+        case DbFieldType::Currency:
+        case DbFieldType::BCD:
+            return v.toDouble();
+        case DbFieldType::Boolean:
+            return v.toBool();
+        case DbFieldType::Date:
+        case DbFieldType::Time:
+        case DbFieldType::DateTime: {
+            const QVariant c = f->coerce(v);
+            const QDateTime dt = c.typeId() == QMetaType::QDate   ? QDateTime(c.toDate(), QTime(0, 0))
+                                 : c.typeId() == QMetaType::QTime ? QDateTime(QDate(1899, 12, 30), c.toTime())
+                                                                  : c.toDateTime();
+            if (t == DbFieldType::Date) return dt.date();
+            if (t == DbFieldType::Time) return dt.time();
+            return dt;
+        }
+        default:
+            return f->textFor(v, true);
+        }
+    }
+
+    QVariant footerValue(const Entry& e, int col) const {
+        StdGridColumn* c = m_cols[col];
+        const QModelIndex& group = m_groups[size_t(e.ref)];
+        const bool footer = GridExport::LineKind(e.kind) == GridExport::FooterLine;
+        const QVariant v = m_view->proxy()->summaryValue(footer ? QModelIndex() : group, c->section());
+        if (v.isNull()) return {};
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong) return v.toDouble();
+        GridExport::Line l{GridExport::LineKind(e.kind), 0, -1, QString(), group};
+        return GridExport::footerText(m_view, l, c);
+    }
+
+    StdGridView* m_view;
+    QList<StdGridColumn*> m_cols;
+    std::vector<TField*> m_fields;
+    std::vector<DbFieldType> m_types;
+    std::vector<Entry> m_lines;
+    std::vector<QModelIndex> m_groups;
+    QStringList m_texts;
+};
 
 } // namespace
 
@@ -251,134 +349,70 @@ void GridExport::exportHtml(StdGridView* view, const QString& path, const QStrin
 
 void GridExport::exportXlsx(StdGridView* view, const QString& path, const QString& sheetName) {
     const QList<StdGridColumn*> cols = view->visibleColumns();
-    QFileInfo target(path);
-    // libxlsxwriter writes by name: a temporary name beside the target, renamed at the end.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open()) fail(path, temp.errorString());
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
-    temp.close();
-    const QByteArray tmpDir = QFile::encodeName(target.absolutePath());
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char*>(tmpDir.constData());
-    lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
-    if (!wb) fail(path);
-    QByteArray sheet = (sheetName.isEmpty() ? QStringLiteral("Sayfa1") : sheetName.left(31)).toUtf8();
-    for (char& ch : sheet)
-        if (QByteArrayView("[]:*?/\\").contains(ch)) ch = '_';
-    lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.constData());
-    if (!ws) ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    lxw_format* money = workbook_add_format(wb);
-    format_set_num_format(money, "#,##0.00");
-    lxw_format* date = workbook_add_format(wb);
-    format_set_num_format(date, "dd.mm.yyyy");
-    lxw_format* dateTime = workbook_add_format(wb);
-    format_set_num_format(dateTime, "dd.mm.yyyy hh:mm:ss");
-    lxw_format* time = workbook_add_format(wb);
-    format_set_num_format(time, "hh:mm:ss");
-    lxw_format* groupFormat = workbook_add_format(wb);
-    format_set_bold(groupFormat);
-    format_set_bg_color(groupFormat, 0xEEEEEE);
-    lxw_format* footer = workbook_add_format(wb);
-    format_set_italic(footer);
+    // The writer makes missing folders; an export names an existing one, as the other formats do.
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists()) fail(path, QString::fromLocal8Bit(std::strerror(ENOENT)));
 
-    struct Column {
-        TField* field;
-        lxw_format* format;
-        DbFieldType type;
-    };
-    std::vector<Column> kinds;
-    for (StdGridColumn* c : cols) {
-        TField* f = c->Field();
-        DbFieldType t = f ? f->DataType() : DbFieldType::Unknown;
-        lxw_format* fmt = t == DbFieldType::Currency   ? money
-                          : t == DbFieldType::Date     ? date
-                          : t == DbFieldType::Time     ? time
-                          : t == DbFieldType::DateTime ? dateTime
-                                                       : nullptr;
-        kinds.push_back({f, fmt, t});
+    XlsxWorkbook book;
+    QString name = sheetName.isEmpty() ? QStringLiteral("Sayfa1") : sheetName.left(31);
+    for (QChar& ch : name)
+        if (QStringView(u"[]:*?/\\").contains(ch)) ch = u'_';
+    XlsxWorksheet* ws = nullptr;
+    try {
+        ws = book.addWorksheet(name);
+    } catch (const EUserError&) {
+        ws = book.addWorksheet(); // a name the file format refuses: the sheet's default one
     }
-    lxw_row_t r = 0;
-    for (int i = 0; i < cols.size(); ++i) {
-        worksheet_write_string(ws, r, lxw_col_t(i), cols[i]->Caption().toUtf8().constData(), bold);
-        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), std::max(6.0, cols[i]->Width() / 7.0), nullptr);
+
+    const int n = int(cols.size());
+    for (int i = 0; i < n; ++i) {
+        ws->setText(1, i + 1, cols[i]->Caption());
+        ws->setColumnWidth(i + 1, std::max(6.0, cols[i]->Width() / 7.0));
     }
-    DataSetModel* model = view->dataSetModel();
-    lxw_error error = LXW_NO_ERROR;
-    walk(view, [&](const Line& l) {
-        ++r;
-        if (l.kind == GroupLine) {
-            QByteArray t = (QString(l.level * 2, u' ') + l.text).toUtf8();
-            worksheet_write_string(ws, r, 0, t.constData(), groupFormat);
-            return;
+    XlsxCellStyle bold;
+    bold.bold = true;
+    if (n > 0) ws->applyStyle(XlsxRange(1, 1, 1, n), bold);
+
+    auto lines = std::make_shared<GridSheetRows>(view, cols);
+    walk(view, [&](const Line& l) { lines->add(l); });
+    const int firstRow = 2, lastRow = firstRow + lines->rowCount() - 1;
+    if (lines->rowCount() > 0 && n > 0) {
+        // Money and date-time columns carry their formats on every row below the captions;
+        // dates and times get theirs from the cells.
+        std::vector<bool> money(size_t(n), false);
+        for (int i = 0; i < n; ++i) {
+            const DbFieldType t = lines->type(i);
+            XlsxCellStyle f;
+            if (t == DbFieldType::Currency) f.numberFormat = QStringLiteral("#,##0.00");
+            if (t == DbFieldType::DateTime) f.numberFormat = XlsxNumberFormat::dateTimeFormat();
+            money[size_t(i)] = t == DbFieldType::Currency;
+            ws->applyStyle(XlsxRange(firstRow, i + 1, lastRow, i + 1), f);
         }
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            const Column& k = kinds[i];
-            if (!k.field) continue;
-            lxw_col_t col = lxw_col_t(i);
-            if (l.kind != DataLine) {
-                QVariant v = l.kind == FooterLine
-                                 ? view->proxy()->summaryValue(QModelIndex(), cols[int(i)]->section())
-                                 : view->proxy()->summaryValue(l.group, cols[int(i)]->section());
-                if (v.isNull()) continue;
-                if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
-                    worksheet_write_number(ws, r, col, v.toDouble(),
-                                           k.type == DbFieldType::Currency ? money : footer);
-                else
-                    worksheet_write_string(ws, r, col, footerText(view, l, cols[int(i)]).toUtf8().constData(),
-                                           footer);
-                continue;
+        XlsxCellStyle group;
+        group.bold = true;
+        group.fill = 0xEEEEEE;
+        XlsxCellStyle footer;
+        footer.italic = true;
+        for (int r = 0; r < lines->rowCount(); ++r) {
+            const LineKind k = lines->kind(r);
+            if (k == GroupLine) ws->applyStyle(XlsxRange(firstRow + r, 1, firstRow + r, 1), group);
+            if (k != GroupFooterLine && k != FooterLine) continue;
+            // Footer sums in italics, money sums in their money format.
+            for (int c = 0; c < n;) {
+                if (money[size_t(c)]) {
+                    ++c;
+                    continue;
+                }
+                int e = c;
+                while (e + 1 < n && !money[size_t(e + 1)])
+                    ++e;
+                ws->applyStyle(XlsxRange(firstRow + r, c + 1, firstRow + r, e + 1), footer);
+                c = e + 1;
             }
-            const QVariant v = model->valueAt(l.row, k.field);
-            if (v.isNull()) continue;
-            lxw_error e = LXW_NO_ERROR;
-            switch (k.type) {
-            case DbFieldType::Smallint:
-            case DbFieldType::Integer:
-            case DbFieldType::Word:
-            case DbFieldType::AutoInc:
-            case DbFieldType::Largeint:
-            case DbFieldType::Float:
-            case DbFieldType::Currency:
-            case DbFieldType::BCD:
-                e = worksheet_write_number(ws, r, col, v.toDouble(), k.format);
-                break;
-            case DbFieldType::Boolean:
-                e = worksheet_write_boolean(ws, r, col, v.toBool() ? 1 : 0, nullptr);
-                break;
-            case DbFieldType::Date:
-            case DbFieldType::Time:
-            case DbFieldType::DateTime: {
-                QVariant c = k.field->coerce(v);
-                QDateTime dt = c.typeId() == QMetaType::QDate   ? QDateTime(c.toDate(), QTime(0, 0))
-                               : c.typeId() == QMetaType::QTime ? QDateTime(QDate(1899, 12, 31), c.toTime())
-                                                                : c.toDateTime();
-                lxw_datetime x = {dt.date().year(),   dt.date().month(),
-                                  dt.date().day(),    dt.time().hour(),
-                                  dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
-                if (k.type == DbFieldType::Time) x.year = x.month = x.day = 0;
-                e = worksheet_write_datetime(ws, r, col, &x, k.format);
-                break;
-            }
-            default:
-                e = worksheet_write_string(ws, r, col, k.field->textFor(v, true).toUtf8().constData(),
-                                           nullptr);
-            }
-            if (e != LXW_NO_ERROR && error == LXW_NO_ERROR) error = e;
         }
-    });
-    lxw_error closed = workbook_close(wb);
-    if (error == LXW_NO_ERROR) error = closed;
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(temp.fileName());
-        fail(path, QString::fromUtf8(lxw_strerror(error)));
     }
-    if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp.fileName());
-        fail(path, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    temp.setAutoRemove(false);
+    ws->setRowBlock(firstRow, 1, lines);
+
+    QString error;
+    if (!XlsxWriter::write(book, path, &error)) error.contains(path) ? fail(path) : fail(path, error);
 }

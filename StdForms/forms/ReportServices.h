@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class StdGridView;
 class TDataSet;
 
 // What the standard forms ask of the reports library: printing a text report, writing a
@@ -24,3 +25,8 @@ public:
 // Installs the services (not owned); nullptr takes them away.
 void SetReportServices(ReportServices* services);
 ReportServices* CurrentReportServices();
+
+// A grid's columns as a default list template takes them: the columns that show, left to
+// right, each with its field, caption, pixel width and the kind of that field in the grid's
+// data (Unknown when the data has no such field).
+QList<ListTemplateColumn> ListTemplateColumnsOf(const StdGridView* grid);

@@ -3,10 +3,13 @@
 #include "Dialogs.h"
 #include "DosSpoolFile.h"
 #include "Settings.h"
+#include "TFDosCikti.h"
 #include "TFSDM.h"
 #include "TPrnComboBox.h"
 #include "TTranPrn.h"
+#include "TextReportOutputs.h"
 #include "Translate.h"
+#include "UiServices.h"
 #include "Win1254.h"
 
 #include <QApplication>
@@ -15,6 +18,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -35,7 +40,9 @@ bool isHeaderRule(const QString& line) {
 }
 
 // The part every DOS print shares: condensed print on line 0, the header taken from the text
-// when not given, page breaks where breakAfter(i) says so.
+// when not given, page breaks where breakAfter(i, headerLines) says so; headerLines is the
+// number of lines repeated after a break (0 or 2), so a rule can refuse pages that would hold
+// nothing but the header (each break would then be followed by another, without end).
 template <class BreakRule>
 void layOut(QStringList& lines, QString& titleLine, QString& ruleLine, BreakRule breakAfter,
             const QString& breakText) {
@@ -50,9 +57,10 @@ void layOut(QStringList& lines, QString& titleLine, QString& ruleLine, BreakRule
             ruleLine = lines[i];
             headerFound = true;
         }
-        if (!breakAfter(i) || i == lines.size() - 1) continue;
+        const bool header = !titleLine.isEmpty() || !ruleLine.isEmpty();
+        if (!breakAfter(i, header ? 2 : 0) || i == lines.size() - 1) continue;
         lines[i] += breakText;
-        if (!titleLine.isEmpty() || !ruleLine.isEmpty()) {
+        if (header) {
             lines.insert(i + 1, titleLine);
             lines.insert(i + 2, ruleLine);
         }
@@ -136,11 +144,11 @@ void PrintDosText(QStringList& lines, QString titleLine, QString ruleLine, const
     if (lines.isEmpty()) return;
     DosSpoolFile spool;
     const int k = dosLinesPerPage();
-    // The first page holds k lines, the later ones k - 1 with the header. Fewer than two lines
-    // a page means no breaks at all.
+    // The first page holds k lines, the later ones k - 1 with the header. Pages with no room
+    // for a line beside the header mean no breaks at all.
     layOut(
-        lines, titleLine, ruleLine, [k](int i) { return k > 1 && i != 0 && i % (k - 1) == 0; },
-        QString(kFormFeed));
+        lines, titleLine, ruleLine,
+        [k](int i, int header) { return k - 1 > header && i != 0 && i % (k - 1) == 0; }, QString(kFormFeed));
     spool.write(oemText(joined(lines)));
     send(spool, printer);
 }
@@ -157,12 +165,15 @@ void PrintDosBill(QStringList& lines, QString titleLine, QString ruleLine, const
         settingInt(ReadConfig(QStringLiteral("Adisyon Basimi"),
                               QStringLiteral("1.Sayfada Adisyon kalemleri sayisi"), QStringLiteral("40")),
                    40);
-    // m items on the first page, m - 15 on the later ones; a page of no items ends the breaks.
+    // m items on the first page, m - 15 on the later ones; a later page with no room for an
+    // item beside the header ends the breaks.
     int b = 0;
     layOut(
         lines, titleLine, ruleLine,
-        [&](int i) {
-            if (k == 0 || i == 0 || m - b <= 0 || (i + b) % (m - b) != 0) return false;
+        [&](int i, int header) {
+            const int period = m - b;
+            if (k == 0 || i == 0 || period <= 0 || (b > 0 && period <= header) || (i + b) % period != 0)
+                return false;
             b = 15;
             return true;
         },
@@ -200,4 +211,21 @@ void PrintDosBill(QStringList& lines, QString titleLine, QString ruleLine, const
         if (j + 1 < parts.size())
             ShowInfo(Translate(QStringLiteral("2. Adisyonu Taktiktan Sonra TAMAM a basiniz...")));
     }
+}
+
+void PrintDosOutput(TextReportRun& run) {
+    const auto form = std::make_unique<TFDosCikti>();
+    const bool ask = run.viewerCopy || run.printerName.isEmpty() || !form->SelectPrinter(run.printerName);
+    if (ask && form->ShowModal() == mrCancel) return;
+    const QString printer = form->PCB->currentText();
+    form->setPrinting(true);
+    QStringList lines = run.lines;
+    const bool bill =
+        !run.viewerCopy && ModuleCode == 8 && run.templateName.toUpper() == QLatin1String("ADISYON.RPF") &&
+        ReadConfig(QStringLiteral("Adisyon"), QStringLiteral("Epson TMU Printerda Uzun Adisyon Bas"),
+                   QStringLiteral("0")) == QLatin1String("1");
+    if (bill)
+        PrintDosBill(lines, DosTitleLine, DosRuleLine, printer);
+    else
+        PrintDosText(lines, DosTitleLine, DosRuleLine, printer);
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class TTranPrn;
+struct TextReportRun;
 
 // DOS printing: report lines in the printer's own code page (857), with page breaks and the
 // page header repeated, spooled to a file and sent raw to the chosen printer.
@@ -24,6 +25,11 @@ void PrintDosText(QStringList& lines, QString titleLine, QString ruleLine, const
 // with "Adisyon"/"Uzun Adisyonlari 2 sayfada bas", one print per page.
 void PrintDosBill(QStringList& lines, QString titleLine, QString ruleLine);
 void PrintDosBill(QStringList& lines, QString titleLine, QString ruleLine, const QString& printer);
+
+// The DOS printer output of a text report: the printer named by the run when the list has
+// it (that name, else the last one containing it), else the one the user chooses; nothing when
+// the choice is cancelled. Long bills of the restaurant module print as bills.
+void PrintDosOutput(TextReportRun& run);
 
 // ESC "c" "0" EOT: the paper command of the bill printers.
 QString BillPaperCommand();

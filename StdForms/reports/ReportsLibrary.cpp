@@ -1,11 +1,14 @@
 #include "ReportsLibrary.h"
 
+#include "DosPrinting.h"
+#include "ExcelExport.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
 #include "ReportServices.h"
 #include "TFCikti.h"
 #include "TFLCTuru.h"
 #include "TFRSor.h"
+#include "TextReportOutputs.h"
 #include "TextReports.h"
 
 namespace {
@@ -35,4 +38,8 @@ void RegisterReportsLibrary() {
     RegisterFormClass<TFCikti>();
     static TextReportServices services;
     SetReportServices(&services);
+    TextReportOutputs::Register(TextReportOutputs::Excel,
+                                [](TextReportRun& run) { ExcelExport(run.detailData, run.templateName); });
+    TextReportOutputs::Register(TextReportOutputs::DosPrinter,
+                                [](TextReportRun& run) { PrintDosOutput(run); });
 }

@@ -316,6 +316,7 @@ void TFCikti::DosPrint() {
     TextReportRun run;
     run.templateName = windowTitle();
     run.lines = Lines();
+    run.viewerCopy = true;
     TextReportOutputs::Run(TextReportOutputs::DosPrinter, run);
 }
 

@@ -5,7 +5,8 @@
 
 // The printer list: the print system's destinations, then the file printers named in the
 // per-computer setting "Printer"/"Dosya Yazıcıları" (a ";" list). The default printer is
-// selected when it is there, else the first one.
+// selected when it is there, else the first one. The printers are asked of the print system,
+// not read from a registry key, so there is no general registry-backed combo box under it.
 class TPrnComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -13,6 +13,9 @@ struct TextReportRun {
     TDataSet* detailData = nullptr;
     QStringList lines;
     QString printerName; // DOS printing only
+    // The viewer's copy of its lines (F5): the printer is always asked for and the lines go
+    // out as plain DOS text, whatever the template.
+    bool viewerCopy = false;
 };
 
 // The outputs that other libraries provide: the band-report previews, Excel, the DOS printer

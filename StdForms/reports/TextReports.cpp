@@ -8,6 +8,7 @@
 #include "ExternalPrograms.h"
 #include "FormOpeners.h"
 #include "FsdmReportContext.h"
+#include "ReportServices.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "TDDSet.h"
@@ -207,6 +208,16 @@ bool CreateRecordFormListTemplate(const QList<ListTemplateColumn>& columns, cons
                                   const QString& caption) {
     return CreateListTemplateFromGrid(columns, templateName, caption,
                                       ListTemplateOptions::ForRecordForms(ForeignLanguage));
+}
+
+bool CreateListTemplateFromGrid(const StdGridView* grid, const QString& templateName,
+                                const QString& caption) {
+    return CreateListTemplateFromGrid(ListTemplateColumnsOf(grid), templateName, caption);
+}
+
+bool CreateRecordFormListTemplate(const StdGridView* grid, const QString& templateName,
+                                  const QString& caption) {
+    return CreateRecordFormListTemplate(ListTemplateColumnsOf(grid), templateName, caption);
 }
 
 void ShowTextOutput(TextReportRun& run) {

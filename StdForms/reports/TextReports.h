@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class StdGridView;
 class TDataSet;
 
 // Renders a text-report template (Tsr/<templateName>) with header and detail data and sends
@@ -21,6 +22,10 @@ bool CreateListTemplateFromGrid(const QList<ListTemplateColumn>& columns, const 
                                 const QString& caption);
 // The record forms' default list template: Turkish while no foreign language is on.
 bool CreateRecordFormListTemplate(const QList<ListTemplateColumn>& columns, const QString& templateName,
+                                  const QString& caption);
+// The same of a grid: the columns that show, with their fields, captions and pixel widths.
+bool CreateListTemplateFromGrid(const StdGridView* grid, const QString& templateName, const QString& caption);
+bool CreateRecordFormListTemplate(const StdGridView* grid, const QString& templateName,
                                   const QString& caption);
 
 // The outputs of a run.

@@ -3,6 +3,7 @@
 #include "GridExport.h"
 #include "GridFixture.h"
 #include "GridPrintLink.h"
+#include "XlsxReadBack.h"
 
 #include <QPrinter>
 #include <QXmlStreamReader>
@@ -156,6 +157,45 @@ private slots:
             sheet.contains(QRegularExpression("<c r=\"A1\"[^>]*t=\"inlineStr\"[^>]*><is><t>FOLYOID</t>")));
         QVERIFY(zipMember(out + ".xlsx", "xl/workbook.xml").contains("name=\"Folyo\""));
         QCOMPARE(leftovers(), QStringList{"Folyo Listesi.xlsx"});
+    }
+
+    // Group captions, footer sums and the formats of money and date-time columns, as a
+    // spreadsheet reader sees them.
+    void spreadsheetOfGroupsAndFooters() {
+        fx->grid->columnByFieldName("TARIH")->setVisible(true);
+        fx->grid->setGroupByBoxVisible(true);
+        fx->grid->setFooterVisible(true);
+        fx->grid->setSummary(fx->grid->columnByFieldName("TUTAR"), GridSummaryKind::Sum);
+        fx->grid->groupByColumn(fx->grid->columnByFieldName("ACIKLAMA"));
+        GridExport::exportXlsx(fx->grid.get(), out + ".xlsx", "Folyo: Mayıs");
+        const XlsxReadBack book = XlsxReadBack::read(out + ".xlsx");
+        QVERIFY(book.ok());
+        QCOMPARE(book.sheet().value("name").toString(), QString::fromUtf8("Folyo_ Mayıs"));
+        QCOMPARE(book.value("A1").toString(), QString("FOLYOID"));
+        QVERIFY(book.font("A1").value("bold").toBool());
+        // The markup text (6), Bar (2), Minibar (4), Oda (1, 3, 5), then the footer.
+        const QStringList groups{"A2", "A4", "A6", "A8"};
+        QCOMPARE(book.value("A4").toString(), QString("ACIKLAMA : Bar (1)"));
+        QCOMPARE(book.value("A8").toString(), QString("ACIKLAMA : Oda (3)"));
+        for (const QString& g : groups) {
+            QVERIFY2(book.font(g).value("bold").toBool(), qPrintable(g));
+            QCOMPARE(book.fill(g), QString("EEEEEE"));
+            QVERIFY(book.blank("B" + g.mid(1)));
+        }
+        QCOMPARE(book.value("A3").toDouble(), 6.0);
+        QCOMPARE(book.value("B3").toDouble(), 45.35);
+        QCOMPARE(book.cell("B3").value("fmt").toString(), QString("#,##0.00"));
+        QCOMPARE(book.value("C3").toString(), QString("2024-05-02T00:00:00"));
+        QCOMPARE(book.cell("C3").value("fmt").toString(), QString("dd.mm.yyyy hh:mm:ss"));
+        QCOMPARE(book.value("A11").toDouble(), 5.0);
+        QCOMPARE(std::round(book.value("B12").toDouble() * 100), 352585.0);
+        QCOMPARE(book.cell("B12").value("fmt").toString(), QString("#,##0.00"));
+        QVERIFY(!book.font("B12").value("italic").toBool());
+        QVERIFY(book.blank("A12"));
+        QVERIFY(book.font("A12").value("italic").toBool());
+        QVERIFY(book.blank("A13"));
+        const double tutarWidth = fx->grid->columnByFieldName("TUTAR")->Width() / 7.0;
+        QCOMPARE(book.shownWidth("B"), std::round(std::max(6.0, tutarWidth) * 10) / 10);
     }
 
     void failureNamesTheFileAndLeavesTheOldOne() {

@@ -94,6 +94,34 @@ private slots:
         QCOMPARE(f.bytes("out/dos.prn"), dos(expected));
     }
 
+    // A page that would hold nothing but the repeated header: no breaks (each break would be
+    // followed by another without end). Without a header such pages are fine.
+    void pagesWithRoomForNoLine_data() {
+        QTest::addColumn<QString>("perPage");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("2 with a header") << "2"
+                                         << "T" << numbered(6);
+        QTest::newRow("3 with a header") << "3"
+                                         << "T" << numbered(6);
+        QTest::newRow("3 without a header") << "3"
+                                            << "" << QStringList{"L0", "L1", "L2\f", "L3", "L4\f", "L5"};
+        QTest::newRow("2 without a header") << "2"
+                                            << "" << QStringList{"L0", "L1\f", "L2\f", "L3\f", "L4\f", "L5"};
+    }
+    void pagesWithRoomForNoLine() {
+        QFETCH(QString, perPage);
+        QFETCH(QString, title);
+        QFETCH(QStringList, expected);
+        PrintFixture f;
+        f.setPc("DOS Çıktı Satır Sayısı", perPage);
+        f.setPc("DOS Çıktısında Dar Yazı Komutu Gönder", "0");
+        f.setPc("Sayfa Sonu Komutu Gonder", "0");
+        QStringList lines = numbered(6);
+        PrintDosText(lines, title, title.isEmpty() ? QString() : "R", kOut);
+        QCOMPARE(lines, expected);
+    }
+
     // Without a header given, the line above the first "-- --" rule after line 2 and the rule
     // head every later page.
     void headerTakenFromTheText_data() {
@@ -159,6 +187,9 @@ private slots:
         QTest::newRow("15: one break")
             << "15" << 30 << (numbered(15) + QStringList{"L15" + brk, "T", "R"} + numbered(30).mid(16));
         QTest::newRow("0: none") << "0" << 10 << numbered(10);
+        // Later pages of 17 - 15 = 2 lines would hold the header only.
+        QTest::newRow("17: one break")
+            << "17" << 30 << (numbered(17) + QStringList{"L17" + brk, "T", "R"} + numbered(30).mid(18));
         QTest::newRow("text: 40") << "kirk" << 42
                                   << (numbered(40) + QStringList{"L40" + brk, "T", "R", "L41"});
     }

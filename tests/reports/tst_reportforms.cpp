@@ -165,7 +165,7 @@ void ReportFormsTest::viewerKeys_data() {
     QTest::newRow("F2 font") << int(Qt::Key_F2) << "chooseFont";
     QTest::newRow("F3 open") << int(Qt::Key_F3) << "openFileName";
     QTest::newRow("F4 Windows printing") << int(Qt::Key_F4) << "printerSetup";
-    QTest::newRow("F5 DOS printer") << int(Qt::Key_F5) << unavailable(TextReportOutputs::DosPrinter);
+    QTest::newRow("F5 DOS printer") << int(Qt::Key_F5) << "runModal"; // the printer choice
     QTest::newRow("F6 hint") << int(Qt::Key_F6)
                              << "Filitreleme Ekranindayken Cikti Turu Olarak Excel Seciniz";
     QTest::newRow("F7 mail") << int(Qt::Key_F7) << "mailto:";

@@ -5,10 +5,14 @@
 #include "ListTemplate.h"
 #include "ReportFixture.h"
 #include "ReportServices.h"
+#include "StdGridColumn.h"
+#include "StdGridView.h"
+#include "TDataSource.h"
 #include "TFCikti.h"
 #include "TFLCTuru.h"
 #include "TextReportTemplate.h"
 #include "TextReports.h"
+#include "XlsxReadBack.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,8 +40,10 @@ struct ViewerSpy {
     QString text;
     QString caption;
     int runs = 0;
+    QStringList otherForms; // dialogs other than the viewer, all cancelled
     void attach(RecordingUi& ui) {
         ui.onForm = [this](QDialog* d) {
+            if (!qobject_cast<TFCikti*>(d)) otherForms << d->objectName();
             if (auto* v = qobject_cast<TFCikti*>(d)) {
                 ++runs;
                 lines = v->Lines();
@@ -79,6 +85,7 @@ private slots:
     void folioAndInvoiceFormsFollowTheirSetting();
     void unregisteredKindNamesItself();
     void reportFileToExcelWithoutRendering();
+    void excelKindExportsTheDetailData();
     void missingTemplate();
     void badFieldAnsweredNo();
     void noDetailDataExportsNothing_data();
@@ -86,6 +93,8 @@ private slots:
     void templateQueryWithTheDialogsConditions();
     void saveSwitchWritesTheLinesOnly();
     void listTemplateFollowsTheLanguageCode();
+    void listTemplateOfAGrid_data();
+    void listTemplateOfAGrid();
     void servicesAreRegistered();
 };
 
@@ -213,7 +222,9 @@ void RunTextReportTest::recordFormsGoToTheViewer() {
     QCOMPARE(OutputType, after);
     QCOMPARE(viewer.runs, viewerRuns);
     if (viewerRuns) QCOMPARE(viewer.lines, QStringList{"Ad : Ali Veli    "});
-    if (after == 9) QCOMPARE(fx.ui.infos, QStringList{unavailable(TextReportOutputs::DosPrinter)});
+    // The DOS printer asks which printer; cancelled here.
+    QCOMPARE(viewer.otherForms, after == 9 ? QStringList{"FDosCikti"} : QStringList());
+    QCOMPARE(fx.ui.infos, QStringList());
 }
 
 void RunTextReportTest::folioAndInvoiceFormsFollowTheirSetting_data() {
@@ -263,13 +274,12 @@ void RunTextReportTest::unregisteredKindNamesItself() {
     ReportFixture fx;
     QVERIFY(fx.ok());
     QVERIFY(fx.writeTemplate("FRES.LST", kList));
-    for (int kind : {1, 2, 5}) {
+    for (int kind : {1, 5}) {
         OutputType = kind;
         fx.ui.infos.clear();
         QVERIFY(RunTextReport("FRES.LST", fx.res.get(), fx.res.get()));
-        const TextReportOutputs::Kind k = kind == 1   ? TextReportOutputs::FastReportPreview
-                                          : kind == 2 ? TextReportOutputs::Excel
-                                                      : TextReportOutputs::ListFastReport;
+        const TextReportOutputs::Kind k =
+            kind == 1 ? TextReportOutputs::FastReportPreview : TextReportOutputs::ListFastReport;
         QCOMPARE(fx.ui.infos, QStringList{unavailable(k)});
     }
 }
@@ -285,6 +295,52 @@ void RunTextReportTest::reportFileToExcelWithoutRendering() {
     OutputType = 1;
     QVERIFY(RunTextReport("SATIS.RPR", fx.res.get(), fx.res.get()));
     QCOMPARE(spy.calls, (QStringList{"excel:SATIS.RPR:tRes", "preview:SATIS.RPR:tRes"}));
+}
+
+// Kind 2 through the registered output: the detail data in the export folder, opened on the
+// desktop; a record form without detail data says so and writes nothing.
+void RunTextReportTest::excelKindExportsTheDetailData() {
+    ReportFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.writeTemplate("FRES.LST", kList));
+    QVERIFY(fx.writeTemplate("TCIN.RPF", {"Ad : [MADI1     ]"}));
+    const QString bin = fx.path("bin");
+    QDir().mkpath(bin);
+    QFile opener(bin + "/xdg-open");
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", savedPath); });
+    qputenv("PATH", bin.toLocal8Bit() + ':' + savedPath);
+
+    OutputType = 2;
+    fx.res->Last();
+    QVERIFY(RunTextReport("FRES.LST", fx.res.get(), fx.res.get()));
+    const QString file = fx.path("EXPORT/FRES.LST.xlsx");
+    QStringList opened;
+    for (int i = 0; i < 100 && opened.isEmpty(); ++i, QTest::qWait(50))
+        opened = QString::fromUtf8(fx.read(bin + "/opened.txt")).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(opened, QStringList{file});
+    const XlsxReadBack book = XlsxReadBack::read(file);
+    QVERIFY(book.ok());
+    QCOMPARE(book.sheet().value("name").toString(), QStringLiteral("FRES.LST"));
+    QCOMPARE(book.value("A3").toString(), QStringLiteral("FRES.LST"));
+    QCOMPARE(book.value("A5").toString(), QStringLiteral("KNO"));
+    QCOMPARE(book.value("C5").toString(), QStringLiteral("MADI1"));
+    QCOMPARE(book.value("A6").toDouble(), 5001.0);
+    QCOMPARE(book.value("C7").toString(), QString::fromUtf8("Ayşe Kaya"));
+    QCOMPARE(book.value("D8").toDouble(), 3.0);
+    QCOMPARE(fx.res->RecNo(), 1); // where the rendering leaves it; the export keeps it there
+    QVERIFY(fx.ui.infos.isEmpty());
+
+    WritePCConfig("Printer",
+                  QString::fromUtf8("Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"),
+                  "3");
+    QVERIFY(RunTextReport("TCIN.RPF", fx.res.get(), nullptr));
+    QCOMPARE(fx.ui.infos, QStringList{QString::fromUtf8("Gönderilecek Kayıt Yok ! ")});
+    QCOMPARE(QDir(fx.path("EXPORT")).entryList(QDir::Files), QStringList{"FRES.LST.xlsx"});
 }
 
 void RunTextReportTest::missingTemplate() {
@@ -392,6 +448,64 @@ void RunTextReportTest::listTemplateFollowsTheLanguageCode() {
     QVERIFY(CreateListTemplateFromGrid(columns, "B.Lst", "C"));
     QVERIFY(TextReportTemplate::ReadLines(fx.path("Tsr/B.Lst"))[1].endsWith("Tarih : [BUGUN   ]"));
     QVERIFY(!CreateListTemplateFromGrid(columns, "b.lst", "C"));
+}
+
+void RunTextReportTest::listTemplateOfAGrid_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QString>("dateLabel");
+    QTest::addColumn<QString>("numeric");
+    QTest::newRow("Turkish") << "TR" << false << "Tarih :"
+                             << ">";
+    QTest::newRow("foreign language") << "EN" << true << "Date  :"
+                                      << "|";
+}
+
+// The grid's columns that show, in order, with their captions, pixel widths and field kinds.
+void RunTextReportTest::listTemplateOfAGrid() {
+    QFETCH(QString, language);
+    QFETCH(bool, foreign);
+    QFETCH(QString, dateLabel);
+    QFETCH(QString, numeric);
+    ReportFixture fx;
+    QVERIFY(fx.ok());
+    LanguageCode = language;
+    ForeignLanguage = foreign;
+    TDDSet ds;
+    ds.setConnection(fx.fsdm->DB);
+    ds.setCommandText("SELECT KNO, ODANO, MADI1, ODA, CITARIHI AS TARIH FROM RES ORDER BY KNO");
+    TDataSource src;
+    src.setDataSet(&ds);
+    StdGridView grid;
+    grid.setDataSource(&src);
+    ds.Open();
+    QCOMPARE(grid.columns().size(), 5);
+    grid.columnByFieldName("KNO")->setCaption("No");
+    grid.columnByFieldName("KNO")->setWidth(40); // 5 characters, less than the slot needs
+    grid.columnByFieldName("ODANO")->setCaption("Oda");
+    grid.columnByFieldName("ODANO")->setWidth(80);
+    grid.columnByFieldName("MADI1")->setCaption(QString::fromUtf8("Misafir Adı Soyadı"));
+    grid.columnByFieldName("MADI1")->setWidth(120);
+    grid.columnByFieldName("ODA")->setVisible(false);
+    grid.columnByFieldName("TARIH")->setWidth(40);
+    QVERIFY(CreateListTemplateFromGrid(&grid, "FRES.Lst", "Rezervasyonlar"));
+    const QStringList lines = TextReportTemplate::ReadLines(fx.path("Tsr/FRES.Lst"));
+    QCOMPARE(lines.size(), 9);
+    QVERIFY2(lines[1].endsWith(dateLabel + " [BUGUN   ]"), qPrintable(lines[1]));
+    QCOMPARE(lines[4], QStringLiteral(" Rezervasyonlar"));
+    QCOMPARE(lines[6], QString::fromUtf8(" No     Oda        Misafir Adı Soy TARIH     "));
+    QCOMPARE(lines[7], QStringLiteral(" ------ ---------- --------------- ----------"));
+    QCOMPARE(lines[8], "{[" + numeric + "KNO] [ODANO   ] [MADI1        ] [TARIH   ]}");
+    // Through the services, as the forms reach it: an existing file stays as it is.
+    grid.columnByFieldName("ODA")->setVisible(true);
+    grid.columnByFieldName("ODA")->setWidth(48);
+    QVERIFY(
+        !CurrentReportServices()->createListTemplate(ListTemplateColumnsOf(&grid), "FRES.Lst", "X", false));
+    QCOMPARE(TextReportTemplate::ReadLines(fx.path("Tsr/FRES.Lst")), lines);
+    QVERIFY(
+        CurrentReportServices()->createListTemplate(ListTemplateColumnsOf(&grid), "FRES2.Lst", "X", false));
+    QCOMPARE(TextReportTemplate::ReadLines(fx.path("Tsr/FRES2.Lst"))[8],
+             "{[" + numeric + "KNO] [ODANO   ] [MADI1        ] [" + numeric + "ODA] [TARIH   ]}");
 }
 
 void RunTextReportTest::servicesAreRegistered() {
