@@ -68,10 +68,12 @@ public:
     QStringList calls;
     QStringList routines;
     QStringList failing;
+    bool setupFails = false;
     QWidget* root = nullptr;
     void setupDesigner(TFormML* form, QWidget* designRoot) override {
         calls << "setup " + form->objectName();
         root = designRoot;
+        if (setupFails) throw EUserError("Tasarım okunamadı");
     }
     bool hasScriptRoutine(TFormML*, const QString& routine) override { return routines.contains(routine); }
     void runScriptRoutine(TFormML*, const QString& routine) override {
@@ -192,6 +194,18 @@ private slots:
         QCOMPARE(LastStatusText(0) == "User : KASA    Form : Kasa İşlemi  ve  Kasa İşlemi Menu ", applied);
     }
 
+    void unreadableRightsGrantNothing() {
+        rightsOn(true);
+        UserLevel = 5;
+        fx->fsdm->DB->Execute(QStringLiteral("DROP TABLE USERD"));
+        TFKasa dlg;
+        run(dlg, [&] {
+            QVERIFY(!dlg.BtnPost->isEnabled());
+            QVERIFY(!dlg.edAd->isEnabled());
+            QVERIFY(dlg.BtnVazgec->isEnabled());
+        });
+    }
+
     void cancelWorksWithoutTheRight() {
         rightsOn(true);
         TFKasa dlg;
@@ -272,17 +286,19 @@ private slots:
 
     void scriptHooks_data() {
         QTest::addColumn<QString>("design");
+        QTest::addColumn<bool>("setupFails");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QStringList>("told");
-        QTest::newRow("design on") << "1"
-                                   << QStringList{"setup FKasa", "run onFormBeforeShow",
-                                                  "run onFormBeforeClose", "release FKasa"}
-                                   << QStringList{"Betik hatası: onFormBeforeShow",
-                                                  "Betik hatası: onFormBeforeClose"};
-        QTest::newRow("design off") << "0" << QStringList{} << QStringList{};
+        const QStringList all{"setup FKasa", "run onFormBeforeShow", "run onFormBeforeClose", "release FKasa"};
+        const QStringList scriptErrors{"Betik hatası: onFormBeforeShow", "Betik hatası: onFormBeforeClose"};
+        QTest::newRow("design on") << "1" << false << all << scriptErrors;
+        QTest::newRow("design off") << "0" << false << QStringList{} << QStringList{};
+        // A design that cannot be read is told; the show still reaches the rights.
+        QTest::newRow("design fails") << "1" << true << all << QStringList{"Tasarım okunamadı"} + scriptErrors;
     }
     void scriptHooks() {
         QFETCH(QString, design);
+        QFETCH(bool, setupFails);
         QFETCH(QStringList, calls);
         QFETCH(QStringList, told);
         WriteConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), design);
@@ -290,6 +306,7 @@ private slots:
         FakeDesignerLink link;
         link.routines = QStringList{"onFormBeforeShow", "onFormBeforeClose"};
         link.failing = link.routines;
+        link.setupFails = setupFails;
         SetFormDesignerLink(&link);
         {
             TFKasa dlg;
