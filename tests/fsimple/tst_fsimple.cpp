@@ -289,12 +289,14 @@ private slots:
         QTest::addColumn<bool>("setupFails");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QStringList>("told");
-        const QStringList all{"setup FKasa", "run onFormBeforeShow", "run onFormBeforeClose", "release FKasa"};
+        const QStringList all{"setup FKasa", "run onFormBeforeShow", "run onFormBeforeClose",
+                              "release FKasa"};
         const QStringList scriptErrors{"Betik hatası: onFormBeforeShow", "Betik hatası: onFormBeforeClose"};
         QTest::newRow("design on") << "1" << false << all << scriptErrors;
         QTest::newRow("design off") << "0" << false << QStringList{} << QStringList{};
         // A design that cannot be read is told; the show still reaches the rights.
-        QTest::newRow("design fails") << "1" << true << all << QStringList{"Tasarım okunamadı"} + scriptErrors;
+        QTest::newRow("design fails")
+            << "1" << true << all << QStringList{"Tasarım okunamadı"} + scriptErrors;
     }
     void scriptHooks() {
         QFETCH(QString, design);
