@@ -96,7 +96,10 @@ bool WriteTextLines(const QString& path, const QStringList& lines) {
 }
 
 void AddToUsersCfg(const QString& formCaption) {
-    if (!CollectFormNames) return;
+    if (CollectFormNames) AppendToUsersCfg(formCaption);
+}
+
+void AppendToUsersCfg(const QString& formCaption) {
     QString path = AppPath(QStringLiteral("Users.Cfg"));
     QStringList lines = ReadTextLines(path);
     for (const QString& l : lines)

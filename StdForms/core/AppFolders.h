@@ -24,6 +24,8 @@ QString ExportFolder();
 void EnsureUserFolder();
 // Adds a form caption to Users.Cfg (once, whatever its case) while CollectFormNames is on.
 void AddToUsersCfg(const QString& formCaption);
+// The same without asking CollectFormNames, for callers that read the setting themselves.
+void AppendToUsersCfg(const QString& formCaption);
 // Fills the combo box from OPT/<fileName> (default: its object name + ".txt"); a missing
 // list is first copied from the program folder, else written from the box's own items.
 void LoadComboItems(QComboBox* combo, const QString& fileName = QString());

@@ -102,6 +102,23 @@ void TFormML::FormClose() {
     CloseAction = caFree;
 }
 
+void TFormML::FormKeyDown(int&, Qt::KeyboardModifiers) {}
+
+bool TFormML::FormPreviewsShortcut(int key, Qt::KeyboardModifiers shift) const {
+    if ((key == Qt::Key_L || key == Qt::Key_Y) && exactlyCtrlAlt(shift)) return true;
+    const Qt::KeyboardModifiers mods = shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    switch (key) {
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        return mods == Qt::ControlModifier;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return mods == Qt::NoModifier;
+    default:
+        return false;
+    }
+}
+
 void TFormML::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
     if (key == Qt::Key_L && exactlyCtrlAlt(shift)) ShowFormTranslations(this);
     if (key == Qt::Key_Y && exactlyCtrlAlt(shift)) {
@@ -191,31 +208,34 @@ bool TFormML::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TFormML::keyPreview(QObject* watched, QEvent* event) {
+    // An ignored key travels up to the parents, passing this filter again: one call per key
+    // press. A key event may reuse the address of the one before, so the last one is
+    // forgotten as soon as another key event starts (its shortcut override or a release).
+    static const QEvent* lastEvent = nullptr;
+    static QPointer<QWidget> lastReceiver;
     const QEvent::Type t = event->type();
-    if ((t == QEvent::KeyPress || t == QEvent::ShortcutOverride) && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        if (w == this || isAncestorOf(w)) {
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (t == QEvent::ShortcutOverride) {
-                // The form's own shortcuts must reach it as key presses.
-                if ((k->key() == Qt::Key_L || k->key() == Qt::Key_Y) && exactlyCtrlAlt(k->modifiers()))
-                    k->accept();
-                return false;
-            }
-            // An ignored key travels up to the parents, passing this filter again: one call
-            // per key press.
-            static const QEvent* lastEvent = nullptr;
-            static QPointer<QWidget> lastReceiver;
-            const bool propagated = event == lastEvent && lastReceiver && w->isAncestorOf(lastReceiver);
-            lastEvent = event;
-            lastReceiver = w;
-            if (!k->isAutoRepeat() && !propagated) {
-                const int key = k->key();
-                const Qt::KeyboardModifiers shift = k->modifiers();
-                RunGuarded([this, key, shift] { FormKeyUp(key, shift); });
-            }
-        }
+    if (t == QEvent::ShortcutOverride || t == QEvent::KeyRelease) lastEvent = nullptr;
+    if ((t != QEvent::KeyPress && t != QEvent::ShortcutOverride) || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w != this && !isAncestorOf(w)) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (t == QEvent::ShortcutOverride) {
+        // Accepting the override turns the key into a key press (no shortcut runs), which the
+        // form sees below before the focused control.
+        if (FormPreviewsShortcut(k->key(), k->modifiers())) k->accept();
+        return false;
     }
+    // (The same widget may get a key twice: a scroll area passes it on to itself.)
+    const bool propagated = event == lastEvent && lastReceiver && w->isAncestorOf(lastReceiver);
+    lastEvent = event;
+    lastReceiver = w;
+    if (propagated) return false;
+    int key = k->key();
+    const Qt::KeyboardModifiers shift = k->modifiers();
+    QPointer<TFormML> self(this);
+    RunGuarded([this, &key, shift] { FormKeyDown(key, shift); });
+    if (key == 0) return true; // consumed: the control never sees it
+    if (self && !k->isAutoRepeat()) RunGuarded([this, key, shift] { FormKeyUp(key, shift); });
     return false;
 }
 

@@ -42,7 +42,14 @@ protected:
     virtual void FormShow();
     // Removes the form's tab; the form is freed.
     virtual void FormClose();
-    // Every key pressed inside the form passes here first (key preview).
+    // Every key pressed inside the form passes here first (key preview), before the focused
+    // control sees it; setting key to 0 consumes it, so the control never gets it.
+    virtual void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    // Keys that reach FormKeyDown even where a focused control or a shortcut of the window
+    // would take them first (by accepting their shortcut override): Ctrl+Del, Ctrl+Ins, Home,
+    // End and the form's own Ctrl+Alt shortcuts.
+    virtual bool FormPreviewsShortcut(int key, Qt::KeyboardModifiers shift) const;
+    // Runs after FormKeyDown for every key the form did not consume.
     virtual void FormKeyUp(int key, Qt::KeyboardModifiers shift);
 
     void showEvent(QShowEvent* e) override;

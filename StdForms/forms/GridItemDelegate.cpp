@@ -3,6 +3,7 @@
 #include "DataSetModel.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "LookupList.h"
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TField.h"
@@ -115,17 +116,7 @@ QWidget* GridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     }
     case GridEditorKind::LookupCombo: {
         auto* combo = new QComboBox(parent);
-        combo->addItem(QString(), QVariant());
-        TDataSet* lookup = f->LookupDataSet;
-        if (lookup && lookup->Active()) {
-            TField* result = lookup->FindField(f->LookupResultField);
-            QList<TField*> keys;
-            for (const QString& k : f->LookupKeyFields.split(u';', Qt::SkipEmptyParts))
-                if (TField* kf = lookup->FindField(k.trimmed())) keys << kf;
-            for (int r = 0; result && keys.size() == 1 && r < lookup->RecordCount(); ++r)
-                combo->addItem(result->textFor(lookup->valueAt(r, result), true),
-                               lookup->valueAt(r, keys.first()));
-        }
+        LookupList::of(f).fill(combo);
         connect(combo, &QComboBox::activated, combo, [combo, changed] { changed(combo); });
         editor = combo;
         break;
@@ -168,10 +159,7 @@ void GridItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         QVariant key;
         if (TField* kf = m_view->fieldOf(f->KeyFields)) key = m_view->dataSetModel()->valueAt(row, kf);
-        int at = 0;
-        for (int i = 1; i < combo->count(); ++i)
-            if (!key.isNull() && combo->itemData(i).toString() == key.toString()) at = i;
-        combo->setCurrentIndex(at);
+        combo->setCurrentIndex(LookupList::indexOfKey(combo, key));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
         memo->setPlainText(f->textFor(value, false));
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {

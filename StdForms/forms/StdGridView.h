@@ -1,4 +1,5 @@
 #pragma once
+#include "DataAwareControl.h"
 #include "DataModuleStyles.h"
 #include "GridFilterList.h"
 #include "GridProxyModel.h"
@@ -34,7 +35,7 @@ enum class GridEditorKind { Auto, Text, MaskedText, Number, Date, CheckBox, Memo
 // record, both ways; the selection is a set of rows of its own. In server mode (the list
 // grid) the view only records sorting and filtering and tells the form, which asks the
 // server; in local mode the proxy sorts and filters the rows it has.
-class StdGridView : public QTreeView, public TranslatableComponent {
+class StdGridView : public QTreeView, public TranslatableComponent, public DataAwareControl {
     Q_OBJECT
     Q_PROPERTY(bool Editing READ Editing WRITE setEditing)
     Q_PROPERTY(bool Inserting READ Inserting WRITE setInserting)
@@ -57,7 +58,7 @@ public:
 
     // Data. The view makes its own model on the data source, or shows one it is given.
     void setDataSource(TDataSource* source);
-    TDataSource* DataSource() const;
+    TDataSource* DataSource() const override;
     void setDataSetModel(DataSetModel* model);
     DataSetModel* dataSetModel() const { return m_model; }
     GridProxyModel* proxy() const { return m_proxy; }
@@ -203,6 +204,12 @@ public:
     void setTranslatableItem(int index, const QString& caption) override;
     void setEmptyTexts(const QString& filterRowInfo, const QString& noDataText) override;
     bool isGridView() const override { return true; }
+
+    // DataAwareControl: rights switch the grid's editing.
+    QWidget* controlWidget() override { return this; }
+    void setDataChangeAllowed(bool on) override { setEditing(on); }
+    bool dataChangeAllowed() const override { return Editing(); }
+    bool isDataGrid() const override { return true; }
 
     // Used by the columns.
     void columnChanged(StdGridColumn* column);

@@ -86,7 +86,14 @@ TField* TFieldLink::Field() const {
     // Looked up by name each time: default fields are made anew at every open.
     TDataSet* ds = DataSet();
     if (!ds || m_source->State() == dsInactive || m_dataField.isEmpty()) return nullptr;
-    return ds->FindField(m_dataField);
+    TField* f = ds->FindField(m_dataField);
+    if (f && m_lookupKey && f->Lookup()) return ds->FindField(f->KeyFields);
+    return f;
+}
+
+void TFieldLink::setLookupKey(bool on) {
+    m_lookupKey = on;
+    load();
 }
 
 void TFieldLink::setReadOnly(bool on) {
@@ -128,6 +135,23 @@ void TFieldLink::load() {
 
 void TFieldLink::Reset() {
     load();
+}
+
+bool TFieldLink::ClearField() {
+    TField* f = Field();
+    if (!f || !m_control) return false;
+    bool cleared = false;
+    {
+        QScopedValueRollback<bool> writing(m_writing, true);
+        if (startEdit()) {
+            if (TField* now = Field()) {
+                now->Clear();
+                cleared = true;
+            }
+        }
+    }
+    load();
+    return cleared;
 }
 
 void TFieldLink::updateReadOnly() {
@@ -177,6 +201,9 @@ QVariant TFieldLink::shownValue(TField* f) const {
         return none ? minimumValue() : QVariant(f->AsDateTime());
     case QMetaType::QTime:
         return none ? minimumValue() : QVariant(f->AsDateTime().time());
+    case QMetaType::QVariant:
+        // The value as the field holds it (a lookup key, say); null stays null.
+        return none ? QVariant() : f->Value();
     default: {
         if (none) {
             QVariant min = minimumValue();
@@ -198,7 +225,8 @@ void TFieldLink::store(TField* f, const QVariant& value) {
 }
 
 void TFieldLink::controlChanged() {
-    if (m_loading || m_writing || !m_control) return;
+    // Without a data source the control is nobody's: its value is its own.
+    if (m_loading || m_writing || !m_control || !m_source) return;
     RunGuarded([this] {
         bool editing = false;
         try {
@@ -241,7 +269,7 @@ void TFieldLink::commit() {
 
 bool TFieldLink::eventFilter(QObject* watched, QEvent* event) {
     // A widget being destroyed gets a last focus-out while only its base class is left.
-    if (watched != m_control || watched->metaObject() != m_controlClass) return false;
+    if (watched != m_control || watched->metaObject() != m_controlClass || !m_source) return false;
     switch (event->type()) {
     case QEvent::FocusIn:
         if (!m_modified) load(); // the edit form

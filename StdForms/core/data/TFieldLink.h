@@ -22,6 +22,8 @@ class TField;
 // an edit, the link's own ReadOnly): a "readOnly" property of the control is set meanwhile,
 // and a change made anyway is put back.
 //
+// Without a data source the link leaves the control's value alone.
+//
 // Works on any QObject through its meta-object, so it needs no widget library; the link is a
 // child of the control and ends with it.
 class TFieldLink : public QObject {
@@ -37,8 +39,11 @@ public:
     void setDataSource(TDataSource* source);
     QString DataField() const { return m_dataField; }
     void setDataField(const QString& name);
-    // The field of that name in the open dataset; null while there is none.
+    // The field of that name in the open dataset; null while there is none. With LookupKey on,
+    // a lookup field stands for its key field: the control shows and sets the key.
     TField* Field() const;
+    bool LookupKey() const { return m_lookupKey; }
+    void setLookupKey(bool on);
     TDataSet* DataSet() const;
 
     // The control's own read-only switch, on top of what the dataset allows.
@@ -53,6 +58,9 @@ public:
     void UpdateRecord();
     // Shows the field's value again, dropping a held one.
     void Reset();
+    // Empties the field as a change in the control would: through an edit the data source may
+    // start (AutoEdit, read-only). False, and nothing changed, when the field cannot change.
+    bool ClearField();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +89,7 @@ private:
     QString m_dataField;
     bool m_typed = false; // the value is written on commit, not per change
     bool m_readOnly = false;
+    bool m_lookupKey = false;
     bool m_modified = false;
     bool m_loading = false; // the link itself writes the control
     bool m_writing = false; // the link itself writes the field or starts the edit

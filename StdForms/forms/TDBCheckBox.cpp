@@ -1,0 +1,5 @@
+#include "TDBCheckBox.h"
+
+TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent), DataAwareEditor(this) {
+    bind("checked");
+}

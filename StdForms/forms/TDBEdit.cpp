@@ -1,0 +1,5 @@
+#include "TDBEdit.h"
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), DataAwareEditor(this) {
+    bind();
+}
