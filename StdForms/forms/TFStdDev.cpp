@@ -112,7 +112,12 @@ TFStdDev::TFStdDev(QWidget* parent) : StdDataForm(parent) {
     resize(900, 600);
 }
 
-TFStdDev::~TFStdDev() = default;
+TFStdDev::~TFStdDev() {
+    // The children go after this body: none of their signals may reach the form's handlers.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+    if (m_scrollHooked && m_scrollHooked->AfterScroll) m_scrollHooked->AfterScroll = nullptr;
+}
 
 QDate TFStdDev::emptyDate() {
     return QDate(1899, 12, 30);
@@ -656,12 +661,14 @@ void TFStdDev::SetupDateBarAndPaths() {
 
     TDataSet* list = listData();
     if (list && list != tDBG && tDBG->Connection()) list->setConnection(tDBG->Connection());
-    if (list && !list->AfterScroll)
+    if (list && !list->AfterScroll) {
+        m_scrollHooked = list;
         list->AfterScroll = [this](TDataSet*) {
             RunGuarded([this] {
                 if (DBG && DBG->dataSetModel()) RecordNoShow();
             });
         };
+    }
 
     // The layout file: per user when the settings say so; the user code is one plain
     // component of the path.

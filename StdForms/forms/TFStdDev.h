@@ -165,4 +165,5 @@ private:
     bool pasteAllowed() const;
     QList<QAction*> m_actions;
     bool m_refreshing = false;
+    QPointer<TDataSet> m_scrollHooked; // the list whose AfterScroll this form set
 };
