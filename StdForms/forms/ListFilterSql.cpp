@@ -61,9 +61,20 @@ QString literal(const TField* f, const QVariant& v, const SqlDialect& dialect) {
     return QuoteSql(f->textFor(v, false));
 }
 
+// A float criterion holds numbers: a text is read in the workstation format; false when it is
+// no number, so it cannot reach the SQL text.
+bool numericValue(QVariant& v) {
+    if (!isText(v)) return true;
+    bool ok = false;
+    const double d = Workstation().parseFloat(v.toString().trimmed(), &ok);
+    if (ok) v = d;
+    return ok;
+}
+
 // The condition on column (the field itself, or a lookup's result field inside its sub-select).
-QString condition(const GridFilterCriterion& c, const TField* f, const QString& column,
-                  const SqlDialect& dialect) {
+QString condition(GridFilterCriterion c, const TField* f, const QString& column, const SqlDialect& dialect) {
+    if (isFloatKind(f) && (!numericValue(c.Value) || (c.isRange() && !numericValue(c.Value2))))
+        return QString();
     if (isDateKind(f)) {
         if (c.isRange()) {
             if (c.Value.isNull() || c.Value2.isNull()) return QString();

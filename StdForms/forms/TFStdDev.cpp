@@ -269,6 +269,7 @@ void TFStdDev::createBars() {
     captionFont.setPointSize(captionFont.pointSize() + 2);
     mnuFormCaption->setFont(captionFont);
     mnuFormCaption->setContentsMargins(8, 0, 8, 0);
+    mnuFormCaption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     BMBarCaption->addWidget(mnuFormCaption);
     auto* branchBox = new QWidget(BMBarCaption);
     branchBox->setObjectName(QStringLiteral("BESubelerBox"));
@@ -1027,7 +1028,8 @@ void TFStdDev::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
 
 void TFStdDev::resizeEvent(QResizeEvent* e) {
     StdDataForm::resizeEvent(e);
-    if (mnuFormCaption) mnuFormCaption->setMinimumWidth(std::max(0, width() - 260));
+    // The caption takes the width the bar's buttons leave, up to the form's width less 260.
+    if (mnuFormCaption) mnuFormCaption->setMaximumWidth(std::max(0, width() - 260));
 }
 
 bool TFStdDev::eventFilter(QObject* watched, QEvent* event) {

@@ -174,6 +174,15 @@ private slots:
         QTest::newRow("float as a number from the value")
             << Tree([] { return root(B::And, {crit("TUTAR", Op::Equal, 10.5)}); }) << " (TUTAR = 10.5)"
             << " (TUTAR = 10.5)" << QList<int>{1};
+        QTest::newRow("float typed as text")
+            << Tree([] { return root(B::And, {crit("TUTAR", Op::Equal, QStringLiteral("45,35"))}); })
+            << " (TUTAR = 45.35)"
+            << " (TUTAR = 45.35)" << QList<int>{5};
+        QTest::newRow("float text that is no number adds nothing") << Tree([] {
+            return root(B::Or, {crit("TUTAR", Op::Equal, QStringLiteral("1) OR (1=1")),
+                                crit("ID", Op::Equal, qlonglong(2))});
+        }) << " (ID = '2')"
+                                                                   << " (ID = '2')" << QList<int>{2};
         QTest::newRow("float range") << Tree([] {
             return root(B::And, {crit("TUTAR", Op::NotBetween, 0.1, 45.35)});
         }) << " (TUTAR NOT BETWEEN 0.1 AND 45.35)"

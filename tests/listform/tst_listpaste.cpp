@@ -42,8 +42,8 @@ private slots:
         QTest::addColumn<bool>("headers");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("by columns, CR LF, final break adds no line")
-            << "6001\tDeniz Ak\t201\r\n6002\tEce Tan\t202\r\n" << false
-            << QStringList{"6001|Deniz Ak|201", "6002|Ece Tan|202"};
+            << "6001\tDeniz Ak\t201\r\n6002\tEce Tan\t202\r\n"
+            << false << QStringList{"6001|Deniz Ak|201", "6002|Ece Tan|202"};
         QTest::newRow("by header names in another order, LF")
             << "ODANO\tKNO\tMADI1\n301\t6003\tFırat Er\n302\t6004\tGül Su" << true
             << QStringList{"6003|Fırat Er|301", "6004|Gül Su|302"};
@@ -57,7 +57,8 @@ private slots:
         QStringList many{"6009", "Lale", "5"};
         for (int i = 0; i < 60; ++i)
             many << QStringLiteral("x");
-        QTest::newRow("pieces past 50 are dropped") << many.join(u'\t') << false << QStringList{"6009|Lale|5"};
+        QTest::newRow("pieces past 50 are dropped")
+            << many.join(u'\t') << false << QStringList{"6009|Lale|5"};
     }
     void paste() {
         QFETCH(QString, clipboard);
@@ -85,8 +86,10 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("default accepted") << QString() << "691" << 1;
         QTest::newRow("default refused") << QString() << "692" << 0;
-        QTest::newRow("own password") << "gizli" << "gizli" << 1;
-        QTest::newRow("old default no longer") << "gizli" << "691" << 0;
+        QTest::newRow("own password") << "gizli"
+                                      << "gizli" << 1;
+        QTest::newRow("old default no longer") << "gizli"
+                                               << "691" << 0;
     }
     void passwordFromTheSettings() {
         QFETCH(QString, stored);
@@ -130,7 +133,8 @@ private slots:
     void failingLineStopsAndKeepsEarlierOnes() {
         ListFormFixture fx;
         auto f = form(fx);
-        QGuiApplication::clipboard()->setText(QStringLiteral("6012\tOya\t1\r\nbeş\tPelin\t2\r\n6014\tRana\t3"));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("6012\tOya\t1\r\nbeş\tPelin\t2\r\n6014\tRana\t3"));
         fx.ui.answerInput(QStringLiteral("691"));
         fx.ui.confirms = {int(mrCancel)};
         RunGuarded([&] { f->mnuListeyiClipboardYapistirClick(); });

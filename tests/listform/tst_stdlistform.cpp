@@ -13,6 +13,7 @@
 #include "TDataSource.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "Watchdog.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -415,6 +416,8 @@ private slots:
         fx.exec("UPDATE RES SET MADI1=" + QuoteSql(name) + " WHERE KNO=5001");
         auto f = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 0); });
         f->DetailCaption = caption;
+        // A value that holds a placeholder must not be expanded again (and again).
+        testsupport::Watchdog watchdog("CaptionWithFields", std::chrono::seconds(20));
         QCOMPARE(f->CaptionWithFields(), expanded);
     }
 
