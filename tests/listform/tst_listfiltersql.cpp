@@ -106,6 +106,8 @@ private slots:
             TField* f = CreateField(type, m_list.get());
             f->FieldName = QLatin1String(name);
             if (f->FieldName == QLatin1String("SAAT")) f->DisplayFormat = QStringLiteral("hh:mm");
+            // The edit text of money carries separators: SQL takes the value itself.
+            if (f->FieldName == QLatin1String("TUTAR")) f->EditFormat = QStringLiteral("#,##0.00");
             m_list->AddField(f);
         }
         auto lookup = [&](const char* name, DbFieldType type, const char* result) {
@@ -183,6 +185,12 @@ private slots:
                                 crit("ID", Op::Equal, qlonglong(2))});
         }) << " (ID = '2')"
                                                                    << " (ID = '2')" << QList<int>{2};
+        QTest::newRow("float of four digits")
+            << Tree([] { return root(B::Or, {crit("TUTAR", Op::GreaterEqual, 980.0)}); }) << " (TUTAR >= 980)"
+            << " (TUTAR >= 980)" << QList<int>{3};
+        QTest::newRow("float with thousands in its edit text")
+            << Tree([] { return root(B::Or, {crit("TUTAR", Op::Less, 1250.1)}); }) << " (TUTAR < 1250.1)"
+            << " (TUTAR < 1250.1)" << QList<int>{1, 2, 3, 5, 6};
         QTest::newRow("float range") << Tree([] {
             return root(B::And, {crit("TUTAR", Op::NotBetween, 0.1, 45.35)});
         }) << " (TUTAR NOT BETWEEN 0.1 AND 45.35)"

@@ -435,7 +435,7 @@ private slots:
         fx.exec(QStringLiteral(
             "CREATE TABLE KART (ID INTEGER PRIMARY KEY, KARTID INTEGER, ADI NVARCHAR(20), "
             "SOYADI NVARCHAR(20));"
-            "INSERT INTO FORMLAR (FORMADI,WSTATE,ZORUNLUALAN) VALUES ('FRes',1,'KARTID,adi,YOK,')"));
+            "INSERT INTO FORMLAR (FORMADI,WSTATE,ZORUNLUALAN) VALUES ('FRes',1,'KARTID,ADI,YOK,')"));
         auto f = fx.make(
             [](TFRes* r) {
                 r->tDBG->eTableName = QStringLiteral("KART");
