@@ -116,7 +116,11 @@ TFStdDev::~TFStdDev() {
     // The children go after this body: none of their signals may reach the form's handlers.
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
-    if (m_scrollHooked && m_scrollHooked->AfterScroll) m_scrollHooked->AfterScroll = nullptr;
+    if (m_hookedList) {
+        if (m_ownScroll) m_hookedList->AfterScroll = nullptr;
+        if (m_ownCancel) m_hookedList->AfterCancel = nullptr;
+    }
+    tDBG->BeforePost = tDBG->AfterPost = tDBG->BeforeDelete = tDBG->AfterDelete = nullptr;
 }
 
 QDate TFStdDev::emptyDate() {
@@ -662,8 +666,29 @@ void TFStdDev::SetupDateBarAndPaths() {
 
     TDataSet* list = listData();
     if (list && list != tDBG && tDBG->Connection()) list->setConnection(tDBG->Connection());
+    m_hookedList = list;
+    if (list && !list->AfterCancel) {
+        m_ownCancel = true;
+        list->AfterCancel = [this](TDataSet*) { DoAfterCancel(); };
+    }
+    // The script's record routines: their errors are dropped, so a script never stops a post
+    // or a delete.
+    auto quiet = [this](const char* routine) {
+        return [this, routine](TDataSet*) {
+            FormDesignerLink* link = CurrentFormDesignerLink();
+            try {
+                if (link && link->hasScriptRoutine(this, QLatin1String(routine)))
+                    link->runScriptRoutine(this, QLatin1String(routine));
+            } catch (const std::exception&) {
+            }
+        };
+    };
+    if (!tDBG->BeforePost) tDBG->BeforePost = quiet("onRecordBeforePost");
+    if (!tDBG->AfterPost) tDBG->AfterPost = quiet("onRecordAfterPost");
+    if (!tDBG->BeforeDelete) tDBG->BeforeDelete = quiet("onRecordBeforeDelete");
+    if (!tDBG->AfterDelete) tDBG->AfterDelete = quiet("onRecordAfterDelete");
     if (list && !list->AfterScroll) {
-        m_scrollHooked = list;
+        m_ownScroll = true;
         list->AfterScroll = [this](TDataSet*) {
             RunGuarded([this] {
                 if (DBG && DBG->dataSetModel()) RecordNoShow();
@@ -1030,6 +1055,16 @@ void TFStdDev::resizeEvent(QResizeEvent* e) {
     StdDataForm::resizeEvent(e);
     // The caption takes the width the bar's buttons leave, up to the form's width less 260.
     if (mnuFormCaption) mnuFormCaption->setMaximumWidth(std::max(0, width() - 260));
+}
+
+void TFStdDev::changeEvent(QEvent* e) {
+    StdDataForm::changeEvent(e);
+    // FormDeactivate: leaving the form leaves no form tab active.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow())
+        if (QTabBar* bar = FormTabs()) {
+            QSignalBlocker block(bar);
+            bar->setCurrentIndex(-1);
+        }
 }
 
 bool TFStdDev::eventFilter(QObject* watched, QEvent* event) {

@@ -149,6 +149,7 @@ protected:
     void FormClose() override;
     void FormKeyUp(int key, Qt::KeyboardModifiers shift) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -165,5 +166,7 @@ private:
     bool pasteAllowed() const;
     QList<QAction*> m_actions;
     bool m_refreshing = false;
-    QPointer<TDataSet> m_scrollHooked; // the list whose AfterScroll this form set
+    // The list whose AfterScroll and AfterCancel this form set, if it set them.
+    QPointer<TDataSet> m_hookedList;
+    bool m_ownScroll = false, m_ownCancel = false;
 };

@@ -4,6 +4,7 @@
 #include "ListFormFixture.h"
 
 #include "AppFolders.h"
+#include "DataModuleStyles.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
 #include "GridFilterList.h"
@@ -788,6 +789,96 @@ private slots:
         fx.fsdm->UserCode = QStringLiteral("ali");
         auto f = fx.make({}, false);
         QCOMPARE(f->TnmFile, AppFolder("Tnm") + "FRes2.tnm");
+    }
+
+    // Guests of the reservations with the guest's reservation name looked up and a calculated
+    // text: columns styled by kind, a plain filter editor for the lookup, and the switches.
+    void lookupAndCalculatedColumns() {
+        ListFormFixture fx;
+        fx.exec(QString::fromUtf8("INSERT INTO REZKISI (REZKISIID,KNO,SIRA,MADI) VALUES (1,5001,1,'Ali'),"
+                                  "(2,5002,1,'Ayşe'),(3,5001,2,'Veli');"));
+        TDDSet res;
+        res.eTableName = QStringLiteral("RES");
+        res.Open();
+        auto f = fx.make([&](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            r->tDBG->eTableName = QStringLiteral("REZKISI");
+            r->tDBG->eOrder = QStringLiteral("REZKISIID");
+            const std::pair<const char*, DbFieldType> fields[] = {{"REZKISIID", DbFieldType::Integer},
+                                                                  {"KNO", DbFieldType::Integer},
+                                                                  {"SIRA", DbFieldType::Smallint},
+                                                                  {"MADI", DbFieldType::WideString}};
+            for (const auto& [name, type] : fields) {
+                TField* fl = CreateField(type, r->tDBG);
+                fl->FieldName = QLatin1String(name);
+                r->tDBG->AddField(fl);
+            }
+            TField* guest = CreateField(DbFieldType::WideString, r->tDBG);
+            guest->FieldName = QStringLiteral("RESADI");
+            guest->FieldKind = fkLookup;
+            guest->KeyFields = QStringLiteral("KNO");
+            guest->LookupDataSet = &res;
+            guest->LookupKeyFields = QStringLiteral("KNO");
+            guest->LookupResultField = QStringLiteral("MADI1");
+            r->tDBG->AddField(guest);
+            TField* calc = CreateField(DbFieldType::WideString, r->tDBG);
+            calc->FieldName = QStringLiteral("ETIKET");
+            calc->FieldKind = fkCalculated;
+            r->tDBG->AddField(calc);
+            r->tDBG->OnCalcFields = [](TDataSet* ds) {
+                ds->FieldByName("ETIKET")->setAsString(ds->FieldByName("MADI")->AsString() + "/" +
+                                                       ds->FieldByName("SIRA")->AsString());
+            };
+        });
+        QVERIFY(f->tDBG->Active());
+        StdGridColumn* lookup = f->DBG->columnByFieldName("RESADI");
+        StdGridColumn* calc = f->DBG->columnByFieldName("ETIKET");
+        StdGridColumn* plain = f->DBG->columnByFieldName("MADI");
+        QVERIFY(lookup && calc && plain);
+        QCOMPARE(lookup->Color, cxStyleFilter.Color);
+        QCOMPARE(calc->Color, cxSCalculated.Color);
+        QVERIFY(!plain->Color.isValid());
+        // The lookup's filter-row cell is plain text; its cells elsewhere keep their editor.
+        QCOMPARE(f->DBG->editorKind(lookup, true), GridEditorKind::MaskedText);
+        QVERIFY(f->DBG->editorKind(lookup, false) != GridEditorKind::MaskedText);
+        QVERIFY(f->DBG->editorKind(plain, true) != GridEditorKind::MaskedText);
+        // A lookup criterion goes to the server as a sub-select on the lookup table.
+        GridFilterList byGuest;
+        GridFilterCriterion c;
+        c.FieldName = QStringLiteral("RESADI");
+        c.Value = QStringLiteral("Ali");
+        byGuest.add(c);
+        f->DBG->setFilter(byGuest);
+        QCOMPARE(columnValues(f->tDBG, "MADI"), (QStringList{"Ali", "Veli"}));
+        f->DBG->clearFilter();
+        // Sorting by a lookup or calculated column changes nothing on the server.
+        f->DBG->setSortOrder(lookup, GridSortOrder::Ascending);
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("REZKISIID"));
+        f->DBG->setSortOrder(plain, GridSortOrder::Descending);
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI DESC"));
+
+        // The switches of the navigation bar.
+        f->action("AGruplama")->trigger();
+        QVERIFY(f->DBG->GroupByBoxVisible());
+        f->DBG->groupByColumn(f->DBG->columnByFieldName("KNO"));
+        QCOMPARE(f->DBG->groupedColumns().size(), 1);
+        f->action("AGruplama")->trigger();
+        QVERIFY(!f->DBG->GroupByBoxVisible());
+        QVERIFY(f->DBG->groupedColumns().isEmpty());
+        QVERIFY(f->DBG->columnByFieldName("KNO")->Visible());
+        f->action("AAltBilgi")->trigger();
+        QVERIFY(f->DBG->FooterVisible());
+        f->action("AGFilitre")->trigger();
+        QCOMPARE(f->DBG->filterBoxMode(), StdGridView::FilterBoxMode::Always);
+        f->action("AGFilitre")->trigger();
+        QCOMPARE(f->DBG->filterBoxMode(), StdGridView::FilterBoxMode::WhenSet);
+        const bool autoWidth = f->DBG->ColumnAutoWidth();
+        f->action("AEkranaSig")->trigger();
+        QCOMPARE(f->DBG->ColumnAutoWidth(), !autoWidth);
+        f->action("ATumunuSec")->trigger();
+        QCOMPARE(f->DBG->selectedRowCount(), 3);
+        f->action("ATumBirak")->trigger();
+        QCOMPARE(f->DBG->selectedRowCount(), 0);
     }
 
     void counter() {
