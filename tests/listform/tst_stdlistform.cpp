@@ -881,6 +881,20 @@ private slots:
         QCOMPARE(f->DBG->selectedRowCount(), 0);
     }
 
+    void ownKeys() {
+        ListFormFixture fx;
+        auto f = fx.make();
+        f->activateWindow();
+        QSignalSpy translations(f->action("ADilTablo"), &QAction::triggered);
+        fx.ui.clear();
+        // No rights shortcut on the list form: nothing asks for the system password.
+        QTest::keyClick(f->DBG, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY2(fx.ui.calls().isEmpty(), qPrintable(fx.ui.texts().join(" | ")));
+        QCOMPARE(translations.size(), 0);
+        QTest::keyClick(f->DBG, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(translations.size(), 1);
+    }
+
     void counter() {
         ListFormFixture fx;
         auto f = fx.make([](TFRes* r) {
