@@ -2,6 +2,7 @@
 // the main window, created in that order.
 #include "AppHome.h"
 #include "Errors.h"
+#include "FormsLibrary.h"
 #include "OstrelProgram.h"
 #include "ReportsLibrary.h"
 #include "ReservationSelectServer.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     AppHome::init(app.arguments());
     OstrelProgram::SetIdentity();
+    RegisterFormsLibrary();
     RegisterReportsLibrary();
     try {
         OstrelProgram program;

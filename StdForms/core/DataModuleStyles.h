@@ -11,6 +11,8 @@ struct TcxStyle {
 };
 // Even and odd grid rows, grid content.
 extern TcxStyle cxStyleEven, cxStyleOdd, cxStyleCOntent;
+// Columns of lookup fields and of calculated fields in the standard forms' grids.
+extern TcxStyle cxStyleFilter, cxSCalculated;
 
 // Background colours of the Excel export: data, summary and title, as the module's export
 // component stores them ($CCFFFF, $400080, $804000 in $BBGGRR).

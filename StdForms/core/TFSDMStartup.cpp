@@ -23,12 +23,16 @@
 #include <unistd.h>
 
 TcxStyle cxStyleEven, cxStyleOdd, cxStyleCOntent;
+TcxStyle cxStyleFilter{QFont(), QColor(0xFF, 0xFF, 0xE1)};
+TcxStyle cxSCalculated{QFont(), QColor(0xE6, 0xF0, 0xFA)};
 TExcelColours ExcelRprColours;
 TcxLocalizer cxLocalizer1;
 QString WindowsUserName;
 
 void ResetDataModuleStyles() {
     cxStyleEven = cxStyleOdd = cxStyleCOntent = TcxStyle();
+    cxStyleFilter = TcxStyle{QFont(), QColor(0xFF, 0xFF, 0xE1)};
+    cxSCalculated = TcxStyle{QFont(), QColor(0xE6, 0xF0, 0xFA)};
     ExcelRprColours = TExcelColours();
     cxLocalizer1 = TcxLocalizer();
     WindowsUserName.clear();

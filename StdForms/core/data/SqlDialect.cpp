@@ -37,6 +37,9 @@ public:
         return u'\'' + dt.toString(QStringLiteral("MM.dd.yyyy HH:mm:ss")) + u'\'';
     }
     QString now() const override { return QStringLiteral("GETDATE()"); }
+    QString hourMinute(const QString& expr) const override {
+        return "SUBSTRING(CONVERT(NVARCHAR(10)," + expr + ",8),1,5)";
+    }
     QString tableExistsSql(const QString& t) const override {
         return "SELECT name FROM sysobjects WHERE name = " + QuoteSql(t) + " AND xtype = 'U'";
     }
@@ -71,6 +74,7 @@ public:
         return u'\'' + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
     }
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString hourMinute(const QString& expr) const override { return "strftime('%H:%M'," + expr + ")"; }
     QString tableExistsSql(const QString& t) const override {
         return "SELECT name FROM sqlite_master WHERE type = 'table' AND name = " + QuoteSql(t) +
                " COLLATE NOCASE";

@@ -28,6 +28,8 @@ public:
     virtual QString dateTimeLiteral(const QDateTime& dt) const = 0;
     // The current date-time as an SQL expression.
     virtual QString now() const = 0;
+    // The hours and minutes of a date-time expression as 'HH:MM' text.
+    virtual QString hourMinute(const QString& expr) const = 0;
     // A query that returns one row when the table (or view) exists; name is quoted inside.
     virtual QString tableExistsSql(const QString& table) const = 0;
     virtual QString viewExistsSql(const QString& view) const = 0;

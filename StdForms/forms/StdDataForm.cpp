@@ -1,0 +1,190 @@
+#include "StdDataForm.h"
+
+#include "Dialogs.h"
+#include "FormDesignerLink.h"
+#include "FormOpeners.h"
+#include "FsdmGlobals.h"
+#include "StdGridView.h"
+#include "TDDSet.h"
+#include "TDataSource.h"
+#include "TFSDM.h"
+#include "TField.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* gridHolder(QWidget* parent, const char* name, StdGridView*& view, const char* viewName,
+                    const char* levelName) {
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QLatin1String(name));
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    view = new StdGridView(holder);
+    view->setObjectName(QLatin1String(viewName));
+    box->addWidget(view);
+    // The grid's level: its name is what the designer and descendants look for.
+    auto* level = new QObject(holder);
+    level->setObjectName(QLatin1String(levelName));
+    return holder;
+}
+
+} // namespace
+
+StdDataForm::StdDataForm(QWidget* parent) : TFormML(parent) {}
+
+StdDataForm::~StdDataForm() {
+    if (FormDesignerLink* link = CurrentFormDesignerLink()) link->releaseForm(this);
+}
+
+void StdDataForm::createPages() {
+    PC = new QTabWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+    TSG = new QWidget;
+    TSG->setObjectName(QStringLiteral("TSG"));
+    TSR = new QWidget;
+    TSR->setObjectName(QStringLiteral("TSR"));
+    TSD = new QWidget;
+    TSD->setObjectName(QStringLiteral("TSD"));
+    PC->addTab(TSG, QStringLiteral("Liste"));
+    PC->addTab(TSR, QStringLiteral("Kayit"));
+    PC->addTab(TSD, QStringLiteral("Detay"));
+
+    StdGridView* view = nullptr;
+    cxStdGrid = gridHolder(TSG, "cxStdGrid", view, "DBG", "L1");
+    DBG = view;
+
+    auto* recordBox = new QVBoxLayout(TSR);
+    recordBox->setContentsMargins(0, 0, 0, 0);
+    Panel3 = new QWidget(TSR);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    recordBox->addWidget(Panel3);
+    cxStdRGrid = gridHolder(Panel3, "cxStdRGrid", view, "RDBD", "cxStdRL");
+    RDBD = view;
+    cxStdRGrid->hide();
+
+    tDBG = new TDDSet(this);
+    tDBG->setObjectName(QStringLiteral("tDBG"));
+    dsDBG = new TDataSource(this);
+    dsDBG->setObjectName(QStringLiteral("dsDBG"));
+    dsDBG->AutoEdit = false;
+    dsDBG->setDataSet(tDBG);
+    DBG->setDataSource(dsDBG);
+
+    TDBD = new TDDSet(this);
+    TDBD->setObjectName(QStringLiteral("TDBD"));
+    dsDBD = new TDataSource(this);
+    dsDBD->setObjectName(QStringLiteral("dsDBD"));
+}
+
+TDataSet* StdDataForm::listData() const {
+    return DBG && DBG->DataSource() ? DBG->DataSource()->DataSet() : nullptr;
+}
+
+TDDSet* StdDataForm::ListDataSet() {
+    return qobject_cast<TDDSet*>(listData());
+}
+
+TDataSet* StdDataForm::RecordDataSet() const {
+    return RDBD && RDBD->DataSource() ? RDBD->DataSource()->DataSet() : nullptr;
+}
+
+TDataSet* StdDataForm::DetailDataSet() const {
+    return DBD && DBD->DataSource() ? DBD->DataSource()->DataSet() : nullptr;
+}
+
+int StdDataForm::pageIndex(const QWidget* page) const {
+    return PC && page ? PC->indexOf(const_cast<QWidget*>(page)) : -1;
+}
+
+int StdDataForm::activePage() const {
+    return PC ? PC->currentIndex() : -1;
+}
+
+void StdDataForm::setActivePage(int index) {
+    if (PC && index >= 0 && index < PC->count()) PC->setCurrentIndex(index);
+}
+
+QWidget* StdDataForm::FindActiveGrid() const {
+    QWidget* page = PC ? PC->currentWidget() : nullptr;
+    if (!page) return nullptr;
+    if (page == TSG) return cxStdGrid;
+    if (page == TSR) return cxStdRGrid && !cxStdRGrid->isHidden() ? cxStdRGrid.data() : nullptr;
+    if (page == TSD) return cxStdDGrid;
+    return nullptr;
+}
+
+StdGridView* StdDataForm::FindActiveView() const {
+    QWidget* page = PC ? PC->currentWidget() : nullptr;
+    if (!page) return nullptr;
+    if (page == TSG) return DBG;
+    if (page == TSR) return cxStdRGrid && !cxStdRGrid->isHidden() ? RDBD.data() : DBG.data();
+    if (page == TSD) return DBD;
+    return nullptr;
+}
+
+TDataSet* StdDataForm::FindActiveDataSet() const {
+    StdGridView* view = FindActiveView();
+    return view && view->DataSource() ? view->DataSource()->DataSet() : nullptr;
+}
+
+QString StdDataForm::ExpandFieldPlaceholders(const QString& text, const TDataSet* dataSet) {
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype colon = text.indexOf(u':', i);
+        if (colon < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += text.mid(i, colon - i);
+        qsizetype end = text.indexOf(u' ', colon + 1);
+        if (end < 0) end = text.size();
+        end = std::min(end, colon + 1 + 254);
+        const QString name = text.mid(colon + 1, end - colon - 1);
+        if (const TField* f = dataSet && !name.isEmpty() ? dataSet->FindField(name) : nullptr)
+            out += f->AsString();
+        i = end;
+    }
+    return out;
+}
+
+QString StdDataForm::CaptionWithFields() const {
+    return ExpandFieldPlaceholders(DetailCaption, listData());
+}
+
+void StdDataForm::WireDetail() {
+    if (DetailTable.isEmpty() || !TDBD) return;
+    TDBD->Close();
+    TDBD->eTableName = DetailTable;
+    TDBD->setDataSource(dsDBG);
+    TDBD->eFilter = DetailKey + "=:" + MasterKey;
+    if (DBD) DBD->setDataSource(dsDBD);
+    dsDBD->setDataSet(TDBD);
+}
+
+bool StdDataForm::tabMode() const {
+    return MdiTabs && MainForm() && FormTabs();
+}
+
+bool StdDataForm::FormCloseQuery() {
+    TDataSet* list = listData();
+    if (pageIndex(TSR) >= 0 && activePage() == pageIndex(TSR) && list && list->State() != dsBrowse &&
+        list->Active())
+        return ConfirmYesNo(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
+    return true;
+}
+
+void StdDataForm::FormClose() {
+    if (!FormCloseQuery()) {
+        CloseAction = caNone;
+        return;
+    }
+    CloseAction = caHide;
+    if (tabMode()) {
+        RemoveFormTab(objectName());
+        CloseAction = caFree;
+    }
+}

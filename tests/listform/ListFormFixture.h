@@ -1,0 +1,185 @@
+#pragma once
+// A program folder with a database made from the template file, the shared data module on it,
+// the forms library registered, a fixed program clock and a scripted user who answers the
+// framework's message form from a queue.
+#include "AppHome.h"
+#include "Clock.h"
+#include "FormsLibrary.h"
+#include "ScriptedUiServices.h"
+#include "Settings.h"
+#include "SqliteBackend.h"
+#include "SqliteFile.h"
+#include "TDDSet.h"
+#include "TFConfirmMsgForm.h"
+#include "TFSDM.h"
+#include "TFStdDev.h"
+#include "WorkstationFormat.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+// The reservations as a list form of its own: a date bar on the check-in date.
+class TFRes : public TFStdDev {
+    Q_OBJECT
+public:
+    TFRes() {
+        setObjectName(QStringLiteral("FRes"));
+        setWindowTitle(QStringLiteral("Rezervasyonlar"));
+    }
+    std::function<void(TFRes*)> onBuild;
+
+protected:
+    void buildComponents() override {
+        TFStdDev::buildComponents();
+        tDBG->eTableName = QStringLiteral("RES");
+        tDBG->eOrder = QStringLiteral("KNO");
+        PStdT->setWindowTitle(QStringLiteral("CITARIHI"));
+        if (onBuild) onBuild(this);
+    }
+};
+
+namespace listformtest {
+
+inline QString TemplateDatabase() {
+    QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+// The user: the message form's texts are kept and its answers taken from confirms (OK when
+// none is left); other forms go to onForm when it is set.
+class RecordingUi : public ScriptedUiServices {
+public:
+    QStringList infos;
+    QList<int> confirms;
+    std::function<int(QDialog*)> onForm;
+    int runModal(QDialog* dialog) override {
+        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
+            infos << msg->MessageText;
+            return confirms.isEmpty() ? mrOk : confirms.takeFirst();
+        }
+        if (onForm) {
+            dialog->show();
+            const int r = onForm(dialog);
+            dialog->hide();
+            return r;
+        }
+        return ScriptedUiServices::runModal(dialog);
+    }
+};
+
+// SQLite under the framework's connection, failing the next statements that read the
+// reservations as a lost connection or as another error would.
+class FlakyBackend : public SqliteBackend {
+public:
+    static inline int failures = 0;
+    static inline DbErrorKind kind = DbErrorKind::Connection;
+    static inline int opens = 0;
+    void open(const QString& connectionString, int timeout) override {
+        ++opens;
+        static const QRegularExpression re(QStringLiteral("Data Source=([^;]+)"));
+        SqliteBackend::open(re.match(connectionString).captured(1), timeout);
+    }
+    DbResult run(const QString& sql, const QVariantList& params, bool wantRows) override {
+        maybeFail(sql);
+        return SqliteBackend::run(sql, params, wantRows);
+    }
+    std::unique_ptr<DbStatement> prepare(const QString& sql) override {
+        maybeFail(sql);
+        return SqliteBackend::prepare(sql);
+    }
+
+private:
+    static void maybeFail(const QString& sql) {
+        if (failures <= 0 || !sql.contains(QLatin1String("FROM [RES]"))) return;
+        --failures;
+        if (kind == DbErrorKind::Connection)
+            throw EDatabaseError(kind, QStringLiteral("08S01"), 0,
+                                 QStringLiteral("Communication link failure"));
+        throw EDatabaseError(kind, QStringLiteral("42S22"), 207, QStringLiteral("Invalid column name 'X'"));
+    }
+};
+
+struct ListFormFixture {
+    QTemporaryDir home;
+    QString db;
+    RecordingUi ui;
+    FixedClock clock{QDateTime(QDate(2024, 5, 15), QTime(10, 0))};
+    std::unique_ptr<TFSDM> fsdm;
+    QStringList statements; // every statement the main connection ran
+
+    static constexpr const char* kRows = "DELETE FROM RES;"
+                                         "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES"
+                                         " (5001,'101','Ali Veli','R',101,'2024-05-01'),"
+                                         " (5002,'102','Ayşe Kaya','G',102,'2024-05-15'),"
+                                         " (5003,'103','Can Demir','R',103,'2024-06-02');";
+
+    explicit ListFormFixture(bool flaky = false) {
+        ResetGlobals();
+        DestroyConfigCache();
+        Workstation() = WorkstationFormat();
+        AppHome::set(home.path());
+        AppHome::setProgramArgs({});
+        QDir(home.path()).mkpath(QStringLiteral("DB"));
+        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
+        if (!QFile::copy(TemplateDatabase(), db)) qFatal("no template database");
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        exec(QString::fromUtf8(kRows));
+        SetUi(&ui);
+        SetAppClock(&clock);
+        RightsActive = false; // no user logs in to this program
+        FlakyBackend::failures = 0;
+        FlakyBackend::opens = 0;
+        if (flaky)
+            TMorvaneDB::SetBackendFactory([](const TMorvaneDB&) -> std::unique_ptr<DbBackend> {
+                return std::make_unique<FlakyBackend>();
+            });
+        fsdm = std::make_unique<TFSDM>();
+        fsdm->DB->BeforeConnect = nullptr;
+        fsdm->DB->setConnectionString("Provider=SQLite;Data Source=" + db);
+        auto will = fsdm->DB->WillExecute;
+        fsdm->DB->WillExecute = [this, will](TMorvaneDB& c, const QString& sql) {
+            statements << sql;
+            if (will) will(c, sql);
+        };
+        RegisterFormsLibrary();
+    }
+    ~ListFormFixture() {
+        QList<QPointer<QWidget>> forms;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFStdDev*>(w)) forms << w;
+        for (const QPointer<QWidget>& w : forms)
+            delete w.data();
+        fsdm.reset();
+        TMorvaneDB::SetBackendFactory(nullptr);
+        SetAppClock(nullptr);
+        DestroyConfigCache();
+        SetUi(nullptr);
+        ResetGlobals();
+    }
+
+    void exec(const QString& sql) const { testsupport::ExecSqlite(db, sql); }
+    QString scalar(const QString& sql) const { return testsupport::SqliteValue(db, sql).toString(); }
+    QVariant value(const QString& sql) const { return testsupport::SqliteValue(db, sql); }
+
+    // A form made as the openers make it, shown on the offscreen screen.
+    std::unique_ptr<TFRes> make(const std::function<void(TFRes*)>& build = {}, bool show = true) {
+        auto f = std::make_unique<TFRes>();
+        f->onBuild = build;
+        f->create();
+        if (show) {
+            f->show();
+            if (!QTest::qWaitForWindowExposed(f.get())) qWarning("form not exposed");
+        }
+        return f;
+    }
+};
+
+} // namespace listformtest
