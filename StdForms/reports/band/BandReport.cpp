@@ -89,6 +89,15 @@ bool BandReport::removePage(const ReportPage* page) {
     return false;
 }
 
+bool BandReport::movePage(int from, int to) {
+    const int n = int(m_pages.size());
+    if (from < 0 || from >= n || to < 0 || to >= n) return false;
+    auto p = std::move(m_pages[from]);
+    m_pages.erase(m_pages.begin() + from);
+    m_pages.insert(m_pages.begin() + to, std::move(p));
+    return true;
+}
+
 ReportBand* BandReport::findBand(const QString& name) const {
     for (const auto& p : m_pages)
         if (ReportBand* b = p->findBand(name)) return b;

@@ -39,6 +39,8 @@ public:
     ReportPage* page(int index) const;
     ReportPage* findPage(const QString& name) const;
     bool removePage(const ReportPage* page);
+    // Page order is print order; false when either index is out of range.
+    bool movePage(int from, int to);
 
     // Searches every page.
     ReportBand* findBand(const QString& name) const;

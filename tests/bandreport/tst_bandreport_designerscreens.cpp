@@ -1,0 +1,119 @@
+// The band report designer as a report author sees it, saved as a picture in <build>/screenshots.
+// scripts/screenshot-banddesigner runs this on a real X server.
+#include "BandReport.h"
+#include "BandReportDesigner.h"
+#include "ReportLine.h"
+#include "ReportMemo.h"
+#include "ScriptedUiServices.h"
+
+#include <QDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// A guest list laid out as the converter lays one out: title, headings, a group, rows, sums.
+std::unique_ptr<BandReport> guestList() {
+    auto r = std::make_unique<BandReport>();
+    r->setVariable("Baslik", "Konaklayan Misafir Listesi");
+    ReportPage* p = r->addPage("Page1");
+    ReportBand* title = p->addBand(BandType::ReportTitle, "ReportTitle1", 44);
+    ReportMemo* t = title->addMemo("Memo1", QRectF(0, 4, 718, 26), "Konaklayan Misafir Listesi");
+    t->hAlign = ReportMemo::HAlign::Center;
+    t->font.setPointSizeF(14);
+    t->font.setBold(true);
+    t->fontColor = ReportColor::Navy;
+    ReportMemo* u = title->addMemo("Unvan1", QRectF(0, 30, 400, 14), "Morvane Otel");
+    u->font.setPointSizeF(8);
+    title->addMemo("DateTime", QRectF(560, 30, 158, 14), "[Date] [Time]")->hAlign = ReportMemo::HAlign::Right;
+    p->addBand(BandType::PageHeader, "PageHeader1", 18)->addMemo("Kosullar", QRectF(0, 1, 718, 16), "");
+    ReportBand* header = p->addBand(BandType::Header, "Header1", 20);
+    header->reprintOnNewPage = true;
+    const std::tuple<const char*, int, int> columns[] = {
+        {"Oda", 0, 70}, {"Adı Soyadı", 74, 300}, {"Giriş", 378, 110}, {"Tutar", 492, 120}};
+    for (const auto& [caption, left, width] : columns) {
+        ReportMemo* h = header->addMemo(QStringLiteral("H%1").arg(left), QRectF(left, 1, width, 16),
+                                        QString::fromUtf8(caption));
+        h->fillColor = ReportColor::Maroon;
+        h->fontColor = ReportColor::White;
+        h->font.setPointSizeF(8);
+    }
+    ReportBand* group = p->addBand(BandType::GroupHeader, "GroupHeader1", 20);
+    group->condition = "frDB.\"KAT\"";
+    group->addMemo("GMemo", QRectF(0, 1, 718, 17), "Kat [frDB.\"KAT\"]")->fillColor = ReportColor::Silver;
+    ReportBand* master = p->addBand(BandType::MasterData, "MasterData1", 18);
+    master->dataSlot = "frDB";
+    const std::tuple<const char*, const char*, int, int> fields[] = {{"ODA", "ODA", 0, 70},
+                                                                     {"AD", "ADI", 74, 300},
+                                                                     {"GIRIS", "GIRIS", 378, 110},
+                                                                     {"TUTAR", "TUTAR", 492, 120}};
+    for (const auto& [name, field, left, width] : fields) {
+        ReportMemo* m = master->addMemo(QString::fromLatin1(name), QRectF(left, 1, width, 15),
+                                        QStringLiteral("[frDB.\"%1\"]").arg(QString::fromLatin1(field)));
+        m->font.setPointSizeF(8);
+        m->highlight.condition = "<Line#> mod 2";
+        m->highlight.fillColor = 0xF0F0F0;
+    }
+    auto* amount = r->findMemo("TUTAR");
+    amount->hAlign = ReportMemo::HAlign::Right;
+    amount->displayFormat = ReportDisplayFormat(ReportDisplayFormat::Kind::Numeric, "%2.2f");
+    r->findMemo("GIRIS")->displayFormat =
+        ReportDisplayFormat(ReportDisplayFormat::Kind::DateTime, "dd.mm.yyyy");
+    ReportBand* gf = p->addBand(BandType::GroupFooter, "GroupFooter1", 20);
+    gf->addLine("GLine", QRectF(0, 1, 718, 0));
+    ReportMemo* gsum = gf->addMemo("GSum", QRectF(492, 3, 120, 15), "[SUM(<frDB.\"TUTAR\">,MasterData1)]");
+    gsum->hAlign = ReportMemo::HAlign::Right;
+    gsum->font.setBold(true);
+    ReportBand* footer = p->addBand(BandType::Footer, "Footer1", 22);
+    footer->addLine("FLine", QRectF(0, 1, 718, 0));
+    ReportMemo* sum =
+        footer->addMemo("Sum", QRectF(378, 3, 234, 16), "Genel toplam [SUM(<frDB.\"TUTAR\">,MasterData1)]");
+    sum->hAlign = ReportMemo::HAlign::Right;
+    sum->font.setBold(true);
+    sum->frame.lines = ReportFrame::Bottom;
+    ReportBand* pf = p->addBand(BandType::PageFooter, "PageFooter1", 20);
+    pf->addLine("PLine", QRectF(0, 1, 718, 0));
+    pf->addMemo("Yetkili", QRectF(0, 3, 300, 15), "Yetkili: [Baslik]");
+    pf->addMemo("PageNo", QRectF(518, 3, 200, 15), "Sayfa [Page#] / [TotalPages#]")->hAlign =
+        ReportMemo::HAlign::Right;
+    return r;
+}
+
+} // namespace
+
+class TestBandDesignerScreens : public QObject {
+    Q_OBJECT
+    ScriptedUiServices m_ui;
+    QString dir;
+
+private slots:
+    void initTestCase() {
+        SetUi(&m_ui);
+        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
+        QDir().mkpath(dir);
+    }
+    void cleanupTestCase() { SetUi(nullptr); }
+
+    void designer() {
+        auto design = guestList();
+        BandReportDesigner d;
+        d.setReport(design.get());
+        d.setFileName("RPRTSR/TFRezList/Misafirler.FR3");
+        d.setSlotFields("frDB", {"ODA", "KAT", "ADI", "SOYADI", "GIRIS", "CIKIS", "TUTAR", "DOVIZ"});
+        d.setSlotFields("frDB2", {"KNO", "ADI", "UYRUK"});
+        d.resize(1260, 760);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* tree = d.findChild<QTreeWidget*>("tvDesign");
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0).startsWith("TUTAR")) tree->setCurrentItem(*it);
+        QCOMPARE(d.selection(), (BandDesignPath{0, 4, 3}));
+        QTest::qWait(200);
+        const QImage shot = d.grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(dir + "/banddesigner.png"));
+    }
+};
+
+QTEST_MAIN(TestBandDesignerScreens)
+#include "tst_bandreport_designerscreens.moc"
