@@ -1,6 +1,7 @@
 // The key-card program: the framework's identity for this program, the two data modules and
 // the main window, created in that order.
 #include "AppHome.h"
+#include "CoreLibrary.h"
 #include "Errors.h"
 #include "OstrelProgram.h"
 #include "ReportsLibrary.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     AppHome::init(app.arguments());
     OstrelProgram::SetIdentity();
+    RegisterCoreLibrary();
     RegisterReportsLibrary();
     try {
         OstrelProgram program;

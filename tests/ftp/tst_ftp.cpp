@@ -2,9 +2,12 @@
 // 127.0.0.1 with a temporary program folder and a fixed clock (05.03.2009 14:07:33).
 #include "FtpFixture.h"
 
+#include "CoreLibrary.h"
 #include "Errors.h"
+#include "FormRegistry.h"
 #include "FtpClient.h"
 
+#include <QFrame>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTimer>
@@ -51,6 +54,7 @@ private slots:
     void upgrade();
     void throttledStop();
     void updateSignTool();
+    void registeredWindow();
 };
 
 void TestFtp::entryLists_data() {
@@ -519,6 +523,27 @@ void TestFtp::updateSignTool() {
     p.start(tool, {"verify", QString::fromLatin1(publicKey), file});
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
+}
+
+void TestFtp::registeredWindow() {
+    FtpFixture f;
+    RegisterCoreLibrary();
+    const TFormClass cls = FindFormClass("TFStdFtp");
+    QVERIFY(!cls.isNull());
+    std::unique_ptr<QWidget> form(cls.createInstance());
+    auto* w = qobject_cast<TFStdFtp*>(form.get());
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), QString("FStdFtp"));
+    QCOMPARE(w->windowTitle(), QString("ftp bağlantısı"));
+    QCOMPARE(w->size(), QSize(743, 430));
+    QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+    for (const char* name : {"mmGeldi", "mmGelmedi", "pnlStatus", "btnFtpdenSetupindir", "btnDurdur"})
+        QVERIFY2(w->findChild<QWidget*>(name), name);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->mmGeldi->height(), 201);
+    QCOMPARE(w->pnlStatus->height(), 41);
+    QVERIFY(w->mmGelmedi->y() > w->mmGeldi->y() && w->pnlStatus->y() > w->mmGelmedi->y());
 }
 
 QTEST_MAIN(TestFtp)
