@@ -55,6 +55,7 @@ private slots:
     void throttledStop();
     void updateSignTool();
     void registeredWindow();
+    void screenshot();
 };
 
 void TestFtp::entryLists_data() {
@@ -544,6 +545,33 @@ void TestFtp::registeredWindow() {
     QCOMPARE(w->mmGeldi->height(), 201);
     QCOMPARE(w->pnlStatus->height(), 41);
     QVERIFY(w->mmGelmedi->y() > w->mmGeldi->y() && w->pnlStatus->y() > w->mmGelmedi->y());
+}
+
+// The window mid-transfer, saved as <build>/screenshots/ftp-transfer.png (scripts/screenshot-ftp
+// runs this under Xvfb): one file fetched, one missing, the third under way.
+void TestFtp::screenshot() {
+    FtpFixture f({"throttle=131072"});
+    QVERIFY(f.started);
+    f.serve("RPR/Gunluk.RPR", "SELECT 1");
+    f.serve("RPR/Buyuk.RPR", QByteArray(3 << 20, 'r'));
+    QImage shot;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!FStdFtp || !FStdFtp->isBusy() || !FStdFtp->statusText().startsWith("Buyuk") ||
+            FStdFtp->pbTransfer->value() < 150)
+            return;
+        poll.stop();
+        shot = FStdFtp->grab().toImage();
+        FStdFtp->btnDurdur->click();
+    });
+    poll.start();
+    QVERIFY(FtpDownloadFiles("RPR\\Gunluk.RPR;RPR\\Yok.RPR;RPR\\Buyuk.RPR", ""));
+    QVERIFY(!shot.isNull());
+    QCOMPARE(shot.size(), QSize(743, 430));
+    const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
+    QDir().mkpath(dir);
+    QVERIFY(shot.save(dir + "/ftp-transfer.png"));
 }
 
 QTEST_MAIN(TestFtp)

@@ -107,9 +107,16 @@ def main():
 
     parent = os.getppid()
     end = time.monotonic() + args.lifetime
-    while time.monotonic() < end and os.getppid() == parent:
-        server.serve_forever(timeout=0.2, blocking=False, handle_exit=False)
-    server.close_all()
+
+    def watch():
+        if time.monotonic() >= end or os.getppid() != parent:
+            log.flush()
+            os._exit(0)
+
+    # A blocking loop: its poll wakes for the server's own timers (closing a data channel),
+    # which a polling loop would leave waiting for its time-out.
+    server.ioloop.call_every(0.5, watch)
+    server.serve_forever(timeout=0.5, blocking=True, handle_exit=True)
 
 
 if __name__ == "__main__":
