@@ -117,8 +117,8 @@ void BM_DownloadFolder500(benchmark::State& s) {
 }
 BENCHMARK(BM_PlainCurl50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FtpClient50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainCurlFolder500)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_DownloadFolder500)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlainCurlFolder500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DownloadFolder500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 template <class F> double bestOf(F f, int n) {
     double best = 1e18;
@@ -187,7 +187,9 @@ int main(int argc, char** argv) {
     const double plain = bestOf(plainBig, 5), ours = bestOf(clientBig, 5);
     std::printf("50 MB download: plain libcurl %.1f ms, FtpClient %.1f ms, ratio %.2f (goal <= 1.20)\n",
                 plain, ours, ours / plain);
-    const double plainDir = bestOf(plainFolder, 3), oursDir = bestOf(windowFolder, 3);
+    // libcurl 7.88 holds some data connections for about a second before it connects them
+    // (the command-line tool shows it too): the folder times carry that noise on both sides.
+    const double plainDir = bestOf(plainFolder, 2), oursDir = bestOf(windowFolder, 2);
     std::printf(
         "folder of %d signed files: one libcurl handle %.1f ms, DownloadFolder %.1f ms, ratio %.2f (goal "
         "<= 1.50)\n",

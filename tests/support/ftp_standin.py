@@ -113,10 +113,10 @@ def main():
             log.flush()
             os._exit(0)
 
-    # A blocking loop: its poll wakes for the server's own timers (closing a data channel),
-    # which a polling loop would leave waiting for its time-out.
+    # Without a time-out the loop's poll wakes for the server's own timers (closing a data
+    # channel, the watch above); with one, those wait for it to run out.
     server.ioloop.call_every(0.5, watch)
-    server.serve_forever(timeout=0.5, blocking=True, handle_exit=True)
+    server.serve_forever(timeout=None, blocking=True, handle_exit=True)
 
 
 if __name__ == "__main__":
