@@ -112,8 +112,15 @@ size_t FtpClient::readFromDevice(char* data, size_t size, size_t count, void* so
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
-int FtpClient::onProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal,
-                          long long ulNow) {
+// libcurl calls back with its own offset type.
+struct FtpClient::Callbacks {
+    static int progress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                        curl_off_t ulNow) {
+        return FtpClient::onProgress(self, dlTotal, dlNow, ulTotal, ulNow);
+    }
+};
+
+int FtpClient::onProgress(void* self, qint64 dlTotal, qint64 dlNow, qint64 ulTotal, qint64 ulNow) {
     auto* c = static_cast<FtpClient*>(self);
     if (c->m_abort) return 1;
     if (c->m_progress) {
@@ -158,7 +165,7 @@ bool FtpClient::perform(Request& r) {
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L); // binary
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Callbacks::progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     if (r.nobody) curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     if (r.customRequest) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, r.customRequest);

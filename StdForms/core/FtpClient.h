@@ -87,6 +87,7 @@ public:
 
 private:
     struct Request;
+    struct Callbacks;
     bool perform(Request& r);
     bool listResolved(const QString& target, QList<FtpEntry>& entries);
     QByteArray url(const QString& resolvedPath, bool folder) const;
@@ -96,7 +97,7 @@ private:
     static size_t writeToDevice(char* data, size_t size, size_t count, void* target);
     static size_t writeToBuffer(char* data, size_t size, size_t count, void* target);
     static size_t readFromDevice(char* data, size_t size, size_t count, void* source);
-    static int onProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow);
+    static int onProgress(void* self, qint64 dlTotal, qint64 dlNow, qint64 ulTotal, qint64 ulNow);
 
     void* m_curl = nullptr;
     QString m_host, m_user, m_password;
