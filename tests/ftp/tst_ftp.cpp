@@ -405,6 +405,9 @@ void TestFtp::upgrade() {
     QFETCH(bool, result);
     FtpFixture f;
     QVERIFY(f.started);
+    // The program folder one level down, so "../x" would land in the test's own folder.
+    QDir().mkpath(f.local("prog"));
+    AppHome::set(f.local("prog"));
     QTemporaryDir outside;
     const QByteArray good =
         MakeZip({{"Ostrel.bin", "v2"}, {"Tsr/", {}, ZipEntry::Dir}, {"TSR/Yeni.TSR", "tsr"}});
@@ -418,11 +421,11 @@ void TestFtp::upgrade() {
     if (kind != "missing") f.serveAt("Upgrade/VersiyonUpgrade.rar", archive, kind != "unsigned");
     f.server.put("Upgrade/Oku.txt", "the folder exists in every case");
     WriteConfig("ftp params", "Upgrade Folder", "Upgrade");
-    f.writeLocal("Ostrel.bin", "v1");
-    f.writeLocal("tsr/Eski.TSR", "eski");
-    f.writeLocal("VersiyonUpgrade.rar", "previous");
+    f.writeLocal("prog/Ostrel.bin", "v1");
+    f.writeLocal("prog/tsr/Eski.TSR", "eski");
+    f.writeLocal("prog/VersiyonUpgrade.rar", "previous");
     // The running program holds its file open: that copy must stay as it was.
-    QFile running(f.local("Ostrel.bin"));
+    QFile running(f.local("prog/Ostrel.bin"));
     QVERIFY(running.open(QIODevice::ReadOnly));
     const ino_t before = inodeOf(running.fileName());
 
@@ -433,15 +436,15 @@ void TestFtp::upgrade() {
     f.clock.advanceMs(60000);
     w.btnFtpdenSetupindir->click();
 
-    QCOMPARE(f.readLocal("VersiyonUpgrade.rar_" + kStamp), QByteArray("previous"));
-    QCOMPARE(f.readLocal("Ostrel.bin"), result ? QByteArray("v2") : QByteArray("v1"));
-    QCOMPARE(QFileInfo::exists(f.local("tsr/Yeni.TSR")), result);
-    QVERIFY(!QFileInfo::exists(f.local("TSR")));                   // the existing folder, in its own case
-    if (result) QVERIFY(inodeOf(f.local("Ostrel.bin")) != before); // a new file, not rewritten in place
+    QCOMPARE(f.readLocal("prog/VersiyonUpgrade.rar_" + kStamp), QByteArray("previous"));
+    QCOMPARE(f.readLocal("prog/Ostrel.bin"), result ? QByteArray("v2") : QByteArray("v1"));
+    QCOMPARE(QFileInfo::exists(f.local("prog/tsr/Yeni.TSR")), result);
+    QVERIFY(!QFileInfo::exists(f.local("prog/TSR"))); // the existing folder, in its own case
+    if (result) QVERIFY(inodeOf(f.local("prog/Ostrel.bin")) != before); // a new file, not rewritten in place
     QCOMPARE(running.readAll(), QByteArray("v1"));
     QVERIFY(QDir(outside.path()).isEmpty());
-    QVERIFY(!QFileInfo::exists(f.home() + "/../x"));
-    QVERIFY(!QFileInfo::exists(f.local("link")));
+    QVERIFY(!QFileInfo::exists(f.local("x"))); // prog/../x
+    QVERIFY(!QFileInfo::exists(f.local("prog/link")));
     QVERIFY(f.tempFiles().isEmpty());
     const QStringList failures = w.mmGelmedi->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     if (result) {
