@@ -1,6 +1,7 @@
 // The key-card program: the framework's identity for this program, the two data modules and
 // the main window, created in that order.
 #include "AppHome.h"
+#include "CoreLibrary.h"
 #include "Errors.h"
 #include "FormsLibrary.h"
 #include "OstrelProgram.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     AppHome::init(app.arguments());
     OstrelProgram::SetIdentity();
+    RegisterCoreLibrary();
     RegisterFormsLibrary();
     RegisterReportsLibrary();
     try {

@@ -1,0 +1,459 @@
+#include "TFStdFtp.h"
+
+#include "AppHome.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "FsdmGlobals.h"
+#include "FtpClient.h"
+#include "FtpTransfers.h"
+#include "LocalPathRules.h"
+#include "Translate.h"
+#include "UpdateSignature.h"
+#include "UpgradeArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <memory>
+
+QPointer<TFStdFtp> FStdFtp;
+
+namespace {
+
+// A signature file is a line of base64; anything larger is not one.
+constexpr qint64 kMaxSignatureBytes = 4096;
+
+QString slashes(QString s) {
+    s.replace(u'\\', u'/');
+    return s;
+}
+
+QString folderOf(const QString& path) {
+    const qsizetype i = path.lastIndexOf(u'/');
+    return i < 0 ? QString() : path.left(i + 1);
+}
+
+QString nameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString kb(qint64 bytes) {
+    return QString::number((bytes + 512) / 1024);
+}
+
+} // namespace
+
+TFStdFtp::TFStdFtp(QWidget* parent) : TFormML(parent), ftp(std::make_unique<FtpClient>()) {
+    setObjectName(QStringLiteral("FStdFtp"));
+    setWindowModality(Qt::ApplicationModal);
+    m_localRoot = AppHome::dir();
+    FStdFtp = this;
+}
+
+TFStdFtp::~TFStdFtp() {
+    if (ftp->isConnected()) ftp->disconnect();
+    if (lblStatus) setStatus(QStringLiteral("İşlem Tamamlandı."));
+    if (FStdFtp == this) FStdFtp.clear();
+}
+
+void TFStdFtp::buildComponents() {
+    setWindowTitle(QStringLiteral("ftp bağlantısı"));
+    resize(743, 430);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    mmGeldi = new QPlainTextEdit(this);
+    mmGeldi->setObjectName(QStringLiteral("mmGeldi"));
+    mmGeldi->setReadOnly(true);
+    mmGeldi->setFixedHeight(201);
+    layout->addWidget(mmGeldi);
+
+    mmGelmedi = new QPlainTextEdit(this);
+    mmGelmedi->setObjectName(QStringLiteral("mmGelmedi"));
+    mmGelmedi->setReadOnly(true);
+    layout->addWidget(mmGelmedi, 1);
+
+    pnlStatus = new QFrame(this);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    pnlStatus->setFrameShape(QFrame::StyledPanel);
+    pnlStatus->setFixedHeight(41);
+    auto* bar = new QHBoxLayout(pnlStatus);
+    bar->setContentsMargins(6, 2, 6, 2);
+    lblStatus = new QLabel(pnlStatus);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    bar->addWidget(lblStatus, 1);
+    pbTransfer = new QProgressBar(pnlStatus);
+    pbTransfer->setObjectName(QStringLiteral("pbTransfer"));
+    pbTransfer->setRange(0, 1000);
+    pbTransfer->setValue(0);
+    pbTransfer->setTextVisible(true);
+    pbTransfer->setFormat(QString());
+    pbTransfer->setMinimumWidth(220);
+    bar->addWidget(pbTransfer);
+    btnDurdur = new QPushButton(QStringLiteral("Durdur"), pnlStatus);
+    btnDurdur->setObjectName(QStringLiteral("btnDurdur"));
+    btnDurdur->setAutoDefault(false);
+    btnDurdur->setEnabled(false);
+    bar->addWidget(btnDurdur);
+    btnFtpdenSetupindir = new QPushButton(QStringLiteral("Ftp den Setup İndir"), pnlStatus);
+    btnFtpdenSetupindir->setObjectName(QStringLiteral("btnFtpdenSetupindir"));
+    btnFtpdenSetupindir->setAutoDefault(false);
+    bar->addWidget(btnFtpdenSetupindir);
+    layout->addWidget(pnlStatus);
+
+    // The abort flag is atomic: pressing the button while the worker runs is safe.
+    connect(btnDurdur, &QPushButton::clicked, this, [this] { ftp->abort(); });
+    connect(btnFtpdenSetupindir, &QPushButton::clicked, this, [this] { btnFtpdenSetupindirClick(); });
+    ftp->setProgress([this](qint64 done, qint64 total) { onProgress(done, total); });
+}
+
+void TFStdFtp::FormClose() {
+    if (m_busy) {
+        CloseAction = caNone; // a transfer is running: the worker still uses the window
+        return;
+    }
+    TFormML::FormClose();
+    if (m_held) CloseAction = caHide;
+}
+
+void TFStdFtp::addSuccess(const QString& line) {
+    create();
+    mmGeldi->appendPlainText(line);
+}
+
+void TFStdFtp::addFailure(const QString& line, bool countsFile) {
+    create();
+    mmGelmedi->appendPlainText(line);
+    if (countsFile) ++m_failedFiles;
+}
+
+void TFStdFtp::setStatus(const QString& text) {
+    create();
+    lblStatus->setText(text);
+    lblStatus->repaint();
+}
+
+QString TFStdFtp::statusText() const {
+    return lblStatus ? lblStatus->text() : QString();
+}
+
+bool TFStdFtp::runInWorker(const std::function<bool()>& job) {
+    create();
+    if (!QCoreApplication::instance()) return job();
+    m_busy = true;
+    btnFtpdenSetupindir->setEnabled(false);
+    btnDurdur->setEnabled(true);
+    pbTransfer->setRange(0, 1000);
+    pbTransfer->setValue(0);
+    pbTransfer->setFormat(QString());
+    m_lastProgressMs = -1;
+    m_transferClock.start();
+    bool result = false;
+    {
+        QEventLoop loop;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                result = job();
+            } catch (...) {
+                result = false; // nothing may leave the worker
+            }
+        }));
+        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker->start();
+        loop.exec();
+        worker->wait();
+    }
+    m_busy = false;
+    btnDurdur->setEnabled(false);
+    btnFtpdenSetupindir->setEnabled(true);
+    return result;
+}
+
+void TFStdFtp::onProgress(qint64 done, qint64 total) {
+    // Called in the worker: at most every 50 ms does the window hear of it.
+    const qint64 now = m_transferClock.elapsed();
+    if (m_lastProgressMs >= 0 && now - m_lastProgressMs < 50 && done != total) return;
+    m_lastProgressMs = now;
+    QMetaObject::invokeMethod(
+        this, [this, done, total] { updateProgress(done, total); }, Qt::QueuedConnection);
+}
+
+void TFStdFtp::updateProgress(qint64 done, qint64 total) {
+    const qint64 ms = qMax<qint64>(1, m_transferClock.elapsed());
+    const QString rate = kb(done * 1000 / ms) + QStringLiteral(" KB/s");
+    if (total > 0) {
+        pbTransfer->setRange(0, 1000);
+        pbTransfer->setValue(int(qBound(qint64(0), done * 1000 / total, qint64(1000))));
+        pbTransfer->setFormat(kb(done) + QStringLiteral(" / ") + kb(total) + QStringLiteral(" KB, ") + rate);
+    } else {
+        pbTransfer->setFormat(kb(done) + QStringLiteral(" KB, ") + rate);
+    }
+}
+
+QString TFStdFtp::localFile(const QString& path) const {
+    const QString p = slashes(path);
+    if (QDir::isAbsolutePath(p)) {
+        for (const QString& part : p.split(u'/', Qt::SkipEmptyParts))
+            if (part == QLatin1String("..")) return {};
+        const QString resolved = ResolvePath(p);
+        return IsPathUnder(resolved, AppHome::dir()) ? resolved : QString();
+    }
+    return LocalPathUnder(AppHome::dir(), p);
+}
+
+bool TFStdFtp::Connect(const QString& host, const QString& user, const QString& password) {
+    create();
+    if (!IsInternetConnected()) {
+        ShowInfo(QStringLiteral("Internet bağlantısı yok."));
+        return false;
+    }
+    const QString settingHost = FtpSetting(QStringLiteral("host"), QString());
+    const QString settingUser = FtpSetting(QStringLiteral("username"), QString());
+    const QString settingPassword = FtpSetting(QStringLiteral("password"), kFtpDefaultPassword);
+    const bool requireTls = FtpSetting(QStringLiteral("Use TLS"), QStringLiteral("0")) == QLatin1String("1");
+    m_localRoot = AppHome::dir();
+    m_remoteRoot = FtpRemoteRoot(ModuleCode, ProgName);
+    m_host = host.isEmpty() ? settingHost : host;
+    m_user = user.isEmpty() ? settingUser : user;
+    m_password = password.isEmpty() ? settingPassword : password;
+    if (ftp->isConnected()) ftp->disconnect();
+    ftp->setHost(m_host);
+    ftp->setUser(m_user);
+    ftp->setPassword(m_password);
+    ftp->setRequireTls(requireTls);
+
+    setStatus(QStringLiteral("Ftp Server a bağlanılıyor. Srv=") + host);
+    const bool ok = runInWorker([this] { return ftp->connect(); });
+    if (!ok)
+        addFailure(Translate(QStringLiteral("FTP ye bağlanılamadı....Nedeni: ")) + ftp->errorString(), false);
+    setStatus(ok ? m_host + QStringLiteral(" FTP Server\"ına Bağlanıldı. Srv=") + host
+                 : m_host + QStringLiteral(" FTP Server\"ına Bağlanılamadı.Srv=") + host);
+    return ok;
+}
+
+QStringList TFStdFtp::uploadCommands(const QString& tempName, const QString& name, const QString& stamp,
+                                     bool withSignature) const {
+    // The earlier copy and its signature step aside (failing when there is none), then the
+    // new ones take the names. A signature left from an earlier copy would not match.
+    QStringList cmds = {u"*RNFR "_qs + name,
+                        u"*RNTO "_qs + name + stamp,
+                        u"*RNFR "_qs + name + u".sig"_qs,
+                        u"*RNTO "_qs + name + u".sig"_qs + stamp,
+                        u"RNFR "_qs + tempName,
+                        u"RNTO "_qs + name};
+    if (withSignature) cmds << u"RNFR "_qs + tempName + u".sig"_qs << u"RNTO "_qs + name + u".sig"_qs;
+    return cmds;
+}
+
+bool TFStdFtp::UploadFile(const QString& remotePath, const QString& localPath) {
+    create();
+    const QString remote = slashes(remotePath);
+    setStatus(localPath + QStringLiteral(" internete gönderiliyor."));
+    const QString local = localFile(localPath);
+    const QString name = nameOf(remote), folder = folderOf(remote);
+    if (local.isEmpty() || !IsSafeName(name)) {
+        addFailure(localPath + Translate(QStringLiteral(" gönderilemedi.Nedeni: ")) +
+                   Translate(QStringLiteral("geçersiz dosya adı")));
+        return false;
+    }
+    const QString stamp = ClockNow().toString(QStringLiteral("_dd_MM_yyyy__HH_mm_ss"));
+
+    QByteArray signature;
+    const QString keyFile = FtpSetting(QStringLiteral("Signing Key File"), QString());
+    if (!keyFile.isEmpty()) {
+        QByteArray secret;
+        const QString keyPath = QDir::isAbsolutePath(slashes(keyFile)) ? slashes(keyFile) : AppPath(keyFile);
+        if (UpdateSignature::ReadSecretKeyFile(keyPath, secret))
+            signature = UpdateSignature::SignFile(local, secret);
+        secret.fill(0);
+    }
+    const bool signedUpload = !signature.isEmpty();
+    const QString tempName = QStringLiteral("temp_") + name;
+    const QStringList commands = uploadCommands(tempName, name, stamp, signedUpload);
+    const bool ok = runInWorker([&] {
+        if (signedUpload && !ftp->putData(signature, folder + tempName + u".sig"_qs)) return false;
+        return ftp->put(local, folder + tempName, commands);
+    });
+    if (!ok) {
+        addFailure(localPath + Translate(QStringLiteral(" gönderilemedi.Nedeni: ")) + ftp->errorString());
+        return false;
+    }
+    addSuccess(localPath + Translate(QStringLiteral(" dosyasi yüklendi.")) +
+               (signedUpload ? QString() : Translate(QStringLiteral(" (imzasız)"))));
+    return true;
+}
+
+bool TFStdFtp::UploadRelative(const QString& remoteName, const QString& localName, const QString& folder) {
+    return UploadFile(m_remoteRoot + slashes(folder) + remoteName, m_localRoot + slashes(folder) + localName);
+}
+
+bool TFStdFtp::DownloadFile(const QString& remotePath, const QString& localPath) {
+    create();
+    const QString remote = slashes(remotePath);
+    const QString local = localFile(localPath);
+    const QString name = nameOf(local);
+    setStatus(nameOf(slashes(localPath)) + QStringLiteral(" ftp sitesinden indiriliyor."));
+    const QString failed = localPath + Translate(QStringLiteral(" alınamadı..Nedeni: "));
+    if (local.isEmpty() || !IsSafeName(name)) {
+        addFailure(failed + Translate(QStringLiteral("geçersiz dosya adı")));
+        return false;
+    }
+    const QString folder = folderOf(local);
+    QDir().mkpath(folder);
+    const QString temp = folder + QStringLiteral("temp_") + name;
+    QFile::remove(temp);
+    auto dropTemp = qScopeGuard([&] { QFile::remove(temp); });
+
+    const QList<QByteArray> keys =
+        UpdateSignature::ParsePublicKeys(FtpSetting(QStringLiteral("Signature Public Keys"), QString()));
+    enum Stage { Fetch, Signature, Done } stage = Fetch;
+    const bool ok = runInWorker([&] {
+        if (!ftp->get(remote, temp)) return false;
+        stage = Signature;
+        // Only a file signed by one of the keys may replace anything.
+        QByteArray signature;
+        if (keys.isEmpty() || !ftp->getData(remote + u".sig"_qs, signature, kMaxSignatureBytes) ||
+            !UpdateSignature::VerifyFile(temp, signature, keys))
+            return false;
+        stage = Done;
+        return true;
+    });
+    if (!ok) {
+        if (stage == Signature)
+            addFailure(localPath + Translate(QStringLiteral(" alınamadı..Nedeni: imza doğrulanamadı")));
+        else if (ftp->missingFile())
+            addFailure(localPath +
+                       Translate(QStringLiteral(" alınamadı..Nedeni: FTP sitesinde bu dosya yok ")));
+        else if (ftp->wasAborted())
+            addFailure(failed + Translate(QStringLiteral("aktarım durduruldu")));
+        else
+            addFailure(failed + ftp->errorString());
+        return false;
+    }
+    if (QFileInfo::exists(local)) {
+        const QString stamp = ClockNow().toString(QStringLiteral("dd_MM_yyyy__HH_mm_ss"));
+        if (!QFile::rename(local, local + u'_' + stamp)) {
+            addFailure(failed + Translate(QStringLiteral("eski kopya saklanamadı")));
+            return false;
+        }
+    }
+    if (!QFile::rename(temp, local)) {
+        addFailure(failed + Translate(QStringLiteral("dosya yerine konamadı")));
+        return false;
+    }
+    dropTemp.dismiss();
+    addSuccess(localPath + Translate(QStringLiteral(" dosyasi indirildi.")));
+    return true;
+}
+
+bool TFStdFtp::DownloadRelative(const QString& remoteName, const QString& localName, const QString& folder) {
+    return DownloadFile(m_remoteRoot + slashes(folder) + remoteName,
+                        m_localRoot + slashes(folder) + localName);
+}
+
+bool TFStdFtp::DownloadFolder(const QString& remoteFolder, const QString& localFolder) {
+    create();
+    const QString remote = slashes(remoteFolder);
+    const QString failed = remoteFolder + Translate(QStringLiteral(" alınamadı...Nedeni: "));
+    const QString local = localFile(localFolder);
+    if (local.isEmpty()) {
+        addFailure(failed + Translate(QStringLiteral("geçersiz dosya adı")));
+        return false;
+    }
+    const QString cameFrom = ftp->remoteDir();
+    if (!runInWorker([&] { return ftp->changeDir(remote); })) {
+        addFailure(failed + ftp->errorString());
+        return false;
+    }
+    // Back to the folder it came from on every way out, however deep remoteFolder was.
+    auto back = qScopeGuard([&] { ftp->returnTo(cameFrom); });
+    setStatus(remoteFolder + QStringLiteral(" dizini indiriliyor."));
+    if (!QDir().mkpath(local)) {
+        addFailure(failed + Translate(QStringLiteral("yerel dizin açılamadı")));
+        return false;
+    }
+    const QList<FtpEntry> entries = ftp->lastListing(); // the recursion lists again
+    const QString base = local.endsWith(u'/') ? local : local + u'/';
+    for (const FtpEntry& e : entries) {
+        if (!IsSafeName(e.name)) {
+            addFailure(e.name + Translate(QStringLiteral(" indirilemedi..Nedeni: geçersiz dosya adı")));
+            continue;
+        }
+        if (e.isDir) {
+            DownloadFolder(e.name, base + e.name);
+            continue;
+        }
+        if (e.name.endsWith(QLatin1String(".sig"), Qt::CaseInsensitive)) continue; // fetched with its file
+        if (!DownloadFile(e.name, base + e.name))
+            addFailure(e.name + Translate(QStringLiteral(" indirilemedi")), false);
+    }
+    return true;
+}
+
+bool TFStdFtp::ChangeRemoteDir(const QString& folder) {
+    create();
+    const bool ok = runInWorker([&] { return ftp->changeDir(slashes(folder)); });
+    repaint();
+    if (!ok)
+        addFailure(Translate(QStringLiteral("FTP de dizin bulunamadı.....Nedeni: ")) + ftp->errorString(),
+                   false);
+    return ok;
+}
+
+void TFStdFtp::MakeRemoteDir(const QString& folder) {
+    create();
+    runInWorker([&] { return ftp->makeDir(slashes(folder)); });
+}
+
+bool TFStdFtp::DownloadUpgrade(const QString& host, const QString& user, const QString& baseName,
+                               const QString& localSubfolder, const QString& remoteFolder,
+                               const QString& password) {
+    create();
+    if (!Connect(host, user, password)) return false;
+    if (!remoteFolder.isEmpty() && !ChangeRemoteDir(remoteFolder)) return false;
+    const QString archiveName = baseName + QStringLiteral(".rar");
+    const QString target = LocalPathUnder(m_localRoot, localSubfolder);
+    if (!IsSafeName(archiveName) || target.isEmpty()) {
+        addFailure(archiveName + Translate(QStringLiteral(" alınamadı..Nedeni: geçersiz dosya adı")));
+        return false;
+    }
+    const QString stamp = ClockNow().toString(QStringLiteral("dd_MM_yyyy__HH_mm_ss"));
+    for (const QString& ext : {QStringLiteral(".exe"), QStringLiteral(".rar")}) {
+        const QString old = localFile(baseName + ext);
+        if (!old.isEmpty() && QFileInfo::exists(old)) QFile::rename(old, old + u'_' + stamp);
+    }
+    if (!DownloadFile(archiveName, archiveName)) {
+        addFailure(archiveName + Translate(QStringLiteral(" alınamadı")), false);
+        return false;
+    }
+    const QString archive = localFile(archiveName);
+    QStringList problems;
+    setStatus(archiveName + QStringLiteral(" açılıyor."));
+    if (!runInWorker([&] { return UpgradeArchive::Unpack(archive, target, problems); })) {
+        for (const QString& p : problems)
+            addFailure(archiveName + QStringLiteral(": ") + p, false);
+        addFailure(archiveName + Translate(QStringLiteral(" açılamadı")));
+        return false;
+    }
+    addSuccess(archiveName + Translate(QStringLiteral(" açıldı.")));
+    return true;
+}
+
+void TFStdFtp::btnFtpdenSetupindirClick() {
+    if (m_busy) return;
+    const UpgradeAccount a = ReadUpgradeAccount();
+    DownloadUpgrade(a.host, a.user, QStringLiteral("VersiyonUpgrade"), QString(), a.folder, a.password);
+}

@@ -1,0 +1,199 @@
+// Transfers against the FTP stand-in on 127.0.0.1: a 50 MB download through FtpClient against
+// plain libcurl writing into a file (goal: at most 1.2), and a folder of 500 small signed files
+// through the transfer window's DownloadFolder (listing, file and signature, check, rename)
+// against one libcurl handle fetching the same 1000 files in a loop (goal: at most 1.5).
+#include "AppHome.h"
+#include "FsdmGlobals.h"
+#include "FtpClient.h"
+#include "FtpStandIn.h"
+#include "FtpTransfers.h"
+#include "Settings.h"
+#include "TFSDM.h"
+#include "TFStdFtp.h"
+#include "UpdateSignature.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kUser = "bench";
+constexpr const char* kPassword = "bench-parola";
+constexpr int kSmallFiles = 500;
+
+testsupport::FtpStandIn* g_server = nullptr;
+QString g_home;
+
+size_t toFile(char* data, size_t size, size_t count, void* f) {
+    return std::fwrite(data, size, count, static_cast<FILE*>(f)) * size;
+}
+
+// One plain handle, kept between transfers as FtpClient keeps its own.
+struct PlainCurl {
+    CURL* c = curl_easy_init();
+    ~PlainCurl() { curl_easy_cleanup(c); }
+    bool get(const QByteArray& url, const QString& path) {
+        FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+        if (!f) return false;
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_USERNAME, kUser);
+        curl_easy_setopt(c, CURLOPT_PASSWORD, kPassword);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, f);
+        const bool ok = curl_easy_perform(c) == CURLE_OK;
+        std::fclose(f);
+        return ok;
+    }
+};
+
+QByteArray urlOf(const QString& path) {
+    return "ftp://" + g_server->host().toUtf8() + "/" + path.toUtf8();
+}
+
+void plainBig() {
+    static PlainCurl curl;
+    if (!curl.get(urlOf("Big.bin"), g_home + "/plain.bin")) std::printf("plain download failed\n");
+}
+
+void clientBig() {
+    static FtpClient client;
+    if (!client.isConnected()) {
+        client.setHost(g_server->host());
+        client.setUser(kUser);
+        client.setPassword(kPassword);
+        client.connect();
+    }
+    if (!client.get("Big.bin", g_home + "/client.bin")) std::printf("FtpClient download failed\n");
+}
+
+void plainFolder() {
+    static PlainCurl curl;
+    QDir(g_home + "/plain").removeRecursively();
+    QDir().mkpath(g_home + "/plain");
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const QString name = QStringLiteral("R%1.RPR").arg(i, 3, 10, QLatin1Char('0'));
+        curl.get(urlOf("Quenby/Quenby/Bulk/" + name), g_home + "/plain/" + name);
+        curl.get(urlOf("Quenby/Quenby/Bulk/" + name + ".sig"), g_home + "/plain/" + name + ".sig");
+    }
+}
+
+void windowFolder() {
+    static TFStdFtp* w = [] {
+        auto* form = new TFStdFtp();
+        form->create();
+        form->Connect();
+        return form;
+    }();
+    QDir(g_home + "/Bulk").removeRecursively();
+    w->mmGeldi->clear();
+    if (!w->DownloadFolder(w->RemoteRoot() + "Bulk", w->LocalRoot() + "Bulk") || w->failedFiles() > 0)
+        std::printf("DownloadFolder failed\n");
+}
+
+void BM_PlainCurl50MB(benchmark::State& s) {
+    for (auto _ : s)
+        plainBig();
+}
+void BM_FtpClient50MB(benchmark::State& s) {
+    for (auto _ : s)
+        clientBig();
+}
+void BM_PlainCurlFolder500(benchmark::State& s) {
+    for (auto _ : s)
+        plainFolder();
+}
+void BM_DownloadFolder500(benchmark::State& s) {
+    for (auto _ : s)
+        windowFolder();
+}
+BENCHMARK(BM_PlainCurl50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FtpClient50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainCurlFolder500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DownloadFolder500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+template <class F> double bestOf(F f, int n) {
+    double best = 1e18;
+    for (int i = 0; i < n; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("OSTREL_SOURCE_DIR"))
+        qputenv("OSTREL_SOURCE_DIR", OSTREL_SOURCE_DIR_DEFAULT);
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    g_home = tmp.path();
+    AppHome::set(g_home);
+    ResetGlobals();
+
+    const QString db = g_home + "/bench.db";
+    sqlite3* s = nullptr;
+    sqlite3_open(db.toUtf8().constData(), &s);
+    sqlite3_exec(
+        s,
+        "CREATE TABLE CONFIG (CONFIGID INTEGER PRIMARY KEY, PROGNAME VARCHAR(50), SECTIONSTR VARCHAR(200),"
+        " KEYNAME VARCHAR(200), VALUESTR VARCHAR(200));",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(s);
+    TFSDM fsdm;
+    fsdm.DB->BeforeConnect = nullptr;
+    fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + db);
+    SetInternetConnectedProbe([] { return true; });
+
+    testsupport::FtpStandIn server;
+    if (!server.start(kUser, kPassword)) {
+        std::printf("the FTP stand-in did not start\n");
+        return 1;
+    }
+    g_server = &server;
+    QByteArray publicKey, secretKey;
+    UpdateSignature::GenerateKeyPair(publicKey, secretKey);
+    WriteConfig("ftp params", "host", server.host());
+    WriteConfig("ftp params", "username", kUser);
+    WriteConfig("ftp params", "password", kPassword);
+    WriteConfig("ftp params", "Signature Public Keys", QString::fromLatin1(publicKey));
+    QByteArray big(50 << 20, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 131) >> 7);
+    server.put("Big.bin", big);
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const QString name = QStringLiteral("Quenby/Quenby/Bulk/R%1.RPR").arg(i, 3, 10, QLatin1Char('0'));
+        const QByteArray content =
+            QByteArray("SELECT * FROM RES WHERE ID=") + QByteArray::number(i) + QByteArray(900, 'x');
+        server.put(name, content);
+        server.put(name + ".sig", UpdateSignature::SignData(content, secretKey));
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    const double plain = bestOf(plainBig, 5), ours = bestOf(clientBig, 5);
+    std::printf("50 MB download: plain libcurl %.1f ms, FtpClient %.1f ms, ratio %.2f (goal <= 1.20)\n",
+                plain, ours, ours / plain);
+    // libcurl 7.88 holds some data connections for about a second before it connects them
+    // (the command-line tool shows it too): the folder times carry that noise on both sides.
+    const double plainDir = bestOf(plainFolder, 2), oursDir = bestOf(windowFolder, 2);
+    std::printf(
+        "folder of %d signed files: one libcurl handle %.1f ms, DownloadFolder %.1f ms, ratio %.2f (goal "
+        "<= 1.50)\n",
+        kSmallFiles, plainDir, oursDir, oursDir / plainDir);
+    SetInternetConnectedProbe({});
+    return 0;
+}

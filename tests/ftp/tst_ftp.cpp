@@ -1,0 +1,581 @@
+// Report files up and down, folders, signatures and the upgrade, against the FTP stand-in on
+// 127.0.0.1 with a temporary program folder and a fixed clock (05.03.2009 14:07:33).
+#include "FtpFixture.h"
+
+#include "CoreLibrary.h"
+#include "Errors.h"
+#include "FormRegistry.h"
+#include "FtpClient.h"
+
+#include <QFrame>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kStamp = QStringLiteral("05_03_2009__14_07_33");
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QStringList numberedList(int n) {
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << QStringLiteral("RPR\\F%1.RPR").arg(i, 2, 10, QLatin1Char('0'));
+    return out;
+}
+
+} // namespace
+
+class TestFtp : public QObject {
+    Q_OBJECT
+private slots:
+    void entryLists_data();
+    void entryLists();
+    void folderDownload_data();
+    void folderDownload();
+    void signatures_data();
+    void signatures();
+    void wrongPassword();
+    void offline();
+    void passwordRefused();
+    void uploads_data();
+    void uploads();
+    void refusedPut();
+    void tlsRequired();
+    void hostileListing();
+    void upgrade_data();
+    void upgrade();
+    void throttledStop();
+    void updateSignTool();
+    void registeredWindow();
+    void screenshot();
+};
+
+void TestFtp::entryLists_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("localFolder");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("serverFiles"); // under Quenby/Quenby/, content "new <name>"
+    QTest::addColumn<QStringList>("localBefore"); // content "old"
+    QTest::addColumn<QStringList>("expect");      // "local=server file" or "local=@old"
+    QTest::addColumn<QStringList>("absent");      // local files that must not exist
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QString>("info");
+
+    const QString ok = QStringLiteral("Dosyalar başarı ile güncellendi.");
+    QTest::newRow("report and layout into their folders")
+        << "RPR\\Gunluk.RPR;FR3\\Gunluk.FR3"
+        << "" << true << QStringList{"RPR/Gunluk.RPR", "FR3/Gunluk.FR3"} << QStringList{}
+        << QStringList{"RPR/Gunluk.RPR=RPR/Gunluk.RPR", "FR3/Gunluk.FR3=FR3/Gunluk.FR3"} << QStringList{} << 0
+        << ok;
+    QTest::newRow("bare name into the program folder")
+        << "Gunluk.RPR"
+        << "" << true << QStringList{"Gunluk.RPR"} << QStringList{} << QStringList{"Gunluk.RPR=Gunluk.RPR"}
+        << QStringList{} << 0 << ok;
+    QTest::newRow("bare name with a local folder")
+        << "Gunluk.RPR"
+        << "RPR" << true << QStringList{"RPR/Gunluk.RPR"} << QStringList{}
+        << QStringList{"RPR/Gunluk.RPR=RPR/Gunluk.RPR"} << QStringList{} << 0 << ok;
+    QTest::newRow("no answers true without a log-in")
+        << "RPR\\Gunluk.RPR"
+        << "" << false << QStringList{"RPR/Gunluk.RPR"} << QStringList{} << QStringList{}
+        << QStringList{"RPR/Gunluk.RPR"} << 0 << "";
+    QTest::newRow("local copy kept with the stamp")
+        << "RPR\\Gunluk.RPR"
+        << "" << true << QStringList{"RPR/Gunluk.RPR"} << QStringList{"RPR/Gunluk.RPR"}
+        << QStringList{"RPR/Gunluk.RPR=RPR/Gunluk.RPR", "RPR/Gunluk.RPR_" + kStamp + "=@old"} << QStringList{}
+        << 0 << ok;
+    QTest::newRow("existing folder in another case")
+        << "RPR\\Gunluk.RPR"
+        << "" << true << QStringList{"RPR/Gunluk.RPR"} << QStringList{"rpr/Eski.RPR"}
+        << QStringList{"rpr/Gunluk.RPR=RPR/Gunluk.RPR", "rpr/Eski.RPR=@old"} << QStringList{"RPR"} << 0 << ok;
+    const QStringList all = numberedList(25);
+    QStringList served, first, rest;
+    for (int i = 0; i < 25; ++i) {
+        QString f = all[i].mid(4);
+        served << "RPR/" + f;
+        (i < 20 ? first : rest) << "RPR/" + f + (i < 20 ? "=RPR/" + f : QString());
+    }
+    QTest::newRow("25 entries: 20 taken, 5 listed as failed")
+        << all.join(u';') << "" << true << served << QStringList{} << first << rest << 5
+        << "5 dosya aktarılamadı.";
+    QTest::newRow("hostile entries refused")
+        << "..\\..\\evil.RPR;RPR\\a/b.RPR;C:\\x.RPR;\\abs.RPR;RPR\\..\\..\\up.RPR;RPR\\Gunluk.RPR"
+        << "" << true << QStringList{"RPR/Gunluk.RPR", "evil.RPR", "a/b.RPR", "x.RPR", "abs.RPR", "up.RPR"}
+        << QStringList{} << QStringList{"RPR/Gunluk.RPR=RPR/Gunluk.RPR"}
+        << QStringList{"../evil.RPR", "../../evil.RPR", "../up.RPR"} << 5 << "5 dosya aktarılamadı.";
+    QTest::newRow("missing remote file") << "RPR\\Yok.RPR;RPR\\Gunluk.RPR"
+                                         << "" << true << QStringList{"RPR/Gunluk.RPR"} << QStringList{}
+                                         << QStringList{"RPR/Gunluk.RPR=RPR/Gunluk.RPR"}
+                                         << QStringList{"RPR/Yok.RPR"} << 1 << "1 dosya aktarılamadı.";
+}
+
+void TestFtp::entryLists() {
+    QFETCH(QString, list);
+    QFETCH(QString, localFolder);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, serverFiles);
+    QFETCH(QStringList, localBefore);
+    QFETCH(QStringList, expect);
+    QFETCH(QStringList, absent);
+    QFETCH(int, failures);
+    QFETCH(QString, info);
+    FtpFixture f;
+    QVERIFY(f.started);
+    for (const QString& s : serverFiles)
+        f.serve(s, "new " + s.toUtf8());
+    for (const QString& l : localBefore)
+        f.writeLocal(l, "old");
+    f.ui.yesNo << yes;
+
+    QVERIFY(FtpDownloadFiles(list, localFolder));
+
+    if (!yes) {
+        QCOMPARE(f.server.count("USER"), 0);
+        QCOMPARE(f.ui.infos.size(), 1); // the question only
+    } else {
+        QCOMPARE(f.ui.infos.value(1), info);
+        QVERIFY2(f.ui.infos.value(0).endsWith("\r\n" + list), qPrintable(f.ui.infos.value(0)));
+    }
+    for (const QString& e : expect) {
+        const QString localName = e.section(u'=', 0, 0), source = e.section(u'=', 1);
+        const QByteArray want = source == "@old" ? QByteArray("old") : "new " + source.toUtf8();
+        QCOMPARE(f.readLocal(localName), want);
+    }
+    for (const QString& a : absent)
+        QVERIFY2(!QFileInfo::exists(f.local(a)), qPrintable(a));
+    QCOMPARE(f.ui.failureLines.size(), failures);
+    QCOMPARE(f.ui.successLines.size(), expect.filter(QRegularExpression("=[^@]")).size());
+    QVERIFY(f.tempFiles().isEmpty());
+    QVERIFY(!f.ui.everything().contains(kPassword));
+    if (QByteArray(QTest::currentDataTag()).startsWith("missing"))
+        QVERIFY(f.ui.failureLines.value(0).endsWith(" alınamadı..Nedeni: FTP sitesinde bu dosya yok "));
+    if (QByteArray(QTest::currentDataTag()).startsWith("hostile")) {
+        for (const QString& retr : f.server.args("RETR"))
+            QVERIFY2(retr == "Gunluk.RPR" || retr == "Gunluk.RPR.sig", qPrintable(retr));
+    }
+    if (QByteArray(QTest::currentDataTag()).startsWith("25"))
+        QVERIFY(f.ui.failureLines.value(0).startsWith("RPR\\F21.RPR"));
+}
+
+void TestFtp::folderDownload_data() {
+    QTest::addColumn<QStringList>("modes");
+    QTest::newRow("MLSD") << QStringList{};
+    QTest::newRow("LIST when MLSD is not understood") << QStringList{"no-mlsd"};
+}
+
+void TestFtp::folderDownload() {
+    QFETCH(QStringList, modes);
+    FtpFixture f(modes);
+    QVERIFY(f.started);
+    f.serve("RPR/a.RPR", "A");
+    f.serve("RPR/Sub/b.RPR", "B");
+    f.serve("RPR/Sub/Deep/c c.RPR", "C");
+    f.serve("RPR/Bos/.keep", "K");
+
+    QVERIFY(FtpDownloadFolder("RPR", "RPR"));
+
+    QCOMPARE(f.ui.infos.value(0), QString("ftp sitesinden RPR dizini indirilecek. Emin misiniz?"));
+    QCOMPARE(f.ui.infos.value(1), QString("Dosyalar başarı ile ftp sitesinden indirildi."));
+    QCOMPARE(f.readLocal("RPR/a.RPR"), QByteArray("A"));
+    QCOMPARE(f.readLocal("RPR/Sub/b.RPR"), QByteArray("B"));
+    QCOMPARE(f.readLocal("RPR/Sub/Deep/c c.RPR"), QByteArray("C"));
+    QCOMPARE(f.readLocal("RPR/Bos/.keep"), QByteArray("K"));
+    QVERIFY(!QFileInfo::exists(f.local("RPR/a.RPR.sig"))); // companions are not listed as files
+    QCOMPARE(f.ui.failureLines, QStringList{});
+    QCOMPARE(f.ui.successLines.size(), 4);
+    // Without MLSD it is tried once, then LIST serves every folder.
+    QCOMPARE(f.server.count("LIST") > 0, !modes.isEmpty());
+    if (!modes.isEmpty()) QCOMPARE(f.server.count("MLSD"), 1);
+}
+
+void TestFtp::signatures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("valid") << "valid" << true;
+    QTest::newRow("altered after signing") << "altered" << false;
+    QTest::newRow("missing signature") << "missing" << false;
+    QTest::newRow("no key set") << "nokey" << false;
+    QTest::newRow("signed by another key") << "otherkey" << false;
+}
+
+void TestFtp::signatures() {
+    QFETCH(QString, kind);
+    QFETCH(bool, replaced);
+    FtpFixture f;
+    QVERIFY(f.started);
+    const QByteArray content = "SELECT * FROM RES";
+    if (kind == "altered") {
+        f.serve("RPR/Gunluk.RPR", content);
+        f.server.put("Quenby/Quenby/RPR/Gunluk.RPR", content + "; DELETE FROM RES");
+    } else if (kind == "otherkey") {
+        QByteArray pk, sk;
+        UpdateSignature::GenerateKeyPair(pk, sk);
+        f.serve("RPR/Gunluk.RPR", content, false);
+        f.server.put("Quenby/Quenby/RPR/Gunluk.RPR.sig", UpdateSignature::SignData(content, sk));
+    } else {
+        f.serve("RPR/Gunluk.RPR", content, kind != "missing");
+    }
+    if (kind == "nokey") WriteConfig("ftp params", "Signature Public Keys", "");
+    f.writeLocal("RPR/Gunluk.RPR", "old");
+
+    QVERIFY(FtpDownloadFiles("RPR\\Gunluk.RPR", ""));
+
+    QCOMPARE(f.readLocal("RPR/Gunluk.RPR"), replaced ? content : QByteArray("old"));
+    QCOMPARE(QFileInfo::exists(f.local("RPR/Gunluk.RPR_" + kStamp)), replaced);
+    QVERIFY(f.tempFiles().isEmpty());
+    if (replaced) {
+        QCOMPARE(f.ui.failureLines, QStringList{});
+        QCOMPARE(f.ui.infos.value(1), QString("Dosyalar başarı ile güncellendi."));
+    } else {
+        QCOMPARE(f.ui.failureLines,
+                 QStringList{f.home() + "/RPR/Gunluk.RPR alınamadı..Nedeni: imza doğrulanamadı"});
+        QCOMPARE(f.ui.infos.value(1), QString("1 dosya aktarılamadı."));
+    }
+}
+
+void TestFtp::wrongPassword() {
+    FtpFixture f;
+    QVERIFY(f.started);
+    const QString wrong = QStringLiteral("Yanlis-Parola-9931");
+    WriteConfig("ftp params", "password", wrong);
+    f.serve("RPR/Gunluk.RPR", "x");
+
+    QVERIFY(!FtpDownloadFiles("RPR\\Gunluk.RPR", ""));
+
+    QCOMPARE(f.ui.infos.value(1), QString("ftp sitesine bağlanılamadı."));
+    QCOMPARE(f.ui.failureLines.size(), 1);
+    const QString reason = f.ui.failureLines.value(0);
+    QVERIFY2(reason.startsWith("FTP ye bağlanılamadı....Nedeni: ") &&
+                 reason.size() > QString("FTP ye bağlanılamadı....Nedeni: ").size(),
+             qPrintable(reason));
+    QVERIFY(f.ui.statuses.value(0).contains("Bağlanılamadı.Srv="));
+    QCOMPARE(f.server.count("PASS"), 1); // it was sent, and went nowhere else
+    QVERIFY(!f.ui.everything().contains(wrong));
+    QVERIFY(!f.ui.everything().contains(kPassword));
+    QVERIFY(!QFileInfo::exists(f.local("RPR/Gunluk.RPR")));
+}
+
+void TestFtp::offline() {
+    FtpFixture f;
+    QVERIFY(f.started);
+    SetInternetConnectedProbe([] { return false; });
+    QVERIFY(!FtpDownloadFiles("RPR\\Gunluk.RPR", ""));
+    QCOMPARE(f.ui.infos.mid(1), (QStringList{"Internet bağlantısı yok.", "ftp sitesine bağlanılamadı."}));
+    QCOMPARE(f.server.count("USER"), 0);
+}
+
+void TestFtp::passwordRefused() {
+    FtpFixture f;
+    QVERIFY(f.started);
+    WriteConfig("Sistem", "İnternetten Güncelleme Şifreniz", "kilit");
+    WriteConfig("Sistem", "İnternete Yükleme Şifreniz", "kilit");
+    const QStringList expected = {"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.",
+                                  "Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.",
+                                  "Dizin Indirme Yetkiniz Sistemde Bulunamadı."};
+    QStringList raised;
+    for (int i = 0; i < 3; ++i) {
+        try {
+            if (i == 0) FtpDownloadFiles("RPR\\Gunluk.RPR", "");
+            if (i == 1) FtpUploadFiles("RPR\\Gunluk.RPR", "");
+            if (i == 2) FtpDownloadFolder("RPR", "RPR");
+        } catch (const EUserError& e) {
+            raised << e.message();
+        }
+    }
+    QCOMPARE(raised, expected);
+    QCOMPARE(f.server.count("USER"), 0);
+}
+
+void TestFtp::uploads_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("signing");
+    QTest::newRow("over an existing copy, signed") << "RPR\\Gunluk.RPR" << true << true;
+    QTest::newRow("over an existing copy, unsigned") << "RPR\\Gunluk.RPR" << true << false;
+    QTest::newRow("into a new remote folder") << "YENI\\Alt\\Rapor.RPR" << false << true;
+}
+
+void TestFtp::uploads() {
+    QFETCH(QString, entry);
+    QFETCH(bool, existing);
+    QFETCH(bool, signing);
+    FtpFixture f;
+    QVERIFY(f.started);
+    QString rel = entry;
+    rel.replace(u'\\', u'/');
+    if (existing) f.serve(rel, "server copy");
+    f.writeLocal(rel, "mine");
+    if (signing) {
+        QVERIFY(UpdateSignature::WriteSecretKeyFile(f.local("upload.key"), f.secretKey));
+        WriteConfig("ftp params", "Signing Key File", "upload.key");
+    }
+
+    QVERIFY(FtpUploadFiles(entry, ""));
+
+    QCOMPARE(f.ui.infos.value(0), "ftp sitesine dosyalar yüklecek. Emin misiniz?\r\n" + entry);
+    QCOMPARE(f.ui.infos.value(1), QString("Dosyalar başarı ile yüklendi."));
+    QCOMPARE(f.server.read("Quenby/Quenby/" + rel), QByteArray("mine"));
+    QCOMPARE(f.server.read("Quenby/Quenby/" + rel + "_" + kStamp),
+             existing ? QByteArray("server copy") : QByteArray());
+    const QString line = f.home() + "/" + rel + " dosyasi yüklendi.";
+    QCOMPARE(f.ui.successLines, QStringList{signing ? line : line + " (imzasız)"});
+    const QByteArray sig = f.server.read("Quenby/Quenby/" + rel + ".sig");
+    QCOMPARE(UpdateSignature::VerifyData("mine", sig, {QByteArray::fromBase64(f.publicKey)}), signing);
+    for (const QString& stored : f.server.args("STOR"))
+        QVERIFY2(stored.startsWith("temp_"), qPrintable(stored));
+    QDirIterator it(f.server.root(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY2(!it.next().contains("temp_"), qPrintable(it.filePath()));
+}
+
+void TestFtp::refusedPut() {
+    FtpFixture f({"refuse-stor"});
+    QVERIFY(f.started);
+    f.serve("RPR/Gunluk.RPR", "server copy");
+    f.writeLocal("RPR/Gunluk.RPR", "mine");
+
+    QVERIFY(FtpUploadFiles("RPR\\Gunluk.RPR", ""));
+
+    QCOMPARE(f.server.read("Quenby/Quenby/RPR/Gunluk.RPR"), QByteArray("server copy"));
+    QVERIFY(!f.server.exists("Quenby/Quenby/RPR/Gunluk.RPR_" + kStamp));
+    QCOMPARE(f.ui.failureLines.size(), 1);
+    QVERIFY2(f.ui.failureLines.value(0).startsWith(f.home() + "/RPR/Gunluk.RPR gönderilemedi.Nedeni: "),
+             qPrintable(f.ui.failureLines.value(0)));
+    QCOMPARE(f.ui.infos.value(1), QString("1 dosya aktarılamadı."));
+}
+
+void TestFtp::tlsRequired() {
+    FtpFixture f;
+    QVERIFY(f.started);
+    WriteConfig("ftp params", "Use TLS", "1");
+    f.serve("RPR/Gunluk.RPR", "x");
+
+    QVERIFY(!FtpDownloadFiles("RPR\\Gunluk.RPR", ""));
+
+    QCOMPARE(f.ui.infos.value(1), QString("ftp sitesine bağlanılamadı."));
+    QVERIFY(f.ui.failureLines.value(0).startsWith("FTP ye bağlanılamadı....Nedeni: "));
+    QVERIFY(f.server.count("AUTH") > 0);
+    QCOMPARE(f.server.count("USER"), 0);
+    QCOMPARE(f.server.count("PASS"), 0);
+}
+
+void TestFtp::hostileListing() {
+    FtpFixture f({"crafted-listing"});
+    QVERIFY(f.started);
+    f.serve("RPR/a.RPR", "A");
+    // What a hostile name would reach if it were followed.
+    f.server.put("Quenby/Quenby/escape.txt", "E");
+
+    QVERIFY(FtpDownloadFolder("RPR", "RPR"));
+
+    QCOMPARE(f.readLocal("RPR/a.RPR"), QByteArray("A"));
+    QVERIFY(!QFileInfo::exists(f.local("escape.txt")));
+    QVERIFY(!QFileInfo::exists(f.home() + "/../escape.txt"));
+    QStringList refused = f.ui.failureLines;
+    refused.sort();
+    QCOMPARE(refused, (QStringList{"../escape.txt indirilemedi..Nedeni: geçersiz dosya adı",
+                                   "../up indirilemedi..Nedeni: geçersiz dosya adı",
+                                   "..\\win.txt indirilemedi..Nedeni: geçersiz dosya adı",
+                                   "C:evil.txt indirilemedi..Nedeni: geçersiz dosya adı",
+                                   "a/b indirilemedi..Nedeni: geçersiz dosya adı"}));
+    QCOMPARE(f.ui.infos.value(1), QString("5 dosya aktarılamadı."));
+    QCOMPARE(f.server.args("RETR"), (QStringList{"a.RPR", "a.RPR.sig"}));
+}
+
+void TestFtp::upgrade_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("signed") << "signed" << true;
+    QTest::newRow("unsigned") << "unsigned" << false;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("broken") << "broken" << false;
+    QTest::newRow("hostile entries") << "hostile" << false;
+}
+
+void TestFtp::upgrade() {
+    QFETCH(QString, kind);
+    QFETCH(bool, result);
+    FtpFixture f;
+    QVERIFY(f.started);
+    // The program folder one level down, so "../x" would land in the test's own folder.
+    QDir().mkpath(f.local("prog"));
+    AppHome::set(f.local("prog"));
+    QTemporaryDir outside;
+    const QByteArray good =
+        MakeZip({{"Ostrel.bin", "v2"}, {"Tsr/", {}, ZipEntry::Dir}, {"TSR/Yeni.TSR", "tsr"}});
+    QByteArray archive = good;
+    if (kind == "broken") archive = "Rar!\x1a\x07 not an archive at all";
+    if (kind == "hostile")
+        archive = MakeZip({{"Ostrel.bin", "v2"},
+                           {"../x", "up"},
+                           {outside.path() + "/abs", "abs"},
+                           {"link", {}, ZipEntry::Symlink, outside.path()}});
+    if (kind != "missing") f.serveAt("Upgrade/VersiyonUpgrade.rar", archive, kind != "unsigned");
+    f.server.put("Upgrade/Oku.txt", "the folder exists in every case");
+    WriteConfig("ftp params", "Upgrade Folder", "Upgrade");
+    f.writeLocal("prog/Ostrel.bin", "v1");
+    f.writeLocal("prog/tsr/Eski.TSR", "eski");
+    f.writeLocal("prog/VersiyonUpgrade.rar", "previous");
+    // The running program holds its file open: that copy must stay as it was.
+    QFile running(f.local("prog/Ostrel.bin"));
+    QVERIFY(running.open(QIODevice::ReadOnly));
+    const ino_t before = inodeOf(running.fileName());
+
+    TFStdFtp w;
+    w.create();
+    QCOMPARE(w.DownloadUpgrade(QString(), QString(), "VersiyonUpgrade", "", "Upgrade", QString()), result);
+    // The window's button reads the upgrade account and does the same, a minute later.
+    f.clock.advanceMs(60000);
+    w.btnFtpdenSetupindir->click();
+
+    QCOMPARE(f.readLocal("prog/VersiyonUpgrade.rar_" + kStamp), QByteArray("previous"));
+    QCOMPARE(f.readLocal("prog/Ostrel.bin"), result ? QByteArray("v2") : QByteArray("v1"));
+    QCOMPARE(QFileInfo::exists(f.local("prog/tsr/Yeni.TSR")), result);
+    QVERIFY(!QFileInfo::exists(f.local("prog/TSR"))); // the existing folder, in its own case
+    if (result) QVERIFY(inodeOf(f.local("prog/Ostrel.bin")) != before); // a new file, not rewritten in place
+    QCOMPARE(running.readAll(), QByteArray("v1"));
+    QVERIFY(QDir(outside.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(f.local("x"))); // prog/../x
+    QVERIFY(!QFileInfo::exists(f.local("prog/link")));
+    QVERIFY(f.tempFiles().isEmpty());
+    const QStringList failures = w.mmGelmedi->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    if (result) {
+        QCOMPARE(failures, QStringList{});
+        QVERIFY(w.mmGeldi->toPlainText().contains("VersiyonUpgrade.rar açıldı."));
+    } else {
+        QVERIFY(!failures.isEmpty());
+    }
+    if (kind == "unsigned")
+        QVERIFY(failures.contains("VersiyonUpgrade.rar alınamadı..Nedeni: imza doğrulanamadı"));
+    if (kind == "missing")
+        QVERIFY(failures.contains("VersiyonUpgrade.rar alınamadı..Nedeni: FTP sitesinde bu dosya yok "));
+    if (kind == "hostile") {
+        const QString all = failures.join(u'\n');
+        QVERIFY2(all.contains("../x: ") && all.contains(outside.path() + "/abs: ") && all.contains("link: "),
+                 qPrintable(all));
+    }
+}
+
+void TestFtp::throttledStop() {
+    FtpFixture f({"throttle=65536"});
+    QVERIFY(f.started);
+    const QByteArray big(1 << 20, 'r');
+    f.serve("RPR/Buyuk.RPR", big);
+    f.writeLocal("RPR/Buyuk.RPR", "old");
+    QList<int> seen;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!FStdFtp || !FStdFtp->isBusy()) return;
+        const int v = FStdFtp->pbTransfer->value();
+        if (v > 0 && (seen.isEmpty() || v > seen.last())) seen << v;
+        if (seen.size() >= 2) {
+            poll.stop();
+            FStdFtp->btnDurdur->click();
+        }
+    });
+    poll.start();
+
+    QVERIFY(FtpDownloadFiles("RPR\\Buyuk.RPR", ""));
+
+    QVERIFY2(seen.size() >= 2, "the progress bar did not advance");
+    QVERIFY(seen.last() < 1000);
+    QCOMPARE(f.readLocal("RPR/Buyuk.RPR"), QByteArray("old"));
+    QVERIFY(f.tempFiles().isEmpty());
+    QCOMPARE(f.ui.failureLines,
+             QStringList{f.home() + "/RPR/Buyuk.RPR alınamadı..Nedeni: aktarım durduruldu"});
+    QCOMPARE(f.ui.infos.value(1), QString("1 dosya aktarılamadı."));
+}
+
+void TestFtp::updateSignTool() {
+    QTemporaryDir dir;
+    const QString tool = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/tools/update-sign/update-sign";
+    const QString key = dir.filePath("update.key"), file = dir.filePath("VersiyonUpgrade.rar");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("upgrade bytes");
+    }
+    QProcess p;
+    p.start(tool, {"keygen", key});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray publicKey = p.readAllStandardOutput().trimmed();
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(key).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    // A second keygen does not overwrite the secret.
+    p.start(tool, {"keygen", key});
+    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.exitCode() != 0);
+
+    p.start(tool, {"sign", key, file});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    QFile sig(file + ".sig");
+    QVERIFY(sig.open(QIODevice::ReadOnly));
+    QVERIFY(UpdateSignature::VerifyFile(file, sig.readAll(), UpdateSignature::ParsePublicKeys(publicKey)));
+
+    p.start(tool, {"verify", QString::fromLatin1(publicKey), file});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+}
+
+void TestFtp::registeredWindow() {
+    FtpFixture f;
+    RegisterCoreLibrary();
+    const TFormClass cls = FindFormClass("TFStdFtp");
+    QVERIFY(!cls.isNull());
+    std::unique_ptr<QWidget> form(cls.createInstance());
+    auto* w = qobject_cast<TFStdFtp*>(form.get());
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), QString("FStdFtp"));
+    QCOMPARE(w->windowTitle(), QString("ftp bağlantısı"));
+    QCOMPARE(w->size(), QSize(743, 430));
+    QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+    for (const char* name : {"mmGeldi", "mmGelmedi", "pnlStatus", "btnFtpdenSetupindir", "btnDurdur"})
+        QVERIFY2(w->findChild<QWidget*>(name), name);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->mmGeldi->height(), 201);
+    QCOMPARE(w->pnlStatus->height(), 41);
+    QVERIFY(w->mmGelmedi->y() > w->mmGeldi->y() && w->pnlStatus->y() > w->mmGelmedi->y());
+}
+
+// The window mid-transfer, saved as <build>/screenshots/ftp-transfer.png (scripts/screenshot-ftp
+// runs this under Xvfb): one file fetched, one missing, the third under way.
+void TestFtp::screenshot() {
+    FtpFixture f({"throttle=131072"});
+    QVERIFY(f.started);
+    f.serve("RPR/Gunluk.RPR", "SELECT 1");
+    f.serve("RPR/Buyuk.RPR", QByteArray(3 << 20, 'r'));
+    QImage shot;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!FStdFtp || !FStdFtp->isBusy() || !FStdFtp->statusText().startsWith("Buyuk") ||
+            FStdFtp->pbTransfer->value() < 150)
+            return;
+        poll.stop();
+        shot = FStdFtp->grab().toImage();
+        FStdFtp->btnDurdur->click();
+    });
+    poll.start();
+    QVERIFY(FtpDownloadFiles("RPR\\Gunluk.RPR;RPR\\Yok.RPR;RPR\\Buyuk.RPR", ""));
+    QVERIFY(!shot.isNull());
+    QCOMPARE(shot.size(), QSize(743, 430));
+    const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
+    QDir().mkpath(dir);
+    QVERIFY(shot.save(dir + "/ftp-transfer.png"));
+}
+
+QTEST_MAIN(TestFtp)
+#include "tst_ftp.moc"

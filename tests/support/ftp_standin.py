@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""A stand-in FTP server for the tests: one account over one folder, on 127.0.0.1 and a port
+the system chooses. The first line on stdout is {"port": N}; every command received goes to
+the log as one JSON line (the PASS argument masked). It stops by itself after --lifetime
+seconds or when its parent is gone.
+
+Modes (--mode, may repeat):
+  refuse-stor      every STOR is answered 550
+  throttle=BPS     data connections send and receive at most BPS bytes a second
+  crafted-listing  every listing also names hostile entries ("../escape.txt", "a/b", ...)
+  no-mlsd          MLSD is not understood (clients fall back to LIST)
+"""
+import argparse
+import json
+import os
+import sys
+import time
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+CRAFTED = [
+    ("file", "../escape.txt"),
+    ("file", "a/b"),
+    ("file", "..\\win.txt"),
+    ("file", "C:evil.txt"),
+    ("dir", "../up"),
+    ("file", ".."),
+]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--user", required=True)
+    ap.add_argument("--password", required=True)
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--port-file")
+    ap.add_argument("--mode", action="append", default=[])
+    ap.add_argument("--lifetime", type=float, default=300.0)
+    args = ap.parse_args()
+
+    modes = {}
+    for m in args.mode:
+        key, _, value = m.partition("=")
+        modes[key] = value
+
+    log = open(args.log, "a", encoding="utf-8")
+
+    class StandInFS(AbstractedFS):
+        def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+            yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
+            if "crafted-listing" in modes:
+                for kind, name in CRAFTED:
+                    yield ("type=%s;size=3; %s\r\n" % (kind, name)).encode("utf8")
+
+        def format_list(self, basedir, listing, ignore_err=True):
+            yield from super().format_list(basedir, listing, ignore_err)
+            if "crafted-listing" in modes:
+                for kind, name in CRAFTED:
+                    flag = "d" if kind == "dir" else "-"
+                    yield ("%srw-r--r--   1 owner    group           3 Jan 01 00:00 %s\r\n"
+                           % (flag, name)).encode("utf8")
+
+    class StandInHandler(FTPHandler):
+        abstracted_fs = StandInFS
+        passive_ports = None
+
+        def pre_process_command(self, line, cmd, arg):
+            entry = {"cmd": cmd, "arg": "***" if cmd == "PASS" else (arg or "")}
+            log.write(json.dumps(entry) + "\n")
+            log.flush()
+            return super().pre_process_command(line, cmd, arg)
+
+        def ftp_STOR(self, file, mode="w"):
+            if "refuse-stor" in modes:
+                self.respond("550 Uploads are refused here.")
+                return
+            return super().ftp_STOR(file, mode)
+
+    if "no-mlsd" in modes:
+        StandInHandler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k != "MLSD"}
+    if "throttle" in modes:
+        class Throttled(ThrottledDTPHandler):
+            read_limit = int(modes["throttle"])
+            write_limit = int(modes["throttle"])
+        StandInHandler.dtp_handler = Throttled
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    StandInHandler.authorizer = authorizer
+    StandInHandler.banner = "stand-in ready"
+    StandInHandler.masquerade_address = None
+
+    import logging
+    logging.basicConfig(level=logging.CRITICAL)
+
+    server = FTPServer(("127.0.0.1", 0), StandInHandler)
+    port = server.socket.getsockname()[1]
+    if args.port_file:
+        with open(args.port_file, "w") as f:
+            f.write("%d\n" % port)
+    sys.stdout.write(json.dumps({"port": port}) + "\n")
+    sys.stdout.flush()
+
+    parent = os.getppid()
+    end = time.monotonic() + args.lifetime
+
+    def watch():
+        if time.monotonic() >= end or os.getppid() != parent:
+            log.flush()
+            os._exit(0)
+
+    # Without a time-out the loop's poll wakes for the server's own timers (closing a data
+    # channel, the watch above); with one, those wait for it to run out.
+    server.ioloop.call_every(0.5, watch)
+    server.serve_forever(timeout=None, blocking=True, handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
