@@ -204,15 +204,15 @@ void TFFastReport3::ScanTemplate() {
 }
 
 void TFFastReport3::ParseDetailLine(QString detailLine, QString titleLine) {
+    AlanR.clear();
+    GroupField.clear();
+    LastColumn = -1;
     const qsizetype open = detailLine.indexOf(u'{');
     const qsizetype close = detailLine.indexOf(u'}', open + 1);
     if (open < 0 || close < 0) return;
     QString d = detailLine.mid(open, close - open + 1);
     QString t = titleLine.mid(open, close - open + 1);
     if (t.size() < d.size()) t = t.leftJustified(d.size());
-    AlanR.clear();
-    GroupField.clear();
-    LastColumn = -1;
     TDataSet* data = frDB ? frDB->DataSet() : nullptr;
     static const QString dropped = QStringLiteral("$>~|^+ []") + TextReportTemplate::EuroCode;
 

@@ -269,6 +269,9 @@ void TestBandReportConverter::scanStopsAtMarkers_data() {
     QTest::newRow("last title wins, analysis on any line")
         << QStringList{"MİSAFİR LİSTESİ", "", "", "", "{[ODANO] [MADI1]} GELİR ANALİZİ"}
         << "{[ODANO] [MADI1]} GELİR ANALİZİ" << QStringList{"ODANO", "MADI1"};
+    // The last detail line counts, even one whose braces hold no columns.
+    QTest::newRow("last detail line without columns")
+        << QStringList{"ODA RAPORU", "{[KNO]}", "} ters {"} << "ODA RAPORU" << QStringList{};
     QTest::newRow("lower-case title")
         << QStringList{"misafir listesi", "{[KNO]}"} << "misafir listesi" << QStringList{"KNO"};
 }
