@@ -75,6 +75,9 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     qRapor = scratch("qRapor", true);
     qRapor2 = scratch("qRapor2", true);
     qRaporTarih = scratch("qRaporTarih", false);
+    dsq = new TDataSource(this);
+    dsq->setObjectName(QStringLiteral("dsq"));
+    dsq->setDataSet(q);
 
     auto table = [&](const char* name, const char* tableName) {
         TDDSet* d = scratch(name, true);
@@ -101,6 +104,7 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     tUserD = table("tUserD", "USERD");
     tLog = table("tLog", "LOG");
     tLog->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");
+    tSube = table("tSube", "SUBELER");
 
     FSDM = this;
     TDataSet::SetDefaultConnectionProvider([this] { return DB; });
@@ -108,9 +112,10 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
 
 TFSDM::~TFSDM() {
     // The datasets go before the connection they are bound to.
-    for (TDDSet* d : {tDovizD, tDoviz, tKurGir, tMesaj, tUser, tUserD, tLog})
+    for (TDDSet* d : {tDovizD, tDoviz, tKurGir, tMesaj, tUser, tUserD, tLog, tSube})
         delete d;
     delete dsDoviz;
+    delete dsq;
     for (TDDSet* d : {q, qL, q2, q3, qRapor, qRapor2, qRaporTarih})
         delete d;
     DataModuleDestroy();

@@ -26,11 +26,15 @@ public:
 
     // Scratch datasets of the SQL routines; q, q2, q3, qRapor and qRapor2 start bound to DB.
     TDDSet *q, *qL, *q2, *q3, *qRapor, *qRapor2, *qRaporTarih;
+    // The source of q: the master of the reports' detail queries.
+    TDataSource* dsq;
 
     // Table components on DB, their handlers bound at creation. tDovizD holds the rates of
     // tDoviz's current currency (through dsDoviz, by KODU).
     TDDSet *tUser, *tUserD, *tLog, *tDoviz, *tDovizD, *tKurGir, *tMesaj;
     TDataSource* dsDoviz;
+    // The branch table (SUBELER); opened at start-up with module code 1024 only.
+    TDDSet* tSube;
 
     // Fields of the module.
     QString UserCode;

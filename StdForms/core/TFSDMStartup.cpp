@@ -53,20 +53,8 @@ template <class F> void ignoringFailures(F&& step) {
     }
 }
 
-// The branch table of the branch-numbering module.
-TDDSet* branchDataSet() {
-    auto* t = FSDM->findChild<TDDSet*>(QStringLiteral("tSube"));
-    if (!t) {
-        t = new TDDSet(FSDM);
-        t->setObjectName(QStringLiteral("tSube"));
-        t->eTableName = QStringLiteral("SUBELER");
-        t->setConnection(FSDM->DB);
-    }
-    return t;
-}
-
 void numberBranches() {
-    TDDSet* t = branchDataSet();
+    TDDSet* t = FSDM->tSube;
     try {
         ReopenDataSet(t);
         return;

@@ -19,6 +19,11 @@ int DataSetReportData::fieldIndex(const QString& name) const {
     return f ? f->Index() : -1;
 }
 
+QString DataSetReportData::fieldName(int field) const {
+    const TField* f = active() ? m_ds->Fields(field) : nullptr;
+    return f ? f->FieldName : QString();
+}
+
 DbFieldType DataSetReportData::fieldType(int field) const {
     if (!active()) return DbFieldType::Unknown;
     if (m_kinds.size() != size_t(m_ds->FieldCount())) m_kinds.assign(size_t(m_ds->FieldCount()), -1);

@@ -6,6 +6,7 @@
 #include "ProgramDate.h"
 #include "SchemaFixture.h"
 #include "TDDSet.h"
+#include "TDataSource.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -368,6 +369,40 @@ private slots:
         QDir errors(f.path("Errors"));
         QVERIFY(errors.exists());
         Q_UNUSED(ui);
+    }
+
+    // q's source and the branch table: the branch table opens at start-up with module code 1024
+    // only.
+    void branchTableAndQSource_data() {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("hotel") << 1 << false;
+        QTest::newRow("branch module") << 1024 << true;
+        QTest::newRow("personnel") << 128 << false;
+    }
+    void branchTableAndQSource() {
+        QFETCH(int, module);
+        QFETCH(bool, open);
+        SchemaFixture f;
+        f.copyBuiltTemplate();
+        f.exec("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'IST','Istanbul')");
+        // As the program entry sets it, before the module is made.
+        f.fsdm.reset();
+        SchemaFixture::resetProcess();
+        ModuleCode = module;
+        AppHome::setProgramArgs({QStringLiteral("DB\\HOTEL.MDB")});
+        f.fsdm = std::make_unique<TFSDM>();
+        f.fsdm->DataModuleCreate();
+        TFSDM& m = *f.fsdm;
+        QCOMPARE(m.dsq->objectName(), QString("dsq"));
+        QCOMPARE(m.dsq->DataSet(), m.q);
+        QCOMPARE(m.findChild<TDataSource*>("dsq"), m.dsq);
+        QCOMPARE(m.tSube->objectName(), QString("tSube"));
+        QCOMPARE(m.findChild<TDDSet*>("tSube"), m.tSube);
+        QCOMPARE(m.tSube->eTableName, QString("SUBELER"));
+        QCOMPARE(m.tSube->Connection(), m.DB);
+        QCOMPARE(m.tSube->Active(), open);
+        if (open) QCOMPARE(m.tSube->FieldByName("SUBEKODU")->AsString(), QString("IST"));
     }
 
     // The module's table components, and what their handlers give a new row.

@@ -86,10 +86,66 @@ void TDataSet::setDataSource(TDataSource* master) {
 }
 
 void TDataSet::masterChanged() {
-    if (!Active() || !m_master || !m_master->DataSet() || !m_master->DataSet()->Active()) return;
+    if (!Active() || !m_master || !m_master->DataSet()) return;
+    // A master that closes empties the linked rows; a new master record has none yet.
+    if (linkedByFields()) {
+        if (m_master->DataSet()->State() == dsInsert) return;
+        relink();
+        return;
+    }
+    if (!m_master->DataSet()->Active()) return;
     if (m_master->DataSet()->State() == dsInsert) return;
     CheckBrowseMode();
     runQuery(true);
+}
+
+void TDataSet::setMasterFields(const QString& names) {
+    if (names == m_masterFields) return;
+    m_masterFields = names;
+    if (Active()) relink();
+}
+
+void TDataSet::setIndexFieldNames(const QString& names) {
+    if (names == m_indexFieldNames) return;
+    m_indexFieldNames = names;
+    if (Active() && linkedByFields()) relink();
+}
+
+void TDataSet::relink() {
+    CheckBrowseMode();
+    rebuildView(-1);
+    notifyLayout();
+    DoAfterScroll();
+}
+
+void TDataSet::prepareFieldLink() {
+    m_linkKeys.clear();
+    m_linkValues.clear();
+    m_linkNoRows = false;
+    if (!linkedByFields()) return;
+    const QStringList masterNames = m_masterFields.split(u';', Qt::SkipEmptyParts);
+    const QStringList detailNames = m_indexFieldNames.split(u';', Qt::SkipEmptyParts);
+    // Open names what does not fit; while the two lists are being changed one after the
+    // other, the dataset just shows no rows.
+    if (m_state == dsOpening) {
+        for (const QString& n : detailNames)
+            FieldByName(n.trimmed());
+        if (detailNames.size() != masterNames.size())
+            throw EUserError(QStringLiteral("Master ve detay alanlarının sayısı farklı: %1 / %2")
+                                 .arg(m_masterFields, m_indexFieldNames));
+    }
+    for (const QString& n : detailNames)
+        if (TField* f = FindField(n.trimmed())) m_linkKeys << f;
+    TDataSet* master = m_master ? m_master->DataSet() : nullptr;
+    if (m_linkKeys.size() != masterNames.size() || m_linkKeys.size() != detailNames.size() || !master ||
+        !master->Active() || master->IsEmpty()) {
+        m_linkNoRows = true;
+        return;
+    }
+    for (const QString& n : masterNames) {
+        TField* f = master->FindField(n.trimmed());
+        m_linkValues << (f ? f->Value() : QVariant());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -141,7 +197,8 @@ void TDataSet::runQuery(bool reopen) {
     m_view.resize(size_t(m_data.rowCount()));
     for (size_t i = 0; i < m_view.size(); ++i)
         m_view[i] = qsizetype(i);
-    if ((m_filtered && (m_filterPred || OnFilterRecord)) || !m_sort.isEmpty()) rebuildView(keep);
+    if ((m_filtered && (m_filterPred || OnFilterRecord)) || !m_sort.isEmpty() || linkedByFields())
+        rebuildView(keep);
     int pos = m_view.empty() ? -1 : 0;
     if (reopen && !keys.isEmpty()) {
         for (int i = 0; i < int(m_view.size()); ++i)
@@ -618,6 +675,8 @@ void TDataSet::compileFilter() {
 }
 
 bool TDataSet::acceptRow(qsizetype physical) {
+    if (linkedByFields() && (m_linkNoRows || !matchValues(physical, m_linkKeys, m_linkValues, 0)))
+        return false;
     if (!m_filtered) return true;
     if (m_filterPred && !m_filterPred(physical)) return false;
     if (OnFilterRecord) {
@@ -635,6 +694,7 @@ bool TDataSet::acceptRow(qsizetype physical) {
 }
 
 void TDataSet::rebuildView(TBookmark keep) {
+    prepareFieldLink();
     std::vector<qsizetype> view;
     view.reserve(size_t(m_data.rowCount()));
     const qsizetype rows = m_width ? m_data.cells.size() / m_width : 0;

@@ -52,6 +52,8 @@ class TDataSet : public QObject {
     Q_PROPERTY(QString Filter READ Filter WRITE setFilter)
     Q_PROPERTY(bool Filtered READ Filtered WRITE setFiltered)
     Q_PROPERTY(QString Sort READ Sort WRITE setSort)
+    Q_PROPERTY(QString MasterFields READ MasterFields WRITE setMasterFields)
+    Q_PROPERTY(QString IndexFieldNames READ IndexFieldNames WRITE setIndexFieldNames)
     Q_PROPERTY(int RecNo READ RecNo WRITE setRecNo)
     Q_PROPERTY(int RecordCount READ RecordCount)
 public:
@@ -79,6 +81,14 @@ public:
     // opens again when the master scrolls.
     TDataSource* DataSource() const;
     void setDataSource(TDataSource* master);
+    // The master link by fields: with MasterFields set (";" between names), the dataset shows
+    // only its rows whose IndexFieldNames (the same count, in order) equal those fields of the
+    // master's current record, and follows the master without running its command again. No
+    // rows while the master is closed or empty.
+    QString MasterFields() const { return m_masterFields; }
+    void setMasterFields(const QString& names);
+    QString IndexFieldNames() const { return m_indexFieldNames; }
+    void setIndexFieldNames(const QString& names);
 
     // Life cycle.
     void Open();
@@ -241,6 +251,10 @@ private:
     void notify(TField* field);
     void notifyLayout();
     void masterChanged();
+    bool linkedByFields() const { return !m_masterFields.trimmed().isEmpty(); }
+    // The detail fields and the master's values the rows must match, for one rebuild.
+    void prepareFieldLink();
+    void relink();
     qsizetype currentPhysical() const;
     QVariant cell(qsizetype physical, int slot) const;
     void ensureStatus();
@@ -272,6 +286,10 @@ private:
     QPointer<TDataSource> m_master;
     QList<QPointer<TDataSource>> m_dataSources; // the sources showing this dataset
     QMetaObject::Connection m_masterLink;
+    QString m_masterFields, m_indexFieldNames;
+    bool m_linkNoRows = false;
+    QList<TField*> m_linkKeys;
+    QVariantList m_linkValues;
     QString m_commandText;
     QVector<TField*> m_fields;
     bool m_defaultFields = true;
