@@ -2,10 +2,12 @@
 // the main window, created in that order.
 #include "AppHome.h"
 #include "Errors.h"
+#include "FormRegistry.h"
 #include "OstrelProgram.h"
 #include "ReportsLibrary.h"
 #include "ReservationSelectServer.h"
 #include "TApplication.h"
+#include "TFYTLCevir.h"
 #include "UiServices.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     AppHome::init(app.arguments());
     OstrelProgram::SetIdentity();
     RegisterReportsLibrary();
+    RegisterFormClass<TFYTLCevir>();
     try {
         OstrelProgram program;
         return app.exec();
