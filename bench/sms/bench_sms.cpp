@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     std::printf("%d SMS requests: plain libcurl %.1f ms, bulk send %.1f ms, ratio %.2f (goal <= 1.50)\n",
                 kRows + 1, plain, ours, ours / plain);
     FlushActionLogs();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     gateway.stop();
     fsdm.reset();
     SetUi(nullptr);
