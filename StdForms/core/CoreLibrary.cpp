@@ -2,7 +2,9 @@
 
 #include "FormRegistry.h"
 #include "TFStdFtp.h"
+#include "TFYTLCevir.h"
 
 void RegisterCoreLibrary() {
     RegisterFormClass<TFStdFtp>();
+    RegisterFormClass<TFYTLCevir>();
 }

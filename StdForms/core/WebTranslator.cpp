@@ -1,25 +1,10 @@
 #include "WebTranslator.h"
 
+#include "HttpRequest.h"
 #include "Settings.h"
 
 #include <QUrl>
 #include <QtDebug>
-
-#include <curl/curl.h>
-
-namespace {
-
-size_t collect(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
-    return size * count;
-}
-
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
-};
-
-} // namespace
 
 QString WebTranslator::RequestUrl(const QString& address, const QString& text, const QString& from,
                                   const QString& to) {
@@ -69,32 +54,16 @@ QString WebTranslator::translate(const QString& text, const QString& fromLanguag
         timeoutMs = (ok && seconds > 0 ? seconds : 10) * 1000L;
     }
 
-    static CurlGlobal global;
-    CURL* curl = curl_easy_init();
-    if (!curl) return QString();
-    QByteArray url = RequestUrl(address, text, fromLanguage, toLanguage).toUtf8();
-    QByteArray body;
-    curl_slist* headers = curl_slist_append(nullptr, "Accept: text/html, */*");
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (rc != CURLE_OK) {
-        qWarning().noquote() << "Web translation failed:" << curl_easy_strerror(rc);
+    HttpRequest request;
+    request.url = RequestUrl(address, text, fromLanguage, toLanguage);
+    request.headers << QByteArrayLiteral("Accept: text/html, */*");
+    request.userAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
+    request.timeoutMs = timeoutMs;
+    request.maxRedirects = 3;
+    const HttpReply reply = request.perform();
+    if (reply.failure != HttpReply::Failure::None) {
+        qWarning().noquote() << "Web translation failed:" << reply.error;
         return QString();
     }
-    if (status < 200 || status >= 300) return QString();
-    return ParseReply(body);
+    return ParseReply(reply.body);
 }

@@ -1,5 +1,7 @@
 #include "SetupDbFixture.h"
 
+#include "HttpResponder.h"
+
 #include "Dialogs.h"
 #include "TField.h"
 #include "TFormML.h"
@@ -15,9 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -30,44 +29,6 @@ public:
         calls << text + "|" + from + "|" + to;
         return answer;
     }
-};
-
-// An HTTP responder on 127.0.0.1 in a thread of its own, since the client blocks the main
-// thread for the whole exchange. silent: accepts and never answers.
-class Responder : public QThread {
-public:
-    Responder(QByteArray body, bool silent) : m_body(std::move(body)), m_silent(silent) {}
-    quint16 port = 0;
-    QByteArray request;
-    QSemaphore ready;
-
-protected:
-    void run() override {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        port = server.serverPort();
-        ready.release();
-        QList<QTcpSocket*> keep;
-        while (!isInterruptionRequested()) {
-            if (!server.waitForNewConnection(50)) continue;
-            QTcpSocket* s = server.nextPendingConnection();
-            keep << s;
-            QByteArray got;
-            while (!got.contains("\r\n\r\n") && s->waitForReadyRead(2000))
-                got += s->readAll();
-            request = got;
-            if (m_silent) continue;
-            s->write("HTTP/1.1 200 OK\r\nContent-Type: text/javascript; charset=utf-8\r\nContent-Length: " +
-                     QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-            s->waitForBytesWritten(2000);
-            s->disconnectFromHost();
-        }
-        qDeleteAll(keep);
-    }
-
-private:
-    QByteArray m_body;
-    bool m_silent;
 };
 
 // A standard list form stand-in: its class name is what the shared FSTDDEV rows look for.
@@ -560,19 +521,21 @@ private slots:
     }
 
     void webServiceAnswers() {
-        Responder server(
-            R"({"responseData": {"translatedText":"Good \u0026amp; &quot;day&quot;"}, "responseDetails": null, "responseStatus": 200})",
-            false);
-        server.start();
-        server.ready.acquire();
+        testsupport::HttpResponder server(
+            {200,
+             R"({"responseData": {"translatedText":"Good \u0026amp; &quot;day&quot;"}, "responseDetails": null, "responseStatus": 200})",
+             false, "text/javascript; charset=utf-8"});
+        server.startListening();
         WebTranslator web;
-        web.setAddress("http://127.0.0.1:" + QString::number(server.port));
+        web.setAddress(server.baseUrl());
         web.setTimeoutMs(5000);
         QCOMPARE(web.translate(QStringLiteral("İyi günler"), QStringLiteral("tr"), QStringLiteral("en")),
                  QStringLiteral("Good & \"day\""));
-        server.requestInterruption();
-        server.wait();
-        const QString request = QString::fromUtf8(server.request);
+        server.stop();
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().at(0).method, QByteArray("GET"));
+        QCOMPARE(server.requests().at(0).body, QByteArray());
+        const QString request = QString::fromUtf8(server.requests().at(0).head);
         QVERIFY2(
             request.startsWith(QStringLiteral(
                 "GET /ajax/services/language/translate?v=1.0&q=%C4%B0yi%20g%C3%BCnler&langpair=tr%7Cen ")),
@@ -582,11 +545,10 @@ private slots:
     }
 
     void webServiceThatNeverAnswers() {
-        Responder server(QByteArray(), true);
-        server.start();
-        server.ready.acquire();
+        testsupport::HttpResponder server({200, QByteArray(), true});
+        server.startListening();
         WebTranslator web;
-        web.setAddress("http://127.0.0.1:" + QString::number(server.port));
+        web.setAddress(server.baseUrl());
         web.setTimeoutMs(300);
         QCOMPARE(web.translate(QStringLiteral("Tamam"), QStringLiteral("tr"), QStringLiteral("en")),
                  QString());
