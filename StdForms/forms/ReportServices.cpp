@@ -3,9 +3,26 @@
 #include "StdGridColumn.h"
 #include "StdGridView.h"
 #include "TField.h"
+#include "Dialogs.h"
+#include "Translate.h"
 
 namespace {
 ReportServices* g_services = nullptr;
+}
+
+namespace {
+bool bandReportsMissing() {
+    ShowInfo(Translate(QStringLiteral("Band raporları bu programda henüz yok.")));
+    return false;
+}
+} // namespace
+
+bool ReportServices::runFr3Report(const QString&, TDataSet*) {
+    return bandReportsMissing();
+}
+
+bool ReportServices::printFr3Report(const QString&, const QList<TDataSet*>&, bool) {
+    return bandReportsMissing();
 }
 
 void SetReportServices(ReportServices* services) {

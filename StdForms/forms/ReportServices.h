@@ -20,6 +20,11 @@ public:
                                     const QString& caption, bool recordFormRules) = 0;
     // The output-kind chooser; its modal result (2 when cancelled).
     virtual int chooseOutputKind() = 0;
+    // Band reports; the name carries its extension (".FR3"). Up to six data sets, nullptr for
+    // an empty slot. False when nothing was shown or printed. Until the reports library
+    // provides them they say band reports are not available.
+    virtual bool runFr3Report(const QString& reportName, TDataSet* dataSet);
+    virtual bool printFr3Report(const QString& reportName, const QList<TDataSet*>& dataSets, bool printDirect);
 };
 
 // Installs the services (not owned); nullptr takes them away.
