@@ -25,6 +25,10 @@ bool ReportServices::printFr3Report(const QString&, const QList<TDataSet*>&, boo
     return bandReportsMissing();
 }
 
+bool ReportServices::chooseFormTemplate(const QStringList&, const QString&, QString&) {
+    return bandReportsMissing();
+}
+
 void SetReportServices(ReportServices* services) {
     g_services = services;
 }

@@ -2,6 +2,7 @@
 #include "ListTemplate.h"
 
 #include <QString>
+#include <QStringList>
 
 class StdGridView;
 class TDataSet;
@@ -25,6 +26,9 @@ public:
     // provides them they say band reports are not available.
     virtual bool runFr3Report(const QString& reportName, TDataSet* dataSet);
     virtual bool printFr3Report(const QString& reportName, const QList<TDataSet*>& dataSets, bool printDirect);
+    // The record forms' template picker over keys (the first selected); listFile is the file
+    // that lists them. False when cancelled or not available; else chosenKey is set.
+    virtual bool chooseFormTemplate(const QStringList& keys, const QString& listFile, QString& chosenKey);
 };
 
 // Installs the services (not owned); nullptr takes them away.
