@@ -7,6 +7,7 @@
 #include "ReportServices.h"
 #include "TFCikti.h"
 #include "TFLCTuru.h"
+#include "TFPrnSetup.h"
 #include "TFRSor.h"
 #include "TextReportOutputs.h"
 #include "TextReports.h"
@@ -36,10 +37,15 @@ void RegisterReportsLibrary() {
     RegisterFormClass<TFLCTuru>();
     RegisterFormClass<TFRSor>();
     RegisterFormClass<TFCikti>();
+    RegisterFormClass<TFPrnSetup>();
     static TextReportServices services;
     SetReportServices(&services);
     TextReportOutputs::Register(TextReportOutputs::Excel,
                                 [](TextReportRun& run) { ExcelExport(run.detailData, run.templateName); });
     TextReportOutputs::Register(TextReportOutputs::DosPrinter,
                                 [](TextReportRun& run) { PrintDosOutput(run); });
+    TextReportOutputs::Register(TextReportOutputs::PrinterSettings, [](TextReportRun&) {
+        QPointer<TFPrnSetup> form;
+        ShowFormModal(form);
+    });
 }

@@ -76,10 +76,6 @@ struct Viewer {
     }
 };
 
-QString unavailable(TextReportOutputs::Kind kind) {
-    return QString::fromUtf8("Bu çıktı türü kullanılamıyor: ") + TextReportOutputs::Name(kind);
-}
-
 } // namespace
 
 class ReportFormsTest : public QObject {
@@ -169,7 +165,7 @@ void ReportFormsTest::viewerKeys_data() {
     QTest::newRow("F6 hint") << int(Qt::Key_F6)
                              << "Filitreleme Ekranindayken Cikti Turu Olarak Excel Seciniz";
     QTest::newRow("F7 mail") << int(Qt::Key_F7) << "mailto:";
-    QTest::newRow("F8 settings") << int(Qt::Key_F8) << unavailable(TextReportOutputs::PrinterSettings);
+    QTest::newRow("F8 settings") << int(Qt::Key_F8) << "runModal"; // the output settings
     QTest::newRow("F9 close") << int(Qt::Key_F9) << "closed";
 }
 
@@ -178,6 +174,7 @@ void ReportFormsTest::viewerKeys() {
     QFETCH(QString, effect);
     for (bool alt : {true, false}) {
         Viewer v;
+        RightsActive = false; // the settings dialog is checked against the user's rights
         v.form->setLines({"a", "b"});
         QTest::keyClick(v.form->M, Qt::Key(key), alt ? Qt::AltModifier : Qt::NoModifier);
         QStringList seen;

@@ -513,7 +513,7 @@ void RunTextReportTest::servicesAreRegistered() {
     QVERIFY(fx.ok());
     ReportServices* s = CurrentReportServices();
     QVERIFY(s);
-    for (const char* c : {"TFLCTuru", "TFRSor", "TFCikti"})
+    for (const char* c : {"TFLCTuru", "TFRSor", "TFCikti", "TFPrnSetup"})
         QVERIFY2(!FindFormClass(c).isNull(), c);
     OutputType = 9;
     fx.ui.onForm = [](QDialog* d) {
