@@ -87,6 +87,9 @@ private slots:
         QCOMPARE(f.ui.calls().size(), 1);
         QVERIFY(f.ui.calls().first().text.contains("Error:OpenPrinter!"));
         QVERIFY(!TranPrn1()->LastReason.isEmpty());
+        // The user is told the server's reason, not only which step failed.
+        QVERIFY2(f.ui.calls().first().text.contains(TranPrn1()->LastReason),
+                 qPrintable(f.ui.calls().first().text));
     }
 };
 
