@@ -90,6 +90,8 @@ void TFRehber::buildComponents() {
     tDBG->eTableName = QStringLiteral("REHBER");
     tDBG->eOrder = QStringLiteral("ADISOYADI");
     addFields();
+    // Thirty-four columns do not fit one screen: they keep their widths and the list scrolls.
+    DBG->setColumnAutoWidth(false);
     buildRecordPage();
     createMenu();
 }
