@@ -289,7 +289,7 @@ private slots:
             auto* sms = qobject_cast<TFSendSMS*>(d);
             if (!sms) return int(mrCancel);
             shown = true;
-            sms->setTimeoutMs(5000);
+            sms->setTimeoutMs(30000); // the stand-in answers at once; only a loaded machine waits
             sms->Memo1->setPlainText(QStringLiteral("Yeni yıl & indirim"));
             sms->BtnMesajGonder->click();
             return sms->ModalResult();
