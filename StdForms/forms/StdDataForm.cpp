@@ -207,8 +207,8 @@ QString StdDataForm::ForeignKeyDeleteMessage(const QString& serverText, int nati
         if (table.isEmpty() && (known || nativeError == 547)) table = referencingTable(line);
     }
     if (!refused) return QString();
-    return Translate(
-               QStringLiteral("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ")) +
+    return Translate(QStringLiteral(
+               "Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ")) +
            table;
 }
 

@@ -1440,14 +1440,16 @@ const ActionRuleRow kActionRules[] = {
          return f.GrantedRights[TFStdDev::RightClone] && l.notEmpty && k.testFlag(TDataSet::ukInsert) &&
                 l.browsing;
      }},
-    {"AKaydet",
-     [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) {
-         return l.editing || (l.batch && l.page == 1);
-     }},
-    {"AIlkKayit", [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) { return l.active && !l.bof; }},
-    {"AOnceki", [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) { return l.active && !l.bof; }},
-    {"ASonraki", [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) { return l.active && !l.eof; }},
-    {"ASonKayit", [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) { return l.active && !l.eof; }},
+    {"AKaydet", [](const TFStdDev&, const ListFacts& l,
+                   TDataSet::TUpdateKinds) { return l.editing || (l.batch && l.page == 1); }},
+    {"AIlkKayit",
+     [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) { return l.active && !l.bof; }},
+    {"AOnceki",
+     [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) { return l.active && !l.bof; }},
+    {"ASonraki",
+     [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) { return l.active && !l.eof; }},
+    {"ASonKayit",
+     [](const TFStdDev&, const ListFacts& l, TDataSet::TUpdateKinds) { return l.active && !l.eof; }},
 };
 
 ListFacts listFacts(const TFStdDev& form, const TDataSet* list) {
@@ -1482,7 +1484,8 @@ TDataSet::TUpdateKinds TFStdDev::allowedKinds() const {
 
 bool TFStdDev::actionRule(const QString& name) const {
     for (const ActionRuleRow& r : kActionRules)
-        if (name == QLatin1String(r.name)) return r.enabled(*this, listFacts(*this, listData()), allowedKinds());
+        if (name == QLatin1String(r.name))
+            return r.enabled(*this, listFacts(*this, listData()), allowedKinds());
     return true;
 }
 
@@ -1551,8 +1554,8 @@ void TFStdDev::AEkleExecute() {
     TDataSet* list = listData();
     if (!list) return;
     if (activePage() == 1 && list->State() != dsBrowse) {
-        if (!ConfirmYesNo(QStringLiteral(
-                "Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?")))
+        if (!ConfirmYesNo(
+                QStringLiteral("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?")))
             return;
         AKaydetExecute();
         // A form opened for one record closes with its save: no new record on a closed form.
@@ -1573,7 +1576,8 @@ void TFStdDev::AYenileExecute() {
     if (!actionRule(QStringLiteral("AYenile"))) return;
     TDataSet* list = listData();
     if (!list) return;
-    if (list->State() != dsInsert && list->IsEmpty()) throw EUserError(Translate(QStringLiteral("Kayıt Yok!")));
+    if (list->State() != dsInsert && list->IsEmpty())
+        throw EUserError(Translate(QStringLiteral("Kayıt Yok!")));
     if (readOnlyLocked(list)) return;
     list->Edit();
     RecordShow();
@@ -1581,7 +1585,8 @@ void TFStdDev::AYenileExecute() {
 
 void TFStdDev::AGorExecute() {
     TDataSet* list = listData();
-    if (!list || !list->Active() || list->IsEmpty()) throw EUserError(Translate(QStringLiteral("Kayıt Yok!")));
+    if (!list || !list->Active() || list->IsEmpty())
+        throw EUserError(Translate(QStringLiteral("Kayıt Yok!")));
     if (DBG->DataSource()) DBG->DataSource()->AutoEdit = false;
     if (readOnlyLocked(list)) return;
     RecordShow();
@@ -1712,7 +1717,8 @@ void TFStdDev::BtnVazgecClick(QObject*) {
         editor->setFocus();
     }
     TDataSet* list = listData();
-    if (list && list->Active() && (list->State() == dsEdit || list->State() == dsInsert) && list->Modified()) {
+    if (list && list->Active() && (list->State() == dsEdit || list->State() == dsInsert) &&
+        list->Modified()) {
         const int answer = Ui().messageBox(
             Translate(QStringLiteral("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?")),
             Translate(QStringLiteral("Kaydetmeden Çıkıyorsunuz !")), MsgIcon::Warning, mbYesNo | mbDefaultNo);
@@ -1871,7 +1877,8 @@ void TFStdDev::AZorunluExecute() {
         list->Fields(i)->Required = ticked;
         if (ticked) names += list->Fields(i)->FieldName + u',';
     }
-    ExecOrOpenSql("UPDATE FORMLAR SET ZORUNLUALAN=" + QuoteSql(names) + " WHERE FORMADI=" + QuoteSql(objectName()));
+    ExecOrOpenSql("UPDATE FORMLAR SET ZORUNLUALAN=" + QuoteSql(names) +
+                  " WHERE FORMADI=" + QuoteSql(objectName()));
 }
 
 void TFStdDev::KYazClick() {

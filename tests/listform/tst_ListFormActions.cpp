@@ -22,11 +22,12 @@ using namespace listformtest;
 
 namespace {
 
-const QStringList kRuled = {"AEkle",   "AYenile", "ASil",     "ASec",     "ACogalt",
+const QStringList kRuled = {"AEkle",   "AYenile",   "ASil",    "ASec",     "ACogalt",
                             "AKaydet", "AIlkKayit", "AOnceki", "ASonraki", "ASonKayit"};
 
 QString fkPrefix() {
-    return QStringLiteral("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ");
+    return QStringLiteral(
+        "Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ");
 }
 
 // SQLite under the framework's connection, refusing deletes of reservations as a server
@@ -50,7 +51,8 @@ public:
 
 private:
     static void refuse(const QString& sql) {
-        if (!message.isEmpty() && sql.startsWith(QLatin1String("DELETE")) && sql.contains(QLatin1String("RES]")))
+        if (!message.isEmpty() && sql.startsWith(QLatin1String("DELETE")) &&
+            sql.contains(QLatin1String("RES]")))
             throw EDatabaseError(DbErrorKind::Constraint, QStringLiteral("23000"), native, message);
     }
 };
@@ -105,18 +107,20 @@ private slots:
         QTest::addColumn<QStringList>("enabled");
         const int all = TDataSet::ukModify | TDataSet::ukInsert | TDataSet::ukDelete;
         const QStringList records{"AEkle", "AYenile", "ASil", "ASec", "ACogalt"};
-        QTest::newRow("browse, first") << "browse"
-                                       << "first" << -1 << all << false << false
-                                       << records + QStringList{"ASonraki", "ASonKayit"};
-        QTest::newRow("browse, middle") << "browse"
-                                        << "middle" << -1 << all << false << false
-                                        << records + QStringList{"AIlkKayit", "AOnceki", "ASonraki", "ASonKayit"};
-        QTest::newRow("browse, last") << "browse"
-                                      << "last" << -1 << all << false << false
-                                      << records + QStringList{"AIlkKayit", "AOnceki"};
+        QTest::newRow("browse, first")
+            << "browse"
+            << "first" << -1 << all << false << false << records + QStringList{"ASonraki", "ASonKayit"};
+        QTest::newRow("browse, middle")
+            << "browse"
+            << "middle" << -1 << all << false << false
+            << records + QStringList{"AIlkKayit", "AOnceki", "ASonraki", "ASonKayit"};
+        QTest::newRow("browse, last")
+            << "browse"
+            << "last" << -1 << all << false << false << records + QStringList{"AIlkKayit", "AOnceki"};
         QTest::newRow("edit") << "edit"
                               << "middle" << -1 << all << false << true
-                              << QStringList{"AEkle", "AKaydet", "AIlkKayit", "AOnceki", "ASonraki", "ASonKayit"};
+                              << QStringList{"AEkle",   "AKaydet",  "AIlkKayit",
+                                             "AOnceki", "ASonraki", "ASonKayit"};
         QTest::newRow("insert") << "insert"
                                 << "first" << -1 << all << false << true
                                 << QStringList{"AEkle", "AKaydet", "ASonraki", "ASonKayit"};
@@ -124,33 +128,42 @@ private slots:
                                     << "first" << -1 << all << false << false << QStringList{"AEkle"};
         QTest::newRow("closed list") << "closed"
                                      << "first" << -1 << all << false << false << QStringList{"AEkle"};
-        QTest::newRow("no add right") << "browse"
-                                      << "first" << int(TFStdDev::RightAdd) << all << false << false
-                                      << QStringList{"AYenile", "ASil", "ASec", "ACogalt", "ASonraki", "ASonKayit"};
-        QTest::newRow("no edit right") << "browse"
-                                       << "first" << int(TFStdDev::RightEdit) << all << false << false
-                                       << QStringList{"AEkle", "ASil", "ASec", "ACogalt", "ASonraki", "ASonKayit"};
-        QTest::newRow("no delete right") << "browse"
-                                         << "first" << int(TFStdDev::RightDelete) << all << false << false
-                                         << QStringList{"AEkle", "AYenile", "ASec", "ACogalt", "ASonraki", "ASonKayit"};
-        QTest::newRow("no select right") << "browse"
-                                         << "first" << int(TFStdDev::RightSelect) << all << false << false
-                                         << QStringList{"AEkle", "AYenile", "ASil", "ACogalt", "ASonraki", "ASonKayit"};
-        QTest::newRow("no clone right") << "browse"
-                                        << "first" << int(TFStdDev::RightClone) << all << false << false
-                                        << QStringList{"AEkle", "AYenile", "ASil", "ASec", "ASonraki", "ASonKayit"};
+        QTest::newRow("no add right")
+            << "browse"
+            << "first" << int(TFStdDev::RightAdd) << all << false << false
+            << QStringList{"AYenile", "ASil", "ASec", "ACogalt", "ASonraki", "ASonKayit"};
+        QTest::newRow("no edit right")
+            << "browse"
+            << "first" << int(TFStdDev::RightEdit) << all << false << false
+            << QStringList{"AEkle", "ASil", "ASec", "ACogalt", "ASonraki", "ASonKayit"};
+        QTest::newRow("no delete right")
+            << "browse"
+            << "first" << int(TFStdDev::RightDelete) << all << false << false
+            << QStringList{"AEkle", "AYenile", "ASec", "ACogalt", "ASonraki", "ASonKayit"};
+        QTest::newRow("no select right")
+            << "browse"
+            << "first" << int(TFStdDev::RightSelect) << all << false << false
+            << QStringList{"AEkle", "AYenile", "ASil", "ACogalt", "ASonraki", "ASonKayit"};
+        QTest::newRow("no clone right")
+            << "browse"
+            << "first" << int(TFStdDev::RightClone) << all << false << false
+            << QStringList{"AEkle", "AYenile", "ASil", "ASec", "ASonraki", "ASonKayit"};
         QTest::newRow("no inserts") << "browse"
-                                    << "first" << -1 << int(TDataSet::ukModify | TDataSet::ukDelete) << false << false
+                                    << "first" << -1 << int(TDataSet::ukModify | TDataSet::ukDelete) << false
+                                    << false
                                     << QStringList{"AYenile", "ASil", "ASec", "ASonraki", "ASonKayit"};
         QTest::newRow("no changes") << "browse"
-                                    << "first" << -1 << int(TDataSet::ukInsert | TDataSet::ukDelete) << false << false
-                                    << QStringList{"AEkle", "ASil", "ASec", "ACogalt", "ASonraki", "ASonKayit"};
+                                    << "first" << -1 << int(TDataSet::ukInsert | TDataSet::ukDelete) << false
+                                    << false << QStringList{"AEkle",   "ASil",     "ASec",
+                                                            "ACogalt", "ASonraki", "ASonKayit"};
         QTest::newRow("no deletes") << "browse"
-                                    << "first" << -1 << int(TDataSet::ukModify | TDataSet::ukInsert) << false << false
-                                    << QStringList{"AEkle", "AYenile", "ASec", "ACogalt", "ASonraki", "ASonKayit"};
+                                    << "first" << -1 << int(TDataSet::ukModify | TDataSet::ukInsert) << false
+                                    << false << QStringList{"AEkle",   "AYenile",  "ASec",
+                                                            "ACogalt", "ASonraki", "ASonKayit"};
         QTest::newRow("batch, record page, browsing")
             << "browse"
-            << "first" << -1 << all << true << true << records + QStringList{"AKaydet", "ASonraki", "ASonKayit"};
+            << "first" << -1 << all << true << true
+            << records + QStringList{"AKaydet", "ASonraki", "ASonKayit"};
         QTest::newRow("batch, list page, browsing")
             << "browse"
             << "first" << -1 << all << true << false << records + QStringList{"ASonraki", "ASonKayit"};
@@ -197,7 +210,8 @@ private slots:
         QTest::newRow("KayitSil without the delete right") << "KayitSil" << int(TFStdDev::RightDelete) << all;
         QTest::newRow("KayitSil without deletes")
             << "KayitSil" << -1 << int(TDataSet::ukModify | TDataSet::ukInsert);
-        QTest::newRow("CloneRecClick without the clone right") << "CloneRecClick" << int(TFStdDev::RightClone) << all;
+        QTest::newRow("CloneRecClick without the clone right")
+            << "CloneRecClick" << int(TFStdDev::RightClone) << all;
         QTest::newRow("CloneRecClick without inserts")
             << "CloneRecClick" << -1 << int(TDataSet::ukModify | TDataSet::ukDelete);
     }
@@ -206,7 +220,8 @@ private slots:
         QFETCH(int, rightOff);
         QFETCH(int, kinds);
         ListFormFixture fx;
-        auto f = form(fx, true, [&](TFRes* r) { r->tDBG->eAllowedUpdateKinds = TDataSet::TUpdateKinds(kinds); });
+        auto f =
+            form(fx, true, [&](TFRes* r) { r->tDBG->eAllowedUpdateKinds = TDataSet::TUpdateKinds(kinds); });
         if (rightOff >= 0) f->GrantedRights[rightOff] = false;
         fx.ui.answer(mrYes);
         if (routine == QLatin1String("KayitSil"))
@@ -269,6 +284,24 @@ private slots:
         QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5002"), QStringLiteral("Yeni Ad"));
     }
 
+    // Add on a form opened for one record saves it, and the save closes the form: no new
+    // record is begun on the closed form.
+    void addOnAFormOpenedForOneRecord() {
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,WSTATE,KAYITSAYFASIAKTIF) VALUES ('FRes',1,1)"));
+        auto f = fx.make({}, false);
+        f->OpenPage = 1;
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        f->tDBG->Edit();
+        f->tDBG->FieldByName("MADI1")->setAsString(QStringLiteral("Tek Kayıt"));
+        fx.ui.confirms = {mrOk};
+        f->action("AEkle")->trigger();
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5002"), QStringLiteral("Tek Kayıt"));
+        QVERIFY(!f->isVisible());
+        QVERIFY(f->tDBG->State() != dsInsert);
+    }
+
     void saveOnTheListPageGoesBack() {
         ListFormFixture fx;
         auto f = form(fx);
@@ -294,8 +327,9 @@ private slots:
         f->tDBG->FieldByName("MADI1")->setAsString(QStringLiteral("Yeni"));
         fx.ui.confirms = {mrCancel};
         f->action("AEkle")->trigger();
-        QCOMPARE(fx.ui.infos.last(),
-                 QStringLiteral("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?"));
+        QCOMPARE(
+            fx.ui.infos.last(),
+            QStringLiteral("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?"));
         QCOMPARE(f->tDBG->FieldByName("MADI1")->AsString(), QStringLiteral("Yeni"));
         fx.ui.confirms = {mrOk};
         f->action("AEkle")->trigger();
@@ -393,8 +427,9 @@ private slots:
         QCOMPARE(f->tDBG->State(), dsInsert);
         f->tDBG->FieldByName("ODANO")->setAsString(QStringLiteral("104"));
         f->action("AKaydet")->trigger();
-        QCOMPARE(errors(fx.ui),
-                 QStringList{"MADI1 Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz"});
+        QCOMPARE(
+            errors(fx.ui),
+            QStringList{"MADI1 Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz"});
         QCOMPARE(f->tDBG->State(), dsInsert);
         QVERIFY(f->PC->currentWidget() == f->TSR);
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM RES"), QStringLiteral("3"));
@@ -462,8 +497,8 @@ private slots:
                                   << "KNO,ODANO,ID"
                                   << "ID" << false << false;
         QTest::newRow("OTOID inside the name, any case") << "HOTEL"
-                                                        << "KNO,GuestOtoId"
-                                                        << "GuestOtoId" << false << false;
+                                                         << "KNO,GuestOtoId"
+                                                         << "GuestOtoId" << false << false;
         QTest::newRow("first field with ID") << "HOTEL"
                                              << "RESID,KNO,ODANO"
                                              << "RESID" << false << false;
@@ -511,7 +546,8 @@ private slots:
         QVERIFY(f->PC->currentWidget() == f->TSR);
         QCOMPARE(f->tDBG->FieldByName(field)->Value() == source, copied);
         // The rest of the record came along.
-        if (f->tDBG->FindField("ODANO")) QCOMPARE(f->tDBG->FieldByName("ODANO")->AsString(), QStringLiteral("101"));
+        if (f->tDBG->FindField("ODANO"))
+            QCOMPARE(f->tDBG->FieldByName("ODANO")->AsString(), QStringLiteral("101"));
         f->tDBG->Cancel();
     }
 
@@ -523,8 +559,8 @@ private slots:
             defs << QStringLiteral("C%1 INTEGER").arg(i);
             values << QString::number(i);
         }
-        fx.exec("CREATE TABLE WIDE (K INTEGER PRIMARY KEY, " + defs.join(u',') + "); INSERT INTO WIDE VALUES (1," +
-                values.join(u',') + ")");
+        fx.exec("CREATE TABLE WIDE (K INTEGER PRIMARY KEY, " + defs.join(u',') +
+                "); INSERT INTO WIDE VALUES (1," + values.join(u',') + ")");
         auto f = form(fx, true, [](TFRes* r) {
             r->tDBG->eTableName = QStringLiteral("WIDE");
             r->tDBG->eOrder = QStringLiteral("K");
@@ -579,7 +615,8 @@ private slots:
         QCOMPARE(stored, left);
         QCOMPARE(column(f->tDBG, "KNO"), left);
         const QString count = QString::number(left.size());
-        if (!left.isEmpty()) QVERIFY2(f->mnuRecInfo->text().endsWith(" / " + count), qPrintable(f->mnuRecInfo->text()));
+        if (!left.isEmpty())
+            QVERIFY2(f->mnuRecInfo->text().endsWith(" / " + count), qPrintable(f->mnuRecInfo->text()));
     }
 
     void foreignKeyMessage_data() {
@@ -592,8 +629,9 @@ private slots:
         const QString newText = QStringLiteral(
             "The DELETE statement conflicted with the REFERENCE constraint \"FK_REZKISI_RES\". The conflict "
             "occurred in database \"HOTEL\", table \"dbo.REZKISI\", column 'KNO'.");
-        const QString terminated = QStringLiteral("\n[Microsoft][ODBC SQL Server Driver][SQL Server]The statement "
-                                                  "has been terminated.");
+        const QString terminated =
+            QStringLiteral("\n[Microsoft][ODBC SQL Server Driver][SQL Server]The statement "
+                           "has been terminated.");
         QTest::newRow("old wording") << oldText << 0 << "REZKISI";
         QTest::newRow("old wording after the ODBC prefixes")
             << "[Microsoft][ODBC SQL Server Driver][SQL Server]" + oldText + terminated << 0 << "REZKISI";
@@ -601,7 +639,8 @@ private slots:
         QTest::newRow("later wording, ODBC Driver 18, no native code")
             << "[Microsoft][ODBC Driver 18 for SQL Server][SQL Server]" + newText << 0 << "dbo.REZKISI";
         QTest::newRow("547 in another language: no table to name")
-            << QStringLiteral("[FreeTDS][SQL Server]DELETE deyimi REFERENCE kısıtlamasıyla çakıştı.") << 547 << "";
+            << QStringLiteral("[FreeTDS][SQL Server]DELETE deyimi REFERENCE kısıtlamasıyla çakıştı.") << 547
+            << "";
         QTest::newRow("the statement has been terminated, alone") << terminated.mid(1) << 3621 << QString();
         QTest::newRow("an insert's reference conflict")
             << QStringLiteral("[FreeTDS][SQL Server]The INSERT statement conflicted with the FOREIGN KEY "
@@ -625,15 +664,17 @@ private slots:
         QTest::addColumn<bool>("sqlServer");
         QTest::addColumn<QString>("shown");
         const QString fk = QStringLiteral(
-            "[FreeTDS][SQL Server]The DELETE statement conflicted with the REFERENCE constraint \"FK_REZKISI_RES\". "
+            "[FreeTDS][SQL Server]The DELETE statement conflicted with the REFERENCE constraint "
+            "\"FK_REZKISI_RES\". "
             "The conflict occurred in database \"HOTEL\", table \"dbo.REZKISI\", column 'KNO'.");
         QTest::newRow("reference, SQL Server") << fk << 547 << true << fkPrefix() + "dbo.REZKISI";
         QTest::newRow("reference, file database: as it came") << fk << 547 << false << fk;
-        QTest::newRow("another failure") << QStringLiteral("[FreeTDS][SQL Server]Lock request time out period "
-                                                           "exceeded.")
-                                         << 1222 << true
-                                         << QStringLiteral("[FreeTDS][SQL Server]Lock request time out period "
-                                                           "exceeded.");
+        QTest::newRow("another failure")
+            << QStringLiteral("[FreeTDS][SQL Server]Lock request time out period "
+                              "exceeded.")
+            << 1222 << true
+            << QStringLiteral("[FreeTDS][SQL Server]Lock request time out period "
+                              "exceeded.");
     }
     void deleteRefused() {
         QFETCH(QString, text);
@@ -641,8 +682,9 @@ private slots:
         QFETCH(bool, sqlServer);
         QFETCH(QString, shown);
         ListFormFixture fx;
-        TMorvaneDB::SetBackendFactory(
-            [](const TMorvaneDB&) -> std::unique_ptr<DbBackend> { return std::make_unique<RefusingBackend>(); });
+        TMorvaneDB::SetBackendFactory([](const TMorvaneDB&) -> std::unique_ptr<DbBackend> {
+            return std::make_unique<RefusingBackend>();
+        });
         fx.fsdm->DB->Close();
         RefusingBackend::message.clear();
         auto f = form(fx);
@@ -733,7 +775,8 @@ private slots:
         QCOMPARE(offered, (QStringList{"KNO+", "ODANO", "MADI1"}));
         QVERIFY(!f->tDBG->FieldByName("KNO")->Required);
         QVERIFY(f->tDBG->FieldByName("ODANO")->Required);
-        QCOMPARE(fx.scalar("SELECT ZORUNLUALAN FROM FORMLAR WHERE FORMADI='FRes'"), QStringLiteral("ODANO,MADI1,"));
+        QCOMPARE(fx.scalar("SELECT ZORUNLUALAN FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("ODANO,MADI1,"));
         UserLevel = 0;
     }
 
