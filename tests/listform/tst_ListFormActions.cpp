@@ -224,10 +224,12 @@ private slots:
             form(fx, true, [&](TFRes* r) { r->tDBG->eAllowedUpdateKinds = TDataSet::TUpdateKinds(kinds); });
         if (rightOff >= 0) f->GrantedRights[rightOff] = false;
         fx.ui.answer(mrYes);
-        if (routine == QLatin1String("KayitSil"))
-            f->KayitSil();
-        else
-            f->CloneRecClick();
+        RunGuarded([&] {
+            if (routine == QLatin1String("KayitSil"))
+                f->KayitSil();
+            else
+                f->CloneRecClick();
+        });
         QCOMPARE(f->tDBG->State(), dsBrowse);
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM RES"), QStringLiteral("3"));
         QVERIFY(fx.ui.calls().isEmpty());
