@@ -65,6 +65,7 @@ int QtUiServices::messageBox(const QString& text, const QString& caption, MsgIco
         break;
     }
     QMessageBox box(qi, caption, text, toQt(buttons));
+    if ((buttons & mbDefaultNo) && (buttons & mbNo)) box.setDefaultButton(QMessageBox::No);
     return fromQt(box.exec());
 }
 

@@ -1,6 +1,8 @@
 #include "StdDataForm.h"
 
+#include "DbTypes.h"
 #include "Dialogs.h"
+#include "Errors.h"
 #include "FormDesignerLink.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
@@ -9,6 +11,7 @@
 #include "TDataSource.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "Translate.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -163,6 +166,56 @@ void StdDataForm::WireDetail() {
     TDBD->eFilter = DetailKey + "=:" + MasterKey;
     if (DBD) DBD->setDataSource(dsDBD);
     dsDBD->setDataSet(TDBD);
+}
+
+namespace {
+
+// The referencing table as the server names it: 'X' before ', column ' in the old wording,
+// "dbo.X" in the later one.
+QString referencingTable(const QString& line) {
+    const QLatin1String oldTable(", table '"), newTable(", table \"");
+    if (qsizetype at = line.indexOf(oldTable); at >= 0) {
+        at += oldTable.size();
+        if (const qsizetype end = line.indexOf(QLatin1String("', column '"), at); end > at)
+            return line.mid(at, end - at);
+    }
+    if (qsizetype at = line.indexOf(newTable); at >= 0) {
+        at += newTable.size();
+        if (const qsizetype end = line.indexOf(u'"', at); end > at) return line.mid(at, end - at);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString StdDataForm::ForeignKeyDeleteMessage(const QString& serverText, int nativeError) {
+    static const QLatin1String oldWording("DELETE statement conflicted with COLUMN REFERENCE constraint");
+    static const QLatin1String newWording("The DELETE statement conflicted with the REFERENCE constraint");
+    bool refused = nativeError == 547;
+    QString table;
+    // The driver joins the server's messages by line breaks, each after its own prefixes
+    // ("[Microsoft][ODBC SQL Server Driver][SQL Server]", "[FreeTDS][SQL Server]").
+    for (QString line : serverText.split(u'\n')) {
+        line = line.trimmed();
+        while (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            if (close < 0) break;
+            line = line.mid(close + 1).trimmed();
+        }
+        const bool known = line.startsWith(oldWording) || line.startsWith(newWording);
+        refused = refused || known;
+        if (table.isEmpty() && (known || nativeError == 547)) table = referencingTable(line);
+    }
+    if (!refused) return QString();
+    return Translate(QStringLiteral(
+               "Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ")) +
+           table;
+}
+
+QString StdDataForm::ForeignKeyDeleteMessage(const std::exception& failure) {
+    if (!IsSqlServer) return QString();
+    const auto* db = dynamic_cast<const EDatabaseError*>(&failure);
+    return ForeignKeyDeleteMessage(ExceptionMessage(failure), db ? db->nativeCode() : 0);
 }
 
 bool StdDataForm::tabMode() const {

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <exception>
+
 class QTabWidget;
 class StdGridView;
 class TDataSet;
@@ -56,6 +58,14 @@ public:
 
     // Binds the detail dataset to DetailTable, filtered by DetailKey = the list's MasterKey.
     void WireDetail();
+
+    // A delete that SQL Server refused because other rows refer to the deleted one: the
+    // message naming the referencing table; empty for any other failure. The server's text is
+    // looked for after the driver's bracketed prefixes, in its old and its later wording, and
+    // the native error 547 is recognised whatever the wording.
+    static QString ForeignKeyDeleteMessage(const QString& serverText, int nativeError = 0);
+    // The same for a failure caught around a delete; empty unless on SQL Server.
+    static QString ForeignKeyDeleteMessage(const std::exception& failure);
 
     // Enables the actions for the current state, page and rights.
     virtual void updateActions() {}

@@ -1059,6 +1059,13 @@ bool StdGridView::deleteSelectedRows() {
     if (!AskYesNoCancel(QString::number(rows.size()) + u' ' +
                         Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "))))
         return false;
+    deleteRecords(rows);
+    return true;
+}
+
+void StdGridView::deleteRecords(const QList<int>& rows) {
+    TDataSet* ds = dataSet();
+    if (!ds || !ds->Active() || rows.isEmpty()) return;
     ds->CheckBrowseMode();
     std::vector<TBookmark> marks;
     for (int r : std::as_const(rows)) {
@@ -1073,7 +1080,6 @@ bool StdGridView::deleteSelectedRows() {
         ds->GotoBookmark(b);
         ds->Delete();
     }
-    return true;
 }
 
 void StdGridView::contextMenuEvent(QContextMenuEvent* e) {

@@ -149,6 +149,9 @@ public:
     // Deletes the selected rows (the focused one when none) after the usual question; false
     // when the user said no or nothing could be deleted.
     bool deleteSelectedRows();
+    // Deletes these rows of the dataset model without asking; a failing delete raises and
+    // leaves the rows after it.
+    void deleteRecords(const QList<int>& rows);
 
     // Sorting: click sorts by one column, Shift adds, Ctrl removes. Grouped columns always
     // lead the sort.

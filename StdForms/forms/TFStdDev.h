@@ -1,5 +1,6 @@
 #pragma once
 #include "StdDataForm.h"
+#include "TDataSet.h"
 
 #include <QStringList>
 
@@ -127,12 +128,37 @@ public:
     void AKolonTasSifirlaExecute();
     void btnFormBoyutlariniKaydetClick();
 
-    // Record actions: filled in by the record-actions work; minimal here.
+    // Record actions.
     virtual void AEkleExecute();
     virtual void AYenileExecute();
     virtual void ASecExecute();
     virtual void KapatExecute();
     void RecordShow();
+
+    // Record actions, saving and navigation. An action whose enabling rule refuses it does
+    // nothing when run, as a disabled action does; actionRule is that rule (true for the
+    // actions that have none). Page numbers are positions among the pages that remain.
+    bool actionRule(const QString& name) const;
+    // Stops a save at the first field of RequiredFields that the list holds empty.
+    void ZorunluAlanKontrol();
+    void AGorExecute();
+    void ASilExecute();
+    void ACogaltExecute();
+    void ADgeriExecute();
+    void AIlkKayitExecute();
+    void AOncekiExecute();
+    void ASonrakiExecute();
+    void ASonKayitExecute();
+    void AOtoEditExecute();
+    void AZorunluExecute();
+    void btnKaydetYeniClick();
+    void btnFormKapatClick();
+    // For descendants' buttons: delete and clone under the same rights and edit kinds as ASil
+    // and ACogalt; KYazClick saves the record and prints it; BtnPostClick closes the form.
+    void KayitSil();
+    void CloneRecClick();
+    void KYazClick();
+    void BtnPostClick();
 
     // Pasting rows from the clipboard.
     void mnuListeyiClipboardYapistirClick();
@@ -165,6 +191,15 @@ private:
     void applyAppearanceToggle(const QString& actionName);
     bool pasteAllowed() const;
     QList<QAction*> m_actions;
+    // Record actions.
+    enum class NavStep { First, Prior, Next, Last };
+    void navigate(NavStep step);
+    void deleteListRows(bool focusedAlways);
+    void cloneRecord(bool qorRule);
+    TDataSet::TUpdateKinds allowedKinds() const;
+    // The list whose moves and state changes re-run updateActions.
+    QPointer<TDataSet> m_actionsList;
+    bool m_actionsUpdatePending = false;
     bool m_refreshing = false;
     // The list whose AfterScroll and AfterCancel this form set, if it set them.
     QPointer<TDataSet> m_hookedList;

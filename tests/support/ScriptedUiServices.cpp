@@ -20,6 +20,7 @@ int ScriptedUiServices::messageBox(const QString& text, const QString& caption, 
     m_calls << Call{QStringLiteral("messageBox"), text, caption, icon, buttons};
     int r;
     if (takeInt(r)) return r;
+    if ((buttons & mbDefaultNo) && (buttons & mbNo)) return mrNo;
     if (buttons & mbOK) return mrOk;
     if (buttons & mbYes) return mrYes;
     return mrCancel;

@@ -8,7 +8,8 @@
 
 // A stand-in for the user: answers every dialog from a script of answers given in advance and
 // records what was asked. A dialog with no answer scripted gets its default (the first
-// button, an unchanged input, mrCancel for a modal form) and is still recorded.
+// button or the one mbDefaultNo names, an unchanged input, mrCancel for a modal form) and is
+// still recorded.
 class ScriptedUiServices : public UiServices {
 public:
     struct Call {

@@ -9,6 +9,7 @@ class HeadlessUi : public UiServices {
 public:
     int messageBox(const QString& text, const QString& caption, MsgIcon, unsigned buttons) override {
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        if ((buttons & mbDefaultNo) && (buttons & mbNo)) return mrNo;
         if (buttons & mbOK) return mrOk;
         if (buttons & mbYes) return mrYes;
         return mrCancel;

@@ -31,7 +31,9 @@ enum MsgButtons : unsigned {
     mbIgnore = 64,
     mbOKCancel = mbOK | mbCancel,
     mbYesNo = mbYes | mbNo,
-    mbYesNoCancel = mbYes | mbNo | mbCancel
+    mbYesNoCancel = mbYes | mbNo | mbCancel,
+    // Not a button: No is the default button instead of the first one.
+    mbDefaultNo = 1u << 16
 };
 
 // A font as the font dialog hands it over.
