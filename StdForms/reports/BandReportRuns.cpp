@@ -74,14 +74,13 @@ void bindDetailQuery(TFFastReport3& form, const QString& variable, TDDSet* query
     if (!r.hasVariable(variable) || !query) return;
     query->Close();
     query->setCommandText(r.variable(variable));
-    if (r.hasVariable(QStringLiteral("MFIELD")))
-        query->setMasterFields(r.variable(QStringLiteral("MFIELD")));
-    else
-        ShowInfo(QStringLiteral("Detay SQL İçin Master Field Tanımlayınız : MFIELD ?"));
-    if (r.hasVariable(QStringLiteral("DFIELD")))
-        query->setIndexFieldNames(r.variable(QStringLiteral("DFIELD")));
-    else
-        ShowInfo(QStringLiteral("Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?"));
+    const bool master = r.hasVariable(QStringLiteral("MFIELD"));
+    const bool detail = r.hasVariable(QStringLiteral("DFIELD"));
+    if (!master) ShowInfo(QStringLiteral("Detay SQL İçin Master Field Tanımlayınız : MFIELD ?"));
+    if (!detail) ShowInfo(QStringLiteral("Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?"));
+    // The link needs both; with one missing the query runs unlinked.
+    query->setMasterFields(master && detail ? r.variable(QStringLiteral("MFIELD")) : QString());
+    query->setIndexFieldNames(master && detail ? r.variable(QStringLiteral("DFIELD")) : QString());
     if (FSDM) query->setDataSource(FSDM->dsq);
     // The report component opens its datasets as it prepares.
     if (!query->CommandText().trimmed().isEmpty()) query->Open();
@@ -273,7 +272,7 @@ void UpdateRprAndShow(const QString& reportName, const QString& version) {
     const QString rprEntry = RprFolderName + u'\\' + reportName;
     const QString fr3Entry = Fr3FolderName + u'\\' + fr3;
     bool downloaded = false;
-    if (QFileInfo::exists(AppPath(QStringLiteral("RPR/") + reportName))) {
+    if (QFileInfo::exists(ResolvePath(RprFolder() + reportName))) {
         if (ReadConfig(kVersions, reportName, version) != version) {
             FtpDownloadFiles(rprEntry, QString());
             FtpDownloadFiles(fr3Entry, QString());

@@ -203,16 +203,17 @@ void TFRaporSec::forEachRow(const std::function<void()>& output) {
         output();
         return;
     }
-    if (ListView->selectedRowCount() <= 1 && ListView->focusedRow() >= 0) {
-        ListView->clearSelection();
-        ListView->selectRow(ListView->focusedRow());
-    }
+    if (ListView->selectedRowCount() <= 1 && ListView->focusedRow() >= 0) ListView->selectRow(ListView->focusedRow());
     // The record grid's dataset follows the list's current row, so focusing the row is
     // enough for its details.
-    for (int row : ListView->selectedRows()) {
+    const QList<int> rows = ListView->selectedRows();
+    for (int row : rows) {
         ListView->focusRecord(row);
         output();
     }
+    // Focusing a row narrows the grid's selection; the user's rows stay chosen for the next run.
+    for (int row : rows)
+        ListView->selectRow(row);
 }
 
 void TFRaporSec::EkranClick() {
