@@ -12,12 +12,12 @@
 #include "FsdmGlobals.h"
 #include "FtpTransfers.h"
 #include "LocalPathRules.h"
+#include "PreparedReport.h"
 #include "ProgramDate.h"
-#include "ReportDataSlot.h"
 #include "ReportBand.h"
+#include "ReportDataSlot.h"
 #include "ReportMemo.h"
 #include "ReportPage.h"
-#include "PreparedReport.h"
 #include "ReportPicture.h"
 #include "Rights.h"
 #include "RuntimeServices.h"
@@ -122,7 +122,8 @@ void FillStandardObjects(BandReport& report, StandardObjects scope) {
         if (ReportPage* first = report.page(0))
             for (const auto& band : first->bands())
                 for (const auto& o : band->objects())
-                    if (auto* m = dynamic_cast<ReportMemo*>(o.get()); m && m->name.compare(n, Qt::CaseInsensitive) == 0)
+                    if (auto* m = dynamic_cast<ReportMemo*>(o.get());
+                        m && m->name.compare(n, Qt::CaseInsensitive) == 0)
                         return m;
         return nullptr;
     };
@@ -255,8 +256,7 @@ bool RefreshReportFile(const QString& fileName, const QString& folderName, const
     QString folder = folderName;
     if (!folder.endsWith(u'\\') && !folder.endsWith(u'/')) folder += u'\\';
     const QString local = AppPath(QString(folder).replace(u'\\', u'/') + fileName);
-    const bool needed =
-        !QFileInfo::exists(local) || ReadConfig(kVersions, fileName, version) != version;
+    const bool needed = !QFileInfo::exists(local) || ReadConfig(kVersions, fileName, version) != version;
     if (needed) {
         FtpDownloadFiles(folder + fileName, QString());
         if (QFileInfo::exists(AppPath(QString(folder).replace(u'\\', u'/') + fileName)))

@@ -67,11 +67,13 @@ ReportUploadCode::Check ReportUploadCode::check(const QString& answer) {
 
 bool ReportUploadCode::ask() {
     if (ReadConfig(section(), key(), QString()).isEmpty()) {
-        ShowInfo(Translate(QStringLiteral("Rapor yükleme kodu bu kurulumda tanımlanmamış; yükleme yapılamaz.")));
+        ShowInfo(
+            Translate(QStringLiteral("Rapor yükleme kodu bu kurulumda tanımlanmamış; yükleme yapılamaz.")));
         return false;
     }
     QString answer;
-    if (!Ui().inputQuery(QStringLiteral("Zelto"), Translate(QStringLiteral("ftp upload şifresi")), answer, true))
+    if (!Ui().inputQuery(QStringLiteral("Zelto"), Translate(QStringLiteral("ftp upload şifresi")), answer,
+                         true))
         return false;
     return check(answer) == Check::Granted;
 }

@@ -7,20 +7,20 @@
 #include "ExcelExport.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
-#include "ReportServices.h"
-#include "TFCikti.h"
-#include "TFLCTuru.h"
 #include "ReportDataSlot.h"
+#include "ReportServices.h"
 #include "StdGridView.h"
+#include "TDDSet.h"
+#include "TFCikti.h"
 #include "TFFastReport3.h"
+#include "TFLCTuru.h"
 #include "TFRPFSec.h"
 #include "TFRSor.h"
 #include "TFRaporSec.h"
 #include "TFSDM.h"
-#include "TDDSet.h"
-#include "UiServices.h"
 #include "TextReportOutputs.h"
 #include "TextReports.h"
+#include "UiServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,7 +64,8 @@ public:
     bool runFr3Report(const QString& reportName, TDataSet* dataSet) override {
         return RunFr3Report(reportName, dataSet);
     }
-    bool printFr3Report(const QString& reportName, const QList<TDataSet*>& dataSets, bool printDirect) override {
+    bool printFr3Report(const QString& reportName, const QList<TDataSet*>& dataSets,
+                        bool printDirect) override {
         return PrintFr3Report(reportName, dataSets, printDirect);
     }
     bool chooseFormTemplate(const QStringList& keys, const QString& listFile, QString& chosenKey) override {

@@ -5,10 +5,10 @@
 #include "RuntimeServices.h"
 #include "TPanel.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,7 +35,8 @@ void TFRPFSec::buildComponents() {
     SpeedButton1->setText(QStringLiteral("+"));
     SpeedButton1->setToolTip(QStringLiteral("Yeni Rapor Ekle"));
     if (auto* bar = qobject_cast<QHBoxLayout*>(Panel1->layout())) bar->insertWidget(1, SpeedButton1);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { SpeedButton1Click(); }); });
     connect(LB, &QListWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { BtnPostClick(); }); });
 }
 

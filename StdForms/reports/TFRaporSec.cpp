@@ -19,10 +19,10 @@
 #include "Translate.h"
 #include "UiServices.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -117,9 +117,11 @@ void TFRaporSec::buildComponents() {
 
     auto bind = [this](QObject* sender, void (TFRaporSec::*handler)()) {
         if (auto* b = qobject_cast<QAbstractButton*>(sender))
-            connect(b, &QAbstractButton::clicked, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
+            connect(b, &QAbstractButton::clicked, this,
+                    [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
         else if (auto* a = qobject_cast<QAction*>(sender))
-            connect(a, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
+            connect(a, &QAction::triggered, this,
+                    [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
     };
     bind(BitBtn1, &TFRaporSec::EkranClick);
     bind(SBYazdir, &TFRaporSec::YazdirClick);
@@ -203,7 +205,8 @@ void TFRaporSec::forEachRow(const std::function<void()>& output) {
         output();
         return;
     }
-    if (ListView->selectedRowCount() <= 1 && ListView->focusedRow() >= 0) ListView->selectRow(ListView->focusedRow());
+    if (ListView->selectedRowCount() <= 1 && ListView->focusedRow() >= 0)
+        ListView->selectRow(ListView->focusedRow());
     // The record grid's dataset follows the list's current row, so focusing the row is
     // enough for its details.
     const QList<int> rows = ListView->selectedRows();

@@ -108,7 +108,8 @@ struct RunFixture : ConverterFixture {
         ReportBand* pf = p->addBand(BandType::PageFooter, "PageFooter1", 20);
         pf->addMemo("Yetkili", QRectF(0, 0, 300, 18), "yetkili yok");
         for (const QString& v : variables) {
-            if (v == "SQLD") r->setVariable("SQLD", "SELECT REZKISIID, KNO, MADI FROM REZKISI ORDER BY REZKISIID");
+            if (v == "SQLD")
+                r->setVariable("SQLD", "SELECT REZKISIID, KNO, MADI FROM REZKISI ORDER BY REZKISIID");
             if (v == "MFIELD") r->setVariable("MFIELD", "KNO");
             if (v == "DFIELD") r->setVariable("DFIELD", "KNO");
         }

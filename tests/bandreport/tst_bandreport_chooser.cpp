@@ -244,9 +244,12 @@ void TestRaporSec::upload_data() {
     QTest::addColumn<QString>("code");   // the installation's, "" for none
     QTest::addColumn<QString>("answer"); // typed, "" for no input box
     QTest::addColumn<bool>("uploaded");
-    QTest::newRow("no code set") << "" << "" << false;
-    QTest::newRow("wrong code") << "4417" << "1234" << false;
-    QTest::newRow("right code") << "4417" << "4417" << true;
+    QTest::newRow("no code set") << ""
+                                 << "" << false;
+    QTest::newRow("wrong code") << "4417"
+                                << "1234" << false;
+    QTest::newRow("right code") << "4417"
+                                << "4417" << true;
 }
 
 void TestRaporSec::upload() {
@@ -263,7 +266,8 @@ void TestRaporSec::upload() {
     QCOMPARE(server.ftp.exists("Quenby/Quenby/RPRTSR/FTEST/Misafirler.FR3"), uploaded);
     QCOMPARE(server.loggedIn(), uploaded);
     if (uploaded)
-        QCOMPARE(server.ftp.read("Quenby/Quenby/RPRTSR/FTEST/Misafirler.FR3"), f.read(f.folder + "Misafirler.FR3"));
+        QCOMPARE(server.ftp.read("Quenby/Quenby/RPRTSR/FTEST/Misafirler.FR3"),
+                 f.read(f.folder + "Misafirler.FR3"));
     QCOMPARE(f.runUi.infos.contains("Rapor yükleme kodu bu kurulumda tanımlanmamış; yükleme yapılamaz."),
              code.isEmpty());
 }

@@ -1,18 +1,18 @@
 // The band report designer, the preview and the list forms' report chooser as their users see
 // them, saved as pictures in <build>/screenshots.
 // scripts/screenshot-banddesigner runs this on a real X server.
+#include "AppHome.h"
 #include "BandReport.h"
 #include "BandReportDesigner.h"
 #include "BandReportEngine.h"
 #include "BandReportFile.h"
 #include "BandReportPainter.h"
+#include "FsdmGlobals.h"
 #include "MemoryReportData.h"
 #include "PreparedReport.h"
 #include "ReportLine.h"
 #include "ReportMemo.h"
 #include "ScriptedUiServices.h"
-#include "AppHome.h"
-#include "FsdmGlobals.h"
 #include "TFRaporSec.h"
 #include "TPrnComboBox.h"
 

@@ -73,7 +73,8 @@ void TestBandRuns::detailQueryFollowsMaster() {
     }
     QVERIFY2(lines.join(u'|').startsWith(expected), qPrintable(lines.join(u'|')));
     // The guest of no reservation shows only when the query is not linked.
-    const bool unlinked = variables.contains("SQLD") && !(variables.contains("MFIELD") && variables.contains("DFIELD"));
+    const bool unlinked =
+        variables.contains("SQLD") && !(variables.contains("MFIELD") && variables.contains("DFIELD"));
     QCOMPARE(text.contains("Sahipsiz"), unlinked);
     if (message.isEmpty())
         QCOMPARE(f.runUi.infos, QStringList{});
@@ -217,12 +218,24 @@ void TestBandRuns::replaceFileExt_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one dot") << "Liste.lst" << ".fr3" << "LISTE.FR3";
-    QTest::newRow("two dots") << "gun.sonu.rpr" << ".FR3" << "GUN.SONU.FR3";
-    QTest::newRow("no dot") << "Rapor" << ".FR3" << "RAPOR";
-    QTest::newRow("ends with a dot") << "Rapor." << ".FR3" << "RAPOR.FR3";
-    QTest::newRow("leading dot") << ".rpr" << ".FR3" << ".FR3";
-    QTest::newRow("empty") << "" << ".FR3" << "";
+    QTest::newRow("one dot") << "Liste.lst"
+                             << ".fr3"
+                             << "LISTE.FR3";
+    QTest::newRow("two dots") << "gun.sonu.rpr"
+                              << ".FR3"
+                              << "GUN.SONU.FR3";
+    QTest::newRow("no dot") << "Rapor"
+                            << ".FR3"
+                            << "RAPOR";
+    QTest::newRow("ends with a dot") << "Rapor."
+                                     << ".FR3"
+                                     << "RAPOR.FR3";
+    QTest::newRow("leading dot") << ".rpr"
+                                 << ".FR3"
+                                 << ".FR3";
+    QTest::newRow("empty") << ""
+                           << ".FR3"
+                           << "";
 }
 
 void TestBandRuns::replaceFileExt() {
@@ -350,7 +363,8 @@ void TestBandRuns::formTemplatePicker() {
         return seen;
     };
     QString chosen = "none";
-    const bool ok = CurrentReportServices()->chooseFormTemplate({"Fatura", "Makbuz", "Zarf"}, "FRF/Liste.txt", chosen);
+    const bool ok =
+        CurrentReportServices()->chooseFormTemplate({"Fatura", "Makbuz", "Zarf"}, "FRF/Liste.txt", chosen);
     QCOMPARE(seen, result);
     QCOMPARE(ok, result == 11);
     QCOMPARE(chosen, result == 11 ? QString("Makbuz") : QString("none"));
@@ -363,7 +377,7 @@ void TestBandRuns::textReportKindOne() {
     RunFixture f;
     RegisterReportsLibrary();
     QVERIFY(f.writeTemplate("KONAK.RPR", {"          KONAKLAMA LISTESI", "", "No    Ad", "-----------",
-                                         "{[KNO] [MADI1      ]}", ">>>>>>>>>"}));
+                                          "{[KNO] [MADI1      ]}", ">>>>>>>>>"}));
     TextReportRun run;
     run.templateName = "KONAK.RPR";
     run.headerData = f.reservations();
