@@ -40,6 +40,7 @@ bool LongSqlLog;
 int LongSqlLimit;
 QString SelectedKey, GenericFormName, RightsFormCaption;
 QString Fr3PrinterName;
+int ActiveFirmId, ActivePeriodMonth, ActivePeriodYear;
 
 namespace {
 struct InitGlobals {
@@ -104,6 +105,7 @@ void ResetGlobals() {
     GenericFormName.clear();
     RightsFormCaption.clear();
     Fr3PrinterName.clear();
+    ActiveFirmId = ActivePeriodMonth = ActivePeriodYear = 0;
 }
 
 const SqlDialect& Dialect() {

@@ -45,6 +45,8 @@ extern bool LongSqlLog;
 extern int LongSqlLimit;
 extern QString SelectedKey, GenericFormName, RightsFormCaption;
 extern QString Fr3PrinterName;
+// The personnel module's (ModuleCode 128) active firm and period; 0 in this program.
+extern int ActiveFirmId, ActivePeriodMonth, ActivePeriodYear;
 
 // Puts every global back to its start value (tests, and a second start in one process).
 void ResetGlobals();

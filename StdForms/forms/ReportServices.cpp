@@ -29,6 +29,11 @@ bool ReportServices::chooseFormTemplate(const QStringList&, const QString&, QStr
     return bandReportsMissing();
 }
 
+int ReportServices::showListReportChooser(const ListReportRequest&) {
+    bandReportsMissing();
+    return 0;
+}
+
 void SetReportServices(ReportServices* services) {
     g_services = services;
 }

@@ -7,6 +7,19 @@
 class StdGridView;
 class TDataSet;
 
+// What a list form hands its report chooser: the folder of its designs, its grids and the
+// datasets the host form binds (frDB list, frDB2 record, frDB3 detail, frDB4 balance; nullptr
+// for none).
+struct ListReportRequest {
+    QString reportFolder;
+    StdGridView* listView = nullptr;
+    StdGridView* recordView = nullptr;
+    TDataSet* listData = nullptr;
+    TDataSet* recordData = nullptr;
+    TDataSet* detailData = nullptr;
+    TDataSet* balanceData = nullptr;
+};
+
 // What the standard forms ask of the reports library: printing a text report, writing a
 // default list template and choosing the output kind. The reports library implements it and
 // registers it at start-up; without it the forms tell the user that reports are not there.
@@ -30,6 +43,10 @@ public:
     // The record forms' template picker over keys (the first selected); listFile is the file
     // that lists them. False when cancelled or not available; else chosenKey is set.
     virtual bool chooseFormTemplate(const QStringList& keys, const QString& listFile, QString& chosenKey);
+    // The list forms' report chooser: makes the host form with the request's datasets (an
+    // open one is freed first) and the chooser on the report folder (made when missing), shows
+    // it modally and frees both. Its modal result; 0 when not available.
+    virtual int showListReportChooser(const ListReportRequest& request);
 };
 
 // Installs the services (not owned); nullptr takes them away.

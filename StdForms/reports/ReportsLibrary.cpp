@@ -1,18 +1,51 @@
 #include "ReportsLibrary.h"
 
+#include "AppFolders.h"
+#include "AppHome.h"
+#include "BandReportRuns.h"
 #include "DosPrinting.h"
 #include "ExcelExport.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
+#include "ReportDataSlot.h"
 #include "ReportServices.h"
+#include "StdGridView.h"
+#include "TDDSet.h"
 #include "TFCikti.h"
+#include "TFFastReport3.h"
 #include "TFLCTuru.h"
 #include "TFPrnSetup.h"
+#include "TFRPFSec.h"
 #include "TFRSor.h"
+#include "TFRaporSec.h"
+#include "TFSDM.h"
 #include "TextReportOutputs.h"
 #include "TextReports.h"
+#include "UiServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
+
+QPointer<TFFastReport3>& applicationHost() {
+    static QPointer<TFFastReport3> host;
+    return host;
+}
+
+void keepUntilExit(TFFastReport3* host) {
+    static bool routine = false;
+    if (!routine) {
+        routine = true;
+        qAddPostRoutine([] { delete applicationHost().data(); });
+    }
+    applicationHost() = host;
+}
 
 class TextReportServices : public ReportServices {
 public:
@@ -29,6 +62,47 @@ public:
         QPointer<TFLCTuru> form;
         return ShowFormModal(form);
     }
+    bool runFr3Report(const QString& reportName, TDataSet* dataSet) override {
+        return RunFr3Report(reportName, dataSet);
+    }
+    bool printFr3Report(const QString& reportName, const QList<TDataSet*>& dataSets,
+                        bool printDirect) override {
+        return PrintFr3Report(reportName, dataSets, printDirect);
+    }
+    bool chooseFormTemplate(const QStringList& keys, const QString& listFile, QString& chosenKey) override {
+        TFRPFSec picker;
+        picker.create();
+        picker.LB->addItems(keys);
+        if (!keys.isEmpty()) picker.LB->setCurrentRow(0);
+        picker.LDosya->setText(listFile);
+        if (Ui().runModal(&picker) != 11 || !picker.LB->currentItem()) return false;
+        chosenKey = picker.LB->currentItem()->text();
+        return true;
+    }
+    int showListReportChooser(const ListReportRequest& request) override {
+        const QString folder = request.reportFolder.isEmpty() ? RprTsrFolder() : request.reportFolder;
+        QDir().mkpath(folder);
+        TFRaporSec chooser;
+        chooser.create();
+        chooser.setFolder(folder);
+        // The host form of the chooser's runs, fresh for this list; it stays for the record
+        // forms' prints until the next list replaces it or the application ends.
+        if (QWidget* old = FindOpenForm(QStringLiteral("FFastReport3"))) FreeForm(old);
+        TFFastReport3* host = new TFFastReport3();
+        keepUntilExit(host);
+        host->create();
+        if (request.listData) host->frDB->setDataSet(request.listData);
+        if (request.recordData) host->frDB2->setDataSet(request.recordData);
+        if (request.detailData) host->frDB3->setDataSet(request.detailData);
+        if (request.balanceData) host->frDB4->setDataSet(request.balanceData);
+        if (FSDM && FSDM->tSube && FSDM->tSube->Active()) host->frDB6->setDataSet(FSDM->tSube);
+        host->frxDesigner1->setProperty("OpenDir", chooser.folder());
+        host->frxDesigner1->setProperty("SaveDir", chooser.folder());
+        chooser.FastReport = host;
+        chooser.ListView = request.listView;
+        chooser.RecordView = request.recordData ? request.recordView : nullptr;
+        return Ui().runModal(&chooser);
+    }
 };
 
 } // namespace
@@ -38,10 +112,19 @@ void RegisterReportsLibrary() {
     RegisterFormClass<TFRSor>();
     RegisterFormClass<TFCikti>();
     RegisterFormClass<TFPrnSetup>();
+    RegisterFormClass<TFRaporSec>();
+    RegisterFormClass<TFRPFSec>();
     static TextReportServices services;
     SetReportServices(&services);
     TextReportOutputs::Register(TextReportOutputs::Excel,
                                 [](TextReportRun& run) { ExcelExport(run.detailData, run.templateName); });
+    TextReportOutputs::Register(TextReportOutputs::FastReportPreview,
+                                [](TextReportRun& run) { ShowAsFastReport(run); });
+    TextReportOutputs::Register(TextReportOutputs::ListFastReport, [](TextReportRun& run) {
+        QString name;
+        ReplaceFileExt(run.templateName, QStringLiteral(".FR3"), name);
+        RunFr3Report(name, run.detailData);
+    });
     TextReportOutputs::Register(TextReportOutputs::DosPrinter,
                                 [](TextReportRun& run) { PrintDosOutput(run); });
     TextReportOutputs::Register(TextReportOutputs::PrinterSettings, [](TextReportRun&) {

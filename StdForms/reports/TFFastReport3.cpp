@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "AppHome.h"
 #include "BandReport.h"
+#include "BandReportDesigner.h"
 #include "BandReportEngine.h"
 #include "BandReportFile.h"
 #include "BandReportPainter.h"
@@ -20,8 +21,10 @@
 #include "TextReportTemplate.h"
 #include "Translate.h"
 #include "TurkishText.h"
+#include "UiServices.h"
 
 #include <QFileInfo>
+#include <QPrinter>
 
 #include <cmath>
 
@@ -447,6 +450,68 @@ void TFFastReport3::ShowReport() {
     QString error;
     if (!PrepareReport(prepared, &error)) throw EUserError(error);
     BandReportPainter::showPreview(prepared, this, TitleLine.isEmpty() ? windowTitle() : TitleLine);
+}
+
+namespace {
+TFFastReport3::PrintSink& printSink() {
+    static TFFastReport3::PrintSink sink;
+    return sink;
+}
+} // namespace
+
+void TFFastReport3::SetPrintSink(PrintSink sink) {
+    printSink() = std::move(sink);
+}
+
+bool TFFastReport3::PrintReport(const QString& printerName) {
+    PreparedReport prepared;
+    QString error;
+    if (!PrepareReport(prepared, &error)) throw EUserError(error);
+    PrinterChoice choice;
+    choice.printerName = printerName;
+    if (printerName.isEmpty() && !Ui().printerSetup(choice)) return false;
+    if (printSink()) return printSink()(prepared, choice);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choice.outputFileName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice.outputFileName);
+    } else if (!choice.printerName.isEmpty()) {
+        printer.setPrinterName(choice.printerName);
+    }
+    printer.setDocName(TitleLine.isEmpty() ? windowTitle() : TitleLine);
+    if (!BandReportPainter::print(prepared, printer))
+        throw EUserError(QStringLiteral("Yazıcı açılamadı: %1").arg(printer.printerName()));
+    return true;
+}
+
+void TFFastReport3::LoadDesign(const QString& path) {
+    fr = BandReportFile::load(path);
+    DesignFile = path;
+}
+
+void TFFastReport3::SaveDesign(const QString& path) {
+    BandReportFile::save(*fr, path);
+    LoadDesign(path);
+}
+
+int TFFastReport3::DesignReport() {
+    BandReportDesigner designer(this);
+    designer.setReport(fr.get());
+    designer.setFileName(DesignFile);
+    designer.setOpenFolder(frxDesigner1->property("OpenDir").toString());
+    designer.setSaveFolder(frxDesigner1->property("SaveDir").toString());
+    for (ReportDataSlot* s : dataSlots()) {
+        DataSetReportData* data = s ? s->reportData() : nullptr;
+        if (!data) continue;
+        QStringList fields;
+        for (int i = 0; i < data->fieldCount(); ++i)
+            fields << data->fieldName(i);
+        designer.setSlotFields(s->objectName(), fields);
+        designer.setData(s->objectName(), data);
+    }
+    const int result = Ui().runModal(&designer);
+    if (!designer.fileName().isEmpty()) DesignFile = designer.fileName();
+    return result;
 }
 
 void ConvertTemplate(TFFastReport3& form) {

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@ class BandReport;
 class PreparedReport;
 class ReportDataSlot;
 class TDDSet;
+struct PrinterChoice;
 
 // The host of the band reports: the report fr with its built-in design, the data slots frDB ..
 // frDB6, the detail queries of the design runs, and the converter that turns a text-report
@@ -64,6 +66,22 @@ public:
     // Prepares fr and shows it in the preview (with its PDF action); a fault in the design is
     // raised as EUserError.
     void ShowReport();
+    // Prepares fr and prints it on printerName; an empty name asks for the printer first.
+    // False when the printer choice is cancelled; a fault in the design is raised.
+    bool PrintReport(const QString& printerName);
+    // Where prints go instead of a printer (tests); an empty sink prints again.
+    using PrintSink = std::function<bool(const PreparedReport&, const PrinterChoice&)>;
+    static void SetPrintSink(PrintSink sink);
+
+    // fr := the design in the file, which the designer then saves to; raises for a file that
+    // is missing or not ours.
+    void LoadDesign(const QString& path);
+    // Saves fr to path (not overwriting a file that is not ours) and loads it from there.
+    void SaveDesign(const QString& path);
+    QString DesignFile;
+    // Runs the designer (frxDesigner1) modally on fr, with the slots' fields and rows and the
+    // open and save folders of frxDesigner1.
+    int DesignReport();
 
 protected:
     void buildComponents() override;

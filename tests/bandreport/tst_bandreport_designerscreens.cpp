@@ -1,10 +1,24 @@
-// The band report designer as a report author sees it, saved as a picture in <build>/screenshots.
+// The band report designer, the preview and the list forms' report chooser as their users see
+// them, saved as pictures in <build>/screenshots.
 // scripts/screenshot-banddesigner runs this on a real X server.
+#include "AppHome.h"
 #include "BandReport.h"
 #include "BandReportDesigner.h"
+#include "BandReportEngine.h"
+#include "BandReportFile.h"
+#include "BandReportPainter.h"
+#include "FsdmGlobals.h"
+#include "MemoryReportData.h"
+#include "PreparedReport.h"
 #include "ReportLine.h"
 #include "ReportMemo.h"
 #include "ScriptedUiServices.h"
+#include "TFRaporSec.h"
+#include "TPrnComboBox.h"
+
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
 
 #include <QDir>
 #include <QTreeWidget>
@@ -112,6 +126,50 @@ private slots:
         const QImage shot = d.grab().toImage();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(dir + "/banddesigner.png"));
+    }
+
+    void preview() {
+        auto design = guestList();
+        MemoryReportData rows({"ODA", "KAT", "ADI", "GIRIS", "TUTAR"},
+                              {{"101", 1, "Ali Veli", QDateTime(QDate(2026, 3, 1), QTime(14, 0)), 1250.5},
+                               {"102", 1, "Ayşe Kaya", QDateTime(QDate(2026, 3, 2), QTime(9, 5)), 980.0},
+                               {"201", 2, "Can Demir", QDateTime(QDate(2026, 3, 3), QTime(22, 15)), 2210.75},
+                               {"202", 2, "Deniz Ak", QDateTime(QDate(2026, 3, 4), QTime(11, 30)), 640.0},
+                               {"203", 2, "Ece Tan", QDateTime(QDate(2026, 3, 4), QTime(18, 45)), 1575.25}});
+        BandReportEngine engine(*design);
+        engine.setData("frDB", &rows);
+        PreparedReport prepared;
+        QVERIFY2(engine.prepare(prepared), qPrintable(engine.errorString()));
+        std::unique_ptr<QPrintPreviewDialog> d(
+            BandReportPainter::createPreview(prepared, nullptr, "Konaklayan Misafir Listesi"));
+        d->resize(1000, 800);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTest::qWait(300);
+        QVERIFY(d->grab().toImage().save(dir + "/bandpreview.png"));
+    }
+
+    void chooser() {
+        QTemporaryDir home;
+        AppHome::set(home.path());
+        const QString folder = home.path() + "/RPRTSR/FRezList/";
+        QDir().mkpath(folder);
+        for (const char* name : {"Misafirler.FR3", "Oda Durumu.FR3", "Giriş Kartı.FR3", "Fatura.FR3"})
+            BandReportFile::save(*guestList(), folder + QString::fromUtf8(name));
+        UserLevel = 5;
+        TFRaporSec c;
+        c.create();
+        c.setFolder(folder);
+        c.CBPrinter->addItem("Resepsiyon");
+        c.CBPrinter->setCurrentText("Resepsiyon");
+        m_ui.onModal([&](QDialog*) {
+            c.RFLB->setCurrentRow(2);
+            QTest::qWait(300);
+            const QImage shot = c.grab().toImage();
+            return shot.save(dir + "/bandchooser.png") ? 2 : 0;
+        });
+        QCOMPARE(m_ui.runModal(&c), 2);
+        ResetGlobals();
     }
 };
 

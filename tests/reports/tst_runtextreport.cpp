@@ -277,9 +277,11 @@ void RunTextReportTest::unregisteredKindNamesItself() {
     for (int kind : {1, 5}) {
         OutputType = kind;
         fx.ui.infos.clear();
-        QVERIFY(RunTextReport("FRES.LST", fx.res.get(), fx.res.get()));
         const TextReportOutputs::Kind k =
             kind == 1 ? TextReportOutputs::FastReportPreview : TextReportOutputs::ListFastReport;
+        // The reports library provides both; taken away, the kind says it is not there.
+        TextReportOutputs::Register(k, nullptr);
+        QVERIFY(RunTextReport("FRES.LST", fx.res.get(), fx.res.get()));
         QCOMPARE(fx.ui.infos, QStringList{unavailable(k)});
     }
 }
