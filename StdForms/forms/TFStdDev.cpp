@@ -1324,8 +1324,12 @@ void TFStdDev::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     // Del, Up and Down on the data-aware combo boxes and on a grid's lookup cell are the
     // controls' own (TDBComboBox, TDBLookupComboBox, StdGridView).
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (auto* combo = focus ? qobject_cast<QComboBox*>(focus->parentWidget()) : nullptr;
-            combo && combo->lineEdit() == focus) {
+        // A combo box's inner edit: the combo itself holds the focus, or its edit does.
+        auto* combo = qobject_cast<QComboBox*>(focus);
+        if (!combo && focus && focus->parentWidget())
+            if (auto* outer = qobject_cast<QComboBox*>(focus->parentWidget()); outer && outer->lineEdit() == focus)
+                combo = outer;
+        if (combo) {
             if (combo->view() && combo->view()->isVisible()) return;
             if (auto* editor = dynamic_cast<DataAwareEditor*>(combo); editor && editor->fieldLink())
                 editor->fieldLink()->UpdateRecord();

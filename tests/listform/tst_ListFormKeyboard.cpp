@@ -7,6 +7,7 @@
 #include "FormRegistry.h"
 #include "GridFilterRow.h"
 #include "StdGridView.h"
+#include "TDBComboBox.h"
 #include "TDBEdit.h"
 #include "TDBLookupComboBox.h"
 #include "TDBMemo.h"
@@ -432,16 +433,17 @@ private slots:
     }
 
     void delOnALookup_data() {
-        QTest::addColumn<bool>("inGrid");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("autoEdit");
-        QTest::newRow("lookup combo, record opened for editing") << false << true;
-        QTest::newRow("lookup combo, record opened for viewing") << false << false;
-        QTest::newRow("grid lookup cell, editing allowed") << true << true;
-        QTest::newRow("grid lookup cell, record opened for viewing") << true << false;
+        for (const char* control : {"combo box", "lookup combo box", "grid lookup cell"}) {
+            QTest::addRow("%s, record opened for editing", control) << QString::fromLatin1(control) << true;
+            QTest::addRow("%s, record opened for viewing", control) << QString::fromLatin1(control) << false;
+        }
     }
     void delOnALookup() {
-        QFETCH(bool, inGrid);
+        QFETCH(QString, control);
         QFETCH(bool, autoEdit);
+        const bool inGrid = control == QLatin1String("grid lookup cell");
         ListFormFixture fx;
         TDDSet states;
         states.setCommandText(
@@ -456,14 +458,24 @@ private slots:
                 return;
             }
             recordControls(r);
-            auto* combo = new TDBLookupComboBox(r->Panel3);
-            combo->setObjectName(QStringLiteral("LDURUM"));
-            combo->ListSource = &statesSource;
-            combo->KeyField = QStringLiteral("KOD");
-            combo->ListField = QStringLiteral("AD");
-            combo->setDataSource(r->dsDBG);
-            combo->setDataField(QStringLiteral("DURUM"));
-            r->Panel3->layout()->addWidget(combo);
+            QWidget* box = nullptr;
+            if (control == QLatin1String("combo box")) {
+                auto* combo = new TDBComboBox(r->Panel3);
+                combo->addItems({QStringLiteral("R"), QStringLiteral("G")});
+                combo->setDataSource(r->dsDBG);
+                combo->setDataField(QStringLiteral("DURUM"));
+                box = combo;
+            } else {
+                auto* combo = new TDBLookupComboBox(r->Panel3);
+                combo->ListSource = &statesSource;
+                combo->KeyField = QStringLiteral("KOD");
+                combo->ListField = QStringLiteral("AD");
+                combo->setDataSource(r->dsDBG);
+                combo->setDataField(QStringLiteral("DURUM"));
+                box = combo;
+            }
+            box->setObjectName(QStringLiteral("CDURUM"));
+            r->Panel3->layout()->addWidget(box);
         });
         QCOMPARE(f->tDBG->FieldByName("DURUM")->AsString(), QStringLiteral("R"));
         QWidget* target = nullptr;
@@ -477,8 +489,8 @@ private slots:
             target = f->DBG;
         } else {
             f->RecordShow();
-            auto* combo = f->findChild<TDBLookupComboBox*>("LDURUM");
-            QCOMPARE(combo->KeyValue().toString(), QStringLiteral("R"));
+            auto* combo = f->findChild<QComboBox*>("CDURUM");
+            QCOMPARE(combo->currentText(), QStringLiteral("Rezerve").left(combo->isEditable() ? 1 : 7));
             target = combo;
         }
         // Viewing switches AutoEdit off, as AGor does.
@@ -498,12 +510,29 @@ private slots:
 
     void enterMovesOnExceptInAMemo() {
         ListFormFixture fx;
-        auto f = makeKeys(fx, recordControls);
+        auto f = makeKeys(fx, [](TFRes* r) {
+            recordControls(r);
+            auto* state = new TDBComboBox(r->Panel3);
+            state->setObjectName(QStringLiteral("CDURUM"));
+            state->addItems({QStringLiteral("R"), QStringLiteral("G")});
+            state->setDataSource(r->dsDBG);
+            state->setDataField(QStringLiteral("DURUM"));
+            r->Panel3->layout()->addWidget(state);
+            QWidget::setTabOrder(state, r->findChild<TDBEdit*>("EMADI1"));
+            QWidget::setTabOrder(r->findChild<TDBEdit*>("EMADI1"), r->findChild<TDBMemo*>("MNOT"));
+        });
         f->tDBG->Edit();
         f->RecordShow();
         auto* name = f->findChild<TDBEdit*>("EMADI1");
         auto* memo = f->findChild<TDBMemo*>("MNOT");
-        focus(name);
+        // A combo box's typed value goes into the record as the focus moves on.
+        auto* state = f->findChild<TDBComboBox*>("CDURUM");
+        focus(state);
+        state->lineEdit()->selectAll();
+        QTest::keyClicks(state, "G");
+        QTest::keyClick(state, Qt::Key_Return);
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(f->tDBG->FieldByName("DURUM")->AsString(), QStringLiteral("G"));
         QTest::keyClick(name, Qt::Key_Return);
         QTRY_VERIFY(memo->hasFocus());
         memo->moveCursor(QTextCursor::End);
