@@ -571,7 +571,12 @@ void TFStdDev::bindHandlers() {
     on("ASec", [](TFStdDev* s) { s->ASecExecute(); });
     on("AKaydet", [](TFStdDev* s) { s->AKaydetExecute(); });
     on("Kapat", [](TFStdDev* s) { s->KapatExecute(); });
-    on("ADetay", [](TFStdDev* s) { s->ADetayExecute(); });
+    on("ADetay", [](TFStdDev* s) {
+        if (s->TSD) {
+            s->PC->setCurrentWidget(s->TSD);
+            s->PCChange();
+        }
+    });
     on("ADgeri", [](TFStdDev* s) {
         if (s->OpenPage == 2) {
             s->setModalResult(mrOk);
