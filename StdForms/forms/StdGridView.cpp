@@ -1045,7 +1045,8 @@ bool StdGridView::postEditor() {
     if (!editor) return true;
     StdGridColumn* column = focusedColumn();
     QString message;
-    if (TField* f = column ? column->Field() : nullptr; f && !GridItemDelegate::validate(editor, f, &message)) {
+    if (TField* f = column ? column->Field() : nullptr;
+        f && !GridItemDelegate::validate(editor, f, &message)) {
         ShowWarning(message);
         return false;
     }

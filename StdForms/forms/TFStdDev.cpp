@@ -13,8 +13,8 @@
 #include "FormDesignerLink.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
-#include "GridFilterRow.h"
 #include "GridFilterList.h"
+#include "GridFilterRow.h"
 #include "IniFile.h"
 #include "LabelCaptions.h"
 #include "ListFilterSql.h"
@@ -25,21 +25,21 @@
 #include "SqlText.h"
 #include "StatusText.h"
 #include "StdGridView.h"
-#include "TFieldLink.h"
 #include "TDDSet.h"
 #include "TDataSource.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TFieldLink.h"
 #include "Translate.h"
 #include "TranslateForm.h"
 #include "UiServices.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -1213,8 +1213,7 @@ bool TFStdDev::EnterRecordGrid() {
 }
 
 void TFStdDev::recordGridFocusChanged(QWidget* old, QWidget* now) {
-    if (m_enteringRecordGrid || !now || !cxStdRGrid || cxStdRGrid->isHidden() || !RDBD ||
-        !RDBD->DataSource())
+    if (m_enteringRecordGrid || !now || !cxStdRGrid || cxStdRGrid->isHidden() || !RDBD || !RDBD->DataSource())
         return;
     if (!cxStdRGrid->isAncestorOf(now) || (old && cxStdRGrid->isAncestorOf(old))) return;
     TDataSet* list = listData();
@@ -1300,7 +1299,8 @@ void TFStdDev::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
         }
         return;
     }
-    if ((key == Qt::Key_End || key == Qt::Key_Home) && mods == Qt::NoModifier && TSG && page == pageIndex(TSG)) {
+    if ((key == Qt::Key_End || key == Qt::Key_Home) && mods == Qt::NoModifier && TSG &&
+        page == pageIndex(TSG)) {
         if (list && list->Active()) {
             if (key == Qt::Key_End)
                 list->Last();
@@ -1332,7 +1332,8 @@ void TFStdDev::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
         // A combo box's inner edit: the combo itself holds the focus, or its edit does.
         auto* combo = qobject_cast<QComboBox*>(focus);
         if (!combo && focus && focus->parentWidget())
-            if (auto* outer = qobject_cast<QComboBox*>(focus->parentWidget()); outer && outer->lineEdit() == focus)
+            if (auto* outer = qobject_cast<QComboBox*>(focus->parentWidget());
+                outer && outer->lineEdit() == focus)
                 combo = outer;
         if (combo) {
             if (combo->view() && combo->view()->isVisible()) return;
@@ -1353,7 +1354,8 @@ void TFStdDev::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
 
 void TFStdDev::DBGEditKeyDown(int& key, Qt::KeyboardModifiers) {
     QWidget* focus = QApplication::focusWidget();
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !DBG || !focus || !DBG->isAncestorOf(focus)) return;
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !DBG || !focus || !DBG->isAncestorOf(focus))
+        return;
     auto within = [focus](QWidget* w) { return w && (w == focus || w->isAncestorOf(focus)); };
     if (GridFilterRow* row = DBG->filterRow(); row && within(row->editor())) {
         // The filter applies at once, not when the user leaves the row.

@@ -12,8 +12,8 @@
 #include "TDBLookupComboBox.h"
 #include "TDBMemo.h"
 #include "TDataSource.h"
-#include "TFormML.h"
 #include "TField.h"
+#include "TFormML.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,7 +224,8 @@ private slots:
         QCOMPARE(guests->State(), dsInsert);
         f->DBDExit();
         QCOMPARE(guests->State(), dsBrowse);
-        QCOMPARE(fx.scalar("SELECT COUNT(*) FROM REZKISI WHERE KNO=5001 AND MADI='Veli'"), QStringLiteral("2"));
+        QCOMPARE(fx.scalar("SELECT COUNT(*) FROM REZKISI WHERE KNO=5001 AND MADI='Veli'"),
+                 QStringLiteral("2"));
         QCOMPARE(fx.ui.infos.size(), 2);
         QVERIFY(fx.ui.infos.at(0).contains(QStringLiteral("Kaydetmek İster misiniz")));
 
@@ -334,7 +335,8 @@ private slots:
             << 0 << true << false << false << 0 << int(dsBrowse);
         QTest::newRow("record page opened first, browsing: closes")
             << 1 << true << false << true << 1 << int(dsBrowse);
-        QTest::newRow("record page, editing: the form stays") << 0 << true << true << false << 1 << int(dsEdit);
+        QTest::newRow("record page, editing: the form stays")
+            << 0 << true << true << false << 1 << int(dsEdit);
         // The key goes on to the grid, which cancels its record.
         QTest::newRow("list, editing: the grid's") << 0 << false << true << false << 0 << int(dsBrowse);
     }
