@@ -988,6 +988,7 @@ void StdGridView::keyPressEvent(QKeyEvent* e) {
                 deleteSelectedRows();
                 return;
             }
+            if (mods == Qt::NoModifier && clearLookupCell()) return;
             break;
         case Qt::Key_Escape:
             // The first Esc closed the cell's editor; this one cancels the record.
@@ -1031,6 +1032,46 @@ QString StdGridView::selectionText() const {
 
 void StdGridView::copyToClipboard() {
     QApplication::clipboard()->setText(selectionText());
+}
+
+QWidget* StdGridView::cellEditor() const {
+    for (QWidget* w : viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+bool StdGridView::postEditor() {
+    QWidget* editor = cellEditor();
+    if (!editor) return true;
+    StdGridColumn* column = focusedColumn();
+    QString message;
+    if (TField* f = column ? column->Field() : nullptr;
+        f && !GridItemDelegate::validate(editor, f, &message)) {
+        ShowWarning(message);
+        return false;
+    }
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool StdGridView::clearLookupCell() {
+    StdGridColumn* column = focusedColumn();
+    TField* f = column ? column->Field() : nullptr;
+    TDataSet* ds = dataSet();
+    if (!f || !f->Lookup() || !ds || !m_source || f->IsNull() || !m_editing || column->ReadOnly) return false;
+    QList<TField*> keys;
+    for (const QString& name : f->KeyFields.split(u';', Qt::SkipEmptyParts)) {
+        TField* key = ds->FindField(name.trimmed());
+        if (!key || key->ReadOnly) return false;
+        keys << key;
+    }
+    // The data source decides whether an edit may start: a record shown for viewing (AutoEdit
+    // off) or a read-only dataset stays as it is.
+    if (keys.isEmpty() || !m_source->Edit()) return false;
+    for (TField* key : std::as_const(keys))
+        key->Clear();
+    return true;
 }
 
 bool StdGridView::insertOrAppend(bool append) {

@@ -152,6 +152,14 @@ public:
     // Deletes these rows of the dataset model without asking; a failing delete raises and
     // leaves the rows after it.
     void deleteRecords(const QList<int>& rows);
+    // The open cell editor, nullptr when none.
+    QWidget* cellEditor() const;
+    // Stores the open cell editor's value into the record and closes it; false when the field
+    // cannot take its text (the user is told and the editor stays open).
+    bool postEditor();
+    // Del on a lookup cell: the lookup's key fields are emptied through the data source, as an
+    // editor's change would be (AutoEdit, read-only); false when nothing could change.
+    bool clearLookupCell();
 
     // Sorting: click sorts by one column, Shift adds, Ctrl removes. Grouped columns always
     // lead the sort.

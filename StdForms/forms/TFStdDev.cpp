@@ -3,15 +3,18 @@
 #include "AppFolders.h"
 #include "ClipboardRows.h"
 #include "Clock.h"
+#include "DataAwareEditor.h"
 #include "DataModuleStyles.h"
 #include "DataSetModel.h"
 #include "DatabaseCreation.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "ExternalPrograms.h"
 #include "FormDesignerLink.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
 #include "GridFilterList.h"
+#include "GridFilterRow.h"
 #include "IniFile.h"
 #include "LabelCaptions.h"
 #include "ListFilterSql.h"
@@ -27,14 +30,17 @@
 #include "TFLCSecim.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TFieldLink.h"
 #include "Translate.h"
 #include "TranslateForm.h"
 #include "UiServices.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -123,6 +129,7 @@ TFStdDev::~TFStdDev() {
         if (m_ownCancel) m_hookedList->AfterCancel = nullptr;
     }
     tDBG->BeforePost = tDBG->AfterPost = tDBG->BeforeDelete = tDBG->AfterDelete = nullptr;
+    disconnect(m_focusLink);
 }
 
 QDate TFStdDev::emptyDate() {
@@ -496,6 +503,7 @@ void TFStdDev::buildComponents() {
     DBD->setEditing(false);
     DBD->setInserting(false);
     bindHandlers();
+    bindDetailHandlers();
 }
 
 void TFStdDev::bindHandlers() {
@@ -695,6 +703,7 @@ void TFStdDev::SetupDateBarAndPaths() {
         list->AfterScroll = [this](TDataSet*) {
             RunGuarded([this] {
                 if (DBG && DBG->dataSetModel()) RecordNoShow();
+                ListAfterScroll();
             });
         };
     }
@@ -1080,6 +1089,287 @@ bool TFStdDev::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return StdDataForm::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Detail page, record grid and keyboard
+
+void TFStdDev::bindDetailHandlers() {
+    auto on = [this](const char* name, auto f) {
+        connect(action(QLatin1String(name)), &QAction::triggered, this,
+                [this, f] { RunGuarded([this, f] { f(this); }); });
+    };
+    on("ADYenile", [](TFStdDev* s) { s->ADYenileExecute(); });
+    on("ADYazdir", [](TFStdDev* s) { s->action(QStringLiteral("AYazdir"))->trigger(); });
+    on("ARecSatirSil", [](TFStdDev* s) { s->ARecSatirSilExecute(); });
+    // The record grid's enter event: focus may arrive at the view, its filter row or an editor.
+    m_focusLink = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget* old, QWidget* now) { recordGridFocusChanged(old, now); });
+    // The list grid's cell editors see their keys here, after the form's own rules.
+}
+
+void TFStdDev::ADetayExecute() {
+    if (!TSD) return;
+    PC->setCurrentWidget(TSD);
+    PCChange();
+}
+
+void TFStdDev::BtnDetayClick(QObject*) {
+    ADetayExecute();
+}
+
+void TFStdDev::ADYenileExecute() {
+    if (TDataSet* detail = DetailDataSet()) ReopenDataSet(detail);
+}
+
+void TFStdDev::cxBtnHazirlaClick(QObject*) {
+    ADYenileExecute();
+}
+
+void TFStdDev::ListAfterScroll() {
+    if (!TSD || activePage() != pageIndex(TSD)) return;
+    TDataSet* detail = DetailDataSet();
+    if (!detail) return;
+    // A detail linked to the list has read its rows for the new record already.
+    if (detail->Active() && detail->DataSource() && detail->DataSource() == DBG->DataSource()) return;
+    ReopenDataSet(detail);
+}
+
+namespace {
+
+// Opens or closes a page's dataset; a failure to open repairs the table behind it.
+void setDataSetActive(TDataSet* ds, bool on) {
+    if (!ds || ds->Active() == on) return;
+    if (!on) {
+        ds->Close();
+        return;
+    }
+    try {
+        ds->Open();
+    } catch (const std::exception&) {
+        auto* table = qobject_cast<TDDSet*>(ds);
+        if (!table) throw;
+        AddMissingColumns(*table);
+    }
+}
+
+} // namespace
+
+void TFStdDev::BtnDEkleClick(QObject*) {
+    TDataSet* detail = DetailDataSet();
+    if (!detail) return;
+    if (!detail->Active()) detail->Open();
+    detail->Append();
+}
+
+void TFStdDev::BtnDSilClick(QObject*) {
+    // One selected row that is not the focused one: both go (the grid's own rule).
+    if (DBD && DetailDataSet()) DBD->deleteSelectedRows();
+}
+
+void TFStdDev::BtnDCogaltClick(QObject*) {
+    TDataSet* detail = DetailDataSet();
+    if (!detail || !detail->Active() || detail->IsEmpty()) return;
+    QVariantList values;
+    for (int i = 0; i < detail->FieldCount(); ++i)
+        values << detail->Fields(i)->Value();
+    detail->Insert();
+    for (int i = 0; i < detail->FieldCount() && i < values.size(); ++i) {
+        TField* f = detail->Fields(i);
+        if (f->FieldKind != fkData || values[i].isNull() || f->DataType() == DbFieldType::AutoInc) continue;
+        f->setValue(values[i]);
+    }
+}
+
+void TFStdDev::DBDExit(QObject*) {
+    TDataSet* detail = DetailDataSet();
+    if (!DBD || !DBD->DataSource() || !detail) return;
+    if ((detail->State() == dsEdit || detail->State() == dsInsert) && detail->Modified() &&
+        ConfirmYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
+        detail->Post();
+}
+
+bool TFStdDev::EnterRecordGrid() {
+    TDataSet* list = listData();
+    if (!list || list->State() != dsInsert) return true;
+    try {
+        list->Post();
+    } catch (const std::exception& e) {
+        ShowInfo(ExceptionMessage(e));
+        return false;
+    }
+    return true;
+}
+
+void TFStdDev::recordGridFocusChanged(QWidget* old, QWidget* now) {
+    if (m_enteringRecordGrid || !now || !cxStdRGrid || cxStdRGrid->isHidden() || !RDBD || !RDBD->DataSource())
+        return;
+    if (!cxStdRGrid->isAncestorOf(now) || (old && cxStdRGrid->isAncestorOf(old))) return;
+    TDataSet* list = listData();
+    if (!list || list->State() != dsInsert) return;
+    QScopedValueRollback guard(m_enteringRecordGrid, true);
+    // A click, or a step from one of the record's controls, is the user's. Otherwise a page
+    // switch or a show carried the focus here as the first control of the page: the record's
+    // own controls come first, so that a new record is not posted before it is filled in.
+    const bool userStep = QGuiApplication::mouseButtons() != Qt::NoButton || (old && TSR->isAncestorOf(old));
+    if (!userStep) {
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (TSR->isAncestorOf(w) && !cxStdRGrid->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    const QPointer<QWidget> back = old;
+    bool entered = true;
+    RunGuarded([&] { entered = EnterRecordGrid(); });
+    // The record stays as it was: the user goes on with the record page's controls.
+    if (!entered && back) back->setFocus(Qt::OtherFocusReason);
+}
+
+void TFStdDev::RDBDEnter(QObject*) {
+    TDataSet* list = listData();
+    if (!list || list->State() != dsInsert) return;
+    ZorunluAlanKontrol();
+    if (!EnterRecordGrid()) return;
+    list->Edit();
+}
+
+void TFStdDev::ARecSatirSilExecute() {
+    TDataSet* rows = RecordDataSet();
+    if (!RDBD || !RDBD->DataSource() || !rows) return;
+    if (!ConfirmYesNo(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?"))) return;
+    if (rows->Active() && !rows->IsEmpty()) rows->Delete();
+}
+
+void TFStdDev::OpenPhoneBook() {
+    const TFormClass phoneBook = FindFormClass(QStringLiteral("TFRehber"));
+    if (phoneBook.isNull()) {
+        ShowInfo(Translate(QStringLiteral("Telefon rehberi bu programda henüz yok.")));
+        return;
+    }
+    QPointer<QWidget> form;
+    ShowFormModal(phoneBook, form, 0);
+}
+
+bool TFStdDev::KeepsCtrlIns(const QString& formName) {
+    static const QStringList names = {QStringLiteral("FAdisyon"), QStringLiteral("FMuhFisi"),
+                                      QStringLiteral("FStokFis"), QStringLiteral("FFaturaT"),
+                                      QStringLiteral("FSiparis"), QStringLiteral("FUretimTalep")};
+    return names.contains(formName);
+}
+
+void TFStdDev::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    StdDataForm::FormKeyDown(key, shift);
+    if (key == 0) return;
+    const Qt::KeyboardModifiers mods = shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QWidget* focus = QApplication::focusWidget();
+    TDataSet* list = listData();
+    const int page = activePage();
+
+    if (key == Qt::Key_F12 && mods == ctrlShift) {
+        key = 0;
+        RunCalculator();
+        return;
+    }
+    if (key == Qt::Key_F11 && mods == ctrlShift) {
+        key = 0;
+        OpenPhoneBook();
+        return;
+    }
+    if (key == Qt::Key_Escape && DBG && DBG->DataSource() && DBG->DataSource()->State() == dsBrowse) {
+        key = 0;
+        if (page == 0 || OpenPage >= 1) {
+            close();
+        } else {
+            setActivePage(0);
+            PCChange();
+        }
+        return;
+    }
+    if ((key == Qt::Key_End || key == Qt::Key_Home) && mods == Qt::NoModifier && TSG &&
+        page == pageIndex(TSG)) {
+        if (list && list->Active()) {
+            if (key == Qt::Key_End)
+                list->Last();
+            else
+                list->First();
+        }
+        return;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::ControlModifier) {
+        key = 0;
+        return;
+    }
+    if (key == Qt::Key_Insert && mods == Qt::ControlModifier) {
+        if (!TSR || page != pageIndex(TSR) || KeepsCtrlIns(objectName())) return;
+        key = 0;
+        // Saved as every save is (required fields, the form's after-save step), staying on the
+        // record page; then added as the add action adds, only where it may.
+        {
+            QScopedValueRollback stay(SaveAndStay, true);
+            AKaydetExecute();
+        }
+        updateActions();
+        if (QAction* add = action(QStringLiteral("AEkle")); add && add->isEnabled()) AEkleExecute();
+        return;
+    }
+    // Del, Up and Down on the data-aware combo boxes and on a grid's lookup cell are the
+    // controls' own (TDBComboBox, TDBLookupComboBox, StdGridView).
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // A combo box's inner edit: the combo itself holds the focus, or its edit does.
+        auto* combo = qobject_cast<QComboBox*>(focus);
+        if (!combo && focus && focus->parentWidget())
+            if (auto* outer = qobject_cast<QComboBox*>(focus->parentWidget());
+                outer && outer->lineEdit() == focus)
+                combo = outer;
+        if (combo) {
+            if (combo->view() && combo->view()->isVisible()) return;
+            if (auto* editor = dynamic_cast<DataAwareEditor*>(combo); editor && editor->fieldLink())
+                editor->fieldLink()->UpdateRecord();
+        }
+        DataAwareControl* control = EnclosingDataAwareControl(focus);
+        // A grid moves between its cells itself; a memo breaks the line.
+        if (!control || !control->keepsEnter()) {
+            key = 0;
+            focusNextChild();
+            return;
+        }
+        if (page == 0) RecordNoShow();
+    }
+    DBGEditKeyDown(key, shift);
+}
+
+void TFStdDev::DBGEditKeyDown(int& key, Qt::KeyboardModifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !DBG || !focus || !DBG->isAncestorOf(focus))
+        return;
+    auto within = [focus](QWidget* w) { return w && (w == focus || w->isAncestorOf(focus)); };
+    if (GridFilterRow* row = DBG->filterRow(); row && within(row->editor())) {
+        // The filter applies at once, not when the user leaves the row.
+        key = 0;
+        row->apply();
+        return;
+    }
+    QWidget* editor = DBG->cellEditor();
+    if (!within(editor)) return;
+    const QList<StdGridColumn*> shown = DBG->visibleColumns();
+    if (shown.isEmpty() || DBG->focusedColumn() != shown.last()) return;
+    // The cell's value goes into the record before a new one starts.
+    key = 0;
+    if (!DBG->postEditor()) return;
+    if (QAction* add = action(QStringLiteral("AEkle")); add && add->isEnabled()) AEkleExecute();
+}
+
+void TFStdDev::keyPressEvent(QKeyEvent* e) {
+    // Esc is the form's (above): a control that leaves it does not close the window.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    StdDataForm::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------

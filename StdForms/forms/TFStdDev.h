@@ -164,6 +164,30 @@ public:
     void mnuListeyiClipboardYapistirClick();
 
     void updateActions() override;
+
+    // Detail page, record grid and keyboard.
+    // The detail page, when the form has one.
+    void ADetayExecute();
+    void BtnDetayClick(QObject* sender = nullptr);
+    // Reads the detail rows again.
+    void ADYenileExecute();
+    void cxBtnHazirlaClick(QObject* sender = nullptr);
+    void BtnDEkleClick(QObject* sender = nullptr);
+    void BtnDSilClick(QObject* sender = nullptr);
+    void BtnDCogaltClick(QObject* sender = nullptr);
+    void DBDExit(QObject* sender = nullptr);
+    void RDBDEnter(QObject* sender = nullptr);
+    void ARecSatirSilExecute();
+    // The list's AfterScroll: on the detail page the detail rows follow the list.
+    void ListAfterScroll();
+    // Entering the record grid: a new list record is posted first, so the grid's rows can
+    // refer to it; false (shown) when it cannot be.
+    bool EnterRecordGrid();
+    // Ctrl+Shift+F11: the phone book, when this program has one.
+    void OpenPhoneBook();
+    // Forms whose record page keeps Ctrl+Ins for itself.
+    static bool KeepsCtrlIns(const QString& formName);
+
     // The state text of the list dataset on panel 0 of SBar.
     void dsDBGStateChange();
     static QString StateText(int state);
@@ -174,6 +198,11 @@ protected:
     void FormShow() override;
     void FormClose() override;
     void FormKeyUp(int key, Qt::KeyboardModifiers shift) override;
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    // The cell editors of the list grid: Enter in the filter row applies it, Enter in the
+    // last column adds a record.
+    void DBGEditKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -204,4 +233,10 @@ private:
     // The list whose AfterScroll and AfterCancel this form set, if it set them.
     QPointer<TDataSet> m_hookedList;
     bool m_ownScroll = false, m_ownCancel = false;
+
+    // Detail page, record grid and keyboard.
+    void bindDetailHandlers();
+    void recordGridFocusChanged(QWidget* old, QWidget* now);
+    QMetaObject::Connection m_focusLink;
+    bool m_enteringRecordGrid = false;
 };

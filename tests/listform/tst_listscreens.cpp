@@ -1,12 +1,18 @@
 // The reservations list as a clerk sees it: the caption bar, the date bar, the filter tabs
-// under the list and the filter row holding a criterion, saved as pictures in
+// under the list and the filter row holding a criterion; a reservation's record page with the
+// grid of its guests, and its detail page; saved as pictures in
 // <build>/screenshots. scripts/screenshot-listform runs this on a real X server.
 #include "ListFormFixture.h"
 
 #include "GridFilterList.h"
 #include "GridFilterRow.h"
 #include "StdGridView.h"
+#include "TDBEdit.h"
+#include "TDataSource.h"
 #include "TField.h"
+
+#include <QFormLayout>
+#include <QTabWidget>
 
 #include <QDateEdit>
 #include <QLabel>
@@ -67,6 +73,54 @@ private slots:
         f->TabG->setCurrentIndex(2);
         QCOMPARE(f->tDBG->RecordCount(), 1);
         save(f.get(), "listform-filtered.png");
+    }
+
+    void recordPageWithItsGridAndDetailPage() {
+        ListFormFixture fx;
+        fx.exec(QString::fromUtf8(
+            "INSERT INTO REZKISI (REZKISIID,KNO,SIRA,MADI,MKARTNO) VALUES (1,5001,1,'Ali Veli','K-1001'),"
+            "(2,5001,2,'Zeynep Veli','K-1002'),(3,5001,3,'Mert Veli',NULL),(4,5002,1,'Ayşe Kaya','K-2001');"
+            "INSERT INTO FORMLAR (FORMADI,WSTATE,WIDTH,HEIGHT,LBASLIK,KBASLIK,DBASLIK,DETAYTABLO,DETAYKEY,"
+            "MASTERKEY) VALUES ('FRes',1,900,520,'Rezervasyonlar','Rezervasyon','Misafirler :MADI1',"
+            "'REZKISI','KNO','KNO');"));
+        auto f = fx.make([](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            r->SDTP1->setProperty("Tag", 0);
+            // The record page as a descendant designs it: the reservation's fields over the
+            // grid of its guests.
+            auto* fields = new QWidget(r->Panel3);
+            fields->setObjectName(QStringLiteral("PKayit"));
+            auto* form = new QFormLayout(fields);
+            const std::pair<const char*, const char*> edits[] = {
+                {"KNO", "Rez. No"}, {"ODANO", "Oda"}, {"MADI1", "Misafir"}, {"DURUM", "Durum"}};
+            for (const auto& [field, caption] : edits) {
+                auto* e = new TDBEdit(fields);
+                e->setObjectName(QStringLiteral("E") + QLatin1String(field));
+                e->setDataSource(r->dsDBG);
+                e->setDataField(QLatin1String(field));
+                form->addRow(QString::fromUtf8(caption), e);
+            }
+            static_cast<QBoxLayout*>(r->Panel3->layout())->insertWidget(0, fields);
+            auto* guests = new TDDSet(r);
+            guests->eTableName = QStringLiteral("REZKISI");
+            guests->eFilter = QStringLiteral("KNO=:KNO");
+            guests->eColumns = QStringLiteral("SIRA, MADI, MKARTNO");
+            guests->setDataSource(r->dsDBG);
+            auto* source = new TDataSource(r);
+            source->setDataSet(guests);
+            r->RDBD->setDataSource(source);
+        });
+        f->RecordShow();
+        QVERIFY(f->cxStdRGrid->isVisible());
+        QVERIFY(f->RecordDataSet()->Active());
+        save(f.get(), "listform-record.png");
+
+        f->setActivePage(0);
+        f->PCChange();
+        f->action("ADetay")->trigger();
+        QCOMPARE(f->PC->currentWidget(), f->TSD.data());
+        QCOMPARE(f->DetailDataSet()->RecordCount(), 3);
+        save(f.get(), "listform-detail.png");
     }
 };
 
