@@ -746,17 +746,28 @@ void TFStdAdo::fillColumnsFromGrid(TnmLayout& layout, const QString& section, St
     if (!wasOpen) ds->Close();
 }
 
+// Making the first column of an empty grid over an open dataset lets the grid add columns
+// for every field first: only the layout's columns stay.
+static void keepOnly(StdGridView* grid, const QList<StdGridColumn*>& made) {
+    for (StdGridColumn* c : QList<StdGridColumn*>(grid->columns()))
+        if (!made.contains(c)) grid->removeColumn(c);
+}
+
 void TFStdAdo::loadGridColumns(TnmLayout& layout, const QString& section, StdGridView* grid, const QColor& title) {
     grid->clearColumns();
+    QList<StdGridColumn*> made;
     for (const QString& key : layout.keys(section)) {
         const TnmLayout::Column col = TnmLayout::parseColumn(layout.value(section, key));
         StdGridColumn* c = grid->createColumn(key);
+        made << c;
         c->setCaption(col.title);
         c->setWidth(col.width);
         c->HeaderColor = title;
         if (grid == RDBD && key.toUpper() == EditButtonColumn) c->EllipsisButton = true;
-        SetupColumn(grid, grid->columnCount() - 1);
     }
+    keepOnly(grid, made);
+    for (int i = 0; i < grid->columnCount(); ++i)
+        SetupColumn(grid, i);
 }
 
 void TFStdAdo::AlanlariOku() {
@@ -764,7 +775,9 @@ void TFStdAdo::AlanlariOku() {
     TnmLayout layout(path);
     TDataSet* list = listData();
     auto* dd = qobject_cast<TDDSet*>(list);
-    if (!layout.exists()) {
+    // The create handler has already written its two settings into the file: a first run is
+    // one without columns yet.
+    if (!layout.exists() || layout.keys(QStringLiteral("Alanlar")).isEmpty()) {
         // First run: the columns and the required fields only; nothing else applies yet.
         if (!list) return;
         const bool wasOpen = list->Active();
@@ -798,7 +811,6 @@ void TFStdAdo::AlanlariOku() {
         return;
     }
 
-    DBG->clearColumns();
     clearFilterEdits();
     DateFilterOn = false;
     const QString genel = QStringLiteral("Genel");
@@ -828,15 +840,21 @@ void TFStdAdo::AlanlariOku() {
             StatusText(ExceptionMessage(e), 0);
         }
     }
+    // After the open: a grid without columns of its own makes them for the fields it opens on.
+    DBG->clearColumns();
     FilterLeft = 13;
+    QList<StdGridColumn*> made;
     for (const QString& key : layout.keys(QStringLiteral("Alanlar"))) {
         const TnmLayout::Column col = TnmLayout::parseColumn(layout.value(QStringLiteral("Alanlar"), key));
         StdGridColumn* c = DBG->createColumn(key);
         c->setCaption(col.title);
         c->setWidth(col.width);
         c->HeaderColor = kMaroon;
-        SetupColumn(DBG, DBG->columnCount() - 1);
+        made << c;
     }
+    keepOnly(DBG, made);
+    for (int i = 0; i < DBG->columnCount(); ++i)
+        SetupColumn(DBG, i);
     if (opened) {
         list->Close();
         if (dd) {
@@ -970,7 +988,7 @@ void TFStdAdo::addFilterEdit(StdGridColumn* c, bool failed) {
 
 void TFStdAdo::layoutFilterEdits() {
     if (!DBG || !PFilter) return;
-    const int origin = DBG->viewport()->mapTo(PFilter, QPoint(0, 0)).x();
+    const int origin = PFilter->mapFromGlobal(DBG->viewport()->mapToGlobal(QPoint(0, 0))).x();
     for (StdGridColumn* c : DBG->columns()) {
         QLineEdit* e = filterEdit(c->FieldName());
         if (!e || c->section() < 0) continue;
@@ -1170,8 +1188,11 @@ void TFStdAdo::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
         key = 0;
         return;
     }
-    if (key == Qt::Key_Escape && list && list->State() == dsBrowse) {
+    if (key == Qt::Key_Escape) {
+        // Never the dialog's own Escape: while the list is edited the key does nothing.
+        const bool browsing = list && list->State() == dsBrowse;
         key = 0;
+        if (!browsing) return;
         if (onList) {
             close();
         } else if (OpenPage < 1) {
