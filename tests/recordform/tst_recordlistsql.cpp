@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("1.5 in a float column") << "UCRET=1.5" << "" << plain << plainLite << all;
         QTest::newRow("letters in a number column") << "KNO=abc" << "" << plain << plainLite << all;
         QTest::newRow("an operator alone") << "KNO=>=" << "" << plain << plainLite << all;
+        QTest::newRow("an operator alone on text") << "MADI1=<>" << "" << plain << plainLite << all;
         QTest::newRow("12.05 on the clock's year")
             << "CITARIHI=12.05" << ""
             << "SELECT  * FROM [RES] WHERE [CITARIHI]  = '05.12.2024 00:00' ORDER BY KNO "
