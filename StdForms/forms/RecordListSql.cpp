@@ -83,7 +83,8 @@ QString lookupTable(const TField* f) {
 
 } // namespace
 
-QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDialect& dialect, bool* ignored) {
+QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDialect& dialect,
+                        bool* ignored) {
     if (ignored) *ignored = false;
     const TField* f = column.field;
     QString text = column.text;
@@ -131,20 +132,21 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
         if (text.size() < 6) {
             const QDateTime when = shortDate(text, in.today.isValid() ? in.today : QDate::currentDate());
             if (!when.isValid()) return refuse();
-            const QString literal =
-                dialect.isSqlServer()
-                    ? "'" + when.toString(QStringLiteral("MM.dd.yyyy HH:mm")) + "'"
-                    : dialect.dateTimeLiteral(when);
+            const QString literal = dialect.isSqlServer()
+                                        ? "'" + when.toString(QStringLiteral("MM.dd.yyyy HH:mm")) + "'"
+                                        : dialect.dateTimeLiteral(when);
             condition = col + op + literal;
         } else {
             bool ok = false;
             const QDate d = Workstation().parseDate(text.trimmed(), &ok);
             if (!ok || !d.isValid()) return refuse();
             const QString literal = dialect.dateLiteral(d);
-            if (in.dateFilterOn && name.compare(in.dateField, Qt::CaseInsensitive) == 0 && in.dateFilterWithTime)
-                condition = (dialect.isSqlServer() ? "CAST(CONVERT(NVARCHAR(10),[" + name + "],126) AS DATETIME) "
-                                                   : "date([" + name + "]) ") +
-                            op + literal;
+            if (in.dateFilterOn && name.compare(in.dateField, Qt::CaseInsensitive) == 0 &&
+                in.dateFilterWithTime)
+                condition =
+                    (dialect.isSqlServer() ? "CAST(CONVERT(NVARCHAR(10),[" + name + "],126) AS DATETIME) "
+                                           : "date([" + name + "]) ") +
+                    op + literal;
             else
                 condition = col + op + literal;
         }
@@ -201,7 +203,8 @@ Result Build(const Input& in, const SqlDialect& dialect) {
 
     QString sql = in.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     sql += dialect.top(r.top);
-    sql += (in.columnList.isEmpty() ? QStringLiteral(" * FROM [") : in.columnList + " FROM [") + in.table + "]";
+    sql +=
+        (in.columnList.isEmpty() ? QStringLiteral(" * FROM [") : in.columnList + " FROM [") + in.table + "]";
     if (!where.isEmpty()) sql += " WHERE " + where;
     if (!in.sortField.isEmpty())
         sql += " ORDER BY " + in.sortField + " ";
@@ -234,7 +237,8 @@ QString PositiveCount(const QString& text) {
     return ok && n > 0 ? QString::number(n) : QString();
 }
 
-QString TabCondition(const QString& field, const QString& caption, const SqlDialect& dialect, QString* error) {
+QString TabCondition(const QString& field, const QString& caption, const SqlDialect& dialect,
+                     QString* error) {
     const ListFilterSql::TabChoice choice = ListFilterSql::ParseTabCaption(caption);
     if (choice.all) return QString();
     if (!IsSafeIdentifier(field)) {

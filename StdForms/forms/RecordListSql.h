@@ -30,8 +30,8 @@ struct Input {
     bool distinct = false;
     QString columnList; // eColumns; empty is *
     QString table;
-    QString order;          // eOrder
-    QString recordCount;    // StdRecordCount: the limit of an unfiltered list
+    QString order;       // eOrder
+    QString recordCount; // StdRecordCount: the limit of an unfiltered list
     bool dateFilterOn = false, dateFilterWithTime = false;
     QString dateField;
     bool nameOnBothGuests = false; // MADI1 also searches MADI2

@@ -84,7 +84,8 @@ const QColor kPlaceholderColour = bgr(0x008080FF);
 const QColor kRecordDetailEven = bgr(0x00F0EBFE);
 const QColor kMaroon(0x80, 0, 0);
 
-const char* const kNoEnterForms[] = {"FAdisyon", "FMuhFisi", "FStokFis", "FFaturaT", "FSiparis", "FUretimTalep"};
+const char* const kNoEnterForms[] = {"FAdisyon", "FMuhFisi", "FStokFis",
+                                     "FFaturaT", "FSiparis", "FUretimTalep"};
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QLayout* box = nullptr) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -160,10 +161,10 @@ bool ForeignKeyRefusal(const std::exception& e, const TDataSet* list, QString& t
     const QString own = dd ? dd->TableNameFind() : QString();
     if (conn && !own.isEmpty() && !DialectFor(*conn).isSqlServer()) {
         try {
-            const DbResult r = conn->Query(
-                "SELECT DISTINCT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) p WHERE m.type='table'"
-                " AND p.\"table\"=" +
-                QuoteSql(own) + " COLLATE NOCASE");
+            const DbResult r = conn->Query("SELECT DISTINCT m.name FROM sqlite_master m, "
+                                           "pragma_foreign_key_list(m.name) p WHERE m.type='table'"
+                                           " AND p.\"table\"=" +
+                                           QuoteSql(own) + " COLLATE NOCASE");
             QStringList names;
             for (qsizetype i = 0; i < r.rowCount(); ++i)
                 names << r.value(i, 0).toString();
@@ -457,7 +458,8 @@ void TFStdAdo::buildMenu() {
     const Item items[] = {
         {"KaytTarihesiLog1", "Kayıt Tarihçesi (Log)", &TFStdAdo::KaytTarihesiLog1Click},
         {"RaporFormat1", "Liste Çıktısı Dizaynını Göster", &TFStdAdo::RaporFormat1Click},
-        {"ListektsnOtomaikDizaynEt1", "Liste Çıktısını Otomaik Dizayn Et", &TFStdAdo::ListektsnOtomaikDizaynEt1Click},
+        {"ListektsnOtomaikDizaynEt1", "Liste Çıktısını Otomaik Dizayn Et",
+         &TFStdAdo::ListektsnOtomaikDizaynEt1Click},
         {"YazdrFormat1", "Kayıt Yaz Formu Dizaynı", &TFStdAdo::YazdrFormat1Click},
         {"DetayRaporFormu1", "Detay Listesi Rapor Dizaynı", &TFStdAdo::DetayRaporFormu1Click},
         {"DetayYazdrFormu1", "Detay Listesi Kayıt Yaz Formu ", &TFStdAdo::DetayYazdrFormu1Click},
@@ -479,7 +481,8 @@ void TFStdAdo::buildMenu() {
         QAction* a = PupM->addAction(QString::fromUtf8(items[i].caption));
         a->setObjectName(QLatin1String(items[i].name));
         const auto handler = items[i].handler;
-        connect(a, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
         if (QLatin1String(items[i].name) == QLatin1String("HesapMakinesi1"))
             a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
         if (next < 5 && i + 1 == after[next]) {
@@ -579,7 +582,7 @@ void TFStdAdo::FormShow() {
         WaitCursor();
         auto cursor = qScopeGuard([] { NormalCursor(); });
         TabFilterSql.clear();
-        BtnVazgec->setVisible(true);
+        if (BtnVazgec) BtnVazgec->setVisible(true);
         AlanlariOku();
         OpenListData();
         FocusStartPage();
@@ -628,7 +631,8 @@ void TFStdAdo::OpenListData() {
                 list->Open();
                 RecordNoShow();
             } else if (AskYesNoCancel(
-                           Translate(QStringLiteral("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) +
+                           Translate(QStringLiteral(
+                               "Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) +
                            "\r" + Translate(QStringLiteral("Hata Mesajı")) + " : " + message)) {
                 if (auto* t = qobject_cast<TDDSet*>(list)) AddMissingColumns(*t);
             }
@@ -653,7 +657,8 @@ void TFStdAdo::FocusStartPage() {
     if (OpenPage == 0)
         target = EAra;
     else if (OpenPage == 1 && TSR)
-        for (QWidget* w = TSR->nextInFocusChain(); w && w != TSR && TSR->isAncestorOf(w); w = w->nextInFocusChain())
+        for (QWidget* w = TSR->nextInFocusChain(); w && w != TSR && TSR->isAncestorOf(w);
+             w = w->nextInFocusChain())
             if (w->focusPolicy() != Qt::NoFocus && w->isEnabled()) {
                 target = w;
                 break;
@@ -662,20 +667,29 @@ void TFStdAdo::FocusStartPage() {
     if (target && target->isVisibleTo(this)) target->setFocus();
 }
 
+void TFStdAdo::removePage(QWidget* page) {
+    if (!page) return;
+    // The form's own pointers to what the page holds go with it.
+    auto forget = [page](auto*& m) {
+        if (m && (m == page || page->isAncestorOf(m))) m = nullptr;
+    };
+    forget(Panel5), forget(Panel6), forget(Panel7), forget(Panel8), forget(PAltToplam), forget(SCB);
+    forget(GB1), forget(LCountD), forget(DBakiye), forget(EAraD), forget(SpeedButton2);
+    for (QPushButton** b : {&BtnVazgec, &BtnKaydet, &BitBtn10, &BitBtn22, &KYaz, &BitBtn1, &BtnAdd, &BitBtn3,
+                            &BitBtn4, &BitBtn5, &BitBtn6, &BitBtn7, &BitBtn8, &BitBtn9})
+        forget(*b);
+    PC->removeTab(PC->indexOf(page));
+    delete page;
+}
+
 void TFStdAdo::PrunePages() {
-    if (DBD && !DBD->DataSource() && TSD) {
-        PC->removeTab(PC->indexOf(TSD));
-        delete TSD.data();
-    }
+    if (DBD && !DBD->DataSource() && TSD) removePage(TSD);
     if (TSR && Panel3) {
         bool ownControls = false;
         for (QWidget* w : Panel3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w != SCB && w != cxStdRGrid && w != PAltToplam) ownControls = true;
-        if (!ownControls) {
-            // No record editors: the list grid edits the records itself.
-            PC->removeTab(PC->indexOf(TSR));
-            delete TSR.data();
-        }
+        // No record editors: the list grid edits the records itself.
+        if (!ownControls) removePage(TSR);
     }
 }
 
@@ -710,18 +724,18 @@ void TFStdAdo::ApplyRights(const QString& rightsCode, const QString& caption, QM
         bool RightsRow::*right;
         int level;
     };
-    const Rule rules[] = {{NewRec, &RightsRow::EKLE, 1},      {EditRec, &RightsRow::YENILE, 2},
-                          {DeleteRec, &RightsRow::SIL, 3},    {SelectRec, &RightsRow::SEC, 1},
-                          {CloneRec, &RightsRow::COGALT, 1},  {PrintRec, &RightsRow::YAZDIR, 1},
-                          {Report, &RightsRow::RAPOR, 1},     {BtnDetay, &RightsRow::DETAY, 1}};
+    const Rule rules[] = {{NewRec, &RightsRow::EKLE, 1},     {EditRec, &RightsRow::YENILE, 2},
+                          {DeleteRec, &RightsRow::SIL, 3},   {SelectRec, &RightsRow::SEC, 1},
+                          {CloneRec, &RightsRow::COGALT, 1}, {PrintRec, &RightsRow::YAZDIR, 1},
+                          {Report, &RightsRow::RAPOR, 1},    {BtnDetay, &RightsRow::DETAY, 1}};
     for (const Rule& r : rules)
         r.button->setEnabled(row.found ? row.*r.right : UserLevel > r.level);
     if (!EditRec->isEnabled()) DBG->setEditing(false);
     if (!menu) return;
     const RightsRow menuRow = FindRightsRow(rightsCode, caption + " Menu");
     const QList<QAction*> items = menu->actions();
-    const bool RightsRow::*columns[] = {&RightsRow::LISTE, &RightsRow::EKLE,   &RightsRow::YENILE,
-                                        &RightsRow::SIL,   &RightsRow::SEC,    &RightsRow::COGALT,
+    const bool RightsRow::*columns[] = {&RightsRow::LISTE,  &RightsRow::EKLE,  &RightsRow::YENILE,
+                                        &RightsRow::SIL,    &RightsRow::SEC,   &RightsRow::COGALT,
                                         &RightsRow::YAZDIR, &RightsRow::DETAY, &RightsRow::RAPOR};
     for (int i = 0; i < items.size(); ++i)
         items[i]->setEnabled(menuRow.found ? (i < 9 ? menuRow.*columns[i] : true) : UserLevel > 1);
@@ -753,7 +767,8 @@ static void keepOnly(StdGridView* grid, const QList<StdGridColumn*>& made) {
         if (!made.contains(c)) grid->removeColumn(c);
 }
 
-void TFStdAdo::loadGridColumns(TnmLayout& layout, const QString& section, StdGridView* grid, const QColor& title) {
+void TFStdAdo::loadGridColumns(TnmLayout& layout, const QString& section, StdGridView* grid,
+                               const QColor& title) {
     grid->clearColumns();
     QList<StdGridColumn*> made;
     for (const QString& key : layout.keys(section)) {
@@ -814,12 +829,15 @@ void TFStdAdo::AlanlariOku() {
     clearFilterEdits();
     DateFilterOn = false;
     const QString genel = QStringLiteral("Genel");
-    if (layout.read(genel, QStringLiteral("Tarih Filitresi Aktif"), QStringLiteral("0")) == QLatin1String("1")) {
+    if (layout.read(genel, QStringLiteral("Tarih Filitresi Aktif"), QStringLiteral("0")) ==
+        QLatin1String("1")) {
         DateFilterOn = true;
-        DateField = layout.read(genel, QStringLiteral("Tablodaki Tarih Alaninin Adi"), QStringLiteral("TARIH"))
-                        .toUpper();
-        DateFilterWithTime = layout.read(genel, QStringLiteral("Tablodaki Tarih Filtresi Alanı Saat Bilgisi İçeriyor"),
-                                         QStringLiteral("0")) == QLatin1String("1");
+        DateField =
+            layout.read(genel, QStringLiteral("Tablodaki Tarih Alaninin Adi"), QStringLiteral("TARIH"))
+                .toUpper();
+        DateFilterWithTime =
+            layout.read(genel, QStringLiteral("Tablodaki Tarih Filtresi Alanı Saat Bilgisi İçeriyor"),
+                        QStringLiteral("0")) == QLatin1String("1");
         cbTarihFiltreVar->setVisible(true);
     }
     RequiredFields = layout.keys(QStringLiteral("Zorunlu Alanlar"));
@@ -867,15 +885,15 @@ void TFStdAdo::AlanlariOku() {
     ListCaption = layout.read(title, QStringLiteral("Liste Başlığı"), windowTitle());
     RecordCaption = layout.read(title, QStringLiteral("Kart Başlığı"), windowTitle());
     DetailCaption = layout.read(title, QStringLiteral("Detay Başlığı"), windowTitle());
-    const bool listReadOnly =
-        layout.read(genel, QStringLiteral("Listeden Bilgi Girilemesin"), QStringLiteral("0")) == QLatin1String("1");
+    const bool listReadOnly = layout.read(genel, QStringLiteral("Listeden Bilgi Girilemesin"),
+                                          QStringLiteral("0")) == QLatin1String("1");
     layout.write(genel, QStringLiteral("Listeden Bilgi Girilemesin"), listReadOnly ? "1" : "0");
     DBG->setEditing(!listReadOnly);
 
     if (!DBD) BtnDetay->setEnabled(false);
     if (DBD && DBD->DataSource()) {
-        const bool ro = layout.read(genel, QStringLiteral("Detay Listeden Bilgi Girilemesin"), QStringLiteral("0")) ==
-                        QLatin1String("1");
+        const bool ro = layout.read(genel, QStringLiteral("Detay Listeden Bilgi Girilemesin"),
+                                    QStringLiteral("0")) == QLatin1String("1");
         layout.write(genel, QStringLiteral("Detay Listeden Bilgi Girilemesin"), ro ? "1" : "0");
         DBD->setEditing(!ro);
         if (layout.keys(QStringLiteral("Detay Alanlar")).isEmpty())
@@ -887,8 +905,10 @@ void TFStdAdo::AlanlariOku() {
         if (layout.keys(section).isEmpty()) fillColumnsFromGrid(layout, section, RDBD);
         const QStringList keys = layout.keys(section);
         const QString params = QStringLiteral("Record Form Detay Parametreleri");
-        EditButtonColumn = layout.read(params, QStringLiteral("Edit Buton Kolonu"), keys.value(0).toUpper()).toUpper();
-        AutoOpenColumn = layout.read(params, QStringLiteral("Otomatik Acilacak Kolon"), keys.value(1).toUpper()).toUpper();
+        EditButtonColumn =
+            layout.read(params, QStringLiteral("Edit Buton Kolonu"), keys.value(0).toUpper()).toUpper();
+        AutoOpenColumn =
+            layout.read(params, QStringLiteral("Otomatik Acilacak Kolon"), keys.value(1).toUpper()).toUpper();
         loadGridColumns(layout, section, RDBD, QColor(0, 0, 0xFF));
     }
     LoadTabSettings();
@@ -1023,7 +1043,7 @@ void TFStdAdo::RecordShow() {
         DBG->setFocus();
         return;
     }
-    BtnVazgec->setVisible(true);
+    if (BtnVazgec) BtnVazgec->setVisible(true);
     PC->setCurrentWidget(TSR);
     PCChange();
     if (TDataSet* rd = RecordDataSet()) {
@@ -1032,9 +1052,9 @@ void TFStdAdo::RecordShow() {
         try {
             if (!rd->Active()) rd->Open();
         } catch (const std::exception& e) {
-            if (AskYesNoCancel(
-                    Translate(QStringLiteral("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) + "\r" +
-                    Translate(QStringLiteral("Hata Mesajı")) + " : " + ExceptionMessage(e)))
+            if (AskYesNoCancel(Translate(QStringLiteral(
+                                   "Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) +
+                               "\r" + Translate(QStringLiteral("Hata Mesajı")) + " : " + ExceptionMessage(e)))
                 if (auto* t = qobject_cast<TDDSet*>(rd)) AddMissingColumns(*t);
         }
     }
@@ -1045,7 +1065,7 @@ void TFStdAdo::PCChange(QObject*) {
     auto cursor = qScopeGuard([] { NormalCursor(); });
     update();
     const int page = activePage();
-    if (TDataSet* detail = DetailDataSet()) {
+    if (TDataSet* detail = DetailDataSet(); detail && DBakiye) {
         if (TSD && page == pageIndex(TSD)) {
             try {
                 if (!detail->Active()) detail->Open();
@@ -1056,9 +1076,11 @@ void TFStdAdo::PCChange(QObject*) {
                 TField* borc = detail->FindField(QStringLiteral("BORC"));
                 TField* alacak = detail->FindField(QStringLiteral("ALACAK"));
                 if (borc && alacak)
-                    DBakiye->setText(DebitCreditText(*detail, QStringLiteral("BORC"), QStringLiteral("ALACAK")));
+                    DBakiye->setText(
+                        DebitCreditText(*detail, QStringLiteral("BORC"), QStringLiteral("ALACAK")));
                 else if (borc)
-                    DBakiye->setText("Bakiye : " + Workstation().numberText(SumField(*detail, QStringLiteral("BORC")), 2));
+                    DBakiye->setText("Bakiye : " +
+                                     Workstation().numberText(SumField(*detail, QStringLiteral("BORC")), 2));
             } catch (const std::exception&) {
                 ShowInfo(QStringLiteral("Bakiye Hesaplanamadı "));
             }
@@ -1083,15 +1105,18 @@ void TFStdAdo::PCChange(QObject*) {
 }
 
 void TFStdAdo::PCResize() {
-    if (!TSR || !Panel3) return;
+    if (!TSR || !Panel3 || !Panel5 || !Panel6) return;
     const int barHeight = Panel5->sizeHint().height();
     Panel5->setGeometry(0, TSR->height() - barHeight, TSR->width() / 2, barHeight);
-    Panel6->setGeometry(TSR->width() / 2, TSR->height() - barHeight, TSR->width() - TSR->width() / 2, barHeight);
-    Panel3->move((TSR->width() - Panel3->width()) / 2, (TSR->height() - Panel4->height() - Panel3->height()) / 2);
+    Panel6->setGeometry(TSR->width() / 2, TSR->height() - barHeight, TSR->width() - TSR->width() / 2,
+                        barHeight);
+    Panel3->move((TSR->width() - Panel3->width()) / 2,
+                 (TSR->height() - Panel4->height() - Panel3->height()) / 2);
     if (Panel3->y() < 0) Panel3->move(Panel3->x(), 0);
 }
 
 void TFStdAdo::Panel8Resize() {
+    if (!Panel8) return;
     const int w = Panel8->width() / 9;
     const int o = (w - BtnAdd->width()) / 2;
     QPushButton* order[] = {BtnAdd, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn9, BitBtn8, BitBtn1};
@@ -1109,11 +1134,8 @@ void TFStdAdo::SBHelpClick() {
 }
 
 void TFStdAdo::updateActions() {
-    TDataSet* list = listData();
-    const bool editing = list && (list->State() == dsEdit || list->State() == dsInsert);
-    if (BtnKaydet) BtnKaydet->setEnabled(true);
-    if (EditRec && list) EditRec->setProperty("hasRecords", list->Active() && !list->IsEmpty());
-    Q_UNUSED(editing);
+    // The list's buttons follow the rights ApplyRights gave; the row delete needs a detail grid.
+    if (BitBtn22) BitBtn22->setEnabled(RecordDataSet() != nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1224,8 +1246,8 @@ void TFStdAdo::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
         return;
     }
     const bool inBottom = focus && GBALt->isAncestorOf(focus);
-    if (key == Qt::Key_Insert && exactly(shift, Qt::ControlModifier) && TSR && activePage() == pageIndex(TSR) &&
-        !inBottom) {
+    if (key == Qt::Key_Insert && exactly(shift, Qt::ControlModifier) && TSR &&
+        activePage() == pageIndex(TSR) && !inBottom) {
         bool excluded = false;
         for (const char* n : kNoEnterForms)
             if (objectName() == QLatin1String(n)) excluded = true;
@@ -1336,7 +1358,8 @@ RecordListSql::Input TFStdAdo::ListQueryInput() const {
     auto* dd = qobject_cast<TDDSet*>(list);
     for (StdGridColumn* c : DBG->columns()) {
         RecordListSql::FilterColumn fc;
-        fc.fieldName = c->FieldName().toUpper() == QLatin1String("HESAPKODU") ? QStringLiteral("KODU") : c->FieldName();
+        fc.fieldName =
+            c->FieldName().toUpper() == QLatin1String("HESAPKODU") ? QStringLiteral("KODU") : c->FieldName();
         fc.field = list ? list->FindField(c->FieldName()) : nullptr;
         if (QLineEdit* e = filterEdit(fc.fieldName)) {
             fc.hasEdit = true;
@@ -1454,8 +1477,8 @@ void TFStdAdo::TabGChange() {
     WaitCursor();
     auto cursor = qScopeGuard([] { NormalCursor(); });
     QString error;
-    TabFilterSql = RecordListSql::TabCondition(TabField, TabG->tabText(TabG->currentIndex()), dialectOf(listData()),
-                                               &error);
+    TabFilterSql = RecordListSql::TabCondition(TabField, TabG->tabText(TabG->currentIndex()),
+                                               dialectOf(listData()), &error);
     if (!error.isEmpty()) ShowWarning(error);
     RefreshList();
 }
@@ -1471,8 +1494,8 @@ void TFStdAdo::SBEkFilitreClick() {
     if (!PasswordCheck(QStringLiteral("Ek Filitre Şifresi"))) return;
     EkFilitre->setVisible(!EkFilitre->text().isEmpty());
     QString value = EkFilitre->text();
-    if (!Ui().inputQuery(Translate(QStringLiteral("Ek Filitreyi Giriniz")), Translate(QStringLiteral("Ek Filitre")),
-                         value, false) ||
+    if (!Ui().inputQuery(Translate(QStringLiteral("Ek Filitreyi Giriniz")),
+                         Translate(QStringLiteral("Ek Filitre")), value, false) ||
         value == EkFilitre->text())
         return;
     if (!value.trimmed().isEmpty() && !RecordListSql::IsSingleCondition(value)) {
@@ -1543,7 +1566,8 @@ void TFStdAdo::Bul() {
         bool ok = false;
         QDate d;
         if (t.size() == 5) {
-            d = Workstation().parseDate(t + Workstation().dateSeparator + QString::number(ClockToday().year()), &ok);
+            d = Workstation().parseDate(
+                t + Workstation().dateSeparator + QString::number(ClockToday().year()), &ok);
         } else {
             d = Workstation().parseDate(t, &ok);
         }
@@ -1554,7 +1578,8 @@ void TFStdAdo::Bul() {
         return;
     }
     DBG->clearSelection();
-    if (list->Locate(f->FieldName, value, loCaseInsensitive | loPartialKey)) DBG->selectRow(DBG->focusedRow());
+    if (list->Locate(f->FieldName, value, loCaseInsensitive | loPartialKey))
+        DBG->selectRow(DBG->focusedRow());
 }
 
 void TFStdAdo::BBulClick() {
@@ -1626,7 +1651,8 @@ void TFStdAdo::HepsiniSe1Click() {
 
 QString TFStdAdo::firstFieldText() const {
     TDataSet* list = listData();
-    return list && list->Active() && !list->IsEmpty() && list->FieldCount() ? list->Fields(0)->AsString() : QString();
+    return list && list->Active() && !list->IsEmpty() && list->FieldCount() ? list->Fields(0)->AsString()
+                                                                            : QString();
 }
 
 void TFStdAdo::NewRecClick() {
@@ -1639,7 +1665,7 @@ void TFStdAdo::NewRecClick() {
     RecordShow();
     if (TSR)
         for (QPushButton* b : {BtnKaydet, BitBtn10, KYaz, BitBtn22})
-            b->setEnabled(true);
+            if (b) b->setEnabled(true);
 }
 
 void TFStdAdo::EditRecClick() {
@@ -1676,7 +1702,8 @@ void TFStdAdo::KayitSil() {
         QString table;
         if (ForeignKeyRefusal(e, list, table))
             throw EUserError(
-                Translate(QStringLiteral("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ")) +
+                Translate(QStringLiteral(
+                    "Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ")) +
                 table);
         throw;
     }
@@ -1940,15 +1967,14 @@ void TFStdAdo::SatirSil() {
 
 void TFStdAdo::RFOlustur() {
     TDataSet* list = listData();
-    if (!list || !TSR) return;
+    if (!list || !TSR || !SCB) return;
     const QStringList own = {QStringLiteral("LOrnek"), QStringLiteral("EnabledEditOrnek"),
                              QStringLiteral("DisabledEditOrnek")};
     for (QWidget* w : Panel3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w != cxStdRGrid && w != PAltToplam && w != SCB && !own.contains(w->objectName())) return;
     if (!list->Active()) list->Open();
     if (list->FieldCount() <= 4) {
-        PC->removeTab(PC->indexOf(TSR));
-        delete TSR.data();
+        removePage(TSR);
         return;
     }
     SCB->setParent(TSR);
@@ -2014,8 +2040,8 @@ void TFStdAdo::RFOlustur() {
 
 void TFStdAdo::LClickEvent(QLabel* l) {
     QString value = l->text();
-    if (Ui().inputQuery(Translate(QStringLiteral("Label Adı")), Translate(QStringLiteral("Adını Giriniz")), value,
-                        false) &&
+    if (Ui().inputQuery(Translate(QStringLiteral("Label Adı")), Translate(QStringLiteral("Adını Giriniz")),
+                        value, false) &&
         value != l->text())
         l->setText(value);
 }
@@ -2119,7 +2145,8 @@ void TFStdAdo::ReportClick() {
     if (!list || !list->Active() || list->IsEmpty())
         throw EUserError(Translate(QStringLiteral("Yazdırılacak Kayıt Yok ! ")));
     WriteDefaultListTemplate();
-    if (!AskYesNoCancel(Panel1Caption->text() + " " + Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
+    if (!AskYesNoCancel(Panel1Caption->text() + " " +
+                        Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
         return;
     ControlsOff off;
     off.add(list);
@@ -2150,8 +2177,8 @@ bool TFStdAdo::ChooseRecordReport(QString& reportName, bool& useDesign) {
         if (!s || !s->chooseFormTemplate(keys, path, chosen)) return false;
         reportName = layout.value(section, chosen);
     }
-    useDesign = layout.read(QStringLiteral("Yazdır"), QStringLiteral("FRF Dizaynı Kullan"), QStringLiteral("1")) ==
-                QLatin1String("1");
+    useDesign = layout.read(QStringLiteral("Yazdır"), QStringLiteral("FRF Dizaynı Kullan"),
+                            QStringLiteral("1")) == QLatin1String("1");
     return true;
 }
 
@@ -2214,8 +2241,8 @@ void TFStdAdo::BitBtn7Click() {
     TDataSet* detail = DetailDataSet();
     // The default goes under the name the detail print reads.
     WriteDefaultRecordTemplate(detail, DetailPrintTemplateName());
-    if (Ui().messageBox(QStringLiteral("Kayıt Yazdırılacaktır. Emin misiniz ? "), QString(), MsgIcon::Question,
-                        mbYesNo) != mrYes)
+    if (Ui().messageBox(QStringLiteral("Kayıt Yazdırılacaktır. Emin misiniz ? "), QString(),
+                        MsgIcon::Question, mbYesNo) != mrYes)
         return;
     if (ReportServices* s = reports()) s->runTextReport(DetailPrintTemplateName(), detail, nullptr);
 }
@@ -2224,17 +2251,18 @@ void TFStdAdo::BitBtn8Click() {
     TDataSet* detail = DetailDataSet();
     if (!detail || !detail->Active() || detail->IsEmpty())
         throw EUserError(Translate(QStringLiteral("Gönderilecek Kayıt Yok ! ")));
-    if (ReadConfig(QStringLiteral("StdForm"), QStringLiteral("Detay Listede Excel Aktif"), QStringLiteral("1")) !=
-        QLatin1String("0")) {
+    if (ReadConfig(QStringLiteral("StdForm"), QStringLiteral("Detay Listede Excel Aktif"),
+                   QStringLiteral("1")) != QLatin1String("0")) {
         // The titled Excel export has no way through the report services yet.
         ShowInfo(Translate(QStringLiteral("Excel aktarımı bu programda henüz yok.")));
         return;
     }
     ReportServices* s = reports();
     if (!s) return;
-    s->createListTemplate(ListTemplateColumnsOf(DBD), DetailListTemplateName(), Panel1Caption->text() + " Raporu",
-                          false);
-    if (AskYesNoCancel(Panel1Caption->text() + " " + Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
+    s->createListTemplate(ListTemplateColumnsOf(DBD), DetailListTemplateName(),
+                          Panel1Caption->text() + " Raporu", false);
+    if (AskYesNoCancel(Panel1Caption->text() + " " +
+                       Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
         s->runTextReport(DetailListTemplateName(), detail, detail);
 }
 
@@ -2243,7 +2271,8 @@ void TFStdAdo::RaporFormat1Click() {
 }
 
 void TFStdAdo::YazdrFormat1Click() {
-    if (SystemPasswordCheck()) OpenInNotepad(AppFolder(QStringLiteral("Tsr")) + objectName().left(8) + ".Rpf");
+    if (SystemPasswordCheck())
+        OpenInNotepad(AppFolder(QStringLiteral("Tsr")) + objectName().left(8) + ".Rpf");
 }
 
 // The detail entries open the files the detail print and the detail list read.
@@ -2336,8 +2365,8 @@ void TFStdAdo::AlanlarListedenSe1Click() {
 }
 
 void TFStdAdo::ListeAlanlarnKaydet1Click() {
-    if (ReadConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"), QStringLiteral("0")) ==
-            QLatin1String("1") &&
+    if (ReadConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"),
+                   QStringLiteral("0")) == QLatin1String("1") &&
         !SystemPasswordCheck())
         return;
     TnmLayout layout(LayoutFile());
@@ -2378,9 +2407,9 @@ void TFStdAdo::KaytTarihesiLog1Click() {
 void TFStdAdo::YetkiTanmlar1Click() {
     if (!SystemPasswordCheck()) return;
     RightsFormCaption = CreationCaption;
-    OpenFormByClassName(QStringLiteral("TFYetkiT"), 0,
-                        "(FORM=" + QuoteSql(CreationCaption) + " OR FORM=" + QuoteSql(CreationCaption + " Menu") + ")",
-                        true);
+    OpenFormByClassName(
+        QStringLiteral("TFYetkiT"), 0,
+        "(FORM=" + QuoteSql(CreationCaption) + " OR FORM=" + QuoteSql(CreationCaption + " Menu") + ")", true);
 }
 
 void TFStdAdo::AktifParametreler1Click() {

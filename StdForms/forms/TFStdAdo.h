@@ -35,19 +35,20 @@ public:
     QScrollArea* SCB = nullptr;
     QTabBar* TabG = nullptr;
     QGroupBox *GBALt = nullptr, *GB1 = nullptr;
-    QLabel *Panel1Caption = nullptr, *LCount = nullptr, *LBul = nullptr, *EkFilitre = nullptr, *LCountD = nullptr,
-           *DBakiye = nullptr, *LOGO = nullptr, *LogImage = nullptr, *GuvenlikImage = nullptr, *RapImg = nullptr;
+    QLabel *Panel1Caption = nullptr, *LCount = nullptr, *LBul = nullptr, *EkFilitre = nullptr,
+           *LCountD = nullptr, *DBakiye = nullptr, *LOGO = nullptr, *LogImage = nullptr,
+           *GuvenlikImage = nullptr, *RapImg = nullptr;
     QLineEdit *EAra = nullptr, *EAraD = nullptr;
     QCheckBox* cbTarihFiltreVar = nullptr;
     QToolButton *SBSil = nullptr, *SBEkFilitre = nullptr, *SpeedButton2 = nullptr, *SBHelp = nullptr;
-    QPushButton *BBul = nullptr, *NewRec = nullptr, *EditRec = nullptr, *DeleteRec = nullptr, *SelectRec = nullptr,
-                *CloneRec = nullptr, *BtnDetay = nullptr, *PrintRec = nullptr, *Report = nullptr,
-                *btnFilitrele = nullptr, *BtnPost = nullptr, *SelectRecBYKCHE = nullptr;
+    QPushButton *BBul = nullptr, *NewRec = nullptr, *EditRec = nullptr, *DeleteRec = nullptr,
+                *SelectRec = nullptr, *CloneRec = nullptr, *BtnDetay = nullptr, *PrintRec = nullptr,
+                *Report = nullptr, *btnFilitrele = nullptr, *BtnPost = nullptr, *SelectRecBYKCHE = nullptr;
     QPushButton *BtnVazgec = nullptr, *BtnKaydet = nullptr, *BitBtn10 = nullptr, *BitBtn22 = nullptr,
                 *KYaz = nullptr;
-    QPushButton *BitBtn1 = nullptr, *BtnAdd = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn5 = nullptr,
-                *BitBtn6 = nullptr, *BitBtn7 = nullptr, *BitBtn8 = nullptr, *BitBtn9 = nullptr,
-                *btncevir = nullptr;
+    QPushButton *BitBtn1 = nullptr, *BtnAdd = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr,
+                *BitBtn5 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr, *BitBtn8 = nullptr,
+                *BitBtn9 = nullptr, *btncevir = nullptr;
     QMenu* PupM = nullptr;
     QMenuBar* StdMenu = nullptr;
 
@@ -165,10 +166,10 @@ public:
     // Which record report to print: false prints nothing.
     bool ChooseRecordReport(QString& reportName, bool& useDesign);
     // Template file names.
-    QString ListTemplateName() const;         // <first 8 of Name>.Lst
-    QString RecordTemplateName() const;       // <Name>.Rpf
-    QString DetailPrintTemplateName() const;  // D<first 7 of Name>.Rpf, the file the detail print reads
-    QString DetailListTemplateName() const;   // D<first 7 of Name>.Lst
+    QString ListTemplateName() const;        // <first 8 of Name>.Lst
+    QString RecordTemplateName() const;      // <Name>.Rpf
+    QString DetailPrintTemplateName() const; // D<first 7 of Name>.Rpf, the file the detail print reads
+    QString DetailListTemplateName() const;  // D<first 7 of Name>.Lst
     // The column chooser's widths: (gridWidth - 39) / n each, the last one takes the rest
     // less 45; above 15 chosen fields (gridWidth - 39) / 20 each.
     static QList<int> ChooserWidths(int gridWidth, int chosen);
@@ -186,6 +187,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Frees a page and forgets the components it held.
+    void removePage(QWidget* page);
     void buildListPage();
     void buildRecordPage();
     void buildDetailPage();

@@ -3,8 +3,8 @@
 #include "AppFolders.h"
 
 QString TnmLayout::baseName(const QString& formName, const QString& caption) {
-    const QString source = formName.compare(QLatin1String("FGeneric"), Qt::CaseInsensitive) == 0 ? caption
-                                                                                              : formName;
+    const QString source =
+        formName.compare(QLatin1String("FGeneric"), Qt::CaseInsensitive) == 0 ? caption : formName;
     // One plain file name: separators and a way up cannot come in through a caption.
     QString out = source.left(8);
     for (QChar& c : out)

@@ -34,7 +34,8 @@ private slots:
             " (5006,'202','Fırat Er','G',202,'2024-05-10'), (5007,'203','Gül Su','R',203,'2024-05-20');"));
         const QString layout = QString::fromUtf8(
             "[Alanlar]\r\nKNO=Rez. No,80\r\nODANO=Oda,70\r\nMADI1=Misafir,220\r\nDURUM=Durum,70\r\n"
-            "CITARIHI=Giriş,100\r\n[Başlık]\r\nListe Başlığı=Rezervasyonlar\r\nKart Başlığı=Rezervasyon Kartı\r\n"
+            "CITARIHI=Giriş,100\r\n[Başlık]\r\nListe Başlığı=Rezervasyonlar\r\nKart Başlığı=Rezervasyon "
+            "Kartı\r\n"
             "[Ilk Formdaki Tab Ayarlari]\r\nTab de kullanilacak Alan=DURUM\r\n1=R\r\n2=G\r\n"
             "[Record Form Detay Alanlar]\r\nSIRA=Sıra,50\r\nMADI=Misafir,220\r\nMKARTNO=Kart No,120\r\n");
         QDir().mkpath(fx.home.path() + "/Tnm");

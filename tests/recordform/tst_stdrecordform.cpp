@@ -57,7 +57,8 @@ public:
                      (detail ? detail->objectName() : "-");
         return true;
     }
-    bool createListTemplate(const QList<ListTemplateColumn>&, const QString& name, const QString&, bool rules) override {
+    bool createListTemplate(const QList<ListTemplateColumn>&, const QString& name, const QString&,
+                            bool rules) override {
         calls << "template:" + name + (rules ? ":record" : ":list");
         return true;
     }
@@ -94,7 +95,8 @@ private slots:
         sections.sort();
         QVERIFY2(sections.contains("Alanlar"), qPrintable(sections.join(',')));
         for (const QString& s : sections)
-            QVERIFY2(QStringList({"Alanlar", "Zorunlu Alanlar", "Gorunum", "Max"}).contains(s), qPrintable(s));
+            QVERIFY2(QStringList({"Alanlar", "Zorunlu Alanlar", "Gorunum", "Max"}).contains(s),
+                     qPrintable(s));
         QCOMPARE(file.keys("Alanlar").first(), QStringLiteral("KNO"));
         QVERIFY(first->PFilter->findChildren<QLineEdit*>().isEmpty());
         QVERIFY(first->tDBG->Active());
@@ -119,18 +121,39 @@ private slots:
         QCOMPARE(second->LCount->text(), QStringLiteral("Toplam : 1 Kayıt"));
     }
 
+    void formWithoutRecordEditorsEditsInTheList() {
+        RecordFormFixture fx;
+        auto f = fx.make([](TFResAdo* r) {
+            delete r->eKno;
+            delete r->eMadi;
+            r->DBD->setDataSource(nullptr);
+        });
+        QVERIFY(!f->TSR);
+        QVERIFY(!f->TSD);
+        QVERIFY(!f->BtnKaydet && !f->BitBtn7);
+        f->hide();
+        f->show(); // a second show works on the pages that are left
+        f->NewRecClick();
+        QCOMPARE(f->tDBG->State(), dsInsert);
+        QCOMPARE(f->PC->currentWidget(), f->TSG.data());
+    }
+
     void maxRecords_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("count");
-        QTest::newRow("500") << "500" << "500";
-        QTest::newRow("abc") << "abc" << "1000";
-        QTest::newRow("1=1; DROP") << "5 OR 1=1" << "1000";
+        QTest::newRow("500") << "500"
+                             << "500";
+        QTest::newRow("abc") << "abc"
+                             << "1000";
+        QTest::newRow("1=1; DROP") << "5 OR 1=1"
+                                   << "1000";
     }
     void maxRecords() {
         QFETCH(QString, value);
         QFETCH(QString, count);
         RecordFormFixture fx;
-        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) + "[Max]\r\nAçılırken Max Kayıt=" + value + "\r\n");
+        writeLayout(fx.layoutPath(),
+                    QString::fromUtf8(kLayout) + "[Max]\r\nAçılırken Max Kayıt=" + value + "\r\n");
         auto f = fx.make();
         QCOMPARE(StdRecordCount, count);
         QCOMPARE(f->tDBG->eTop, count);
@@ -140,7 +163,8 @@ private slots:
 
     void missingFieldGetsAPlaceholder() {
         RecordFormFixture fx;
-        writeLayout(fx.layoutPath(), QString::fromUtf8("[Alanlar]\r\nKNO=No,60\r\nYOKALAN=Yok,80\r\nMADI1=Adı,150\r\n"));
+        writeLayout(fx.layoutPath(),
+                    QString::fromUtf8("[Alanlar]\r\nKNO=No,60\r\nYOKALAN=Yok,80\r\nMADI1=Adı,150\r\n"));
         auto f = fx.make();
         QLineEdit* missing = f->filterEdit(QStringLiteral("YOKALAN"));
         QVERIFY(missing);
@@ -154,8 +178,9 @@ private slots:
     void counterShowsTheExactCount() {
         RecordFormFixture fx;
         QString rows;
-        fx.exec(QStringLiteral("DELETE FROM RES; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
-                               "WHERE i < 123456) INSERT INTO RES (KNO, MADI1) SELECT i, 'G' || i FROM n;"));
+        fx.exec(
+            QStringLiteral("DELETE FROM RES; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                           "WHERE i < 123456) INSERT INTO RES (KNO, MADI1) SELECT i, 'G' || i FROM n;"));
         writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) + "[Max]\r\nAçılırken Max Kayıt=200000\r\n");
         auto f = fx.make();
         QCOMPARE(f->LCount->text(), QStringLiteral("Toplam : 123.456 Kayıt"));
@@ -190,8 +215,9 @@ private slots:
             f->KayitSil();
             QFAIL("the delete went through");
         } catch (const EUserError& e) {
-            QCOMPARE(e.message(), QString::fromUtf8("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! "
-                                                    "İlişkili tablo: RESNOT"));
+            QCOMPARE(e.message(),
+                     QString::fromUtf8("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! "
+                                       "İlişkili tablo: RESNOT"));
         }
         QCOMPARE(fx.value("SELECT COUNT(*) FROM RES").toInt(), 3);
     }
@@ -216,7 +242,8 @@ private slots:
         QFETCH(bool, listCopies);
         QFETCH(bool, detailCopies);
         RecordFormFixture fx;
-        fx.exec("CREATE TABLE CL (A INT, " + name + (type == int(DbFieldType::AutoInc) ? " INT" : " NVARCHAR(20)") +
+        fx.exec("CREATE TABLE CL (A INT, " + name +
+                (type == int(DbFieldType::AutoInc) ? " INT" : " NVARCHAR(20)") +
                 "); INSERT INTO CL VALUES (1, '7');");
         TDDSet ds;
         ds.setCommandText("SELECT " + name + " FROM CL");
@@ -240,7 +267,8 @@ private slots:
             cols << QStringLiteral("C%1 INT").arg(i);
             values << QString::number(i + 1);
         }
-        fx.exec("CREATE TABLE WIDE (" + cols.join(',') + "); INSERT INTO WIDE VALUES (" + values.join(',') + ");");
+        fx.exec("CREATE TABLE WIDE (" + cols.join(',') + "); INSERT INTO WIDE VALUES (" + values.join(',') +
+                ");");
         auto f = fx.make([](TFResAdo* r) {
             r->tDBG->eTableName = QStringLiteral("WIDE");
             r->tDBG->eOrder = QStringLiteral("C0");
@@ -286,14 +314,16 @@ private slots:
         RecordFormFixture fx;
         ReportsGuard reports;
         fx.makeLaidOut().reset();
-        fx.exec(QStringLiteral("CREATE TRIGGER NOUPD BEFORE UPDATE ON RES BEGIN SELECT RAISE(ABORT, 'kilitli'); END;"));
+        fx.exec(QStringLiteral(
+            "CREATE TRIGGER NOUPD BEFORE UPDATE ON RES BEGIN SELECT RAISE(ABORT, 'kilitli'); END;"));
         auto f = fx.make({}, false);
         f->OpenPage = 1;
         f->show();
         f->tDBG->Edit();
         f->tDBG->FieldByName(QStringLiteral("MADI1"))->setAsString(QStringLiteral("Yeni Ad"));
         f->KYazClick();
-        QVERIFY2(fx.ui.infos.join('|').contains(QStringLiteral("Kayıt yapılamadı : ")), qPrintable(fx.ui.infos.join('|')));
+        QVERIFY2(fx.ui.infos.join('|').contains(QStringLiteral("Kayıt yapılamadı : ")),
+                 qPrintable(fx.ui.infos.join('|')));
         QCOMPARE(f->ModalResult(), 0);
         QVERIFY(reports.reports.calls.isEmpty());
         QCOMPARE(f->tDBG->State(), dsEdit);
@@ -313,7 +343,8 @@ private slots:
             },
             false);
         f->show();
-        fx.exec(QStringLiteral("CREATE TRIGGER NOUPD BEFORE UPDATE ON RES BEGIN SELECT RAISE(ABORT, 'kilitli'); END;"));
+        fx.exec(QStringLiteral(
+            "CREATE TRIGGER NOUPD BEFORE UPDATE ON RES BEGIN SELECT RAISE(ABORT, 'kilitli'); END;"));
         f->EditRecClick();
         QCOMPARE(f->PC->currentWidget(), f->TSR.data());
         QVERIFY(f->tRec->Active());
@@ -405,7 +436,8 @@ private slots:
     void rights_data() {
         QTest::addColumn<bool>("row");
         QTest::addColumn<int>("level");
-        QTest::addColumn<QString>("enabled"); // NewRec EditRec DeleteRec SelectRec CloneRec PrintRec Report BtnDetay
+        QTest::addColumn<QString>(
+            "enabled"); // NewRec EditRec DeleteRec SelectRec CloneRec PrintRec Report BtnDetay
         QTest::newRow("USERD row") << true << 9 << "10100101";
         QTest::newRow("level 2") << false << 2 << "10011111";
         QTest::newRow("level 4") << false << 4 << "11111111";
@@ -418,16 +450,17 @@ private slots:
         RecordFormFixture fx;
         fx.makeLaidOut().reset();
         if (row)
-            fx.exec(QString::fromUtf8("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR)"
-                                      " VALUES ('K1','Rezervasyon Kartı',1,1,0,1,0,0,1,1,0)"));
+            fx.exec(QString::fromUtf8(
+                "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR)"
+                " VALUES ('K1','Rezervasyon Kartı',1,1,0,1,0,0,1,1,0)"));
         RightsActive = true;
         UserLevel = level;
         fx.fsdm->RightsCode = QStringLiteral("K1");
         auto f = fx.make();
         auto states = [&] {
             QString s;
-            for (QPushButton* b : {f->NewRec, f->EditRec, f->DeleteRec, f->SelectRec, f->CloneRec, f->PrintRec,
-                                   f->Report, f->BtnDetay})
+            for (QPushButton* b : {f->NewRec, f->EditRec, f->DeleteRec, f->SelectRec, f->CloneRec,
+                                   f->PrintRec, f->Report, f->BtnDetay})
                 s += b->isEnabled() ? u'1' : u'0';
             return s;
         };
@@ -445,14 +478,16 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("no keys") << "" << "" << QStringList{"fr3:FResAdo.FR3:6"};
-        QTest::newRow("one key") << "[Raporlar]\r\nKart=KARTFORM\r\n" << "" << QStringList{"fr3:FResAdo.FR3:6"};
-        QTest::newRow("two keys") << "[Raporlar]\r\nKart=KARTFORM\r\nFatura=FATFORM\r\n" << "Fatura"
-                                  << QStringList{"choose:Kart,Fatura", "fr3:FATFORM.FR3:6"};
-        QTest::newRow("two keys, cancelled") << "[Raporlar]\r\nKart=KARTFORM\r\nFatura=FATFORM\r\n" << ""
-                                             << QStringList{"choose:Kart,Fatura"};
-        QTest::newRow("text template") << "[Yazdır]\r\nFRF Dizaynı Kullan=0\r\n" << ""
-                                       << QStringList{"text:FResAdo.Rpf:tDBG:tDetail"};
+        QTest::newRow("no keys") << ""
+                                 << "" << QStringList{"fr3:FResAdo.FR3:6"};
+        QTest::newRow("one key") << "[Raporlar]\r\nKart=KARTFORM\r\n"
+                                 << "" << QStringList{"fr3:FResAdo.FR3:6"};
+        QTest::newRow("two keys") << "[Raporlar]\r\nKart=KARTFORM\r\nFatura=FATFORM\r\n"
+                                  << "Fatura" << QStringList{"choose:Kart,Fatura", "fr3:FATFORM.FR3:6"};
+        QTest::newRow("two keys, cancelled") << "[Raporlar]\r\nKart=KARTFORM\r\nFatura=FATFORM\r\n"
+                                             << "" << QStringList{"choose:Kart,Fatura"};
+        QTest::newRow("text template") << "[Yazdır]\r\nFRF Dizaynı Kullan=0\r\n"
+                                       << "" << QStringList{"text:FResAdo.Rpf:tDBG:tDetail"};
     }
     void recordReportChoice() {
         QFETCH(QString, section);
@@ -490,14 +525,16 @@ private slots:
         RecordFormFixture fx;
         RegisterReportsLibrary();
         auto f = fx.makeLaidOut();
-        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) + "[Başlık]\r\nListe Başlığı=Rezervasyonlar\r\n");
+        writeLayout(fx.layoutPath(),
+                    QString::fromUtf8(kLayout) + "[Başlık]\r\nListe Başlığı=Rezervasyonlar\r\n");
         f.reset();
         f = fx.make();
         QVERIFY(f->WriteDefaultListTemplate());
         QFile made(TsrFolder() + "FResAdo.Lst");
         QVERIFY(made.open(QIODevice::ReadOnly));
         const QByteArray text = made.readAll();
-        QFile golden(QString::fromLocal8Bit(qgetenv("OSTREL_SOURCE_DIR")) + "/tests/recordform/golden/FResAdo.Lst");
+        QFile golden(QString::fromLocal8Bit(qgetenv("OSTREL_SOURCE_DIR")) +
+                     "/tests/recordform/golden/FResAdo.Lst");
         if (qEnvironmentVariableIsSet("OSTREL_UPDATE_GOLDEN") && golden.open(QIODevice::WriteOnly)) {
             golden.write(text);
             golden.close();
@@ -593,7 +630,8 @@ private slots:
         fx.ui.clear();
         f->RefreshList();
         QVERIFY2(fx.ui.texts().join('|').contains(QStringLiteral("ODA: abc")),
-                 qPrintable(fx.ui.texts().join('|') + f->tDBG->CommandText() + IniFile(fx.layoutPath()).keys("Alanlar").join(',')));
+                 qPrintable(fx.ui.texts().join('|') + f->tDBG->CommandText() +
+                            IniFile(fx.layoutPath()).keys("Alanlar").join(',')));
         QCOMPARE(knos(f->tDBG), (QStringList{"5001", "5002"}));
         // A broken extra filter is refused with a message and changes nothing.
         fx.ui.clear();
@@ -615,8 +653,9 @@ private slots:
 
     void tabsFilterTheList() {
         RecordFormFixture fx;
-        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) +
-                                         "[Ilk Formdaki Tab Ayarlari]\r\nTab de kullanilacak Alan=DURUM\r\n1=R\r\n2=G\r\n");
+        writeLayout(fx.layoutPath(),
+                    QString::fromUtf8(kLayout) +
+                        "[Ilk Formdaki Tab Ayarlari]\r\nTab de kullanilacak Alan=DURUM\r\n1=R\r\n2=G\r\n");
         auto f = fx.make();
         QVERIFY(!f->TabG->isHidden());
         QCOMPARE(f->TabG->count(), 3);
