@@ -1,0 +1,256 @@
+#include "RecordListSql.h"
+
+#include "Errors.h"
+#include "ListFilterSql.h"
+#include "SqlDialect.h"
+#include "TDDSet.h"
+#include "TDataSet.h"
+#include "TField.h"
+#include "Translate.h"
+#include "WorkstationFormat.h"
+
+namespace RecordListSql {
+
+namespace {
+
+bool isWholeNumberKind(DbFieldType t) {
+    switch (t) {
+    case DbFieldType::Smallint:
+    case DbFieldType::Integer:
+    case DbFieldType::Word:
+    case DbFieldType::Boolean:
+    case DbFieldType::Float:
+    case DbFieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateKind(DbFieldType t) {
+    return t == DbFieldType::Date || t == DbFieldType::DateTime;
+}
+
+// An optional sign and digits only: a text that cannot change the statement.
+bool isWholeNumber(const QString& text) {
+    qsizetype i = 0;
+    if (text.startsWith(u'-') || text.startsWith(u'+')) i = 1;
+    if (i >= text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (!text[i].isDigit() || text[i].unicode() > 127) return false;
+    return true;
+}
+
+// "dd.mm" (or "dd") in the workstation's day-first order: today's year and month fill in.
+QDateTime shortDate(const QString& text, const QDate& today) {
+    const QStringList parts = text.split(Workstation().dateSeparator);
+    if (parts.isEmpty() || parts.size() > 3) return {};
+    bool okDay = false, okMonth = true, okYear = true;
+    const int day = parts[0].toInt(&okDay);
+    const int month = parts.size() > 1 && !parts[1].isEmpty() ? parts[1].toInt(&okMonth) : today.month();
+    int year = parts.size() > 2 && !parts[2].isEmpty() ? parts[2].toInt(&okYear) : today.year();
+    if (!okDay || !okMonth || !okYear) return {};
+    if (parts.size() > 2 && parts[2].size() <= 2) year += 2000;
+    const QDate d(year, month, day);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+// The text's first quote-aware character sequence that ends a statement or starts a comment.
+bool hasSeparatorOrComment(const QString& text) {
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            quote = c == u'[' ? QChar(u']') : c;
+            continue;
+        }
+        if (c == u';') return true;
+        if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') return true;
+        if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') return true;
+    }
+    return !quote.isNull(); // an unclosed quote would swallow what follows it
+}
+
+QString lookupTable(const TField* f) {
+    const TDataSet* lookup = f->LookupDataSet;
+    if (auto* dd = qobject_cast<const TDDSet*>(lookup)) return dd->TableNameFind();
+    return lookup ? lookup->UpdateTableName() : QString();
+}
+
+} // namespace
+
+QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDialect& dialect,
+                        bool* ignored) {
+    if (ignored) *ignored = false;
+    const TField* f = column.field;
+    QString text = column.text;
+    if (!column.hasEdit || text.isEmpty() || !f) return QString();
+    QString op;
+    for (const char* two : {">=", "<=", "<>"})
+        if (text.startsWith(QLatin1String(two))) {
+            op = " " + QLatin1String(two) + " ";
+            text.remove(0, 2);
+            break;
+        }
+    if (op.isEmpty())
+        for (const char* one : {"<", "=", ">"})
+            if (text.startsWith(QLatin1String(one))) {
+                op = " " + QLatin1String(one) + " ";
+                text.remove(0, 1);
+                break;
+            }
+    // An operator with nothing to compare adds nothing.
+    if (text.isEmpty()) return QString();
+
+    QString name;
+    const QString upper = column.fieldName.toUpper();
+    if (f->Lookup())
+        name = f->LookupResultField;
+    else if (f->FieldKind != fkData && upper == QLatin1String("HESAPKODU"))
+        name = QStringLiteral("KODU");
+    else if (f->FieldKind == fkData)
+        name = f->FieldName;
+    if (name.isEmpty()) return QString();
+    const QString col = "[" + name + "] ";
+
+    auto refuse = [&] {
+        if (ignored) *ignored = true;
+        return QString();
+    };
+    QString condition;
+    const DbFieldType type = f->DataType();
+    if (isWholeNumberKind(type)) {
+        if (op.isEmpty()) op = QStringLiteral(" = ");
+        if (!isWholeNumber(text)) return refuse();
+        condition = col + op + text;
+    } else if (isDateKind(type)) {
+        if (op.isEmpty()) op = QStringLiteral(" = ");
+        if (text.size() < 6) {
+            const QDateTime when = shortDate(text, in.today.isValid() ? in.today : QDate::currentDate());
+            if (!when.isValid()) return refuse();
+            const QString literal = dialect.isSqlServer()
+                                        ? "'" + when.toString(QStringLiteral("MM.dd.yyyy HH:mm")) + "'"
+                                        : dialect.dateTimeLiteral(when);
+            condition = col + op + literal;
+        } else {
+            bool ok = false;
+            const QDate d = Workstation().parseDate(text.trimmed(), &ok);
+            if (!ok || !d.isValid()) return refuse();
+            const QString literal = dialect.dateLiteral(d);
+            if (in.dateFilterOn && name.compare(in.dateField, Qt::CaseInsensitive) == 0 &&
+                in.dateFilterWithTime)
+                condition =
+                    (dialect.isSqlServer() ? "CAST(CONVERT(NVARCHAR(10),[" + name + "],126) AS DATETIME) "
+                                           : "date([" + name + "]) ") +
+                    op + literal;
+            else
+                condition = col + op + literal;
+        }
+    } else {
+        if (op.isEmpty()) op = QStringLiteral(" LIKE ");
+        if (op == QLatin1String(" LIKE "))
+            condition = col + " LIKE " + QuoteSql(text + "%");
+        else
+            condition = col + op + QuoteSql(text);
+        if (in.nameOnBothGuests && name.compare(QLatin1String("MADI1"), Qt::CaseInsensitive) == 0)
+            condition = " ((MADI1 LIKE " + QuoteSql("%" + text + "%") + ") OR (MADI2 LIKE " +
+                        QuoteSql("%" + text + "%") + "))";
+    }
+    if (f->Lookup()) {
+        const QString table = lookupTable(f);
+        if (table.isEmpty() || f->KeyFields.isEmpty() || f->LookupKeyFields.isEmpty()) return QString();
+        condition = "(" + f->KeyFields + " IN (SELECT " + f->LookupKeyFields + " FROM " + table + " WHERE " +
+                    condition + "))";
+    }
+    return condition;
+}
+
+Result Build(const Input& in, const SqlDialect& dialect) {
+    Result r;
+    QStringList conditions;
+    for (int i = 0; i < in.columns.size() && i < in.filterEditCount; ++i) {
+        FilterColumn c = in.columns[i];
+        bool ignored = false;
+        const QString condition = ColumnCondition(c, in, dialect, &ignored);
+        if (ignored) r.ignored << c.fieldName + ": " + c.text;
+        if (!condition.isEmpty()) conditions << condition;
+    }
+    QString userWhere = conditions.join(QStringLiteral(" AND "));
+    // The fixed filter, the tab's and the extra condition each in parentheses: an OR inside
+    // one of them cannot widen the others.
+    auto wrapped = [](const QString& c) { return c.trimmed().isEmpty() ? QString() : "(" + c + ")"; };
+    const QString tab = wrapped(in.tabFilter);
+    if (!tab.isEmpty()) userWhere = userWhere.isEmpty() ? tab : userWhere + " AND " + tab;
+    QString where = wrapped(in.fixedFilter);
+    auto add = [&where](const QString& c) {
+        if (c.isEmpty()) return;
+        where = where.isEmpty() ? c : where + " AND " + c;
+    };
+    add(userWhere);
+    if (!in.extraFilter.trimmed().isEmpty()) {
+        if (IsSingleCondition(in.extraFilter))
+            add(wrapped(in.extraFilter));
+        else
+            r.refused = Translate(QStringLiteral("Ek filitre tek bir koşul olmalıdır; kullanılmadı : ")) +
+                        in.extraFilter;
+    }
+    r.where = where;
+    r.top = userWhere.isEmpty() ? PositiveCount(in.recordCount) : QString();
+
+    QString sql = in.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    sql += dialect.top(r.top);
+    sql +=
+        (in.columnList.isEmpty() ? QStringLiteral(" * FROM [") : in.columnList + " FROM [") + in.table + "]";
+    if (!where.isEmpty()) sql += " WHERE " + where;
+    if (!in.sortField.isEmpty())
+        sql += " ORDER BY " + in.sortField + " ";
+    else if (!in.order.isEmpty())
+        sql += " ORDER BY " + in.order + " ";
+    sql += dialect.limit(r.top);
+    r.sql = sql;
+    return r;
+}
+
+bool IsSingleCondition(const QString& condition) {
+    return !hasSeparatorOrComment(condition);
+}
+
+bool IsSingleSelect(const QString& text) {
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) return false;
+    if (t.size() > 6 && !t[6].isSpace()) return false;
+    QString body = t;
+    while (body.endsWith(u';'))
+        body.chop(1); // one closing separator is still one statement
+    return !hasSeparatorOrComment(body);
+}
+
+QString PositiveCount(const QString& text) {
+    const QString t = text.trimmed();
+    if (!isWholeNumber(t) || t.startsWith(u'-') || t.startsWith(u'+')) return QString();
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    return ok && n > 0 ? QString::number(n) : QString();
+}
+
+QString TabCondition(const QString& field, const QString& caption, const SqlDialect& dialect,
+                     QString* error) {
+    const ListFilterSql::TabChoice choice = ListFilterSql::ParseTabCaption(caption);
+    if (choice.all) return QString();
+    if (!IsSafeIdentifier(field)) {
+        if (error) *error = Translate(QStringLiteral("Tab alanı geçerli bir alan adı değil : ")) + field;
+        return QString();
+    }
+    try {
+        return ListFilterSql::TabFilterSql(field, choice, dialect);
+    } catch (const EUserError& e) {
+        if (error) *error = e.message();
+        return QString();
+    }
+}
+
+} // namespace RecordListSql

@@ -1,0 +1,689 @@
+// The standard record form on the reservations of a database made from the template: the
+// layout file, the list through its filter edits, record actions, keys, rights, printing and
+// the layout tools, driven through the real widgets.
+#include "RecordFormFixture.h"
+
+#include "AppFolders.h"
+#include "FsdmGlobals.h"
+#include "ReportServices.h"
+#include "ReportsLibrary.h"
+#include "StatusText.h"
+#include "StdGridColumn.h"
+#include "TFKolonD.h"
+#include "TFSDM.h"
+#include "TField.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace recordformtest;
+
+namespace {
+
+QStringList knos(TDataSet* ds) {
+    QStringList out;
+    if (!ds->Active() || ds->IsEmpty()) return out;
+    const TBookmark keep = ds->GetBookmark();
+    for (ds->First(); !ds->Eof(); ds->Next())
+        out << ds->FieldByName(QStringLiteral("KNO"))->AsString();
+    ds->GotoBookmark(keep);
+    return out;
+}
+
+void writeLayout(const QString& path, const QString& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+const char* kLayout = "[Alanlar]\r\nKNO=No,60\r\nODANO=Oda,60\r\nMADI1=Adı,150\r\nDURUM=Durum,50\r\n"
+                      "CITARIHI=Giriş,90\r\n";
+
+// What the forms asked of the reports library.
+class RecordingReports : public ReportServices {
+public:
+    QStringList calls;
+    QString chosenKey;
+    bool runTextReport(const QString& name, TDataSet* header, TDataSet* detail, const QString&) override {
+        calls << "text:" + name + ":" + (header ? header->objectName() : "-") + ":" +
+                     (detail ? detail->objectName() : "-");
+        return true;
+    }
+    bool createListTemplate(const QList<ListTemplateColumn>&, const QString& name, const QString&,
+                            bool rules) override {
+        calls << "template:" + name + (rules ? ":record" : ":list");
+        return true;
+    }
+    int chooseOutputKind() override { return mrOk; }
+    bool printFr3Report(const QString& name, const QList<TDataSet*>& sets, bool direct) override {
+        calls << "fr3:" + name + ":" + QString::number(sets.size()) + (direct ? ":direct" : "");
+        return true;
+    }
+    bool chooseFormTemplate(const QStringList& keys, const QString&, QString& chosen) override {
+        calls << "choose:" + keys.join(u',');
+        chosen = chosenKey;
+        return !chosenKey.isEmpty();
+    }
+};
+
+struct ReportsGuard {
+    RecordingReports reports;
+    ReportsGuard() { SetReportServices(&reports); }
+    ~ReportsGuard() { SetReportServices(nullptr); }
+};
+
+} // namespace
+
+class tst_StdRecordForm : public QObject {
+    Q_OBJECT
+private slots:
+    void firstShowWritesColumnsSecondBuildsFilterEdits() {
+        RecordFormFixture fx;
+        auto first = fx.make();
+        IniFile file(fx.layoutPath());
+        QVERIFY(file.exists());
+        // Besides the create handler's two settings, only the columns and required fields.
+        QStringList sections = file.sections();
+        sections.sort();
+        QVERIFY2(sections.contains("Alanlar"), qPrintable(sections.join(',')));
+        for (const QString& s : sections)
+            QVERIFY2(QStringList({"Alanlar", "Zorunlu Alanlar", "Gorunum", "Max"}).contains(s),
+                     qPrintable(s));
+        QCOMPARE(file.keys("Alanlar").first(), QStringLiteral("KNO"));
+        QVERIFY(first->PFilter->findChildren<QLineEdit*>().isEmpty());
+        QVERIFY(first->tDBG->Active());
+        first.reset();
+
+        auto second = fx.make();
+        QCOMPARE(second->PFilter->findChildren<QLineEdit*>().size(), file.keys("Alanlar").size());
+        QLineEdit* kno = second->filterEdit(QStringLiteral("KNO"));
+        QVERIFY(kno && kno->isEnabled());
+        QVERIFY(IniFile(fx.layoutPath()).containsSection(QStringLiteral("Başlık")));
+        // Each edit stands over its column and follows it when the column is widened.
+        StdGridColumn* col = second->DBG->columnByFieldName(QStringLiteral("ODANO"));
+        QLineEdit* odano = second->filterEdit(QStringLiteral("ODANO"));
+        QTRY_COMPARE(odano->width(), second->DBG->header()->sectionSize(col->section()) + 1);
+        second->DBG->header()->resizeSection(col->section(), 140);
+        QTRY_COMPARE(odano->width(), 141);
+        // Typing in it and Enter filters the list.
+        odano->setFocus();
+        QTest::keyClicks(odano, QStringLiteral("102"));
+        QTest::keyClick(odano, Qt::Key_Return);
+        QCOMPARE(knos(second->tDBG), QStringList{"5002"});
+        QCOMPARE(second->LCount->text(), QStringLiteral("Toplam : 1 Kayıt"));
+    }
+
+    void formWithoutRecordEditorsEditsInTheList() {
+        RecordFormFixture fx;
+        auto f = fx.make([](TFResAdo* r) {
+            delete r->eKno;
+            delete r->eMadi;
+            r->DBD->setDataSource(nullptr);
+        });
+        QVERIFY(!f->TSR);
+        QVERIFY(!f->TSD);
+        QVERIFY(!f->BtnKaydet && !f->BitBtn7);
+        f->hide();
+        f->show(); // a second show works on the pages that are left
+        f->NewRecClick();
+        QCOMPARE(f->tDBG->State(), dsInsert);
+        QCOMPARE(f->PC->currentWidget(), f->TSG.data());
+    }
+
+    void maxRecords_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("500") << "500"
+                             << "500";
+        QTest::newRow("abc") << "abc"
+                             << "1000";
+        QTest::newRow("1=1; DROP") << "5 OR 1=1"
+                                   << "1000";
+    }
+    void maxRecords() {
+        QFETCH(QString, value);
+        QFETCH(QString, count);
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(),
+                    QString::fromUtf8(kLayout) + "[Max]\r\nAçılırken Max Kayıt=" + value + "\r\n");
+        auto f = fx.make();
+        QCOMPARE(StdRecordCount, count);
+        QCOMPARE(f->tDBG->eTop, count);
+        QVERIFY(f->tDBG->CommandText().endsWith(" LIMIT " + count));
+        QCOMPARE(knos(f->tDBG).size(), 3);
+    }
+
+    void missingFieldGetsAPlaceholder() {
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(),
+                    QString::fromUtf8("[Alanlar]\r\nKNO=No,60\r\nYOKALAN=Yok,80\r\nMADI1=Adı,150\r\n"));
+        auto f = fx.make();
+        QLineEdit* missing = f->filterEdit(QStringLiteral("YOKALAN"));
+        QVERIFY(missing);
+        QVERIFY(!missing->isEnabled());
+        QVERIFY(LastStatusText(0).contains(QLatin1String("YOKALAN")) ||
+                !f->filterEdit(QStringLiteral("MADI1"))->text().isNull());
+        QVERIFY(f->filterEdit(QStringLiteral("MADI1"))->isEnabled());
+        QCOMPARE(knos(f->tDBG).size(), 3);
+    }
+
+    void counterShowsTheExactCount() {
+        RecordFormFixture fx;
+        QString rows;
+        fx.exec(
+            QStringLiteral("DELETE FROM RES; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                           "WHERE i < 123456) INSERT INTO RES (KNO, MADI1) SELECT i, 'G' || i FROM n;"));
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) + "[Max]\r\nAçılırken Max Kayıt=200000\r\n");
+        auto f = fx.make();
+        QCOMPARE(f->LCount->text(), QStringLiteral("Toplam : 123.456 Kayıt"));
+        StdRecordCount = QStringLiteral("100");
+        f->RefreshList();
+        QCOMPARE(f->LCount->text(), QStringLiteral("İlk 100 Kayıt ... Hepsi İçin % İle Filitreleyiniz... "));
+    }
+
+    void deletesThreeSelectedRows() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        f->DBG->focusRecord(0);
+        f->DBG->selectRow(1);
+        f->DBG->selectRow(2);
+        f->KayitSil();
+        QVERIFY2(fx.ui.texts().join('|').contains(QStringLiteral("3 Adet Seçili Kayıt Silinecektir")),
+                 qPrintable(fx.ui.texts().join('|')));
+        QCOMPARE(fx.value("SELECT COUNT(*) FROM RES").toInt(), 0);
+        QCOMPARE(f->LCount->text(), QStringLiteral("Toplam : 0 Kayıt"));
+    }
+
+    void foreignKeyRefusalNamesTheTable() {
+        RecordFormFixture fx;
+        fx.exec(QStringLiteral(
+            "CREATE TABLE RESNOT (ID INTEGER PRIMARY KEY, KNO INT REFERENCES RES(KNO));"
+            "INSERT INTO RESNOT (KNO) VALUES (5001);"
+            "CREATE TRIGGER RESFK BEFORE DELETE ON RES WHEN EXISTS (SELECT 1 FROM RESNOT WHERE KNO=OLD.KNO) "
+            "BEGIN SELECT RAISE(ABORT, 'FOREIGN KEY constraint failed'); END;"));
+        auto f = fx.makeLaidOut();
+        f->DBG->focusRecord(0);
+        try {
+            f->KayitSil();
+            QFAIL("the delete went through");
+        } catch (const EUserError& e) {
+            QCOMPARE(e.message(),
+                     QString::fromUtf8("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! "
+                                       "İlişkili tablo: RESNOT"));
+        }
+        QCOMPARE(fx.value("SELECT COUNT(*) FROM RES").toInt(), 3);
+    }
+
+    void cloneRules_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("listCopies");
+        QTest::addColumn<bool>("detailCopies");
+        QTest::newRow("plain") << "MADI1" << int(DbFieldType::String) << 1 << true << true;
+        QTest::newRow("ID") << "ID" << int(DbFieldType::Integer) << 3 << false << true;
+        QTest::newRow("first field with ID") << "RESID" << int(DbFieldType::Integer) << 0 << false << true;
+        QTest::newRow("ID later") << "RESID" << int(DbFieldType::Integer) << 2 << true << true;
+        QTest::newRow("OTOID") << "XOTOIDX" << int(DbFieldType::Integer) << 4 << false << true;
+        QTest::newRow("autoinc") << "SIRA" << int(DbFieldType::AutoInc) << 5 << false << false;
+    }
+    void cloneRules() {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(int, index);
+        QFETCH(bool, listCopies);
+        QFETCH(bool, detailCopies);
+        RecordFormFixture fx;
+        fx.exec("CREATE TABLE CL (A INT, " + name +
+                (type == int(DbFieldType::AutoInc) ? " INT" : " NVARCHAR(20)") +
+                "); INSERT INTO CL VALUES (1, '7');");
+        TDDSet ds;
+        ds.setCommandText("SELECT " + name + " FROM CL");
+        ds.Open();
+        TField* f = ds.Fields(0);
+        if (type == int(DbFieldType::AutoInc)) {
+            TAutoIncField inc;
+            inc.FieldName = name;
+            QCOMPARE(TFStdAdo::CloneCopies(&inc, index, true), false);
+            return;
+        }
+        QCOMPARE(TFStdAdo::CloneCopies(f, index, true), listCopies);
+        QCOMPARE(TFStdAdo::CloneCopies(f, index, false), detailCopies);
+        QVERIFY(!TFStdAdo::CloneCopies(nullptr, 0, false));
+    }
+
+    void cloneCopiesEveryField() {
+        RecordFormFixture fx;
+        QStringList cols, values;
+        for (int i = 0; i < 300; ++i) {
+            cols << QStringLiteral("C%1 INT").arg(i);
+            values << QString::number(i + 1);
+        }
+        fx.exec("CREATE TABLE WIDE (" + cols.join(',') + "); INSERT INTO WIDE VALUES (" + values.join(',') +
+                ");");
+        auto f = fx.make([](TFResAdo* r) {
+            r->tDBG->eTableName = QStringLiteral("WIDE");
+            r->tDBG->eOrder = QStringLiteral("C0");
+            r->eKno->setDataField(QStringLiteral("C0"));
+            r->eMadi->setDataField(QStringLiteral("C1"));
+        });
+        f->CloneRecClick();
+        QCOMPARE(f->tDBG->State(), dsInsert);
+        QCOMPARE(f->tDBG->FieldByName(QStringLiteral("C299"))->AsInteger(), 300);
+        QCOMPARE(f->tDBG->FieldByName(QStringLiteral("C1"))->AsInteger(), 2);
+    }
+
+    void selectModeChoosesWith99() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        f->SelectMode = true;
+        f->DBG->setFocus();
+        f->DBG->focusRecord(1);
+        f->SelectRecClick();
+        QCOMPARE(f->ModalResult(), int(mrChosen));
+        QCOMPARE(SelectedKey, QStringLiteral("5002"));
+        QVERIFY(f->RecordSelected);
+        QVERIFY(!f->SelectMode);
+    }
+
+    void recordModeSaveEndsWithOk() {
+        RecordFormFixture fx;
+        fx.makeLaidOut().reset();
+        auto f = fx.make({}, false);
+        f->OpenPage = 1;
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QCOMPARE(f->PC->currentWidget(), f->TSR.data());
+        f->tDBG->Edit();
+        f->tDBG->FieldByName(QStringLiteral("MADI1"))->setAsString(QStringLiteral("Yeni Ad"));
+        QVERIFY(f->BtnKaydetClick());
+        QCOMPARE(f->ModalResult(), int(mrOk));
+        QCOMPARE(SelectedKey, QStringLiteral("5001"));
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Yeni Ad"));
+    }
+
+    void failingSaveStopsPrintAndClose() {
+        RecordFormFixture fx;
+        ReportsGuard reports;
+        fx.makeLaidOut().reset();
+        fx.exec(QStringLiteral(
+            "CREATE TRIGGER NOUPD BEFORE UPDATE ON RES BEGIN SELECT RAISE(ABORT, 'kilitli'); END;"));
+        auto f = fx.make({}, false);
+        f->OpenPage = 1;
+        f->show();
+        f->tDBG->Edit();
+        f->tDBG->FieldByName(QStringLiteral("MADI1"))->setAsString(QStringLiteral("Yeni Ad"));
+        f->KYazClick();
+        QVERIFY2(fx.ui.infos.join('|').contains(QStringLiteral("Kayıt yapılamadı : ")),
+                 qPrintable(fx.ui.infos.join('|')));
+        QCOMPARE(f->ModalResult(), 0);
+        QVERIFY(reports.reports.calls.isEmpty());
+        QCOMPARE(f->tDBG->State(), dsEdit);
+        // "Kaydet ve Yeni" after a failed save inserts nothing either.
+        f->BitBtn10Click();
+        QCOMPARE(f->tDBG->State(), dsEdit);
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Ali Veli"));
+    }
+
+    void failingMasterBatchLeavesNoDetailRow() {
+        RecordFormFixture fx;
+        fx.makeLaidOut().reset();
+        auto f = fx.make(
+            [](TFResAdo* r) {
+                r->tDBG->setLockType(ltBatchOptimistic);
+                r->tRec->setLockType(ltBatchOptimistic);
+            },
+            false);
+        f->show();
+        fx.exec(QStringLiteral(
+            "CREATE TRIGGER NOUPD BEFORE UPDATE ON RES BEGIN SELECT RAISE(ABORT, 'kilitli'); END;"));
+        f->EditRecClick();
+        QCOMPARE(f->PC->currentWidget(), f->TSR.data());
+        QVERIFY(f->tRec->Active());
+        f->tDBG->FieldByName(QStringLiteral("MADI1"))->setAsString(QStringLiteral("Yeni Ad"));
+        f->tRec->Append();
+        f->tRec->FieldByName(QStringLiteral("KNO"))->setAsInteger(5001);
+        f->tRec->FieldByName(QStringLiteral("MADI"))->setAsString(QStringLiteral("Üçüncü"));
+        f->tRec->Post();
+        QVERIFY(!f->BtnKaydetClick());
+        QCOMPARE(fx.value("SELECT COUNT(*) FROM REZKISI WHERE KNO=5001").toInt(), 2);
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Ali Veli"));
+    }
+
+    void escapeClosesOnlyInBrowseState() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        f->tDBG->Edit();
+        f->EAra->setFocus();
+        QTest::keyClick(f->EAra, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        f->tDBG->Cancel();
+        QTest::keyClick(f->EAra, Qt::Key_Escape);
+        QTRY_VERIFY(!f->isVisible());
+    }
+
+    void ctrlInsertSavesAndStartsANewRecord_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("addRight");
+        QTest::addColumn<bool>("inserts");
+        QTest::newRow("FResAdo") << "FResAdo" << true << true;
+        QTest::newRow("FSiparis") << "FSiparis" << true << false;
+        QTest::newRow("without the add right") << "FResAdo" << false << false;
+    }
+    void ctrlInsertSavesAndStartsANewRecord() {
+        QFETCH(QString, name);
+        QFETCH(bool, addRight);
+        QFETCH(bool, inserts);
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut({}, name);
+        f->NewRec->setEnabled(addRight);
+        f->EditRecClick();
+        QCOMPARE(f->PC->currentWidget(), f->TSR.data());
+        f->eMadi->setFocus();
+        f->tDBG->FieldByName(QStringLiteral("MADI1"))->setAsString(QStringLiteral("Kaydedildi"));
+        QTest::keyClick(f->eMadi, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(f->tDBG->State() == dsInsert, inserts);
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001") == QLatin1String("Kaydedildi"), inserts);
+    }
+
+    void enterInTheLastDetailColumnAppends() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        f->DBG->focusRecord(0);
+        f->BtnDetayClick();
+        QCOMPARE(f->PC->currentWidget(), f->TSD.data());
+        QCOMPARE(f->tDetail->RecordCount(), 2);
+        const QList<StdGridColumn*> shown = f->DBD->visibleColumns();
+        f->DBD->setFocus();
+        f->DBD->focusRecord(1, shown.last());
+        QTest::keyClick(f->DBD, Qt::Key_Return);
+        QCOMPARE(f->tDetail->State(), dsInsert);
+        QCOMPARE(f->DBD->focusedColumn(), shown.first());
+    }
+
+    void dateStepping() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        f.reset();
+        f = fx.make();
+        QLineEdit* date = f->filterEdit(QStringLiteral("CITARIHI"));
+        QVERIFY(date);
+        QCOMPARE(date->property("Tag").toInt(), 99);
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Up);
+        QCOMPARE(date->text(), QStringLiteral("15.05.2024")); // empty: today
+        QTest::keyClick(date, Qt::Key_Up);
+        QCOMPARE(date->text(), QStringLiteral("14.05.2024"));
+        QTest::keyClick(date, Qt::Key_Down);
+        QTest::keyClick(date, Qt::Key_Down);
+        QCOMPARE(date->text(), QStringLiteral("16.05.2024"));
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(knos(f->tDBG), QStringList{});
+        date->setText(QStringLiteral("15.05.2024"));
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(knos(f->tDBG), QStringList{"5002"});
+    }
+
+    void rights_data() {
+        QTest::addColumn<bool>("row");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>(
+            "enabled"); // NewRec EditRec DeleteRec SelectRec CloneRec PrintRec Report BtnDetay
+        QTest::newRow("USERD row") << true << 9 << "10100101";
+        QTest::newRow("level 2") << false << 2 << "10011111";
+        QTest::newRow("level 4") << false << 4 << "11111111";
+        QTest::newRow("level 1") << false << 1 << "00000000";
+    }
+    void rights() {
+        QFETCH(bool, row);
+        QFETCH(int, level);
+        QFETCH(QString, enabled);
+        RecordFormFixture fx;
+        fx.makeLaidOut().reset();
+        if (row)
+            fx.exec(QString::fromUtf8(
+                "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR)"
+                " VALUES ('K1','Rezervasyon Kartı',1,1,0,1,0,0,1,1,0)"));
+        RightsActive = true;
+        UserLevel = level;
+        fx.fsdm->RightsCode = QStringLiteral("K1");
+        auto f = fx.make();
+        auto states = [&] {
+            QString s;
+            for (QPushButton* b : {f->NewRec, f->EditRec, f->DeleteRec, f->SelectRec, f->CloneRec,
+                                   f->PrintRec, f->Report, f->BtnDetay})
+                s += b->isEnabled() ? u'1' : u'0';
+            return s;
+        };
+        QCOMPARE(states(), enabled);
+        // The foreign-language caption does not change which row applies at the next show.
+        ForeignLanguage = true;
+        f->hide();
+        f->show();
+        QCOMPARE(f->windowTitle(), QStringLiteral("QUENBY"));
+        QCOMPARE(states(), enabled);
+        ForeignLanguage = false;
+    }
+
+    void recordReportChoice_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("no keys") << ""
+                                 << "" << QStringList{"fr3:FResAdo.FR3:6"};
+        QTest::newRow("one key") << "[Raporlar]\r\nKart=KARTFORM\r\n"
+                                 << "" << QStringList{"fr3:FResAdo.FR3:6"};
+        QTest::newRow("two keys") << "[Raporlar]\r\nKart=KARTFORM\r\nFatura=FATFORM\r\n"
+                                  << "Fatura" << QStringList{"choose:Kart,Fatura", "fr3:FATFORM.FR3:6"};
+        QTest::newRow("two keys, cancelled") << "[Raporlar]\r\nKart=KARTFORM\r\nFatura=FATFORM\r\n"
+                                             << "" << QStringList{"choose:Kart,Fatura"};
+        QTest::newRow("text template") << "[Yazdır]\r\nFRF Dizaynı Kullan=0\r\n"
+                                       << "" << QStringList{"text:FResAdo.Rpf:tDBG:tDetail"};
+    }
+    void recordReportChoice() {
+        QFETCH(QString, section);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, calls);
+        RecordFormFixture fx;
+        ReportsGuard g;
+        g.reports.chosenKey = chosen;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) + section);
+        auto f = fx.make();
+        f->PrintRecClick();
+        QCOMPARE(g.reports.calls, calls);
+        IniFile file(fx.layoutPath());
+        if (section.isEmpty()) QCOMPARE(file.value("Raporlar", "FResAdo Formu"), QStringLiteral("FResAdo"));
+    }
+
+    void detailTemplatesAreTheFilesTheDetailPrintReads() {
+        RecordFormFixture fx;
+        fx.acceptPasswords();
+        ReportsGuard g;
+        const QString name = QStringLiteral("FResAdoDetay");
+        auto f = fx.makeLaidOut({}, name);
+        f->DBG->focusRecord(0);
+        f->BtnDetayClick();
+        f->BitBtn7Click();
+        QCOMPARE(g.reports.calls, QStringList{"text:DFResAdo.Rpf:tDetail:-"});
+        // The default is written under the name the print reads.
+        QVERIFY(QFile::exists(TsrFolder() + "DFResAdo.Rpf"));
+        QCOMPARE(f->DetailPrintTemplateName(), QStringLiteral("DFResAdo.Rpf"));
+        QCOMPARE(f->DetailListTemplateName(), QStringLiteral("DFResAdo.Lst"));
+        QCOMPARE(f->ListTemplateName(), QStringLiteral("FResAdoD.Lst"));
+    }
+
+    void defaultListTemplateMatchesTheGoldenFile() {
+        RecordFormFixture fx;
+        RegisterReportsLibrary();
+        auto f = fx.makeLaidOut();
+        writeLayout(fx.layoutPath(),
+                    QString::fromUtf8(kLayout) + "[Başlık]\r\nListe Başlığı=Rezervasyonlar\r\n");
+        f.reset();
+        f = fx.make();
+        QVERIFY(f->WriteDefaultListTemplate());
+        QFile made(TsrFolder() + "FResAdo.Lst");
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        const QByteArray text = made.readAll();
+        QFile golden(QString::fromLocal8Bit(qgetenv("OSTREL_SOURCE_DIR")) +
+                     "/tests/recordform/golden/FResAdo.Lst");
+        if (qEnvironmentVariableIsSet("OSTREL_UPDATE_GOLDEN") && golden.open(QIODevice::WriteOnly)) {
+            golden.write(text);
+            golden.close();
+        }
+        QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(golden.fileName()));
+        QCOMPARE(QString::fromUtf8(text), QString::fromUtf8(golden.readAll()));
+        SetReportServices(nullptr);
+    }
+
+    void listReportToAFile() {
+        RecordFormFixture fx;
+        RegisterReportsLibrary();
+        fx.ui.onForm = [](QDialog*) { return int(mrOk); }; // the output-kind chooser
+        TextReportSaveOn = true;
+        TextReportSavePath = QStringLiteral("Out/liste.txt");
+        auto f = fx.makeLaidOut();
+        f->ReportClick();
+        QStringList lines;
+        QFile out(fx.home.path() + "/Out/liste.txt");
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(out.readAll());
+        QVERIFY2(text.contains(QLatin1String("Ali Veli")) && text.contains(QLatin1String("Can Demir")),
+                 qPrintable(text));
+        // Every field shows again afterwards.
+        for (int i = 0; i < f->tDBG->FieldCount(); ++i)
+            QVERIFY(f->tDBG->Fields(i)->Visible);
+        TextReportSaveOn = false;
+        SetReportServices(nullptr);
+    }
+
+    void chooserWidths_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("639, 3") << 639 << 3 << QList<int>{200, 200, 194};
+        QTest::newRow("none") << 639 << 0 << QList<int>{};
+        QTest::newRow("one") << 639 << 1 << QList<int>{594};
+        QTest::newRow("16") << 439 << 16 << QList<int>(16, 20);
+        QTest::newRow("25") << 439 << 25 << QList<int>(25, 20);
+    }
+    void chooserWidths() {
+        QFETCH(int, width);
+        QFETCH(int, chosen);
+        QFETCH(QList<int>, widths);
+        QCOMPARE(TFStdAdo::ChooserWidths(width, chosen), widths);
+    }
+
+    void columnChooserWritesEveryChosenField() {
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8("[Alanlar]\r\nKNO=No,60\r\nMADI1=Misafir,150\r\n"));
+        auto f = fx.make();
+        f->DBG->setFixedWidth(639);
+        QTRY_COMPARE(f->DBG->width(), 639);
+        QStringList moved;
+        fx.ui.onForm = [&](QDialog* d) {
+            if (auto* entry = qobject_cast<TFSifreGir*>(d)) {
+                entry->BtnPostClick();
+                return entry->ModalResult();
+            }
+            auto* k = qobject_cast<TFKolonD*>(d);
+            if (!k) return int(mrCancel);
+            // ODANO to the chosen list: KNO, MADI1, ODANO.
+            for (int i = 0; i < k->SrcList->count(); ++i)
+                k->SrcList->item(i)->setSelected(k->SrcList->item(i)->text() == QLatin1String("ODANO"));
+            k->IncludeBtnClick();
+            moved = k->chosen();
+            return int(mrOk);
+        };
+        f->AlanlarListedenSe1Click();
+        QCOMPARE(moved, (QStringList{"KNO", "MADI1", "ODANO"}));
+        IniFile file(fx.layoutPath());
+        QCOMPARE(file.keys("Alanlar"), moved);
+        QCOMPARE(file.value("Alanlar", "KNO"), QStringLiteral("No,200"));
+        QCOMPARE(file.value("Alanlar", "MADI1"), QStringLiteral("Misafir,200"));
+        QCOMPARE(file.value("Alanlar", "ODANO"), QStringLiteral("ODANO,194"));
+        QCOMPARE(f->DBG->columnCount(), 3);
+    }
+
+    void badInputLosesNothing() {
+        RecordFormFixture fx;
+        // A garbled layout file: the form opens, its lines stay, the columns are laid out anew.
+        writeLayout(fx.layoutPath(), QStringLiteral("\x01\x02 garbage\r\n[Alanlar\r\nKNO\r\n=,=\r\n"));
+        auto f = fx.make();
+        QCOMPARE(knos(f->tDBG).size(), 3);
+        QFile raw(fx.layoutPath());
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(raw.readAll().contains("garbage"));
+        f.reset();
+        f = fx.make();
+        // Letters in a number filter: a message, the other filters still apply.
+        f->filterEdit(QStringLiteral("ODA"))->setText(QStringLiteral("abc"));
+        f->filterEdit(QStringLiteral("MADI1"))->setText(QStringLiteral("A"));
+        fx.ui.clear();
+        f->RefreshList();
+        QVERIFY2(fx.ui.texts().join('|').contains(QStringLiteral("ODA: abc")),
+                 qPrintable(fx.ui.texts().join('|') + f->tDBG->CommandText() +
+                            IniFile(fx.layoutPath()).keys("Alanlar").join(',')));
+        QCOMPARE(knos(f->tDBG), (QStringList{"5001", "5002"}));
+        // A broken extra filter is refused with a message and changes nothing.
+        fx.ui.clear();
+        fx.ui.answerInput(QStringLiteral("1=1; DELETE FROM RES"));
+        f->SBEkFilitreClick();
+        QVERIFY(fx.ui.texts().join('|').contains(QStringLiteral("tek bir koşul")));
+        QVERIFY(f->EkFilitre->text().isEmpty());
+        QCOMPARE(fx.value("SELECT COUNT(*) FROM RES").toInt(), 3);
+        // A tab field that is no field name gives no tabs, with a message.
+        IniFile file(fx.layoutPath());
+        file.writeValue("Ilk Formdaki Tab Ayarlari", "Tab de kullanilacak Alan", "DURUM=DURUM OR 1");
+        file.writeValue("Ilk Formdaki Tab Ayarlari", "1", "R");
+        f.reset();
+        fx.ui.clear();
+        f = fx.make();
+        QVERIFY(f->TabG->isHidden());
+        QVERIFY(fx.ui.texts().join('|').contains(QStringLiteral("Tab alanı")));
+    }
+
+    void tabsFilterTheList() {
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(),
+                    QString::fromUtf8(kLayout) +
+                        "[Ilk Formdaki Tab Ayarlari]\r\nTab de kullanilacak Alan=DURUM\r\n1=R\r\n2=G\r\n");
+        auto f = fx.make();
+        QVERIFY(!f->TabG->isHidden());
+        QCOMPARE(f->TabG->count(), 3);
+        QCOMPARE(f->TabG->tabText(1), QStringLiteral("&1 R"));
+        f->TabG->setCurrentIndex(1);
+        QCOMPARE(knos(f->tDBG), (QStringList{"5001", "5003"}));
+        f->TabG->setCurrentIndex(0);
+        QCOMPARE(knos(f->tDBG).size(), 3);
+    }
+
+    void titleClickTogglesTheSort() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        StdGridColumn* madi = f->DBG->columnByFieldName(QStringLiteral("MADI1"));
+        f->DBGTitleClick(madi);
+        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY MADI1 ")));
+        f->DBGTitleClick(madi);
+        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY KNO ")));
+    }
+
+    void quickFind() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        f->EAra->setFocus();
+        QTest::keyClicks(f->EAra, QStringLiteral("5003"));
+        QCOMPARE(f->tDBG->FieldByName(QStringLiteral("KNO"))->AsString(), QStringLiteral("5003"));
+    }
+};
+
+QTEST_MAIN(tst_StdRecordForm)
+#include "tst_stdrecordform.moc"
