@@ -29,6 +29,32 @@ bool ReportServices::chooseFormTemplate(const QStringList&, const QString&, QStr
     return bandReportsMissing();
 }
 
+namespace {
+void missing(const char* what) {
+    ShowInfo(Translate(QString::fromUtf8(what)));
+}
+} // namespace
+
+bool ReportServices::provides(OutputCall) const {
+    return false;
+}
+
+void ReportServices::excelExport(TDataSet*, const QString&) {
+    missing("Excel aktarımı bu programda henüz yok.");
+}
+
+void ReportServices::excelExportWithTitle(TDataSet*, const QString&) {
+    missing("Excel aktarımı bu programda henüz yok.");
+}
+
+void ReportServices::chooseReport(const ReportChoiceRequest&) {
+    missing("Rapor seçimi bu programda henüz yok.");
+}
+
+void ReportServices::designTextReport(const QString&) {
+    missing("Rapor tasarımı bu programda henüz yok.");
+}
+
 void SetReportServices(ReportServices* services) {
     g_services = services;
 }

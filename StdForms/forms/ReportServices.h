@@ -7,6 +7,20 @@
 class StdGridView;
 class TDataSet;
 
+// What the list form's report dialog hands the report chooser: the folder of the form's
+// reports, the data sets the band reports read (nullptr for an empty slot) and the views whose
+// columns a report may take.
+struct ReportChoiceRequest {
+    QString reportFolder;
+    TDataSet* listData = nullptr;    // the list
+    TDataSet* recordData = nullptr;  // the record page's grid
+    TDataSet* detailData = nullptr;  // the detail page
+    TDataSet* balanceData = nullptr; // the form's "QBAKIYE"
+    TDataSet* branchData = nullptr;  // the branch table, while it is open
+    StdGridView* listView = nullptr;
+    StdGridView* recordView = nullptr; // only with record data
+};
+
 // What the standard forms ask of the reports library: printing a text report, writing a
 // default list template and choosing the output kind. The reports library implements it and
 // registers it at start-up; without it the forms tell the user that reports are not there.
@@ -29,6 +43,20 @@ public:
     // The record forms' template picker over keys (the first selected); listFile is the file
     // that lists them. False when cancelled or not available; else chosenKey is set.
     virtual bool chooseFormTemplate(const QStringList& keys, const QString& listFile, QString& chosenKey);
+
+    // The list form's output calls. Each says it is not available until an implementation
+    // provides it; provides() tells the form beforehand, so that a missing call leaves the form
+    // as it was (an implementation overrides it for the calls it makes).
+    enum class OutputCall { ExcelExport, ReportChooser, ReportDesigner };
+    virtual bool provides(OutputCall call) const;
+    // The visible fields to a worksheet named after name; with the title, the heading spans
+    // every field.
+    virtual void excelExport(TDataSet* dataSet, const QString& name);
+    virtual void excelExportWithTitle(TDataSet* dataSet, const QString& title);
+    // The report chooser over the request's folder and data, shown modally.
+    virtual void chooseReport(const ReportChoiceRequest& request);
+    // The text-report designer with a data set's command text, shown modally.
+    virtual void designTextReport(const QString& commandText);
 };
 
 // Installs the services (not owned); nullptr takes them away.

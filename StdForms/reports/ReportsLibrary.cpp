@@ -28,6 +28,13 @@ public:
         QPointer<TFLCTuru> form;
         return ShowFormModal(form);
     }
+    bool provides(OutputCall call) const override {
+        return call == OutputCall::ExcelExport || ReportServices::provides(call);
+    }
+    void excelExport(TDataSet* dataSet, const QString& name) override { ExcelExport(dataSet, name); }
+    void excelExportWithTitle(TDataSet* dataSet, const QString& title) override {
+        ExcelExportWithTitle(dataSet, title);
+    }
 };
 
 } // namespace
