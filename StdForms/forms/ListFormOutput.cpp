@@ -105,7 +105,8 @@ void ListFormOutput::bindActions() {
     TFStdDev* f = m_form;
     auto on = [f](const char* name, void (TFStdDev::*handler)()) {
         if (QAction* a = f->action(QLatin1String(name)))
-            connect(a, &QAction::triggered, f, [f, handler] { RunGuarded([f, handler] { (f->*handler)(); }); });
+            connect(a, &QAction::triggered, f,
+                    [f, handler] { RunGuarded([f, handler] { (f->*handler)(); }); });
     };
     on("AYazdir", &TFStdDev::AYazdirExecute);
     on("AListele", &TFStdDev::AListeleExecute);
@@ -138,7 +139,8 @@ QString ListFormOutput::DetailFormTemplateName() const {
 // Report dialog, grid printout, text report
 
 void ListFormOutput::AYazdirExecute() {
-    ReportServices* s = reportsFor(ReportServices::OutputCall::ReportChooser, "Rapor seçimi bu programda henüz yok.");
+    ReportServices* s =
+        reportsFor(ReportServices::OutputCall::ReportChooser, "Rapor seçimi bu programda henüz yok.");
     if (!s) return;
     StdGridView* dbg = m_form->DBG;
     if (dbg && dbg->selectedRowCount() == 0 && dbg->focusedRow() >= 0) dbg->selectRow(dbg->focusedRow());
@@ -201,7 +203,8 @@ void ListFormOutput::ReportClick() {
     TDataSet* list = m_form->listData();
     if (!list || list->IsEmpty()) throw EUserError(Translate(QStringLiteral("Yazdırılacak Kayıt Yok ! ")));
     const QString caption = m_form->mnuFormCaption->text();
-    if (!AskYesNoCancel(caption + " " + Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? ")))) return;
+    if (!AskYesNoCancel(caption + " " + Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
+        return;
     ControlsOff off;
     off.add(list);
     ReportTitle = caption;
@@ -282,7 +285,8 @@ void ListFormOutput::AElExcelExecute() {
     StdGridView* view = m_form->FindActiveView();
     TDataSet* ds = m_form->FindActiveDataSet();
     if (!view || !ds) return;
-    ReportServices* s = reportsFor(ReportServices::OutputCall::ExcelExport, "Excel aktarımı bu programda henüz yok.");
+    ReportServices* s =
+        reportsFor(ReportServices::OutputCall::ExcelExport, "Excel aktarımı bu programda henüz yok.");
     if (!s) return;
     WaitCursor();
     // Each field gets its own visibility back, so a field the form hid stays hidden for

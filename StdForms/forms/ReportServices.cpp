@@ -1,9 +1,9 @@
 #include "ReportServices.h"
 
+#include "Dialogs.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
 #include "TField.h"
-#include "Dialogs.h"
 #include "Translate.h"
 
 namespace {

@@ -39,7 +39,8 @@ public:
     // an empty slot. False when nothing was shown or printed. Until the reports library
     // provides them they say band reports are not available.
     virtual bool runFr3Report(const QString& reportName, TDataSet* dataSet);
-    virtual bool printFr3Report(const QString& reportName, const QList<TDataSet*>& dataSets, bool printDirect);
+    virtual bool printFr3Report(const QString& reportName, const QList<TDataSet*>& dataSets,
+                                bool printDirect);
     // The record forms' template picker over keys (the first selected); listFile is the file
     // that lists them. False when cancelled or not available; else chosenKey is set.
     virtual bool chooseFormTemplate(const QStringList& keys, const QString& listFile, QString& chosenKey);

@@ -29,8 +29,8 @@ public:
     bool runTextReport(const QString& name, TDataSet* h, TDataSet* d, const QString& printer) override {
         return m_real->runTextReport(name, h, d, printer);
     }
-    bool createListTemplate(const QList<ListTemplateColumn>& columns, const QString& name, const QString& caption,
-                            bool recordFormRules) override {
+    bool createListTemplate(const QList<ListTemplateColumn>& columns, const QString& name,
+                            const QString& caption, bool recordFormRules) override {
         return m_real->createListTemplate(columns, name, caption, recordFormRules);
     }
     int chooseOutputKind() override { return m_real->chooseOutputKind(); }
@@ -71,8 +71,9 @@ struct OutputFixture : ListFormFixture {
         for (const char* program : {"xdg-open", "gnome-calculator"}) {
             QFile script(bin + u'/' + QLatin1String(program));
             script.open(QIODevice::WriteOnly);
-            script.write(QByteArray("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.txt\"; done\n"
-                                    "touch \"$0.txt\"\n"));
+            script.write(
+                QByteArray("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.txt\"; done\n"
+                           "touch \"$0.txt\"\n"));
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }

@@ -127,13 +127,14 @@ private slots:
     // The text report of the list
 
     void reportClick_data() {
-        QTest::addColumn<int>("kind");      // -1: the chooser is closed
-        QTest::addColumn<bool>("empty");    // the list has no rows
-        QTest::addColumn<int>("answer");    // the answer to "Yazdırılacaktır"
+        QTest::addColumn<int>("kind");   // -1: the chooser is closed
+        QTest::addColumn<bool>("empty"); // the list has no rows
+        QTest::addColumn<int>("answer"); // the answer to "Yazdırılacaktır"
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("printed");
         QTest::newRow("chooser closed") << -1 << false << int(mrYes) << QString() << false;
-        QTest::newRow("empty list") << 3 << true << int(mrYes) << QStringLiteral("Yazdırılacak Kayıt Yok ! ") << false;
+        QTest::newRow("empty list") << 3 << true << int(mrYes) << QStringLiteral("Yazdırılacak Kayıt Yok ! ")
+                                    << false;
         QTest::newRow("No") << 3 << false << int(mrNo) << QString() << false;
         QTest::newRow("Yes, to a file") << 3 << false << int(mrYes) << QString() << true;
     }
@@ -296,7 +297,9 @@ private slots:
         StandInReports reports(fx.real);
         SetReportServices(&reports);
         auto f = makeForm();
-        reports.onChoose = [](const ReportChoiceRequest&) { throw EUserError(QStringLiteral("rapor hatası")); };
+        reports.onChoose = [](const ReportChoiceRequest&) {
+            throw EUserError(QStringLiteral("rapor hatası"));
+        };
         f->action("AYazdir")->trigger();
         QVERIFY2(fx.shown().contains("rapor hatası"), qPrintable(fx.shown().join(" | ")));
         QVERIFY(!f->listData()->ControlsDisabled());
@@ -325,7 +328,8 @@ private slots:
         f->DBG->clearSelection();
         f->listData()->Edit();
         f->action("AYazdir")->trigger();
-        QVERIFY2(fx.shown().contains("Rapor seçimi bu programda henüz yok."), qPrintable(fx.shown().join(" | ")));
+        QVERIFY2(fx.shown().contains("Rapor seçimi bu programda henüz yok."),
+                 qPrintable(fx.shown().join(" | ")));
         QCOMPARE(f->saves, 0);
         QCOMPARE(f->listData()->State(), dsEdit);
         QVERIFY(f->DBG->selectedRows().isEmpty());
@@ -367,7 +371,8 @@ private slots:
 
     void gridPrintoutOnARecordPageWithoutARecordGrid() {
         OutputFixture fx;
-        fx.exec("INSERT INTO FORMLAR (FORMADI,WSTATE,LBASLIK,KAYITSAYFASIAKTIF,MAXKAYIT) VALUES ('FRes',1,'Rezervasyonlar',1,100)");
+        fx.exec("INSERT INTO FORMLAR (FORMADI,WSTATE,LBASLIK,KAYITSAYFASIAKTIF,MAXKAYIT) VALUES "
+                "('FRes',1,'Rezervasyonlar',1,100)");
         auto f = makeForm();
         QVERIFY(f->TSR);
         f->setActivePage(f->pageIndex(f->TSR));
@@ -393,10 +398,14 @@ private slots:
     void gridExports_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("file");
-        QTest::newRow("text") << "ATextGonder" << "Rezervasyonlar.txt";
-        QTest::newRow("XML") << "AXMLGonder" << "Rezervasyonlar.xml";
-        QTest::newRow("Excel") << "AExceleGonder" << "Rezervasyonlar.xlsx";
-        QTest::newRow("HTML") << "AHTMLGonder" << "Rezervasyonlar.html";
+        QTest::newRow("text") << "ATextGonder"
+                              << "Rezervasyonlar.txt";
+        QTest::newRow("XML") << "AXMLGonder"
+                             << "Rezervasyonlar.xml";
+        QTest::newRow("Excel") << "AExceleGonder"
+                               << "Rezervasyonlar.xlsx";
+        QTest::newRow("HTML") << "AHTMLGonder"
+                              << "Rezervasyonlar.html";
     }
     void gridExports() {
         QFETCH(QString, action);
@@ -426,8 +435,10 @@ private slots:
     void exportFileNamesFromCaptions_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("file"); // empty: refused
-        QTest::newRow("slash and backslash") << "Oda/Durum\\Liste" << "Oda_Durum_Liste.txt";
-        QTest::newRow("a way up") << "../Dışarı" << ".._Dışarı.txt";
+        QTest::newRow("slash and backslash") << "Oda/Durum\\Liste"
+                                             << "Oda_Durum_Liste.txt";
+        QTest::newRow("a way up") << "../Dışarı"
+                                  << ".._Dışarı.txt";
         QTest::newRow("control character") << QString("Satır\nSonu") << "Satır_Sonu.txt";
         QTest::newRow("dot dot") << ".." << QString();
         QTest::newRow("dot") << "." << QString();
@@ -557,10 +568,15 @@ private slots:
         QTest::addColumn<QString>("handler");
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("action") << "AKayitGecmisi" << "KNO, MADI1" << "KAYITNO='5001' AND [TABLOADI]='RES'";
-        QTest::newRow("bar button") << "AKayitGecmisi2" << "KNO, MADI1" << "KAYITNO='5001' AND [TABLOADI]='RES'";
-        QTest::newRow("menu, a quote in the key")
-            << "KaytTarihesiLog1Click" << "MADI1, KNO" << "KAYITNO='O''Brien' AND [TABLOADI]='RES'";
+        QTest::newRow("action") << "AKayitGecmisi"
+                                << "KNO, MADI1"
+                                << "KAYITNO='5001' AND [TABLOADI]='RES'";
+        QTest::newRow("bar button") << "AKayitGecmisi2"
+                                    << "KNO, MADI1"
+                                    << "KAYITNO='5001' AND [TABLOADI]='RES'";
+        QTest::newRow("menu, a quote in the key") << "KaytTarihesiLog1Click"
+                                                  << "MADI1, KNO"
+                                                  << "KAYITNO='O''Brien' AND [TABLOADI]='RES'";
     }
     void recordHistory() {
         QFETCH(QString, handler);
@@ -610,10 +626,14 @@ private slots:
     void templateEntries_data() {
         QTest::addColumn<QString>("handler");
         QTest::addColumn<QString>("file");
-        QTest::newRow("list") << "RaporFormat1Click" << "Tsr/FResList.Lst";
-        QTest::newRow("form") << "YazdrFormat1Click" << "Tsr/FResList.Rpf";
-        QTest::newRow("detail list") << "DetayRaporFormu1Click" << "Tsr/DFResList.Lst";
-        QTest::newRow("detail form") << "DetayYazdrFormu1Click" << "Tsr/DFResList.Rpf";
+        QTest::newRow("list") << "RaporFormat1Click"
+                              << "Tsr/FResList.Lst";
+        QTest::newRow("form") << "YazdrFormat1Click"
+                              << "Tsr/FResList.Rpf";
+        QTest::newRow("detail list") << "DetayRaporFormu1Click"
+                                     << "Tsr/DFResList.Lst";
+        QTest::newRow("detail form") << "DetayYazdrFormu1Click"
+                                     << "Tsr/DFResList.Rpf";
     }
     void templateEntries() {
         QFETCH(QString, handler);

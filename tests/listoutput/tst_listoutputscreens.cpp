@@ -43,8 +43,11 @@ private slots:
         f->create();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-        const std::pair<const char*, const char*> labels[] = {
-            {"KNO", "Rez. No"}, {"ODANO", "Oda"}, {"MADI1", "Misafir"}, {"DURUM", "Durum"}, {"CITARIHI", "Giriş"}};
+        const std::pair<const char*, const char*> labels[] = {{"KNO", "Rez. No"},
+                                                              {"ODANO", "Oda"},
+                                                              {"MADI1", "Misafir"},
+                                                              {"DURUM", "Durum"},
+                                                              {"CITARIHI", "Giriş"}};
         for (const auto& [field, caption] : labels)
             if (StdGridColumn* col = f->DBG->columnByFieldName(QLatin1String(field)))
                 col->setCaption(QString::fromUtf8(caption));
