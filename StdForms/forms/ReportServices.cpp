@@ -29,9 +29,31 @@ bool ReportServices::chooseFormTemplate(const QStringList&, const QString&, QStr
     return bandReportsMissing();
 }
 
-int ReportServices::showListReportChooser(const ListReportRequest&) {
-    bandReportsMissing();
+namespace {
+void missing(const char* what) {
+    ShowInfo(Translate(QString::fromUtf8(what)));
+}
+} // namespace
+
+bool ReportServices::provides(OutputCall) const {
+    return false;
+}
+
+void ReportServices::excelExport(TDataSet*, const QString&) {
+    missing("Excel aktarımı bu programda henüz yok.");
+}
+
+void ReportServices::excelExportWithTitle(TDataSet*, const QString&) {
+    missing("Excel aktarımı bu programda henüz yok.");
+}
+
+int ReportServices::chooseReport(const ReportChoiceRequest&) {
+    missing("Rapor seçimi bu programda henüz yok.");
     return 0;
+}
+
+void ReportServices::designTextReport(const QString&) {
+    missing("Rapor tasarımı bu programda henüz yok.");
 }
 
 void SetReportServices(ReportServices* services) {

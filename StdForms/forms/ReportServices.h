@@ -7,17 +7,18 @@
 class StdGridView;
 class TDataSet;
 
-// What a list form hands its report chooser: the folder of its designs, its grids and the
-// datasets the host form binds (frDB list, frDB2 record, frDB3 detail, frDB4 balance; nullptr
-// for none).
-struct ListReportRequest {
+// What the list form's report dialog hands the report chooser: the folder of the form's
+// reports, the data sets the band reports read (nullptr for an empty slot) and the views whose
+// columns a report may take.
+struct ReportChoiceRequest {
     QString reportFolder;
+    TDataSet* listData = nullptr;    // the list
+    TDataSet* recordData = nullptr;  // the record page's grid
+    TDataSet* detailData = nullptr;  // the detail page
+    TDataSet* balanceData = nullptr; // the form's "QBAKIYE"
+    TDataSet* branchData = nullptr;  // the branch table, while it is open
     StdGridView* listView = nullptr;
-    StdGridView* recordView = nullptr;
-    TDataSet* listData = nullptr;
-    TDataSet* recordData = nullptr;
-    TDataSet* detailData = nullptr;
-    TDataSet* balanceData = nullptr;
+    StdGridView* recordView = nullptr; // only with record data
 };
 
 // What the standard forms ask of the reports library: printing a text report, writing a
@@ -43,10 +44,21 @@ public:
     // The record forms' template picker over keys (the first selected); listFile is the file
     // that lists them. False when cancelled or not available; else chosenKey is set.
     virtual bool chooseFormTemplate(const QStringList& keys, const QString& listFile, QString& chosenKey);
-    // The list forms' report chooser: makes the host form with the request's datasets (an
-    // open one is freed first) and the chooser on the report folder (made when missing), shows
-    // it modally and frees both. Its modal result; 0 when not available.
-    virtual int showListReportChooser(const ListReportRequest& request);
+
+    // The list form's output calls. Each says it is not available until an implementation
+    // provides it; provides() tells the form beforehand, so that a missing call leaves the form
+    // as it was (an implementation overrides it for the calls it makes).
+    enum class OutputCall { ExcelExport, ReportChooser, ReportDesigner };
+    virtual bool provides(OutputCall call) const;
+    // The visible fields to a worksheet named after name; with the title, the heading spans
+    // every field.
+    virtual void excelExport(TDataSet* dataSet, const QString& name);
+    virtual void excelExportWithTitle(TDataSet* dataSet, const QString& title);
+    // The report chooser over the request's folder and data (the host form of its runs made
+    // afresh), shown modally; its modal result, 0 when not available.
+    virtual int chooseReport(const ReportChoiceRequest& request);
+    // The text-report designer with a data set's command text, shown modally.
+    virtual void designTextReport(const QString& commandText);
 };
 
 // Installs the services (not owned); nullptr takes them away.

@@ -18,6 +18,7 @@
 #include "IniFile.h"
 #include "LabelCaptions.h"
 #include "ListFilterSql.h"
+#include "ListFormOutput.h"
 #include "ProgramDate.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
@@ -485,7 +486,7 @@ void TFStdDev::buildComponents() {
     DBD = detail;
 
     // Components that carry only their names here: printing, menus, images, styles, designer.
-    for (const char* n : {"dsStdPageStp", "dxStdPrinter", "dxStdCPLink1", "dxStdPrintStyleMgr", "StdImgList",
+    for (const char* n : {"dsStdPageStp", "dxStdPrinter", "dxStdPrintStyleMgr", "StdImgList",
                           "cxStyleRepository1", "cxStyle1", "ZeltoDesigner"})
         (new QObject(this))->setObjectName(QLatin1String(n));
     for (const char* n : {"cxGridPMenu", "cxGPM", "cxGPopM", "DBGPop", "DBDPop"})
@@ -504,6 +505,8 @@ void TFStdDev::buildComponents() {
     DBD->setInserting(false);
     bindHandlers();
     bindDetailHandlers();
+    Output = new ListFormOutput(this); // also the print link dxStdCPLink1
+    Output->bindActions();
 }
 
 void TFStdDev::bindHandlers() {
@@ -2221,4 +2224,78 @@ void TFStdDev::mnuListeyiClipboardYapistirClick() {
         list->Post();
     }
     RecordNoShow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Printing, reports, exports and record history
+
+void TFStdDev::AYazdirExecute() {
+    Output->AYazdirExecute();
+}
+void TFStdDev::AListeleExecute() {
+    Output->AListeleExecute();
+}
+void TFStdDev::ARaporlamaExecute() {
+    Output->ARaporlamaExecute();
+}
+void TFStdDev::ATextGonderExecute() {
+    Output->ExportGrid(QStringLiteral("txt"));
+}
+void TFStdDev::AXMLGonderExecute() {
+    Output->ExportGrid(QStringLiteral("xml"));
+}
+void TFStdDev::AExceleGonderExecute() {
+    // The native spreadsheet format of today.
+    Output->ExportGrid(QStringLiteral("xlsx"));
+}
+void TFStdDev::AHTMLGonderExecute() {
+    Output->ExportGrid(QStringLiteral("html"));
+}
+void TFStdDev::AElExcelExecute() {
+    Output->AElExcelExecute();
+}
+void TFStdDev::ADexcelExecute() {
+    Output->ADexcelExecute();
+}
+void TFStdDev::AKayitGecmisiExecute() {
+    Output->ShowRecordHistory(FindActiveDataSet());
+}
+void TFStdDev::AShowSQLExecute() {
+    Output->AShowSQLExecute();
+}
+void TFStdDev::ReportClick() {
+    Output->ReportClick();
+}
+void TFStdDev::RaporFormat1Click() {
+    Output->EditTemplate(Output->ListTemplateName());
+}
+void TFStdDev::YazdrFormat1Click() {
+    Output->EditTemplate(Output->FormTemplateName());
+}
+void TFStdDev::DetayRaporFormu1Click() {
+    Output->EditTemplate(Output->DetailListTemplateName());
+}
+void TFStdDev::DetayYazdrFormu1Click() {
+    Output->EditTemplate(Output->DetailFormTemplateName());
+}
+void TFStdDev::ListektsnOtomaikDizaynEt1Click() {
+    Output->ListektsnOtomaikDizaynEt1Click();
+}
+void TFStdDev::BtnDExcelClick() {
+    Output->BtnDExcelClick();
+}
+void TFStdDev::KaytTarihesiLog1Click() {
+    Output->ShowRecordHistory(listData());
+}
+void TFStdDev::elefonRehberi1Click() {
+    Output->elefonRehberi1Click();
+}
+void TFStdDev::HesapMakinesi1Click() {
+    RunCalculator();
+}
+void TFStdDev::Manual1Click() {
+    Output->Manual1Click();
+}
+void TFStdDev::LanguageDesign1Click() {
+    Output->LanguageDesign1Click();
 }

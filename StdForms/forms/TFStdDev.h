@@ -16,6 +16,7 @@ class QTabBar;
 class QToolBar;
 class StdGridColumn;
 class GridFilterList;
+class ListFormOutput;
 
 // The framework's standard list form: a table as a list, one record on a record page, the
 // rows of a detail table on a detail page. One FORMLAR row, made with defaults at the first
@@ -162,6 +163,32 @@ public:
 
     // Pasting rows from the clipboard.
     void mnuListeyiClipboardYapistirClick();
+
+    // Printing, reports, exports, record history and tools: Output does the work.
+    ListFormOutput* Output = nullptr;
+    Q_INVOKABLE virtual void AYazdirExecute();
+    Q_INVOKABLE virtual void AListeleExecute();
+    Q_INVOKABLE virtual void ARaporlamaExecute();
+    Q_INVOKABLE virtual void ATextGonderExecute();
+    Q_INVOKABLE virtual void AXMLGonderExecute();
+    Q_INVOKABLE virtual void AExceleGonderExecute();
+    Q_INVOKABLE virtual void AHTMLGonderExecute();
+    Q_INVOKABLE virtual void AElExcelExecute();
+    Q_INVOKABLE virtual void ADexcelExecute();
+    Q_INVOKABLE virtual void AKayitGecmisiExecute();
+    Q_INVOKABLE virtual void AShowSQLExecute();
+    Q_INVOKABLE virtual void ReportClick();
+    Q_INVOKABLE virtual void RaporFormat1Click();
+    Q_INVOKABLE virtual void YazdrFormat1Click();
+    Q_INVOKABLE virtual void DetayRaporFormu1Click();
+    Q_INVOKABLE virtual void DetayYazdrFormu1Click();
+    Q_INVOKABLE virtual void ListektsnOtomaikDizaynEt1Click();
+    Q_INVOKABLE virtual void BtnDExcelClick();
+    Q_INVOKABLE virtual void KaytTarihesiLog1Click();
+    Q_INVOKABLE virtual void elefonRehberi1Click();
+    Q_INVOKABLE virtual void HesapMakinesi1Click();
+    Q_INVOKABLE virtual void Manual1Click();
+    Q_INVOKABLE virtual void LanguageDesign1Click();
 
     void updateActions() override;
 

@@ -79,7 +79,7 @@ public:
         chosenKey = picker.LB->currentItem()->text();
         return true;
     }
-    int showListReportChooser(const ListReportRequest& request) override {
+    int chooseReport(const ReportChoiceRequest& request) override {
         const QString folder = request.reportFolder.isEmpty() ? RprTsrFolder() : request.reportFolder;
         QDir().mkpath(folder);
         TFRaporSec chooser;
@@ -95,13 +95,20 @@ public:
         if (request.recordData) host->frDB2->setDataSet(request.recordData);
         if (request.detailData) host->frDB3->setDataSet(request.detailData);
         if (request.balanceData) host->frDB4->setDataSet(request.balanceData);
-        if (FSDM && FSDM->tSube && FSDM->tSube->Active()) host->frDB6->setDataSet(FSDM->tSube);
+        if (request.branchData) host->frDB6->setDataSet(request.branchData);
         host->frxDesigner1->setProperty("OpenDir", chooser.folder());
         host->frxDesigner1->setProperty("SaveDir", chooser.folder());
         chooser.FastReport = host;
         chooser.ListView = request.listView;
         chooser.RecordView = request.recordData ? request.recordView : nullptr;
         return Ui().runModal(&chooser);
+    }
+    bool provides(OutputCall call) const override {
+        return call == OutputCall::ExcelExport || call == OutputCall::ReportChooser;
+    }
+    void excelExport(TDataSet* dataSet, const QString& name) override { ExcelExport(dataSet, name); }
+    void excelExportWithTitle(TDataSet* dataSet, const QString& title) override {
+        ExcelExportWithTitle(dataSet, title);
     }
 };
 

@@ -275,7 +275,7 @@ void TestRaporSec::upload() {
 void TestRaporSec::openedByTheListFormsService() {
     ChooserFixture f;
     RegisterReportsLibrary();
-    ListReportRequest request;
+    ReportChoiceRequest request;
     request.reportFolder = f.folder;
     request.listView = f.grid.get();
     request.recordView = f.grid.get();
@@ -294,7 +294,7 @@ void TestRaporSec::openedByTheListFormsService() {
         c->BitBtn1->click();
         return 2;
     };
-    QCOMPARE(CurrentReportServices()->showListReportChooser(request), 2);
+    QCOMPARE(CurrentReportServices()->chooseReport(request), 2);
     QCOMPARE(title, QString("Rapor Seç"));
     QCOMPARE(files, 1);
     QCOMPARE(f.runUi.previews.size(), 2);
