@@ -47,8 +47,9 @@ public:
         if (onExcel) return onExcel(ds, title);
         m_real->excelExportWithTitle(ds, title);
     }
-    void chooseReport(const ReportChoiceRequest& request) override {
+    int chooseReport(const ReportChoiceRequest& request) override {
         if (onChoose) onChoose(request);
+        return 1;
     }
     void designTextReport(const QString& commandText) override { designed << commandText; }
 
