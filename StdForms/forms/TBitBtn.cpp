@@ -1,0 +1,5 @@
+#include "TBitBtn.h"
+
+
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
+}

@@ -1,0 +1,6 @@
+#include "TImage.h"
+
+
+TImage::TImage(QWidget* parent) : QLabel(parent) {
+    setScaledContents(true);
+}

@@ -1,0 +1,5 @@
+#include "TMaskEdit.h"
+
+
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
+}

@@ -1,0 +1,6 @@
+#include "TSpeedButton.h"
+
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+}

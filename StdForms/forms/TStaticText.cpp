@@ -1,0 +1,5 @@
+#include "TStaticText.h"
+
+
+TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
+}

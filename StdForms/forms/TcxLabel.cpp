@@ -1,0 +1,5 @@
+#include "TcxLabel.h"
+
+
+TcxLabel::TcxLabel(QWidget* parent) : QLabel(parent) {
+}
