@@ -59,23 +59,39 @@ std::pair<QWidget*, QWidget*> focusEnds(QWidget* control) {
 }
 
 // The parent's windowed children that take part in the tab order (they or a child take the
-// focus), in the order the window's focus chain visits them.
-QList<QWidget*> tabSiblings(const QWidget* parent) {
+// focus), in tab order, and the focus widget outside the parent that comes just before them.
+// Qt keeps the order as a ring: without a widget outside the parent to start from, every
+// rotation of the children's order is the same order.
+struct TabRun {
+    QList<QWidget*> siblings;
+    QWidget* anchor = nullptr;
+};
+
+TabRun tabRun(const QWidget* parent) {
     QList<QWidget*> direct;
     for (QObject* c : parent->children())
         if (QWidget* w = widget(c); w && !w->isWindow() && DesignClassRegistry::instance().isWindowed(w))
             direct << w;
-    QList<QWidget*> ordered;
-    // From the window, the one fixed point of the ring, so every reading gives one order.
+    QList<QWidget*> ring;
     QWidget* start = parent->window();
-    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
-        if (w->focusPolicy() == Qt::NoFocus) continue;
-        QWidget* s = w;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus) ring << w;
+    TabRun run;
+    const qsizetype n = ring.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (parent->isAncestorOf(ring[i]) && !parent->isAncestorOf(ring[(i + n - 1) % n])) {
+            from = i;
+            run.anchor = ring[(i + n - 1) % n];
+            break;
+        }
+    for (qsizetype k = 0; k < n; ++k) {
+        QWidget* s = ring[(from + k) % n];
         while (s && s->parentWidget() != parent)
             s = s->parentWidget();
-        if (s && direct.contains(s) && !ordered.contains(s)) ordered << s;
+        if (s && direct.contains(s) && !run.siblings.contains(s)) run.siblings << s;
     }
-    return ordered;
+    return run;
 }
 
 } // namespace
@@ -160,16 +176,19 @@ bool ControlProperties::Set(QObject* control, const QString& name, const QVarian
 
 int ControlProperties::TabOrder(const QWidget* control) {
     if (!control || !DesignClassRegistry::instance().isWindowed(control) || !control->parentWidget()) return -1;
-    return int(tabSiblings(control->parentWidget()).indexOf(const_cast<QWidget*>(control)));
+    return int(tabRun(control->parentWidget()).siblings.indexOf(const_cast<QWidget*>(control)));
 }
 
 void ControlProperties::SetTabOrder(QWidget* control, int order) {
     if (!control || order < 0 || !control->parentWidget() || !DesignClassRegistry::instance().isWindowed(control))
         return;
-    QList<QWidget*> chain = tabSiblings(control->parentWidget());
+    TabRun run = tabRun(control->parentWidget());
+    QList<QWidget*>& chain = run.siblings;
     if (!chain.removeOne(control)) return; // it takes no focus: no place in the order
     chain.insert(qMin(order, int(chain.size())), control);
-    // Each sibling's first focus widget goes after the previous sibling's last one.
+    // The first sibling goes after the widget before the run, each further one after the
+    // previous sibling's last focus widget.
+    if (QWidget* first = focusEnds(chain.first()).first; first && run.anchor) QWidget::setTabOrder(run.anchor, first);
     for (int i = 0; i + 1 < chain.size(); ++i) {
         QWidget* last = focusEnds(chain[i]).second;
         QWidget* next = focusEnds(chain[i + 1]).first;
