@@ -113,6 +113,11 @@ public:
     void ShowPageCaption();
     void ApplyRights(const QString& rightsCode, const QString& caption, QMenuBar* menu);
     void RegisterFormCaption();
+    void AYetkilerExecute();
+    void AFormDizaynExecute();
+    void AFormSilExecute();
+    void AFormTasAcExecute();
+    void AMenuTasarimExecute();
     void SetupDesigner();
     // Runs a routine of the form's script; an error is shown and goes no further.
     void RunScriptEvent(const QString& routine);
