@@ -6,6 +6,8 @@
 #include "FormDesignStore.h"
 #include "ScriptEventBroker.h"
 
+#include <QLineEdit>
+
 using namespace designtest;
 
 class TestDesignBind : public QObject {
@@ -87,6 +89,31 @@ private slots:
         broker.UnbindAll();
         f->findChild<QPushButton*>("btnTest")->click();
         QCOMPARE(f->findChild<QLabel*>("lblLog")->text(), QStringLiteral("O"));
+    }
+
+    // Design mode changes the form for every user: it asks for the system password first.
+    void startDesignNeedsSystemPassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("refused") << "yanlis" << false;
+        QTest::newRow("granted") << "gizli" << true;
+    }
+    void startDesignNeedsSystemPassword() {
+        QFETCH(QString, password);
+        QFETCH(bool, started);
+        DesignFixture fx;
+        WriteConfig("Sistem", "Sistem Şifresi", "gizli");
+        fx.script(QString());
+        auto f = fx.makeWithButton();
+        fx.ui.onForm = [password](QDialog* d) {
+            if (d->objectName() != QLatin1String("FSifreGir")) return int(mrCancel);
+            d->findChild<QLineEdit*>("ESifre")->setText(password);
+            QTest::mouseClick(d->findChild<QPushButton*>("BtnPost"), Qt::LeftButton);
+            return d->result();
+        };
+        CurrentFormDesignerLink()->startDesign(f.get(), 1);
+        QCOMPARE(fx.ui.infos.contains("Form tasarım pencereleri bu programda henüz yok."), started);
+        QCOMPARE(fx.ui.infos.contains("Bu İşlemi Yapmak İçin Yetkiniz Yok !"), !started);
     }
 
     // A hook's error is shown once and goes no further; the form stays open.
