@@ -152,7 +152,8 @@ private:
         }
         if (event == QLatin1String("OnClick")) {
             if (auto* b = qobject_cast<QAbstractButton*>(m_component)) {
-                connect(b, &QAbstractButton::clicked, this, [this] { fire(QStringLiteral("OnClick"), false); });
+                connect(b, &QAbstractButton::clicked, this,
+                        [this] { fire(QStringLiteral("OnClick"), false); });
                 return;
             }
         } else if (event == QLatin1String("OnChange")) {
@@ -223,11 +224,13 @@ bool PublishedEvents::HasDispatch(const QObject* component, const QString& event
 }
 
 void PublishedEvents::Fire(QObject* component, const QString& event) {
-    if (EventHub* hub = component ? EventHub::of(component) : nullptr) hub->fire(EventName(component, event), false);
+    if (EventHub* hub = component ? EventHub::of(component) : nullptr)
+        hub->fire(EventName(component, event), false);
 }
 
 void PublishedEvents::FireOwn(QObject* component, const QString& event) {
-    if (EventHub* hub = component ? EventHub::of(component) : nullptr) hub->fire(EventName(component, event), true);
+    if (EventHub* hub = component ? EventHub::of(component) : nullptr)
+        hub->fire(EventName(component, event), true);
 }
 
 #include "PublishedEvents.moc"

@@ -97,9 +97,9 @@ TabRun tabRun(const QWidget* parent) {
 } // namespace
 
 QStringList ControlProperties::Names() {
-    return {QStringLiteral("Name"),    QStringLiteral("Left"),    QStringLiteral("Top"),
-            QStringLiteral("Width"),   QStringLiteral("Height"),  QStringLiteral("Visible"),
-            QStringLiteral("Enabled"), QStringLiteral("Caption"), QStringLiteral("Text"),
+    return {QStringLiteral("Name"),    QStringLiteral("Left"),     QStringLiteral("Top"),
+            QStringLiteral("Width"),   QStringLiteral("Height"),   QStringLiteral("Visible"),
+            QStringLiteral("Enabled"), QStringLiteral("Caption"),  QStringLiteral("Text"),
             QStringLiteral("Hint"),    QStringLiteral("TabOrder"), QStringLiteral("TabStop"),
             QStringLiteral("Tag")};
 }
@@ -132,7 +132,8 @@ QVariant ControlProperties::Get(const QObject* control, const QString& name) {
     if (n == QLatin1String("HINT")) return w->toolTip();
     if (n == QLatin1String("TABORDER")) return TabOrder(w);
     if (n == QLatin1String("TABSTOP")) return (w->focusPolicy() & Qt::TabFocus) != 0;
-    if (n == QLatin1String("CAPTION")) return control->property(captionProperty(control).constData()).toString();
+    if (n == QLatin1String("CAPTION"))
+        return control->property(captionProperty(control).constData()).toString();
     if (n == QLatin1String("TEXT")) return control->property(textProperty(control).constData()).toString();
     return {};
 }
@@ -175,12 +176,14 @@ bool ControlProperties::Set(QObject* control, const QString& name, const QVarian
 }
 
 int ControlProperties::TabOrder(const QWidget* control) {
-    if (!control || !DesignClassRegistry::instance().isWindowed(control) || !control->parentWidget()) return -1;
+    if (!control || !DesignClassRegistry::instance().isWindowed(control) || !control->parentWidget())
+        return -1;
     return int(tabRun(control->parentWidget()).siblings.indexOf(const_cast<QWidget*>(control)));
 }
 
 void ControlProperties::SetTabOrder(QWidget* control, int order) {
-    if (!control || order < 0 || !control->parentWidget() || !DesignClassRegistry::instance().isWindowed(control))
+    if (!control || order < 0 || !control->parentWidget() ||
+        !DesignClassRegistry::instance().isWindowed(control))
         return;
     TabRun run = tabRun(control->parentWidget());
     QList<QWidget*>& chain = run.siblings;
@@ -188,7 +191,8 @@ void ControlProperties::SetTabOrder(QWidget* control, int order) {
     chain.insert(qMin(order, int(chain.size())), control);
     // The first sibling goes after the widget before the run, each further one after the
     // previous sibling's last focus widget.
-    if (QWidget* first = focusEnds(chain.first()).first; first && run.anchor) QWidget::setTabOrder(run.anchor, first);
+    if (QWidget* first = focusEnds(chain.first()).first; first && run.anchor)
+        QWidget::setTabOrder(run.anchor, first);
     for (int i = 0; i + 1 < chain.size(); ++i) {
         QWidget* last = focusEnds(chain[i]).second;
         QWidget* next = focusEnds(chain[i + 1]).first;

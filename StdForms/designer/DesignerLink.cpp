@@ -18,7 +18,8 @@ void DesignerLink::setupDesigner(TFormML* form, QWidget* designRoot) {
     if (!designer) {
         // The form may carry a plain placeholder of that name: the designer takes its place.
         for (QObject* c : form->children())
-            if (c->objectName() == QLatin1String("ZeltoDesigner") && c->metaObject() == &QObject::staticMetaObject)
+            if (c->objectName() == QLatin1String("ZeltoDesigner") &&
+                c->metaObject() == &QObject::staticMetaObject)
                 delete c;
         designer = new TMorvaneDesigner(form);
         designer->setObjectName(QStringLiteral("ZeltoDesigner"));

@@ -22,7 +22,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-FormDesignLoader::FormDesignLoader(QWidget* form, TMorvaneDesigner* designer) : m_form(form), m_designer(designer) {}
+FormDesignLoader::FormDesignLoader(QWidget* form, TMorvaneDesigner* designer)
+    : m_form(form), m_designer(designer) {}
 
 QObject* FormDesignLoader::FindComponent(QWidget* form, const QString& name) {
     if (!form || name.isEmpty()) return nullptr;
@@ -45,8 +46,8 @@ void FormDesignLoader::LoadDesign(TMorvaneDB* connection) {
         Ui().showMessage(QStringLiteral("Connection not defined."));
         return;
     }
-    const DbResult result =
-        connection->Query("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = " + QuoteSql(m_form->objectName()));
+    const DbResult result = connection->Query("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = " +
+                                              QuoteSql(m_form->objectName()));
     QList<FormDesignRow> rows;
     for (qsizetype r = 0; r < result.rowCount(); ++r)
         rows << FormDesignRow::FromResult(result, r);
@@ -70,7 +71,8 @@ void FormDesignLoader::ApplyRows(const QList<FormDesignRow>& rows) {
     for (const FormDesignRow& row : rows) {
         auto* w = qobject_cast<QWidget*>(FindComponent(m_form, row.text(QStringLiteral("OBJEADI"))));
         const int order = row.integer(QStringLiteral("SIRALAMA"));
-        if (w && order != 0 && DesignClassRegistry::instance().isWindowed(w)) ControlProperties::SetTabOrder(w, order);
+        if (w && order != 0 && DesignClassRegistry::instance().isWindowed(w))
+            ControlProperties::SetTabOrder(w, order);
     }
 }
 
@@ -141,7 +143,8 @@ void FormDesignLoader::applyDataBinding(QObject* component, const FormDesignRow&
     }
 }
 
-void FormDesignLoader::addMissingField(QObject* dataSetObject, const FormDesignRow& row, const QString& fieldClass) {
+void FormDesignLoader::addMissingField(QObject* dataSetObject, const FormDesignRow& row,
+                                       const QString& fieldClass) {
     auto* ds = static_cast<TDataSet*>(dataSetObject);
     if (ds->FieldCount() == 0) return;
     TField* f = DesignClassRegistry::instance().findField(fieldClass)->create(ds);
@@ -183,7 +186,8 @@ void FormDesignLoader::applyParent(const FormDesignRow& row) {
 
 void FormDesignLoader::LoadScript(TMorvaneDB* connection, TMScripter* scripter) {
     if (!connection || !scripter) return;
-    const DbResult row = connection->Query("SELECT * FROM FORMLAR WHERE FORMADI=" + QuoteSql(m_form->objectName()));
+    const DbResult row =
+        connection->Query("SELECT * FROM FORMLAR WHERE FORMADI=" + QuoteSql(m_form->objectName()));
     if (row.rowCount() == 0) return;
     const QString script = row.value(0, row.columnIndex(QStringLiteral("FSCRIPT"))).toString();
     if (!script.isEmpty()) {
@@ -203,7 +207,8 @@ void FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMSc
         const qsizetype first = line.indexOf(QLatin1Char(','));
         const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(','), first + 1);
         const QString component = line.left(first < 0 ? line.size() : first);
-        const QString event = first < 0 ? QString() : line.mid(first + 1, second < 0 ? -1 : second - first - 1);
+        const QString event =
+            first < 0 ? QString() : line.mid(first + 1, second < 0 ? -1 : second - first - 1);
         const QString routine = second < 0 ? QString() : line.mid(second + 1);
         // The engine's error names a routine the script lacks; binding stops there.
         const ScriptRoutineInfo info = scripter->routineInfo(routine);

@@ -26,9 +26,11 @@ FormDesignRow FormDesignRow::FromControl(const QWidget* control, const QString& 
     FormDesignRow row;
     auto& v = row.values;
     v.insert(QStringLiteral("CLASSNAME"), className(control));
-    v.insert(QStringLiteral("PARENT"), control->parentWidget() ? control->parentWidget()->objectName() : QString());
+    v.insert(QStringLiteral("PARENT"),
+             control->parentWidget() ? control->parentWidget()->objectName() : QString());
     if (HasPublishedProperty(control, "DataBinding")) {
-        if (auto* binding = qobject_cast<TcxDataBinding*>(control->property("DataBinding").value<QObject*>())) {
+        if (auto* binding =
+                qobject_cast<TcxDataBinding*>(control->property("DataBinding").value<QObject*>())) {
             v.insert(QStringLiteral("ALANADI"), binding->DataField());
             if (TDataSource* source = binding->DataSource()) {
                 v.insert(QStringLiteral("TABLOADI"), source->objectName());
@@ -64,7 +66,8 @@ FormDesignRow FormDesignRow::FromControl(const QWidget* control, const QString& 
     v.insert(QStringLiteral("SIRALAMA"), ControlProperties::TabOrder(control));
     v.insert(QStringLiteral("FORMADI"), formName);
     v.insert(QStringLiteral("OBJEADI"), control->objectName());
-    if (qobject_cast<const TcxLabel*>(control)) v.insert(QStringLiteral("CAPTION"), ControlProperties::Get(control, QStringLiteral("Caption")));
+    if (qobject_cast<const TcxLabel*>(control))
+        v.insert(QStringLiteral("CAPTION"), ControlProperties::Get(control, QStringLiteral("Caption")));
     return row;
 }
 
@@ -84,22 +87,27 @@ void FormDesignRow::WriteTo(TDataSet* dataSet) const {
 
 int FormDesignRow::ColumnWidth(const QString& column) {
     static const QHash<QString, int> widths{
-        {QStringLiteral("FORMADI"), 50},     {QStringLiteral("SAHIBI"), 50},     {QStringLiteral("TABLOADI"), 50},
-        {QStringLiteral("ALANADI"), 50},     {QStringLiteral("ALANTIPI"), 25},   {QStringLiteral("ALANETIKETI"), 100},
-        {QStringLiteral("LTABLOSQL"), 255},  {QStringLiteral("LLISTEALANI"), 50}, {QStringLiteral("LKEYALANI"), 50},
-        {QStringLiteral("SECIMLISTESI"), 255}, {QStringLiteral("OBJEADI"), 100}, {QStringLiteral("CLASSNAME"), 100},
-        {QStringLiteral("PARENT"), 100},     {QStringLiteral("LVERIKAYNAGI"), 50}, {QStringLiteral("CAPTION"), 50}};
+        {QStringLiteral("FORMADI"), 50},    {QStringLiteral("SAHIBI"), 50},
+        {QStringLiteral("TABLOADI"), 50},   {QStringLiteral("ALANADI"), 50},
+        {QStringLiteral("ALANTIPI"), 25},   {QStringLiteral("ALANETIKETI"), 100},
+        {QStringLiteral("LTABLOSQL"), 255}, {QStringLiteral("LLISTEALANI"), 50},
+        {QStringLiteral("LKEYALANI"), 50},  {QStringLiteral("SECIMLISTESI"), 255},
+        {QStringLiteral("OBJEADI"), 100},   {QStringLiteral("CLASSNAME"), 100},
+        {QStringLiteral("PARENT"), 100},    {QStringLiteral("LVERIKAYNAGI"), 50},
+        {QStringLiteral("CAPTION"), 50}};
     return widths.value(column.toUpper());
 }
 
 QString FormDesignRow::TooLongColumn(const TDataSet* dataSet) const {
     // In the table's column order, so the message names the same column every time.
-    for (const char* c : {"FORMADI", "TABLOADI", "ALANADI", "ALANTIPI", "ALANETIKETI", "LTABLOSQL", "LLISTEALANI",
-                          "LKEYALANI", "SECIMLISTESI", "OBJEADI", "CLASSNAME", "PARENT", "LVERIKAYNAGI", "CAPTION"}) {
+    for (const char* c :
+         {"FORMADI", "TABLOADI", "ALANADI", "ALANTIPI", "ALANETIKETI", "LTABLOSQL", "LLISTEALANI",
+          "LKEYALANI", "SECIMLISTESI", "OBJEADI", "CLASSNAME", "PARENT", "LVERIKAYNAGI", "CAPTION"}) {
         const QString column = QLatin1String(c);
         if (!values.contains(column)) continue;
         int width = ColumnWidth(column);
-        if (const TField* f = dataSet ? dataSet->FindField(column) : nullptr; f && f->Size > 0) width = f->Size;
+        if (const TField* f = dataSet ? dataSet->FindField(column) : nullptr; f && f->Size > 0)
+            width = f->Size;
         if (width > 0 && values.value(column).toString().size() > width) return column;
     }
     return {};

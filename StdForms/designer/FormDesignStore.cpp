@@ -22,7 +22,8 @@ void FormDesignStore::collect(QWidget* control, QList<QWidget*>& out) const {
     out << control;
     if (!DesignClassRegistry::instance().isWindowed(control)) return;
     for (QObject* c : control->children())
-        if (c->isWidgetType() && !static_cast<QWidget*>(c)->isWindow()) collect(static_cast<QWidget*>(c), out);
+        if (c->isWidgetType() && !static_cast<QWidget*>(c)->isWindow())
+            collect(static_cast<QWidget*>(c), out);
 }
 
 void FormDesignStore::SaveControlRows(const QList<QWidget*>& controls) {
@@ -44,8 +45,9 @@ void FormDesignStore::SaveControlRows(const QList<QWidget*>& controls) {
     for (QWidget* c : all) {
         FormDesignRow row = FormDesignRow::FromControl(c, formName);
         if (const QString column = row.TooLongColumn(&rows); !column.isEmpty())
-            throw EUserError(Translate(QStringLiteral("Tasarım kaydedilemedi: %1 kontrolünün %2 değeri sütuna sığmıyor."))
-                                 .arg(c->objectName(), column));
+            throw EUserError(
+                Translate(QStringLiteral("Tasarım kaydedilemedi: %1 kontrolünün %2 değeri sütuna sığmıyor."))
+                    .arg(c->objectName(), column));
         designed << row;
     }
 
@@ -53,7 +55,8 @@ void FormDesignStore::SaveControlRows(const QList<QWidget*>& controls) {
     if (own) m_connection->BeginTrans(true);
     try {
         for (const FormDesignRow& row : designed) {
-            if (rows.Locate(QStringLiteral("OBJEADI"), row.value(QStringLiteral("OBJEADI")), loCaseInsensitive))
+            if (rows.Locate(QStringLiteral("OBJEADI"), row.value(QStringLiteral("OBJEADI")),
+                            loCaseInsensitive))
                 rows.Edit();
             else
                 rows.Append();

@@ -13,16 +13,19 @@ void ScriptEventBroker::Bind(QObject* component, const QString& event, const QSt
                              ScriptRoutineInfo::InheritedAt mode) {
     const QString name = PublishedEvents::EventName(component, event);
     if (name.isEmpty())
-        throw EUserError(QStringLiteral("%1 has no event %2").arg(component ? component->objectName() : QString(),
-                                                                   event));
+        throw EUserError(
+            QStringLiteral("%1 has no event %2").arg(component ? component->objectName() : QString(), event));
     QPointer<QObject> target(component);
     TMScripter* scripter = &m_scripter;
     const QString routineName = routine;
-    PublishedEvents::SetDispatch(component, name, [target, name, scripter, routineName, mode](QObject* sender) {
-        if (mode == ScriptRoutineInfo::InheritedFirst && target) PublishedEvents::FireOwn(target, name);
-        scripter->runRoutine(routineName, sender);
-        if (mode == ScriptRoutineInfo::InheritedLast && target) PublishedEvents::FireOwn(target, name);
-    });
+    PublishedEvents::SetDispatch(component, name,
+                                 [target, name, scripter, routineName, mode](QObject* sender) {
+                                     if (mode == ScriptRoutineInfo::InheritedFirst && target)
+                                         PublishedEvents::FireOwn(target, name);
+                                     scripter->runRoutine(routineName, sender);
+                                     if (mode == ScriptRoutineInfo::InheritedLast && target)
+                                         PublishedEvents::FireOwn(target, name);
+                                 });
     for (Binding& b : m_bindings)
         if (b.component == component && b.event == name) {
             b.routine = routine;

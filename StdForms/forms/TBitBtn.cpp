@@ -1,5 +1,3 @@
 #include "TBitBtn.h"
 
-
-TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
-}
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}

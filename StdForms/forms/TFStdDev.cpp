@@ -16,14 +16,12 @@
 #include "LabelCaptions.h"
 #include "ListFilterSql.h"
 #include "ProgramDate.h"
+#include "Rights.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlExecution.h"
 #include "SqlText.h"
-#include "Rights.h"
-#include "RuntimeServices.h"
 #include "StatusText.h"
-#include "TranslateForm.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TDataSource.h"
@@ -990,12 +988,14 @@ void TFStdDev::ApplyRights(const QString& rightsCode, const QString& caption, QM
     // Every right until the rights of the user are read (the rights work narrows them).
     for (bool& r : GrantedRights)
         r = true;
-    static const char* const actions[8] = {"AEkle", "AYenile", "ASil", "ASec", "ACogalt", "AYazdir", "AListele", "ADetay"};
+    static const char* const actions[8] = {"AEkle",   "AYenile", "ASil",     "ASec",
+                                           "ACogalt", "AYazdir", "AListele", "ADetay"};
     if (RightsActive) {
         StatusText("User : " + rightsCode + "    Form : " + caption + "  ve  " + caption + " Menu ", 0);
         const RightsRow row = FindRightsRow(rightsCode, caption);
         // Without a row the user level decides; a rights table that cannot be read grants nothing.
-        const bool byRow[8] = {row.EKLE, row.YENILE, row.SIL, row.SEC, row.COGALT, row.YAZDIR, row.RAPOR, row.DETAY};
+        const bool byRow[8] = {row.EKLE,   row.YENILE, row.SIL,   row.SEC,
+                               row.COGALT, row.YAZDIR, row.RAPOR, row.DETAY};
         const int minLevel[8] = {1, 2, 3, 1, 1, 1, 1, 1};
         for (int i = 0; i < 8; ++i) {
             const bool on = row.found || row.failed ? byRow[i] : UserLevel > minLevel[i];
@@ -1004,7 +1004,8 @@ void TFStdDev::ApplyRights(const QString& rightsCode, const QString& caption, QM
         }
         if (menu) {
             const RightsRow m = FindRightsRow(rightsCode, caption + " MENU");
-            const bool byItem[9] = {m.LISTE, m.EKLE, m.YENILE, m.SIL, m.SEC, m.COGALT, m.YAZDIR, m.RAPOR, m.DETAY};
+            const bool byItem[9] = {m.LISTE,  m.EKLE,   m.YENILE, m.SIL,  m.SEC,
+                                    m.COGALT, m.YAZDIR, m.RAPOR,  m.DETAY};
             const QList<QAction*> items = menu->actions();
             for (int i = 0; i < items.size(); ++i)
                 items[i]->setEnabled(m.found || m.failed ? (i < 9 ? byItem[i] : m.RAPOR) : UserLevel > 1);
@@ -1032,7 +1033,8 @@ void TFStdDev::AYetkilerExecute() {
     }
     QPointer<QWidget> form;
     OpenForm(editor, form, 0,
-             "(FORM=" + QuoteSql(windowTitle()) + " OR FORM=" + QuoteSql(windowTitle() + " Menu") + ")", true);
+             "(FORM=" + QuoteSql(windowTitle()) + " OR FORM=" + QuoteSql(windowTitle() + " Menu") + ")",
+             true);
 }
 
 void TFStdDev::AFormDizaynExecute() {
@@ -1055,12 +1057,14 @@ void TFStdDev::AFormDizaynExecute() {
 void TFStdDev::AFormSilExecute() {
     // The reset wipes the design of every user: the system password guards it.
     if (!SystemPasswordCheck()) return;
-    if (!ConfirmYesNo(Translate(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?")))) return;
+    if (!ConfirmYesNo(Translate(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"))))
+        return;
     const QString reopen = Translate(QStringLiteral("Lütfen Formu Kapatıp Tekrar Açınız"));
     try {
         ExecOrOpenSql("DELETE FROM FORMDETAY WHERE FORMADI=" + QuoteSql(objectName()));
         ExecOrOpenSql("DELETE FROM FORMLAR WHERE FORMADI=" + QuoteSql(objectName()));
-        if (ConfirmYesNo(Translate(QStringLiteral("Kolon Tasarımları da Silinsin mi ?"))) && !TnmFile.isEmpty())
+        if (ConfirmYesNo(Translate(QStringLiteral("Kolon Tasarımları da Silinsin mi ?"))) &&
+            !TnmFile.isEmpty())
             QFile::remove(TnmFile);
     } catch (...) {
         ShowInfo(reopen);

@@ -1,5 +1,3 @@
 #include "TMaskEdit.h"
 
-
-TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
-}
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {}

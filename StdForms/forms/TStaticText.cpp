@@ -1,5 +1,3 @@
 #include "TStaticText.h"
 
-
-TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
-}
+TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {}

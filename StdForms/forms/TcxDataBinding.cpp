@@ -3,7 +3,8 @@
 #include "DataAwareEditor.h"
 #include "TDataSource.h"
 
-TcxDataBinding::TcxDataBinding(DataAwareEditor* editor, QObject* control) : QObject(control), m_editor(editor) {
+TcxDataBinding::TcxDataBinding(DataAwareEditor* editor, QObject* control)
+    : QObject(control), m_editor(editor) {
     setObjectName(QStringLiteral("DataBinding"));
 }
 

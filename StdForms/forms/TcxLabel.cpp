@@ -1,5 +1,3 @@
 #include "TcxLabel.h"
 
-
-TcxLabel::TcxLabel(QWidget* parent) : QLabel(parent) {
-}
+TcxLabel::TcxLabel(QWidget* parent) : QLabel(parent) {}

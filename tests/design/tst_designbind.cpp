@@ -19,28 +19,43 @@ private slots:
         QTest::addColumn<QString>("afterClick");
         QTest::addColumn<QString>("message"); // a part of the message shown, empty for none
 
-        const QString first = "procedure btnTestClick; begin inherited; lblLog.Caption := lblLog.Caption + 'S'; end;";
-        const QString last =
-            "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + UpperCase('s'); inherited; end;";
+        const QString first =
+            "procedure btnTestClick; begin inherited; lblLog.Caption := lblLog.Caption + 'S'; end;";
+        const QString last = "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + "
+                             "UpperCase('s'); inherited; end;";
         // inherited the only call is the first call too: the own handler runs first.
-        const QString only = "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + 'S'; inherited; end;";
+        const QString only =
+            "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + 'S'; inherited; end;";
         const QString none = "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + 'S'; end;";
-        const QString sender = "procedure btnTestClick(Sender: TObject); begin lblLog.Caption := Sender.Name; end;";
-        QTest::newRow("inherited first") << first << QStringList{"btnTest,OnClick,btnTestClick"} << "OS" << "";
-        QTest::newRow("inherited last") << last << QStringList{"btnTest,OnClick,btnTestClick"} << "SO" << "";
-        QTest::newRow("inherited the only call") << only << QStringList{"btnTest,OnClick,btnTestClick"} << "OS" << "";
-        QTest::newRow("no inherited") << none << QStringList{"btnTest,OnClick,btnTestClick"} << "S" << "";
-        QTest::newRow("names compared without case") << none << QStringList{"BTNTEST,onclick,BtnTestClick"} << "S" << "";
-        QTest::newRow("a line for the form") << none << QStringList{"FRes,OnClick,btnTestClick"} << "O" << "";
-        QTest::newRow("Sender") << sender << QStringList{"btnTest,OnClick,btnTestClick"} << "btnTest" << "";
-        QTest::newRow("comma in the routine")
-            << none << QStringList{"btnTest,OnClick,btnTest,Click"} << "O" << "FRes";
-        QTest::newRow("missing routine") << none << QStringList{"btnTest,OnClick,btnYokClick"} << "O" << "btnYokClick";
+        const QString sender =
+            "procedure btnTestClick(Sender: TObject); begin lblLog.Caption := Sender.Name; end;";
+        QTest::newRow("inherited first") << first << QStringList{"btnTest,OnClick,btnTestClick"} << "OS"
+                                         << "";
+        QTest::newRow("inherited last") << last << QStringList{"btnTest,OnClick,btnTestClick"} << "SO"
+                                        << "";
+        QTest::newRow("inherited the only call")
+            << only << QStringList{"btnTest,OnClick,btnTestClick"} << "OS"
+            << "";
+        QTest::newRow("no inherited") << none << QStringList{"btnTest,OnClick,btnTestClick"} << "S"
+                                      << "";
+        QTest::newRow("names compared without case")
+            << none << QStringList{"BTNTEST,onclick,BtnTestClick"} << "S"
+            << "";
+        QTest::newRow("a line for the form") << none << QStringList{"FRes,OnClick,btnTestClick"} << "O"
+                                             << "";
+        QTest::newRow("Sender") << sender << QStringList{"btnTest,OnClick,btnTestClick"} << "btnTest"
+                                << "";
+        QTest::newRow("comma in the routine") << none << QStringList{"btnTest,OnClick,btnTest,Click"} << "O"
+                                              << "FRes";
+        QTest::newRow("missing routine") << none << QStringList{"btnTest,OnClick,btnYokClick"} << "O"
+                                         << "btnYokClick";
         QTest::newRow("bound lines before a broken one are undone")
-            << none << QStringList{"btnTest,OnClick,btnTestClick", "btnTest,OnEnter,btnYokClick"} << "O" << "FRes";
+            << none << QStringList{"btnTest,OnClick,btnTestClick", "btnTest,OnEnter,btnYokClick"} << "O"
+            << "FRes";
         QTest::newRow("script that does not compile")
-            << "procedure btnTestClick; begin lblLog.Caption := ; end;" << QStringList{"btnTest,OnClick,btnTestClick"}
-            << "O" << "FRes";
+            << "procedure btnTestClick; begin lblLog.Caption := ; end;"
+            << QStringList{"btnTest,OnClick,btnTestClick"} << "O"
+            << "FRes";
     }
     void bindingsByClick() {
         QFETCH(QString, script);
@@ -83,8 +98,10 @@ private slots:
         ScriptEventBroker& broker = designerOf(f.get())->Scripter()->EventBroker();
         broker.Bind(f.get(), "OnDblClick", "lblEnter");
         broker.Bind(f->findChild<QPushButton*>("btnTest"), "onenter", "lblEnter");
-        QCOMPARE(FormDesignStore::ScriptEventsText(designerOf(f.get())->Scripter()),
-                 QStringLiteral("btnTest,OnClick,btnTestClick\r\nFRes,OnDblClick,lblEnter\r\nbtnTest,OnEnter,lblEnter\r\n"));
+        QCOMPARE(
+            FormDesignStore::ScriptEventsText(designerOf(f.get())->Scripter()),
+            QStringLiteral(
+                "btnTest,OnClick,btnTestClick\r\nFRes,OnDblClick,lblEnter\r\nbtnTest,OnEnter,lblEnter\r\n"));
         // Unbinding gives the button its own handler back.
         broker.UnbindAll();
         f->findChild<QPushButton*>("btnTest")->click();

@@ -24,10 +24,12 @@ private slots:
         auto* box = new QCheckBox(&form);
         auto* label = new QLabel(&form);
         QStringList log;
-        PublishedEvents::SetEventHandler(edit, "OnChange", [&](QObject* s) { log << "change:" + s->objectName(); });
+        PublishedEvents::SetEventHandler(edit, "OnChange",
+                                         [&](QObject* s) { log << "change:" + s->objectName(); });
         PublishedEvents::SetEventHandler(box, "onchange", [&](QObject*) { log << "box"; });
         PublishedEvents::SetEventHandler(label, "OnClick", [&](QObject*) { log << "label click"; });
-        PublishedEvents::SetEventHandler(edit, "OnExit", [&](QObject*) { throw EUserError("çıkış reddedildi"); });
+        PublishedEvents::SetEventHandler(edit, "OnExit",
+                                         [&](QObject*) { throw EUserError("çıkış reddedildi"); });
         edit->setObjectName("ed");
         edit->setText("a");
         box->setChecked(true);
@@ -72,7 +74,8 @@ private slots:
             PublishedEvents::FireOwn(s, "AfterPost");
             log << "script after";
         });
-        PublishedEvents::SetEventHandler(&ds, "BeforePost", [&](QObject*) { throw EUserError("kayıt reddedildi"); });
+        PublishedEvents::SetEventHandler(&ds, "BeforePost",
+                                         [&](QObject*) { throw EUserError("kayıt reddedildi"); });
         ds.Open();
         ds.Edit();
         ds.FieldByName("MADI1")->setAsString("Yeni");
@@ -123,10 +126,10 @@ private slots:
     void registry_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("windowed");
-        for (const char* n : {"TcxLabel", "TcxDBLabel", "TcxDBTextEdit", "TcxDBDateEdit", "TcxDBMemo", "TcxDBCheckBox",
-                              "TcxDBRadioGroup", "TcxDBMaskEdit", "TcxDBComboBox", "TcxDBCurrencyEdit",
-                              "TcxDBLookupComboBox", "TcxDBSpinEdit", "TBitBtn", "TMaskEdit", "TStaticText", "TDBEdit",
-                              "TDBMemo"})
+        for (const char* n :
+             {"TcxLabel", "TcxDBLabel", "TcxDBTextEdit", "TcxDBDateEdit", "TcxDBMemo", "TcxDBCheckBox",
+              "TcxDBRadioGroup", "TcxDBMaskEdit", "TcxDBComboBox", "TcxDBCurrencyEdit", "TcxDBLookupComboBox",
+              "TcxDBSpinEdit", "TBitBtn", "TMaskEdit", "TStaticText", "TDBEdit", "TDBMemo"})
             QTest::newRow(n) << QString(n) << true;
         for (const char* n : {"TSpeedButton", "TImage", "TShape", "TBevel"})
             QTest::newRow(n) << QString(n) << false;
@@ -135,7 +138,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, windowed);
         RegisterDesignerLibrary();
-        const DesignClassRegistry::ControlClass* c = DesignClassRegistry::instance().findControl(name.toLower());
+        const DesignClassRegistry::ControlClass* c =
+            DesignClassRegistry::instance().findControl(name.toLower());
         QVERIFY(c);
         QCOMPARE(c->windowed, windowed);
         QWidget parent;

@@ -5,6 +5,7 @@
 #include "FormDesignLoader.h"
 #include "FormDesignRow.h"
 #include "TADODataSet.h"
+#include "TPanel.h"
 #include "TSpeedButton.h"
 #include "TcxDBComboBox.h"
 #include "TcxDBLookupComboBox.h"
@@ -13,7 +14,6 @@
 #include "TcxDataBinding.h"
 #include "TcxEditProperties.h"
 #include "TcxLabel.h"
-#include "TPanel.h"
 
 using namespace designtest;
 
@@ -46,7 +46,9 @@ const QVector<LoadCase>& loadCases() {
              QCOMPARE(ed->DataBinding()->DataSource(), f->dsDBG);
          }},
         {"hidden control",
-         [](DesignFixture& fx) { fx.row("lblGizli", "TcxLabel", "Panel3", 5, 5, 17, 60, false, 0, {{"CAPTION", "'Gizli'"}}); },
+         [](DesignFixture& fx) {
+             fx.row("lblGizli", "TcxLabel", "Panel3", 5, 5, 17, 60, false, 0, {{"CAPTION", "'Gizli'"}});
+         },
          [](DesignFixture&, TFRes* f) {
              auto* l = comp<TcxLabel>(f, "lblGizli");
              QVERIFY(l);
@@ -196,9 +198,9 @@ private slots:
         });
         auto* ds = comp<TADODataSet>(f.get(), "tEk");
         FormDesignRow row;
-        row.values = {{"OBJEADI", "edEk"},     {"CLASSNAME", "TcxDBTextEdit"}, {"PARENT", "Panel3"},
-                      {"TABLOADI", "dsEk"},    {"ALANADI", "MADI1"},           {"ALANTIPI", "TStringField"},
-                      {"ALANUZUNLUK", 30},     {"ALANETIKETI", "Adı"},         {"GORUNUR", true}};
+        row.values = {{"OBJEADI", "edEk"},  {"CLASSNAME", "TcxDBTextEdit"}, {"PARENT", "Panel3"},
+                      {"TABLOADI", "dsEk"}, {"ALANADI", "MADI1"},           {"ALANTIPI", "TStringField"},
+                      {"ALANUZUNLUK", 30},  {"ALANETIKETI", "Adı"},         {"GORUNUR", true}};
         FormDesignRow unknownClass = row;
         unknownClass.values["OBJEADI"] = "edEk2";
         unknownClass.values["ALANADI"] = "EKALAN2";
@@ -211,7 +213,8 @@ private slots:
         QCOMPARE(added->Size, 30);
         QCOMPARE(added->DisplayLabel(), QStringLiteral("Adı"));
         QVERIFY(!ds->FindField("EKALAN2"));
-        QCOMPARE(comp<TcxDBTextEdit>(f.get(), "edEk2")->DataBinding()->DataSource(), comp<TDataSource>(f.get(), "dsEk"));
+        QCOMPARE(comp<TcxDBTextEdit>(f.get(), "edEk2")->DataBinding()->DataSource(),
+                 comp<TDataSource>(f.get(), "dsEk"));
         try {
             ds->Open();
         } catch (const std::exception& e) {
@@ -256,7 +259,8 @@ private slots:
         QTest::addColumn<QString>("own");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("name");
-        QTest::newRow("first free") << QStringList{"ADODataSet1", "ADODataSet3"} << QString() << true << "ADODataSet2";
+        QTest::newRow("first free") << QStringList{"ADODataSet1", "ADODataSet3"} << QString() << true
+                                    << "ADODataSet2";
         QTest::newRow("none taken") << QStringList{} << QString() << true << "ADODataSet1";
         QTest::newRow("own known name renamed") << QStringList{} << "ADODataSet1" << true << "ADODataSet2";
         QTest::newRow("name the owner lacks") << QStringList{} << "Baska" << false << "Baska";

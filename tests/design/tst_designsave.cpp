@@ -54,8 +54,8 @@ Design designOn(TFRes* f) {
     btn->setParent(d.box);
     btn->setGeometry(100, 50, 75, 25);
     btn->show();
-    for (QWidget* w : {static_cast<QWidget*>(d.ed), static_cast<QWidget*>(d.box), static_cast<QWidget*>(d.combo),
-                       static_cast<QWidget*>(d.lookup)})
+    for (QWidget* w : {static_cast<QWidget*>(d.ed), static_cast<QWidget*>(d.box),
+                       static_cast<QWidget*>(d.combo), static_cast<QWidget*>(d.lookup)})
         w->show();
     return d;
 }
@@ -80,13 +80,18 @@ private slots:
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FRes'"), QStringLiteral("6"));
         QCOMPARE(fx.scalar("SELECT COUNT(DISTINCT FORMDETAYID) FROM FORMDETAY"), QStringLiteral("6"));
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM FORMDETAY WHERE FORMDETAYID IS NULL"), QStringLiteral("0"));
-        QCOMPARE(fx.scalar("SELECT SECIMLISTESI FROM FORMDETAY WHERE OBJEADI='cbDurum'"), QStringLiteral("R\r\nG\r\n"));
-        QCOMPARE(fx.scalar("SELECT PARENT FROM FORMDETAY WHERE OBJEADI='btnTest'"), QStringLiteral("pnlKutu"));
-        QCOMPARE(fx.scalar("SELECT CLASSNAME||'/'||ALANADI||'/'||TABLOADI||'/'||ALANTIPI FROM FORMDETAY WHERE OBJEADI='edYeni'"),
+        QCOMPARE(fx.scalar("SELECT SECIMLISTESI FROM FORMDETAY WHERE OBJEADI='cbDurum'"),
+                 QStringLiteral("R\r\nG\r\n"));
+        QCOMPARE(fx.scalar("SELECT PARENT FROM FORMDETAY WHERE OBJEADI='btnTest'"),
+                 QStringLiteral("pnlKutu"));
+        QCOMPARE(fx.scalar("SELECT CLASSNAME||'/'||ALANADI||'/'||TABLOADI||'/'||ALANTIPI FROM FORMDETAY "
+                           "WHERE OBJEADI='edYeni'"),
                  QStringLiteral("TcxDBTextEdit/MADI1/dsDBG/TWideStringField"));
-        QCOMPARE(fx.scalar("SELECT LVERIKAYNAGI||'/'||LLISTEALANI||'/'||LKEYALANI FROM FORMDETAY WHERE OBJEADI='lkListe'"),
+        QCOMPARE(fx.scalar("SELECT LVERIKAYNAGI||'/'||LLISTEALANI||'/'||LKEYALANI FROM FORMDETAY WHERE "
+                           "OBJEADI='lkListe'"),
                  QStringLiteral("dsDBG/MADI1/KNO"));
-        QCOMPARE(fx.scalar("SELECT CAPTION FROM FORMDETAY WHERE OBJEADI='lblIc'"), QStringLiteral("İç 'tırnak'"));
+        QCOMPARE(fx.scalar("SELECT CAPTION FROM FORMDETAY WHERE OBJEADI='lblIc'"),
+                 QStringLiteral("İç 'tırnak'"));
         // Columns the designer does not set for a control stay NULL on insert.
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='pnlKutu' AND ALANADI IS NULL AND "
                            "SECIMLISTESI IS NULL AND CAPTION IS NULL"),
@@ -118,18 +123,21 @@ private slots:
         // Saving the form as loaded writes the same rows again, updated in place; a column the
         // designer does not write keeps its value.
         fx.exec("UPDATE FORMDETAY SET SAHIBI='elle' WHERE OBJEADI='edYeni'");
-        const QString before = fx.scalar("SELECT GROUP_CONCAT(FORMDETAYID||OBJEADI||CLASSNAME||PARENT||UST||SOL||"
-                                         "YUKSEKLIK||GENISLIK||GORUNUR, ';') FROM FORMDETAY");
+        const QString before =
+            fx.scalar("SELECT GROUP_CONCAT(FORMDETAYID||OBJEADI||CLASSNAME||PARENT||UST||SOL||"
+                      "YUKSEKLIK||GENISLIK||GORUNUR, ';') FROM FORMDETAY");
         ed->move(125, 45);
-        FormDesignStore(g.get(), fx.fsdm->DB).SaveControlRows({ed, box, g->findChild<QWidget*>("cbDurum"), lk});
+        FormDesignStore(g.get(), fx.fsdm->DB)
+            .SaveControlRows({ed, box, g->findChild<QWidget*>("cbDurum"), lk});
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM FORMDETAY"), QStringLiteral("6"));
         QCOMPARE(fx.scalar("SELECT UST||','||SOL||','||SAHIBI FROM FORMDETAY WHERE OBJEADI='edYeni'"),
                  QStringLiteral("45,125,elle"));
         ed->move(120, 40);
         FormDesignStore(g.get(), fx.fsdm->DB).SaveControlRow(ed);
-        QCOMPARE(fx.scalar("SELECT GROUP_CONCAT(FORMDETAYID||OBJEADI||CLASSNAME||PARENT||UST||SOL||YUKSEKLIK||"
-                           "GENISLIK||GORUNUR, ';') FROM FORMDETAY"),
-                 before);
+        QCOMPARE(
+            fx.scalar("SELECT GROUP_CONCAT(FORMDETAYID||OBJEADI||CLASSNAME||PARENT||UST||SOL||YUKSEKLIK||"
+                      "GENISLIK||GORUNUR, ';') FROM FORMDETAY"),
+            before);
     }
 
     // A control moved out of a panel onto the form stores the form's name and comes back there.
@@ -163,11 +171,13 @@ private slots:
             FormDesignStore(f.get(), fx.fsdm->DB).SaveControlRows(changed(d));
             QFAIL("saved");
         } catch (const EUserError& e) {
-            QVERIFY2(e.message().contains("cbDurum") && e.message().contains("SECIMLISTESI"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("cbDurum") && e.message().contains("SECIMLISTESI"),
+                     qPrintable(e.message()));
         }
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM FORMDETAY"), QStringLiteral("0"));
         for (qsizetype i = statements; i < fx.statements.size(); ++i)
-            QVERIFY2(!fx.statements[i].startsWith("INSERT") && !fx.statements[i].startsWith("UPDATE SAYACLAR"),
+            QVERIFY2(!fx.statements[i].startsWith("INSERT") &&
+                         !fx.statements[i].startsWith("UPDATE SAYACLAR"),
                      qPrintable(fx.statements[i]));
     }
 
@@ -179,7 +189,8 @@ private slots:
         const Design d = designOn(f.get());
         fx.exec("CREATE TRIGGER bozuk BEFORE INSERT ON FORMDETAY WHEN NEW.OBJEADI='lkListe' "
                 "BEGIN SELECT RAISE(ABORT, 'tetik reddetti'); END;");
-        QVERIFY_THROWS_EXCEPTION(std::exception, FormDesignStore(f.get(), fx.fsdm->DB).SaveControlRows(changed(d)));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 FormDesignStore(f.get(), fx.fsdm->DB).SaveControlRows(changed(d)));
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM FORMDETAY"), QStringLiteral("0"));
     }
 
@@ -193,7 +204,8 @@ private slots:
         fx.statements.clear();
         FormDesignStore(f.get(), fx.fsdm->DB).DeleteRemovedObjects({"edA", "ed'C"});
         FormDesignStore(f.get(), fx.fsdm->DB).DeleteRemovedObjects({});
-        QCOMPARE(fx.statements, QStringList{"DELETE FROM FORMDETAY WHERE FORMADI='FRes' AND OBJEADI IN ('edA','ed''C') "});
+        QCOMPARE(fx.statements,
+                 QStringList{"DELETE FROM FORMDETAY WHERE FORMADI='FRes' AND OBJEADI IN ('edA','ed''C') "});
         QCOMPARE(fx.scalar("SELECT GROUP_CONCAT(OBJEADI) FROM FORMDETAY"), QStringLiteral("edB,edC"));
     }
 

@@ -15,12 +15,12 @@ struct CaptionFixture : ListFormFixture {
     QString setupDb;
     CaptionFixture() {
         setupDb = home.path() + "/DB/SETUP.DB";
-        testsupport::ExecSqlite(setupDb,
-                                "CREATE TABLE SAYACLAR (TABLENAME CHAR(50) NOT NULL PRIMARY KEY, SIRANO INT);"
-                                "CREATE TABLE LANGSENT (LANGSENTID INT NOT NULL PRIMARY KEY, FORMNAME NVARCHAR(50),"
-                                " COMPNAME NVARCHAR(50), LANGSENT NVARCHAR(255));"
-                                "CREATE TABLE LANGSENTD (LANGSENTDID INTEGER PRIMARY KEY, LANGSENTID INT,"
-                                " LANGCODE NVARCHAR(3), TRANSLATION NVARCHAR(500), CTYPE INT);");
+        testsupport::ExecSqlite(
+            setupDb, "CREATE TABLE SAYACLAR (TABLENAME CHAR(50) NOT NULL PRIMARY KEY, SIRANO INT);"
+                     "CREATE TABLE LANGSENT (LANGSENTID INT NOT NULL PRIMARY KEY, FORMNAME NVARCHAR(50),"
+                     " COMPNAME NVARCHAR(50), LANGSENT NVARCHAR(255));"
+                     "CREATE TABLE LANGSENTD (LANGSENTDID INTEGER PRIMARY KEY, LANGSENTID INT,"
+                     " LANGCODE NVARCHAR(3), TRANSLATION NVARCHAR(500), CTYPE INT);");
         fsdm->DBSetup->BeforeConnect = nullptr;
         fsdm->DBSetup->setConnectionString("Provider=SQLite;Data Source=" + setupDb);
     }
@@ -51,11 +51,13 @@ private slots:
         fx.ui.answerInput("Misafir Adı");
         QTest::mouseDClick(label, Qt::LeftButton);
         QCOMPARE(label->text(), QStringLiteral("Misafir Adı"));
-        QCOMPARE(fx.scalar("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FRes'"), QStringLiteral("Label20=Misafir Adı;"));
+        QCOMPARE(fx.scalar("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("Label20=Misafir Adı;"));
         // Renamed again: the old entry leaves its ";" behind, which reading skips.
         fx.ui.answerInput("Ad");
         QTest::mouseDClick(label, Qt::LeftButton);
-        QCOMPARE(fx.scalar("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FRes'"), QStringLiteral(";Label20=Ad;"));
+        QCOMPARE(fx.scalar("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral(";Label20=Ad;"));
         f.reset();
         auto g = fx.makeWithLabels();
         QCOMPARE(g->findChild<QLabel*>("Label20")->text(), QStringLiteral("Ad"));
@@ -92,7 +94,8 @@ private slots:
         const QString id = fx.setupValue("SELECT LANGSENTID FROM LANGSENT");
         QCOMPARE(fx.setupValue("SELECT FORMNAME FROM LANGSENT"), sharedRow ? "FSTDDEV" : "FRES");
         if (sharedRow) QCOMPARE(id, QStringLiteral("7"));
-        QCOMPARE(fx.setupValue("SELECT LANGSENTID||','||LANGCODE||','||TRANSLATION FROM LANGSENTD"), id + ",EN,Name");
+        QCOMPARE(fx.setupValue("SELECT LANGSENTID||','||LANGCODE||','||TRANSLATION FROM LANGSENTD"),
+                 id + ",EN,Name");
     }
 };
 

@@ -17,7 +17,8 @@ using namespace listformtest;
 
 namespace {
 
-const char* const kActions[8] = {"AEkle", "AYenile", "ASil", "ASec", "ACogalt", "AYazdir", "AListele", "ADetay"};
+const char* const kActions[8] = {"AEkle",   "AYenile", "ASil",     "ASec",
+                                 "ACogalt", "AYazdir", "AListele", "ADetay"};
 
 // The password dialog answered with the stored system password, or with a wrong one.
 std::function<int(QDialog*)> typePassword(const QString& password) {
@@ -47,19 +48,37 @@ private slots:
     void applyRights_data() {
         QTest::addColumn<bool>("rightsActive");
         QTest::addColumn<int>("level");
-        QTest::addColumn<QString>("formRow");  // EKLE..DETAY as stored, empty for no row
-        QTest::addColumn<QString>("menuRow");  // LISTE..DETAY as stored, empty for no row
-        QTest::addColumn<QString>("granted");  // the eight rights
-        QTest::addColumn<QString>("menu");     // the twelve items
-        QTest::newRow("row, -1 granted too") << true << 0 << "1,0,-1,0,1,0,1,0" << "1,0,1,0,1,0,1,1,0"
-                                             << "10101010" << "101010110111";
-        QTest::newRow("menu items after the ninth follow RAPOR")
-            << true << 5 << "1,1,1,1,1,1,1,1" << "1,1,1,1,1,1,1,0,1" << "11111111" << "111111101000";
-        QTest::newRow("no rows, level 1") << true << 1 << "" << "" << "00000000" << "000000000000";
-        QTest::newRow("no rows, level 2") << true << 2 << "" << "" << "10011111" << "111111111111";
-        QTest::newRow("no rows, level 3") << true << 3 << "" << "" << "11011111" << "111111111111";
-        QTest::newRow("no rows, level 4") << true << 4 << "" << "" << "11111111" << "111111111111";
-        QTest::newRow("rights off") << false << 0 << "0,0,0,0,0,0,0,0" << "0,0,0,0,0,0,0,0,0" << "11111111"
+        QTest::addColumn<QString>("formRow"); // EKLE..DETAY as stored, empty for no row
+        QTest::addColumn<QString>("menuRow"); // LISTE..DETAY as stored, empty for no row
+        QTest::addColumn<QString>("granted"); // the eight rights
+        QTest::addColumn<QString>("menu");    // the twelve items
+        QTest::newRow("row, -1 granted too") << true << 0 << "1,0,-1,0,1,0,1,0"
+                                             << "1,0,1,0,1,0,1,1,0"
+                                             << "10101010"
+                                             << "101010110111";
+        QTest::newRow("menu items after the ninth follow RAPOR") << true << 5 << "1,1,1,1,1,1,1,1"
+                                                                 << "1,1,1,1,1,1,1,0,1"
+                                                                 << "11111111"
+                                                                 << "111111101000";
+        QTest::newRow("no rows, level 1") << true << 1 << ""
+                                          << ""
+                                          << "00000000"
+                                          << "000000000000";
+        QTest::newRow("no rows, level 2") << true << 2 << ""
+                                          << ""
+                                          << "10011111"
+                                          << "111111111111";
+        QTest::newRow("no rows, level 3") << true << 3 << ""
+                                          << ""
+                                          << "11011111"
+                                          << "111111111111";
+        QTest::newRow("no rows, level 4") << true << 4 << ""
+                                          << ""
+                                          << "11111111"
+                                          << "111111111111";
+        QTest::newRow("rights off") << false << 0 << "0,0,0,0,0,0,0,0"
+                                    << "0,0,0,0,0,0,0,0,0"
+                                    << "11111111"
                                     << "111111111111";
     }
     void applyRights() {
@@ -72,11 +91,15 @@ private slots:
         ListFormFixture fx;
         fx.fsdm->RightsCode = "RES1";
         if (!formRow.isEmpty())
-            fx.exec("INSERT INTO USERD (KODU,FORM,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES ('RES1',"
-                    "'REZERVASYONLAR'," + formRow + ")");
+            fx.exec(
+                "INSERT INTO USERD (KODU,FORM,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES ('RES1',"
+                "'REZERVASYONLAR'," +
+                formRow + ")");
         if (!menuRow.isEmpty())
-            fx.exec("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES "
-                    "('RES1','Rezervasyonlar Menu'," + menuRow + ")");
+            fx.exec(
+                "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES "
+                "('RES1','Rezervasyonlar Menu'," +
+                menuRow + ")");
         auto f = fx.make([](TFRes* form) {
             for (int i = 1; i <= 12; ++i)
                 form->StdMenu->addMenu(QStringLiteral("M%1").arg(i));
@@ -131,7 +154,8 @@ private slots:
         ListFormFixture fx;
         WriteConfig("Sistem", "Sistem Şifresi", "gizli");
         auto f = fx.make();
-        fx.exec("INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI) VALUES (1,'FRes','edA'),(2,'FBaska','edB')");
+        fx.exec(
+            "INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI) VALUES (1,'FRes','edA'),(2,'FBaska','edB')");
         QVERIFY(!f->TnmFile.isEmpty());
         QDir().mkpath(QFileInfo(f->TnmFile).path());
         QFile tnm(f->TnmFile);
@@ -187,7 +211,8 @@ private slots:
         f->show();
         QFile cfg(AppPath("Users.Cfg"));
         QVERIFY(cfg.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(cfg.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(cfg.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines, QStringList{"Rezervasyonlar"});
         CollectFormNames = false;
     }
