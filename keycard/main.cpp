@@ -2,6 +2,7 @@
 // the main window, created in that order.
 #include "AppHome.h"
 #include "CoreLibrary.h"
+#include "DesignerLibrary.h"
 #include "Errors.h"
 #include "FormsLibrary.h"
 #include "OstrelProgram.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     RegisterCoreLibrary();
     RegisterFormsLibrary();
     RegisterReportsLibrary();
+    RegisterDesignerLibrary();
     try {
         OstrelProgram program;
         return app.exec();

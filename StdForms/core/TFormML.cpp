@@ -276,7 +276,9 @@ void TFormML::editTranslationMode(QWidget* control) {
     if (!FSDM) return;
     TMorvaneDB* db = FSDM->DBSetup;
     const QString formName = AsciiUpper(objectName());
+    const QString shared = SharedLabelFormName();
     const QString sentSql = "SELECT * FROM LANGSENT WHERE (FORMNAME=" + QuoteSql(formName) +
+                            (shared.isEmpty() ? QString() : " OR  FORMNAME=" + QuoteSql(shared)) +
                             ") AND COMPNAME=" + QuoteSql(control->objectName());
     DbResult sent = db->Query(sentSql);
     if (sent.rowCount() == 0) {

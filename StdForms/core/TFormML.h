@@ -57,6 +57,9 @@ protected:
     void done(int r) override;
     void reject() override { done(2); }
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The form name whose LANGSENT rows the form's labels share besides its own (the standard
+    // list form's FSTDDEV); empty for none.
+    virtual QString SharedLabelFormName() const { return {}; }
 
 private:
     // Caption mode or translation mode, as the language and the setting say.

@@ -20,6 +20,7 @@
 #include "ListFilterSql.h"
 #include "ListFormOutput.h"
 #include "ProgramDate.h"
+#include "Rights.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlExecution.h"
@@ -568,6 +569,18 @@ void TFStdDev::bindHandlers() {
                 [this, name] { RunGuarded([this, name] { applyAppearanceToggle(name); }); });
     }
     on("btnFormBoyutlariniKaydet", [](TFStdDev* s) { s->btnFormBoyutlariniKaydetClick(); });
+    // Rights, design and language tools.
+    on("AYetkiler", [](TFStdDev* s) { s->AYetkilerExecute(); });
+    on("AYetkiler2", [](TFStdDev* s) { s->AYetkilerExecute(); });
+    on("AFormDizayn", [](TFStdDev* s) { s->AFormDizaynExecute(); });
+    on("AFormSil", [](TFStdDev* s) { s->AFormSilExecute(); });
+    on("AFormTasAc", [](TFStdDev* s) { s->AFormTasAcExecute(); });
+    on("AMenuTasarim", [](TFStdDev* s) { s->AMenuTasarimExecute(); });
+    on("ADilTablo", [](TFStdDev* s) { ShowFormTranslations(s); });
+    on("AEnglish", [](TFStdDev* s) { TranslateForm(s, QStringLiteral("EN")); });
+    on("ATurkish", [](TFStdDev* s) { TranslateForm(s, QStringLiteral("TR")); });
+    on("AGerman", [](TFStdDev* s) { TranslateForm(s, QStringLiteral("de")); });
+    on("ARussian", [](TFStdDev* s) { TranslateForm(s, QStringLiteral("ru")); });
     on("AEkle", [](TFStdDev* s) { s->AEkleExecute(); });
     on("AYenile", [](TFStdDev* s) { s->AYenileExecute(); });
     on("ASec", [](TFStdDev* s) { s->ASecExecute(); });
@@ -914,14 +927,7 @@ void TFStdDev::replaceGridTexts() {
 void TFStdDev::FormShow() {
     ReportFolder = RprTsrFolder() + objectName() + u'/';
     if (!ForeignLanguage) replaceGridTexts();
-    if (FormDesignerLink* link = CurrentFormDesignerLink();
-        link && link->hasScriptRoutine(this, QStringLiteral("onFormBeforeShow"))) {
-        try {
-            link->runScriptRoutine(this, QStringLiteral("onFormBeforeShow"));
-        } catch (const std::exception& e) {
-            Ui().showMessage(ExceptionMessage(e));
-        }
-    }
+    RunScriptEvent(QStringLiteral("onFormBeforeShow"));
     WaitCursor();
     auto cursor = qScopeGuard([] { NormalCursor(); });
     if (!BESubeler->isHidden()) BESubeler->setText(UserBranches);
@@ -938,13 +944,7 @@ void TFStdDev::FormShow() {
     TranslateForm(this, LanguageCode);
     RegisterFormCaption();
     updateActions();
-    if (FormDesignerLink* link = CurrentFormDesignerLink();
-        link && link->hasScriptRoutine(this, QStringLiteral("onFormAfterShow"))) {
-        try {
-            link->runScriptRoutine(this, QStringLiteral("onFormAfterShow"));
-        } catch (const std::exception&) {
-        }
-    }
+    RunScriptEvent(QStringLiteral("onFormAfterShow"));
 }
 
 void TFStdDev::FocusStartPage() {
@@ -1003,6 +1003,29 @@ void TFStdDev::ApplyRights(const QString& rightsCode, const QString& caption, QM
     // Every right until the rights of the user are read (the rights work narrows them).
     for (bool& r : GrantedRights)
         r = true;
+    static const char* const actions[8] = {"AEkle",   "AYenile", "ASil",     "ASec",
+                                           "ACogalt", "AYazdir", "AListele", "ADetay"};
+    if (RightsActive) {
+        StatusText("User : " + rightsCode + "    Form : " + caption + "  ve  " + caption + " Menu ", 0);
+        const RightsRow row = FindRightsRow(rightsCode, caption);
+        // Without a row the user level decides; a rights table that cannot be read grants nothing.
+        const bool byRow[8] = {row.EKLE,   row.YENILE, row.SIL,   row.SEC,
+                               row.COGALT, row.YAZDIR, row.RAPOR, row.DETAY};
+        const int minLevel[8] = {1, 2, 3, 1, 1, 1, 1, 1};
+        for (int i = 0; i < 8; ++i) {
+            const bool on = row.found || row.failed ? byRow[i] : UserLevel > minLevel[i];
+            action(QLatin1String(actions[i]))->setEnabled(on);
+            GrantedRights[i] = on;
+        }
+        if (menu) {
+            const RightsRow m = FindRightsRow(rightsCode, caption + " MENU");
+            const bool byItem[9] = {m.LISTE,  m.EKLE,   m.YENILE, m.SIL,  m.SEC,
+                                    m.COGALT, m.YAZDIR, m.RAPOR,  m.DETAY};
+            const QList<QAction*> items = menu->actions();
+            for (int i = 0; i < items.size(); ++i)
+                items[i]->setEnabled(m.found || m.failed ? (i < 9 ? byItem[i] : m.RAPOR) : UserLevel > 1);
+        }
+    }
     if (!TSR) {
         const bool edit = action(QStringLiteral("AYenile"))->isEnabled();
         const bool add = action(QStringLiteral("AEkle"))->isEnabled();
@@ -1010,6 +1033,74 @@ void TFStdDev::ApplyRights(const QString& rightsCode, const QString& caption, QM
         DBG->setInserting(add);
         dsDBG->AutoEdit = edit;
     }
+}
+
+// Rights editor, design, design reset, design record and menu: the tools of the rights
+// and design menu.
+
+void TFStdDev::AYetkilerExecute() {
+    if (!SystemPasswordCheck()) return;
+    RightsFormCaption = windowTitle();
+    const TFormClass editor = FindFormClass(QStringLiteral("TFYetkiTDev"));
+    if (editor.isNull()) {
+        ShowInfo(Translate(QStringLiteral("Yetki tanımları bu programda henüz yok.")));
+        return;
+    }
+    QPointer<QWidget> form;
+    OpenForm(editor, form, 0,
+             "(FORM=" + QuoteSql(windowTitle()) + " OR FORM=" + QuoteSql(windowTitle() + " Menu") + ")",
+             true);
+}
+
+void TFStdDev::AFormDizaynExecute() {
+    if (ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) ==
+        QLatin1String("0"))
+        throw EUserError(Translate(QStringLiteral("Konfigürasyon Tablosunda Form Tasarimi Aktif Değil")));
+    if (!DesignActive) {
+        ShowInfo(Translate(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !")));
+        return;
+    }
+    FormDesignerLink* link = CurrentFormDesignerLink();
+    if (!link) {
+        ShowInfo(Translate(QStringLiteral("Form tasarımı bu programda henüz yok.")));
+        return;
+    }
+    // The link asks for the system password: a design is every user's.
+    link->startDesign(this, 1);
+}
+
+void TFStdDev::AFormSilExecute() {
+    // The reset wipes the design of every user: the system password guards it.
+    if (!SystemPasswordCheck()) return;
+    if (!ConfirmYesNo(Translate(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"))))
+        return;
+    const QString reopen = Translate(QStringLiteral("Lütfen Formu Kapatıp Tekrar Açınız"));
+    try {
+        ExecOrOpenSql("DELETE FROM FORMDETAY WHERE FORMADI=" + QuoteSql(objectName()));
+        ExecOrOpenSql("DELETE FROM FORMLAR WHERE FORMADI=" + QuoteSql(objectName()));
+        if (ConfirmYesNo(Translate(QStringLiteral("Kolon Tasarımları da Silinsin mi ?"))) &&
+            !TnmFile.isEmpty())
+            QFile::remove(TnmFile);
+    } catch (...) {
+        ShowInfo(reopen);
+        throw;
+    }
+    ShowInfo(reopen);
+}
+
+void TFStdDev::AFormTasAcExecute() {
+    if (!SystemPasswordCheck()) return;
+    const TFormClass list = FindFormClass(QStringLiteral("TFFormList"));
+    if (list.isNull()) {
+        ShowInfo(Translate(QStringLiteral("Form listesi bu programda henüz yok.")));
+        return;
+    }
+    QPointer<QWidget> form;
+    OpenForm(list, form, 1, "FORMADI=" + QuoteSql(objectName()), true);
+}
+
+void TFStdDev::AMenuTasarimExecute() {
+    ShowInfo(Translate(QStringLiteral("Kullanıcı menüleri bu programda henüz yok.")));
 }
 
 void TFStdDev::RegisterFormCaption() {
@@ -1021,13 +1112,7 @@ void TFStdDev::FormClose() {
         CloseAction = caNone;
         return;
     }
-    if (FormDesignerLink* link = CurrentFormDesignerLink();
-        link && link->hasScriptRoutine(this, QStringLiteral("onFormBeforeClose"))) {
-        try {
-            link->runScriptRoutine(this, QStringLiteral("onFormBeforeClose"));
-        } catch (const std::exception&) {
-        }
-    }
+    RunScriptEvent(QStringLiteral("onFormBeforeClose"));
     TDataSet* list = listData();
     if (list && list->Active() && dsDBG->State() != dsBrowse && DBG->DataSource() &&
         DBG->DataSource()->State() != dsBrowse) {

@@ -115,6 +115,13 @@ public:
     void ShowPageCaption();
     void ApplyRights(const QString& rightsCode, const QString& caption, QMenuBar* menu);
     void RegisterFormCaption();
+    void AYetkilerExecute();
+    void AFormDizaynExecute();
+    void AFormSilExecute();
+    void AFormTasAcExecute();
+    void AMenuTasarimExecute();
+    // Label translations entered on any list form attach to the rows of the shared FSTDDEV.
+    QString SharedLabelFormName() const override { return QStringLiteral("FSTDDEV"); }
     void SetupDesigner();
     // Runs a routine of the form's script; an error is shown and goes no further.
     void RunScriptEvent(const QString& routine);

@@ -1,0 +1,6 @@
+#include "TADODataSet.h"
+
+void TADODataSet::DoBeforeOpen() {
+    if (!Connection()) setConnection(DefaultConnection());
+    TDataSet::DoBeforeOpen();
+}

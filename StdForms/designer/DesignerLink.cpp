@@ -1,0 +1,72 @@
+#include "DesignerLink.h"
+
+#include "Errors.h"
+#include "RuntimeServices.h"
+#include "ScriptEventBroker.h"
+#include "TFSDM.h"
+#include "TFormML.h"
+#include "TMScripter.h"
+#include "TMorvaneDesigner.h"
+#include "Translate.h"
+
+TMorvaneDesigner* DesignerLink::DesignerOf(const QWidget* form) {
+    return form ? form->findChild<TMorvaneDesigner*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void DesignerLink::setupDesigner(TFormML* form, QWidget* designRoot) {
+    TMorvaneDesigner* designer = DesignerOf(form);
+    if (!designer) {
+        // The form may carry a plain placeholder of that name: the designer takes its place.
+        for (QObject* c : form->children())
+            if (c->objectName() == QLatin1String("ZeltoDesigner") &&
+                c->metaObject() == &QObject::staticMetaObject)
+                delete c;
+        designer = new TMorvaneDesigner(form);
+        designer->setObjectName(QStringLiteral("ZeltoDesigner"));
+    }
+    designer->EnsureScripter();
+    designer->SetConnection(FSDM ? FSDM->DB : nullptr);
+    designer->SetRoot(designRoot);
+    try {
+        designer->LoadDesign();
+    } catch (...) {
+        // A design or script that does not load must not keep the form from opening: the
+        // user hears which form it was, and the form opens without script bindings.
+        if (TMScripter* s = designer->Scripter()) s->EventBroker().UnbindAll();
+        try {
+            std::rethrow_exception(std::current_exception());
+        } catch (const std::exception& e) {
+            HandleException(std::make_exception_ptr(EUserError(
+                Translate(QStringLiteral("%1 formunun tasarımı yüklenemedi:")).arg(form->objectName()) +
+                QLatin1Char('\n') + ExceptionMessage(e))));
+        }
+    }
+}
+
+bool DesignerLink::hasScriptRoutine(TFormML* form, const QString& routine) {
+    TMorvaneDesigner* designer = DesignerOf(form);
+    TMScripter* s = designer ? designer->Scripter() : nullptr;
+    return s && s->isCompiled() && s->hasRoutine(routine);
+}
+
+void DesignerLink::runScriptRoutine(TFormML* form, const QString& routine) {
+    TMorvaneDesigner* designer = DesignerOf(form);
+    if (TMScripter* s = designer ? designer->Scripter() : nullptr) s->runRoutine(routine, form);
+}
+
+void DesignerLink::startDesign(TFormML* form, int flag) {
+    // A design changes the form for every user: the system password guards it.
+    if (!SystemPasswordCheck()) return;
+    TMorvaneDesigner* designer = DesignerOf(form);
+    if (!designer) {
+        designer = new TMorvaneDesigner(form);
+        designer->setObjectName(QStringLiteral("ZeltoDesigner"));
+    }
+    designer->StartDesign(flag != 0);
+}
+
+void DesignerLink::releaseForm(TFormML* form) {
+    if (TMorvaneDesigner* designer = DesignerOf(form)) {
+        if (TMScripter* s = designer->Scripter()) s->EventBroker().UnbindAll();
+    }
+}

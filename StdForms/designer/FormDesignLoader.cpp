@@ -1,0 +1,219 @@
+#include "FormDesignLoader.h"
+
+#include "ControlProperties.h"
+#include "DesignClassRegistry.h"
+#include "Errors.h"
+#include "FormDesignRow.h"
+#include "ScriptEventBroker.h"
+#include "SqlDialect.h"
+#include "TADODataSet.h"
+#include "TDataSource.h"
+#include "TMScripter.h"
+#include "TMorvaneDB.h"
+#include "TMorvaneDesigner.h"
+#include "TcxDBComboBox.h"
+#include "TcxDBLookupComboBox.h"
+#include "TcxDataBinding.h"
+#include "TcxEditProperties.h"
+#include "TcxLabel.h"
+#include "UiServices.h"
+
+#include <QQueue>
+#include <QRegularExpression>
+#include <QWidget>
+
+FormDesignLoader::FormDesignLoader(QWidget* form, TMorvaneDesigner* designer)
+    : m_form(form), m_designer(designer) {}
+
+QObject* FormDesignLoader::FindComponent(QWidget* form, const QString& name) {
+    if (!form || name.isEmpty()) return nullptr;
+    // Breadth first, as the form's components are found; what the designer owns is its own.
+    QQueue<QObject*> queue;
+    for (QObject* c : form->children())
+        queue.enqueue(c);
+    while (!queue.isEmpty()) {
+        QObject* o = queue.dequeue();
+        if (qobject_cast<TMorvaneDesigner*>(o)) continue;
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+        for (QObject* c : o->children())
+            queue.enqueue(c);
+    }
+    return nullptr;
+}
+
+void FormDesignLoader::LoadDesign(TMorvaneDB* connection) {
+    if (!connection) {
+        Ui().showMessage(QStringLiteral("Connection not defined."));
+        return;
+    }
+    const DbResult result = connection->Query("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = " +
+                                              QuoteSql(m_form->objectName()));
+    QList<FormDesignRow> rows;
+    for (qsizetype r = 0; r < result.rowCount(); ++r)
+        rows << FormDesignRow::FromResult(result, r);
+    ApplyRows(rows);
+    LoadScript(connection, m_designer ? m_designer->Scripter() : nullptr);
+}
+
+void FormDesignLoader::ApplyRows(const QList<FormDesignRow>& rows) {
+    for (const FormDesignRow& row : rows) {
+        try {
+            createDesignedComponent(row);
+        } catch (...) {
+            // A row that cannot be made or bound is told and the others still come.
+            HandleException(std::current_exception());
+        }
+    }
+    // Parents after every creation, so a row may name a parent a later row makes.
+    for (const FormDesignRow& row : rows)
+        applyParent(row);
+    // Tab orders once every control sits in its parent: an order counts among siblings.
+    for (const FormDesignRow& row : rows) {
+        auto* w = qobject_cast<QWidget*>(FindComponent(m_form, row.text(QStringLiteral("OBJEADI"))));
+        const int order = row.integer(QStringLiteral("SIRALAMA"));
+        if (w && order != 0 && DesignClassRegistry::instance().isWindowed(w))
+            ControlProperties::SetTabOrder(w, order);
+    }
+}
+
+QObject* FormDesignLoader::createDesignedComponent(const FormDesignRow& row) {
+    const QString name = row.text(QStringLiteral("OBJEADI"));
+    QObject* component = FindComponent(m_form, name);
+    if (!component) {
+        const QString cls = row.text(QStringLiteral("CLASSNAME"));
+        const DesignClassRegistry::ControlClass* c = DesignClassRegistry::instance().findControl(cls);
+        if (!c) {
+            // Every class a design can hold is registered at start-up: a name that is none
+            // is a damaged row, told rather than dropped without a word.
+            throw EUserError(QStringLiteral("%1: %2 sınıfı tanımlı değil").arg(name, cls));
+        }
+        QWidget* w = c->create(m_form);
+        w->setObjectName(name);
+        component = w;
+        applyDataBinding(w, row);
+    }
+    if (auto* w = qobject_cast<QWidget*>(component)) applyLayout(w, row);
+    return component;
+}
+
+void FormDesignLoader::applyDataBinding(QObject* component, const FormDesignRow& row) {
+    if (FormDesignRow::HasPublishedProperty(component, "DataBinding")) {
+        auto* binding = qobject_cast<TcxDataBinding*>(component->property("DataBinding").value<QObject*>());
+        if (binding) {
+            const QString field = row.text(QStringLiteral("ALANADI"));
+            binding->setDataField(field);
+            const QString sourceName = row.text(QStringLiteral("TABLOADI"));
+            if (auto* source = qobject_cast<TDataSource*>(FindComponent(m_form, sourceName));
+                source && !sourceName.isEmpty()) {
+                TDataSet* ds = source->DataSet();
+                const QString fieldClass = row.text(QStringLiteral("ALANTIPI"));
+                if (ds && !ds->FindField(field) && DesignClassRegistry::instance().findField(fieldClass))
+                    addMissingField(ds, row, fieldClass);
+                binding->setDataSource(source);
+            }
+        }
+    }
+    if (auto* combo = qobject_cast<TcxDBComboBox*>(component)) {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+        QStringList items = row.text(QStringLiteral("SECIMLISTESI")).split(lineBreak);
+        // A list text ends with a line break: no empty item after it.
+        if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
+        combo->Properties()->setItems(items);
+    }
+    if (auto* lookup = qobject_cast<TcxDBLookupComboBox*>(component)) {
+        TDataSource* list = nullptr;
+        const QString listName = row.text(QStringLiteral("LVERIKAYNAGI"));
+        if (!listName.isEmpty()) list = qobject_cast<TDataSource*>(FindComponent(m_form, listName));
+        const QString sql = row.text(QStringLiteral("LTABLOSQL"));
+        if (!list && !sql.isEmpty() && m_designer) {
+            auto* ds = new TADODataSet(m_designer);
+            TMorvaneDesigner::MakeUniqueName(ds);
+            ds->setConnection(m_designer->Connection());
+            ds->setCommandText(sql);
+            ds->Open();
+            list = new TDataSource(m_designer);
+            TMorvaneDesigner::MakeUniqueName(list);
+            list->setDataSet(ds);
+        }
+        lookup->Properties()->setListSource(list);
+        if (list && list->DataSet()) {
+            lookup->Properties()->setListFieldNames(row.text(QStringLiteral("LLISTEALANI")));
+            lookup->Properties()->setKeyFieldNames(row.text(QStringLiteral("LKEYALANI")));
+        }
+    }
+}
+
+void FormDesignLoader::addMissingField(QObject* dataSetObject, const FormDesignRow& row,
+                                       const QString& fieldClass) {
+    auto* ds = static_cast<TDataSet*>(dataSetObject);
+    if (ds->FieldCount() == 0) return;
+    TField* f = DesignClassRegistry::instance().findField(fieldClass)->create(ds);
+    const QString field = row.text(QStringLiteral("ALANADI"));
+    f->setObjectName(ds->objectName() + field);
+    f->setDisplayLabel(row.text(QStringLiteral("ALANETIKETI")));
+    f->Size = row.integer(QStringLiteral("ALANUZUNLUK"));
+    f->FieldName = field;
+    ds->AddField(f);
+}
+
+void FormDesignLoader::applyLayout(QWidget* control, const FormDesignRow& row) {
+    control->move(control->x(), row.integer(QStringLiteral("UST")));
+    control->move(row.integer(QStringLiteral("SOL")), control->y());
+    control->resize(control->width(), row.integer(QStringLiteral("YUKSEKLIK")));
+    control->resize(row.integer(QStringLiteral("GENISLIK")), control->height());
+    control->setVisible(row.value(QStringLiteral("GORUNUR")).toBool());
+    if (qobject_cast<TcxLabel*>(control) && row.has(QStringLiteral("CAPTION")))
+        ControlProperties::Set(control, QStringLiteral("Caption"), row.text(QStringLiteral("CAPTION")));
+}
+
+void FormDesignLoader::applyParent(const FormDesignRow& row) {
+    auto* control = qobject_cast<QWidget*>(FindComponent(m_form, row.text(QStringLiteral("OBJEADI"))));
+    if (!control || control == m_form) return;
+    QWidget* parent = m_form;
+    if (auto* named = qobject_cast<QWidget*>(FindComponent(m_form, row.text(QStringLiteral("PARENT"))));
+        named && DesignClassRegistry::instance().isWindowed(named)) {
+        // A parent inside the control itself would take the control out of the form.
+        bool inside = false;
+        for (QWidget* p = named; p; p = p->parentWidget())
+            if (p == control) inside = true;
+        if (!inside) parent = named;
+    }
+    if (control->parentWidget() == parent) return;
+    const bool visible = !control->isHidden();
+    control->setParent(parent);
+    control->setVisible(visible);
+}
+
+void FormDesignLoader::LoadScript(TMorvaneDB* connection, TMScripter* scripter) {
+    if (!connection || !scripter) return;
+    const DbResult row =
+        connection->Query("SELECT * FROM FORMLAR WHERE FORMADI=" + QuoteSql(m_form->objectName()));
+    if (row.rowCount() == 0) return;
+    const QString script = row.value(0, row.columnIndex(QStringLiteral("FSCRIPT"))).toString();
+    if (!script.isEmpty()) {
+        scripter->setSource(script);
+        scripter->compile();
+    }
+    const QString events = row.value(0, row.columnIndex(QStringLiteral("SCRIPTEVENTS"))).toString();
+    if (!events.isEmpty()) BindScriptEvents(m_form, events, scripter);
+}
+
+void FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMScripter* scripter) {
+    ScriptEventBroker& broker = scripter->EventBroker();
+    broker.UnbindAll();
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    for (const QString& line : text.split(lineBreak)) {
+        if (line.trimmed().isEmpty()) continue;
+        const qsizetype first = line.indexOf(QLatin1Char(','));
+        const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(','), first + 1);
+        const QString component = line.left(first < 0 ? line.size() : first);
+        const QString event =
+            first < 0 ? QString() : line.mid(first + 1, second < 0 ? -1 : second - first - 1);
+        const QString routine = second < 0 ? QString() : line.mid(second + 1);
+        // The engine's error names a routine the script lacks; binding stops there.
+        const ScriptRoutineInfo info = scripter->routineInfo(routine);
+        QObject* target = FindComponent(form, component);
+        if (!target) continue; // the form itself, or a component it no longer has
+        broker.Bind(target, event, info.name, info.inheritedAt());
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+
+class QObject;
+class QWidget;
+class TMorvaneDB;
+class TMorvaneDesigner;
+class TMScripter;
+struct FormDesignRow;
+
+// Puts a form's stored design on it: the FORMDETAY rows make, bind, move and place the
+// controls, and the FORMLAR row gives the script and its event bindings. The running form,
+// the designer and paste all go through this one loader.
+class FormDesignLoader {
+public:
+    FormDesignLoader(QWidget* form, TMorvaneDesigner* designer);
+
+    // Both passes over the form's rows, then the script. A row that fails in the first pass
+    // is shown and loading goes on; what fails after that is thrown.
+    void LoadDesign(TMorvaneDB* connection);
+    void LoadScript(TMorvaneDB* connection, TMScripter* scripter);
+    // Applies rows: pass 1 (make or find, bind, size) for every row, then parents, then tab
+    // orders.
+    void ApplyRows(const QList<FormDesignRow>& rows);
+    // SCRIPTEVENTS lines onto the form's components. Bindings made before are taken away
+    // first, so loading again does not run a routine twice.
+    static void BindScriptEvents(QWidget* form, const QString& text, TMScripter* scripter);
+
+    // The form's component of that name (not the form itself, nor what the designer owns);
+    // names compared without regard to case.
+    static QObject* FindComponent(QWidget* form, const QString& name);
+
+private:
+    QObject* createDesignedComponent(const FormDesignRow& row);
+    void applyDataBinding(QObject* component, const FormDesignRow& row);
+    void addMissingField(QObject* dataSet, const FormDesignRow& row, const QString& fieldClass);
+    static void applyLayout(QWidget* control, const FormDesignRow& row);
+    void applyParent(const FormDesignRow& row);
+
+    QWidget* m_form;
+    TMorvaneDesigner* m_designer;
+};

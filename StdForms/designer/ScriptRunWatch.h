@@ -1,0 +1,36 @@
+#pragma once
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class PascalScripter;
+class QMessageBox;
+
+// Watches a run of a stored script (a hook, an event routine, a menu command): when it is
+// still running after a while, a modal box says so and its "Durdur" button halts the script,
+// so a script caught in a loop does not freeze the program. The script runs on the main
+// thread, so while the box is up the run lets the event loop work between statements.
+//
+// One watch per scripter at a time: a run started inside a watched run is covered by it.
+class ScriptRunWatch {
+public:
+    explicit ScriptRunWatch(PascalScripter& scripter);
+    ~ScriptRunWatch();
+    ScriptRunWatch(const ScriptRunWatch&) = delete;
+    ScriptRunWatch& operator=(const ScriptRunWatch&) = delete;
+
+    // Runs f under a watch.
+    static void Run(PascalScripter& scripter, const std::function<void()>& f);
+
+    // How long a run goes before the box comes (2 s; tests shorten it).
+    static void SetDelay(int ms);
+    static int Delay();
+    // The box of the run being watched, nullptr while none is up.
+    static QMessageBox* ActiveBox();
+
+private:
+    PascalScripter& m_scripter;
+    bool m_owner = false;
+    std::shared_ptr<void> m_box;
+};

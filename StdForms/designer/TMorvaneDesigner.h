@@ -1,0 +1,58 @@
+#pragma once
+#include "TMorvaneDB.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class PascalScripter;
+class TMScripter;
+
+// Makes a framework form redesignable and scriptable at run time: holds the form's script
+// engine, loads the stored design and script while the form is set up, and enters design
+// mode on the user's command. It also runs free script text in a plain engine of its own.
+// One sits on every designable form (named ZeltoDesigner); the design windows come later.
+class TMorvaneDesigner : public QObject {
+    Q_OBJECT
+public:
+    explicit TMorvaneDesigner(QObject* owner);
+    ~TMorvaneDesigner() override;
+
+    // The form scripter (on a form) and a new ad-hoc scripter.
+    void EnsureScripter();
+    TMScripter* Scripter() const { return m_scripter.get(); }
+    PascalScripter* AdHocScripter() const { return m_adHoc.empty() ? nullptr : m_adHoc.back().get(); }
+
+    TMorvaneDB* Connection() const { return m_connection; }
+    void SetConnection(TMorvaneDB* connection) { m_connection = connection; }
+    QWidget* Root() const { return m_root; }
+    void SetRoot(QWidget* root) { m_root = root; }
+
+    // The form's FORMDETAY controls, then its FORMLAR script and bindings.
+    void LoadDesign();
+    void LoadScript();
+    // Design mode: the tool window, inspector and script editor are not part of this program
+    // yet, so the user is told so.
+    void StartDesign(bool show);
+    bool IsDesigning() const { return false; }
+    void CloseToolForm() {}
+    // Runs free text in the ad-hoc scripter; errors reach the caller.
+    void RunScriptText(const QString& text);
+
+    // Gives a component the first free name of its class (without the leading T) and a
+    // number among its owner's components; false when it has a name its owner does not know
+    // or every number up to 32768 is taken.
+    static bool MakeUniqueName(QObject* component);
+
+    // The owner form, nullptr when the owner is no form.
+    QWidget* OwnerForm() const;
+
+private:
+    std::unique_ptr<TMScripter> m_scripter;
+    std::vector<std::unique_ptr<PascalScripter>> m_adHoc;
+    QPointer<TMorvaneDB> m_connection;
+    QPointer<QWidget> m_root;
+};

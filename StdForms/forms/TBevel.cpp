@@ -1,0 +1,5 @@
+#include "TBevel.h"
+
+TBevel::TBevel(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+}

@@ -1,0 +1,3 @@
+#include "TBitBtn.h"
+
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}

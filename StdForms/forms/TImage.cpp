@@ -1,0 +1,5 @@
+#include "TImage.h"
+
+TImage::TImage(QWidget* parent) : QLabel(parent) {
+    setScaledContents(true);
+}

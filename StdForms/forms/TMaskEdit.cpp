@@ -1,0 +1,3 @@
+#include "TMaskEdit.h"
+
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {}

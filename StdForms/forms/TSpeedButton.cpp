@@ -1,0 +1,5 @@
+#include "TSpeedButton.h"
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+}

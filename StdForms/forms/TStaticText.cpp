@@ -1,0 +1,3 @@
+#include "TStaticText.h"
+
+TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {}

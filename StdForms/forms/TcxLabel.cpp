@@ -1,0 +1,3 @@
+#include "TcxLabel.h"
+
+TcxLabel::TcxLabel(QWidget* parent) : QLabel(parent) {}

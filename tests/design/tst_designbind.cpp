@@ -1,0 +1,148 @@
+// Script routines bound to a button's OnClick from FORMLAR's binding lines, on a RES list
+// form: where the routine calls inherited decides whether the button's own handler runs
+// before, after or not at all; broken lines are told, naming the form, and leave it unbound.
+#include "DesignFixture.h"
+#include "FormDesignLoader.h"
+#include "FormDesignStore.h"
+#include "ScriptEventBroker.h"
+
+#include <QLineEdit>
+
+using namespace designtest;
+
+class TestDesignBind : public QObject {
+    Q_OBJECT
+private slots:
+    void bindingsByClick_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("afterClick");
+        QTest::addColumn<QString>("message"); // a part of the message shown, empty for none
+
+        const QString first =
+            "procedure btnTestClick; begin inherited; lblLog.Caption := lblLog.Caption + 'S'; end;";
+        const QString last = "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + "
+                             "UpperCase('s'); inherited; end;";
+        // inherited the only call is the first call too: the own handler runs first.
+        const QString only =
+            "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + 'S'; inherited; end;";
+        const QString none = "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + 'S'; end;";
+        const QString sender =
+            "procedure btnTestClick(Sender: TObject); begin lblLog.Caption := Sender.Name; end;";
+        QTest::newRow("inherited first") << first << QStringList{"btnTest,OnClick,btnTestClick"} << "OS"
+                                         << "";
+        QTest::newRow("inherited last") << last << QStringList{"btnTest,OnClick,btnTestClick"} << "SO"
+                                        << "";
+        QTest::newRow("inherited the only call")
+            << only << QStringList{"btnTest,OnClick,btnTestClick"} << "OS"
+            << "";
+        QTest::newRow("no inherited") << none << QStringList{"btnTest,OnClick,btnTestClick"} << "S"
+                                      << "";
+        QTest::newRow("names compared without case")
+            << none << QStringList{"BTNTEST,onclick,BtnTestClick"} << "S"
+            << "";
+        QTest::newRow("a line for the form") << none << QStringList{"FRes,OnClick,btnTestClick"} << "O"
+                                             << "";
+        QTest::newRow("Sender") << sender << QStringList{"btnTest,OnClick,btnTestClick"} << "btnTest"
+                                << "";
+        QTest::newRow("comma in the routine") << none << QStringList{"btnTest,OnClick,btnTest,Click"} << "O"
+                                              << "FRes";
+        QTest::newRow("missing routine") << none << QStringList{"btnTest,OnClick,btnYokClick"} << "O"
+                                         << "btnYokClick";
+        QTest::newRow("bound lines before a broken one are undone")
+            << none << QStringList{"btnTest,OnClick,btnTestClick", "btnTest,OnEnter,btnYokClick"} << "O"
+            << "FRes";
+        QTest::newRow("script that does not compile")
+            << "procedure btnTestClick; begin lblLog.Caption := ; end;"
+            << QStringList{"btnTest,OnClick,btnTestClick"} << "O"
+            << "FRes";
+    }
+    void bindingsByClick() {
+        QFETCH(QString, script);
+        QFETCH(QStringList, events);
+        QFETCH(QString, afterClick);
+        QFETCH(QString, message);
+        DesignFixture fx;
+        fx.script(script, events);
+        auto f = fx.makeWithButton();
+        auto* log = f->findChild<QLabel*>("lblLog");
+        auto* btn = f->findChild<QPushButton*>("btnTest");
+        const QStringList shown = fx.shownMessages();
+        if (message.isEmpty())
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
+        else
+            QVERIFY2(shown.size() == 1 && shown.first().contains(message), qPrintable(shown.join('|')));
+        btn->click();
+        QCOMPARE(log->text(), afterClick);
+    }
+
+    // Setting the form up again (a dialog does it at every show) binds anew: one run per click.
+    void loadedTwice() {
+        DesignFixture fx;
+        fx.script("procedure btnTestClick; begin inherited; lblLog.Caption := lblLog.Caption + 'S'; end;",
+                  {"btnTest,OnClick,btnTestClick"});
+        auto f = fx.makeWithButton();
+        CurrentFormDesignerLink()->setupDesigner(f.get(), f->Panel3);
+        CurrentFormDesignerLink()->setupDesigner(f.get(), f->Panel3);
+        f->findChild<QPushButton*>("btnTest")->click();
+        QCOMPARE(f->findChild<QLabel*>("lblLog")->text(), QStringLiteral("OS"));
+        QCOMPARE(designerOf(f.get())->Scripter()->EventBroker().Bindings().size(), 1);
+    }
+
+    // The binding lines written back are the broker's, in its order, the form's own included.
+    void scriptEventsText() {
+        DesignFixture fx;
+        fx.script("procedure btnTestClick; begin end; procedure lblEnter; begin end;",
+                  {"btnTest,OnClick,btnTestClick"});
+        auto f = fx.makeWithButton();
+        ScriptEventBroker& broker = designerOf(f.get())->Scripter()->EventBroker();
+        broker.Bind(f.get(), "OnDblClick", "lblEnter");
+        broker.Bind(f->findChild<QPushButton*>("btnTest"), "onenter", "lblEnter");
+        QCOMPARE(
+            FormDesignStore::ScriptEventsText(designerOf(f.get())->Scripter()),
+            QStringLiteral(
+                "btnTest,OnClick,btnTestClick\r\nFRes,OnDblClick,lblEnter\r\nbtnTest,OnEnter,lblEnter\r\n"));
+        // Unbinding gives the button its own handler back.
+        broker.UnbindAll();
+        f->findChild<QPushButton*>("btnTest")->click();
+        QCOMPARE(f->findChild<QLabel*>("lblLog")->text(), QStringLiteral("O"));
+    }
+
+    // Design mode changes the form for every user: it asks for the system password first.
+    void startDesignNeedsSystemPassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("refused") << "yanlis" << false;
+        QTest::newRow("granted") << "gizli" << true;
+    }
+    void startDesignNeedsSystemPassword() {
+        QFETCH(QString, password);
+        QFETCH(bool, started);
+        DesignFixture fx;
+        WriteConfig("Sistem", "Sistem Şifresi", "gizli");
+        fx.script(QString());
+        auto f = fx.makeWithButton();
+        fx.ui.onForm = [password](QDialog* d) {
+            if (d->objectName() != QLatin1String("FSifreGir")) return int(mrCancel);
+            d->findChild<QLineEdit*>("ESifre")->setText(password);
+            QTest::mouseClick(d->findChild<QPushButton*>("BtnPost"), Qt::LeftButton);
+            return d->result();
+        };
+        CurrentFormDesignerLink()->startDesign(f.get(), 1);
+        QCOMPARE(fx.ui.infos.contains("Form tasarım pencereleri bu programda henüz yok."), started);
+        QCOMPARE(fx.ui.infos.contains("Bu İşlemi Yapmak İçin Yetkiniz Yok !"), !started);
+    }
+
+    // A hook's error is shown once and goes no further; the form stays open.
+    void hookErrorShownOnce() {
+        DesignFixture fx;
+        fx.script("procedure onFormAfterShow; begin raise Exception.Create('kanca bozuk'); end;");
+        auto f = fx.makeWithButton();
+        const QStringList shown = fx.shownMessages();
+        QCOMPARE(shown.filter("kanca bozuk").size(), 1);
+        QVERIFY(f->isVisible());
+    }
+};
+
+QTEST_MAIN(TestDesignBind)
+#include "tst_designbind.moc"
