@@ -53,10 +53,11 @@ protected:
     }
 };
 
-class TFRehber : public QDialog {
+// Stands in for the phone book under its registered name (the real one is in the library).
+class PhoneBookStandIn : public QDialog {
     Q_OBJECT
 public:
-    TFRehber() { setObjectName(QStringLiteral("FRehber")); }
+    PhoneBookStandIn() { setObjectName(QStringLiteral("FRehber")); }
 };
 
 class TFManual : public QDialog {
@@ -324,6 +325,9 @@ private slots:
 
     void reportDialogWithoutAChooser() {
         OutputFixture fx;
+        StandInReports reports(fx.real);
+        reports.chooser = false;
+        SetReportServices(&reports);
         auto f = makeForm<TFResFailingSave>();
         f->DBG->clearSelection();
         f->listData()->Edit();
@@ -712,11 +716,12 @@ private slots:
         OutputFixture fx;
         auto f = makeForm();
         // Without the phone book and the manual: a message each.
+        UnregisterFormClass("TFRehber");
         f->elefonRehberi1Click();
         f->Manual1Click();
         QCOMPARE(fx.ui.infos, (QStringList{"Telefon rehberi bu programda henüz yok.",
                                            "Kullanım kılavuzu bu programda henüz yok."}));
-        RegisterFormClass<TFRehber>();
+        RegisterFormClass(TFormClass{QStringLiteral("TFRehber"), [] { return new PhoneBookStandIn(); }});
         RegisterFormClass<TFManual>();
         auto cleanup = qScopeGuard([] {
             UnregisterFormClass("TFRehber");
@@ -729,7 +734,7 @@ private slots:
         };
         f->elefonRehberi1Click();
         f->Manual1Click();
-        QCOMPARE(shownModally, (QStringList{"TFRehber", "TFManual"}));
+        QCOMPARE(shownModally, (QStringList{"PhoneBookStandIn", "TFManual"}));
         f->HesapMakinesi1Click();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fx.bin + "/gnome-calculator.txt"), 10000);
         f->LanguageDesign1Click();
