@@ -184,13 +184,13 @@ void TFDYSec::CBTypeChange() {
 
 QString TFDYSec::ServerConnectionString(const QString& server, const QString& user, const QString& password,
                                         const QString& database) {
-    // Every value came from the user: braced, so ; { } = cannot add attributes.
-    ConnItems items{{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB")}, {QStringLiteral("User ID"), ConnBrace(user)}};
-    if (!password.isEmpty()) items.append({QStringLiteral("Password"), ConnBrace(password)});
+    // Values holding ; { } = are braced by the join, so a typed value cannot add attributes.
+    ConnItems items{{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB")}, {QStringLiteral("User ID"), user}};
+    if (!password.isEmpty()) items.append({QStringLiteral("Password"), password});
     items.append({QStringLiteral("Persist Security Info"), password.isEmpty() ? QStringLiteral("False") : QStringLiteral("True")});
-    items.append({QStringLiteral("Initial Catalog"), ConnBrace(database)});
-    items.append({QStringLiteral("Data Source"), ConnBrace(server)});
-    items.append({QStringLiteral("Driver"), ConnBrace(SqlServerOdbcDriver())});
+    items.append({QStringLiteral("Initial Catalog"), database});
+    items.append({QStringLiteral("Data Source"), server});
+    items.append({QStringLiteral("Driver"), SqlServerOdbcDriver()});
     return JoinConnectionString(items);
 }
 
@@ -336,8 +336,10 @@ void TFDYSec::reopenAndConfirm(bool created) {
     if (created) EnsureSetupDatabase();
     RightsActive = true;
     ShowLoginStatus();
-    done(mrOk);
+    // Closing frees the dialog: it is out of sight while the user is confirmed, and ends last.
+    hide();
     if (ProgramHasLogin) confirmUser();
+    done(mrOk);
 }
 
 void TFDYSec::confirmUser() {
