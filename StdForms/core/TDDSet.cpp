@@ -188,9 +188,7 @@ void TDDSet::DoBeforePost() {
         QString listing;
         for (int i = 0; i < FieldCount(); ++i) {
             const TField* f = Fields(i);
-            if (f->FieldKind != fkData || f->DataType() == DbFieldType::Blob ||
-                isSecretField(f))
-                continue;
+            if (f->FieldKind != fkData || f->DataType() == DbFieldType::Blob || isSecretField(f)) continue;
             QString line = auditLine(f);
             const QString now = fieldText(f);
             // A decimal's old value is not compared (as the platform's variants would not be).

@@ -1,12 +1,12 @@
 #include "UserPasswords.h"
 
 #include "Errors.h"
+#include "Settings.h"
 #include "SqlDialect.h"
 #include "TDataSet.h"
 #include "TField.h"
 #include "TMorvaneDB.h"
 #include "TurkishText.h"
-#include "Settings.h"
 
 #include <sodium.h>
 
@@ -47,9 +47,9 @@ void UserPasswords::EnsureHashColumn(TMorvaneDB& db) {
 
 UserPasswords::Stored UserPasswords::Read(TMorvaneDB& db, const QString& code, bool usersOnly) {
     const bool withHash = HasHashColumn(db);
-    const QString sql = kSelectUser.arg(withHash ? QStringLiteral(",SIFREHASH") : QString(),
-                                        usersOnly ? QStringLiteral(" AND (YGRUBU IS NULL OR YGRUBU=0)")
-                                                  : QString());
+    const QString sql =
+        kSelectUser.arg(withHash ? QStringLiteral(",SIFREHASH") : QString(),
+                        usersOnly ? QStringLiteral(" AND (YGRUBU IS NULL OR YGRUBU=0)") : QString());
     DbResult r = db.Query(sql, {code});
     Stored s;
     if (r.rowCount() == 0) return s;
@@ -77,7 +77,8 @@ QString UserPasswords::AfterLogin(TMorvaneDB& db, const QString& code, const QSt
     if (!HashedMode(db) || !stored.hash.isEmpty()) return stored.verifier();
     EnsureHashColumn(db);
     const QString hash = Hash(Normalize(typed));
-    db.Execute(QStringLiteral("UPDATE [USER] SET SIFRESI=?, SIFREHASH=? WHERE KODU=?"), {Sentinel(), hash, code});
+    db.Execute(QStringLiteral("UPDATE [USER] SET SIFRESI=?, SIFREHASH=? WHERE KODU=?"),
+               {Sentinel(), hash, code});
     return hash;
 }
 
@@ -138,9 +139,9 @@ bool UserPasswords::ConstantTimeEquals(const QString& a, const QString& b) {
     // Digests of equal length hide where, and whether in length, the texts differ.
     unsigned char da[32], db[32];
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-    crypto_generichash(da, sizeof da, reinterpret_cast<const unsigned char*>(ua.constData()), size_t(ua.size()),
-                       nullptr, 0);
-    crypto_generichash(db, sizeof db, reinterpret_cast<const unsigned char*>(ub.constData()), size_t(ub.size()),
-                       nullptr, 0);
+    crypto_generichash(da, sizeof da, reinterpret_cast<const unsigned char*>(ua.constData()),
+                       size_t(ua.size()), nullptr, 0);
+    crypto_generichash(db, sizeof db, reinterpret_cast<const unsigned char*>(ub.constData()),
+                       size_t(ub.size()), nullptr, 0);
     return sodium_memcmp(da, db, sizeof da) == 0;
 }

@@ -47,7 +47,8 @@ public:
 
     // A successful log-in: in hashed mode a row without a hash gets one. Returns the row's
     // verifier afterwards.
-    static QString AfterLogin(TMorvaneDB& db, const QString& code, const QString& typed, const Stored& stored);
+    static QString AfterLogin(TMorvaneDB& db, const QString& code, const QString& typed,
+                              const Stored& stored);
     // Stores typed as the password of code in the connection's mode.
     static void Store(TMorvaneDB& db, const QString& code, const QString& typed);
     // The same on the current record of a USER dataset in edit or insert; the dataset must have

@@ -58,11 +58,13 @@ void TFDYSec::buildComponents() {
     auto* layout = new QVBoxLayout(this);
 
     auto* typeRow = new QHBoxLayout;
-    LType = new QLabel(tr ? QStringLiteral("Veritabanı Türünü Seçiniz") : QStringLiteral("Database Type"), this);
+    LType =
+        new QLabel(tr ? QStringLiteral("Veritabanı Türünü Seçiniz") : QStringLiteral("Database Type"), this);
     LType->setObjectName(QStringLiteral("LType"));
     CBType = new QComboBox(this);
     CBType->setObjectName(QStringLiteral("CBType"));
-    CBType->addItems({QStringLiteral("Access (Microsoft Jet Database)"), QStringLiteral("Microsoft SQL Server")});
+    CBType->addItems(
+        {QStringLiteral("Access (Microsoft Jet Database)"), QStringLiteral("Microsoft SQL Server")});
     typeRow->addWidget(LType);
     typeRow->addWidget(CBType, 1);
     layout->addLayout(typeRow);
@@ -85,10 +87,11 @@ void TFDYSec::buildComponents() {
         form->addRow(label, e);
         return e;
     };
-    EServer = edit("EServer", LServer, tr ? QStringLiteral("SQL Server Adı") : QStringLiteral("SQL Server Name / IP"));
+    EServer = edit("EServer", LServer,
+                   tr ? QStringLiteral("SQL Server Adı") : QStringLiteral("SQL Server Name / IP"));
     EUser = edit("EUser", LUser, tr ? QStringLiteral("SQL Kullanıcı Adı") : QStringLiteral("SQL User Name"));
-    EPassword =
-        edit("EPassword", LPassword, tr ? QStringLiteral("SQL Kullanıcı Şifresi") : QStringLiteral("SQL User Password"));
+    EPassword = edit("EPassword", LPassword,
+                     tr ? QStringLiteral("SQL Kullanıcı Şifresi") : QStringLiteral("SQL User Password"));
     EPassword->setEchoMode(QLineEdit::Password);
     sqlLayout->addLayout(form);
     BtnShowDBs = new QPushButton(tr ? QStringLiteral("Göster") : QStringLiteral("Show &DBs "), sqlPage);
@@ -98,8 +101,8 @@ void TFDYSec::buildComponents() {
     DBGrid1 = new QListWidget(sqlPage);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     sqlLayout->addWidget(DBGrid1, 1);
-    GBCreate = new QGroupBox(tr ? QStringLiteral("Yeni bir veritabanı yarat") : QStringLiteral("Create A New Database"),
-                             sqlPage);
+    GBCreate = new QGroupBox(
+        tr ? QStringLiteral("Yeni bir veritabanı yarat") : QStringLiteral("Create A New Database"), sqlPage);
     GBCreate->setObjectName(QStringLiteral("GBCreate"));
     auto* createRow = new QHBoxLayout(GBCreate);
     LNewDb = new QLabel(tr ? QStringLiteral("Adı") : QStringLiteral("Name"), GBCreate);
@@ -137,7 +140,8 @@ void TFDYSec::buildComponents() {
     ADOConnection1->ConnectionTimeout = 50;
     ADOConnection1->CommandTimeout = 100;
 
-    connect(CBType, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { CBTypeChange(); }); });
+    connect(CBType, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { CBTypeChange(); }); });
     connect(BtnShowDBs, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnShowDBsClick(); }); });
     connect(EServer, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { BtnShowDBsClick(); }); });
     connect(BtnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnSelectClick(); }); });
@@ -152,7 +156,8 @@ void TFDYSec::FormShow() {
     EUser->setText(DbLogin);
     EPassword->setText(DbPassword);
     bool isNumber = false;
-    int type = ReadDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")).toInt(&isNumber);
+    int type = ReadDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"))
+                   .toInt(&isNumber);
     if (!isNumber) type = 1;
     {
         const QSignalBlocker block(CBType);
@@ -161,7 +166,8 @@ void TFDYSec::FormShow() {
     PageControl1->setCurrentIndex(CBType->currentIndex());
     if (CBType->currentIndex() == 1 && !EServer->text().isEmpty() && !EUser->text().isEmpty()) {
         if (listDatabases()) {
-            const QString current = ReadDbIni(kParams, QStringLiteral("Database Name"), QStringLiteral("SERVER"));
+            const QString current =
+                ReadDbIni(kParams, QStringLiteral("Database Name"), QStringLiteral("SERVER"));
             const auto found = DBGrid1->findItems(current, Qt::MatchFixedString);
             if (!found.isEmpty()) DBGrid1->setCurrentItem(found.first());
         }
@@ -185,9 +191,11 @@ void TFDYSec::CBTypeChange() {
 QString TFDYSec::ServerConnectionString(const QString& server, const QString& user, const QString& password,
                                         const QString& database) {
     // Values holding ; { } = are braced by the join, so a typed value cannot add attributes.
-    ConnItems items{{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB")}, {QStringLiteral("User ID"), user}};
+    ConnItems items{{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB")},
+                    {QStringLiteral("User ID"), user}};
     if (!password.isEmpty()) items.append({QStringLiteral("Password"), password});
-    items.append({QStringLiteral("Persist Security Info"), password.isEmpty() ? QStringLiteral("False") : QStringLiteral("True")});
+    items.append({QStringLiteral("Persist Security Info"),
+                  password.isEmpty() ? QStringLiteral("False") : QStringLiteral("True")});
     items.append({QStringLiteral("Initial Catalog"), database});
     items.append({QStringLiteral("Data Source"), server});
     items.append({QStringLiteral("Driver"), SqlServerOdbcDriver()});
@@ -203,8 +211,9 @@ bool TFDYSec::listDatabases() {
     }
     if (EUser->text().isEmpty()) {
         EUser->setFocus();
-        throw EUserError(Translate(tr ? QStringLiteral("Lütfen SQL Server Kullanıcı Kodunu ve Şifresini Giriniz.")
-                                      : QStringLiteral("Please Enter SQL User Name and Password")));
+        throw EUserError(
+            Translate(tr ? QStringLiteral("Lütfen SQL Server Kullanıcı Kodunu ve Şifresini Giriniz.")
+                         : QStringLiteral("Please Enter SQL User Name and Password")));
     }
     DBGrid1->clear();
     m_listLoaded = false;
@@ -212,9 +221,9 @@ bool TFDYSec::listDatabases() {
     ADOConnection1->setConnectionString(
         ServerConnectionString(EServer->text(), EUser->text(), EPassword->text(), QStringLiteral("master")));
     try {
-        DbResult r = ADOConnection1->Query(
-            QStringLiteral("SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
-                           "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')"));
+        DbResult r =
+            ADOConnection1->Query(QStringLiteral("SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
+                                                 "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')"));
         for (qsizetype i = 0; i < r.rowCount(); ++i)
             DBGrid1->addItem(r.value(i, 0).toString());
         ADOConnection1->Close(); // not kept open
@@ -238,7 +247,8 @@ void TFDYSec::tryChoice(bool sqlServer, const QString& chosen) {
     TMorvaneDB probe(nullptr, QStringLiteral("ADOConnection1"));
     probe.ConnectionTimeout = ADOConnection1->ConnectionTimeout;
     if (sqlServer) {
-        probe.setConnectionString(ServerConnectionString(EServer->text(), EUser->text(), EPassword->text(), chosen));
+        probe.setConnectionString(
+            ServerConnectionString(EServer->text(), EUser->text(), EPassword->text(), chosen));
     } else {
         const QString path = QDir(dbFolder()).filePath(chosen);
         probe.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnBrace(path) +
@@ -255,31 +265,37 @@ void TFDYSec::tryChoice(bool sqlServer, const QString& chosen) {
 void TFDYSec::writePassword() {
     WriteDbIni(kParams, QStringLiteral("Numeric Pswd Encrypted"), EPassword->text());
     // The file holds the server password as the resolution reads it: only its owner reads it.
-    QFile::setPermissions(AppPath(DbIniName() + QStringLiteral(".ini")), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(AppPath(DbIniName() + QStringLiteral(".ini")),
+                          QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TFDYSec::BtnSelectClick() {
     const bool sqlServer = CBType->currentIndex() == 1;
     QString chosen;
     if (sqlServer) {
-        if (EServer->text().isEmpty()) throw EUserError(Translate(QStringLiteral("Önce Server Adını Yazınız")));
+        if (EServer->text().isEmpty())
+            throw EUserError(Translate(QStringLiteral("Önce Server Adını Yazınız")));
         if (EUser->text().isEmpty()) throw EUserError(Translate(QStringLiteral("Önce User Adını Yazınız")));
         if (!m_listLoaded || !DBGrid1->currentItem())
             throw EUserError(Translate(QStringLiteral("Önce Databaseleri Seçiniz")));
         chosen = DBGrid1->currentItem()->text();
         if (!IsValidDatabaseName(chosen))
-            throw EUserError(Translate(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır")) + " : " + chosen);
+            throw EUserError(Translate(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır")) + " : " +
+                             chosen);
     } else {
-        if (!FileListBox1->currentItem()) throw EUserError(Translate(QStringLiteral("Önce Databaseleri Seçiniz")));
+        if (!FileListBox1->currentItem())
+            throw EUserError(Translate(QStringLiteral("Önce Databaseleri Seçiniz")));
         chosen = FileListBox1->currentItem()->text();
     }
     tryChoice(sqlServer, chosen);
-    if (!ConfirmYesNo(Translate(QStringLiteral("Açılıştaki Varsayılan Olarak Seçilen Şirket : ")) + chosen + u'\n' +
-                      Translate(QStringLiteral("Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! "
-                                               "Emin misiniz ?"))))
+    if (!ConfirmYesNo(
+            Translate(QStringLiteral("Açılıştaki Varsayılan Olarak Seçilen Şirket : ")) + chosen + u'\n' +
+            Translate(QStringLiteral("Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! "
+                                     "Emin misiniz ?"))))
         return;
     if (!ResolutionOnly && FSDM) FSDM->DB->Close();
-    WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), sqlServer ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
+               sqlServer ? QStringLiteral("1") : QStringLiteral("0"));
     IsSqlServer = sqlServer;
     SelectedDatabase.clear();
     if (sqlServer) {

@@ -103,8 +103,10 @@ void TFLogin::buildComponents() {
     qApp->installEventFilter(this); // the key preview that drops keys without text
     connect(BtnOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnOkClick(); }); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnCancelClick(); }); });
-    connect(EUserKodu, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { EUserKoduExit(); }); });
-    connect(DBLLang, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { DBLLangChange(); }); });
+    connect(EUserKodu, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded([this] { EUserKoduExit(); }); });
+    connect(DBLLang, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { DBLLangChange(); }); });
 }
 
 void TFLogin::FormShow() {
@@ -134,7 +136,8 @@ void TFLogin::UpgradeUserTable() {
         ExecOrOpenSqlQuiet(QStringLiteral("ALTER TABLE dbo.[USER] ADD QOR tinyint "));
     } else {
         // The file database's USER has both columns from its template; older files get QOR.
-        if (db().Query(Dialect().columnExistsSql(QStringLiteral("USER"), QStringLiteral("QOR"))).rowCount() == 0)
+        if (db().Query(Dialect().columnExistsSql(QStringLiteral("USER"), QStringLiteral("QOR"))).rowCount() ==
+            0)
             ExecOrOpenSqlQuiet(QStringLiteral("ALTER TABLE [USER] ADD COLUMN QOR SMALLINT "));
     }
     try {
@@ -144,8 +147,10 @@ void TFLogin::UpgradeUserTable() {
         StatusText(ExceptionMessage(e));
     }
     for (const char* column : {"QOR", "VIRARI", "PERSONEL", "MUHASEBE"})
-        ExecOrOpenSqlQuiet(QStringLiteral("UPDATE [USER] SET %1=1 WHERE %1 IS NULL").arg(QLatin1String(column)));
-    WriteConfig(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), QStringLiteral("1"));
+        ExecOrOpenSqlQuiet(
+            QStringLiteral("UPDATE [USER] SET %1=1 WHERE %1 IS NULL").arg(QLatin1String(column)));
+    WriteConfig(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"),
+                QStringLiteral("1"));
 }
 
 void TFLogin::LoadLanguages() {
@@ -156,7 +161,8 @@ void TFLogin::LoadLanguages() {
         return;
     }
     auto fill = [this] {
-        DbResult r = FSDM->DBSetup->Query(QStringLiteral("SELECT LANGCODE, LANGNAME FROM LANGCODE ORDER BY LANGNAME"));
+        DbResult r =
+            FSDM->DBSetup->Query(QStringLiteral("SELECT LANGCODE, LANGNAME FROM LANGCODE ORDER BY LANGNAME"));
         const QSignalBlocker block(DBLLang);
         DBLLang->clear();
         for (qsizetype i = 0; i < r.rowCount(); ++i)
@@ -200,12 +206,14 @@ bool TFLogin::SeedFirstUser() {
     }
     if (count != 0) return false;
     const QString lang = IsTurkishSystem() ? QStringLiteral("TR") : QStringLiteral("EN");
-    db().Execute(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU,SUBEID,VIRARI,STOK,SANTRAL,POS,MUHASEBE,"
-                                "QOR,PERSONEL,RAPORLAR,SATINALMA,PLOVER,VELBRIX)"
-                                " VALUES ('GENEL','GENEL',7,1,1,1,1,1,1,1,1,1,1,1,1,1)"));
-    db().Execute(QStringLiteral("INSERT INTO [USER] (KODU,ADI,DIL,GRUBU,YETKISI,SUBEID,VIRARI,QOR,PERSONEL,YGRUBU)"
-                                " VALUES ('S','Supervisor',?,'GENEL',7,1,1,1,1,0)"),
-                 {lang});
+    db().Execute(
+        QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU,SUBEID,VIRARI,STOK,SANTRAL,POS,MUHASEBE,"
+                       "QOR,PERSONEL,RAPORLAR,SATINALMA,PLOVER,VELBRIX)"
+                       " VALUES ('GENEL','GENEL',7,1,1,1,1,1,1,1,1,1,1,1,1,1)"));
+    db().Execute(
+        QStringLiteral("INSERT INTO [USER] (KODU,ADI,DIL,GRUBU,YETKISI,SUBEID,VIRARI,QOR,PERSONEL,YGRUBU)"
+                       " VALUES ('S','Supervisor',?,'GENEL',7,1,1,1,1,0)"),
+        {lang});
     ShowInfo(IsTurkishSystem() ? QStringLiteral("İlk Kullanıcı Kodu S Olarak Eklenmiştir !")
                                : QStringLiteral("As the first User Code \"S\" Added!"));
     LanguageCode = lang;
@@ -229,17 +237,19 @@ void TFLogin::BtnOkClick() {
     const UserPasswords::Stored stored = UserPasswords::Read(db(), code, true);
     if (!stored.found) {
         EUserKodu->setFocus();
-        throw EUserError(tr ? QStringLiteral("Kullanıcı Kodu Hatalı !") : QStringLiteral("Wrong User Code !"));
+        throw EUserError(tr ? QStringLiteral("Kullanıcı Kodu Hatalı !")
+                            : QStringLiteral("Wrong User Code !"));
     }
     const QString typed = ESifre->text();
     if (!UserPasswords::Matches(stored, typed)) {
         ESifre->setFocus();
         ESifre->selectAll();
-        throw EUserError(tr ? QStringLiteral("Kullanıcı Şifresi Hatalı !") : QStringLiteral("Wrong User Password !"));
+        throw EUserError(tr ? QStringLiteral("Kullanıcı Şifresi Hatalı !")
+                            : QStringLiteral("Wrong User Password !"));
     }
-    DbResult row = db().Query(
-        QStringLiteral("SELECT KODU,ADI,GRUBU,SKODU,SUBEID,DIL FROM [USER] WHERE KODU=? AND (YGRUBU IS NULL OR YGRUBU=0)"),
-        {code});
+    DbResult row = db().Query(QStringLiteral("SELECT KODU,ADI,GRUBU,SKODU,SUBEID,DIL FROM [USER] WHERE "
+                                             "KODU=? AND (YGRUBU IS NULL OR YGRUBU=0)"),
+                              {code});
     const QString kodu = row.value(0, 0).toString();
     const QString adi = row.value(0, 1).toString();
     const QString grubu = row.value(0, 2).toString().trimmed();
@@ -265,13 +275,15 @@ void TFLogin::BtnOkClick() {
     EnsureUserFolder();
     if (ReadConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1")) ==
         QLatin1String("1"))
-        db().eUserCode = kodu + QStringLiteral(" (") + (HostName.isEmpty() ? QSysInfo::machineHostName() : HostName) + u')';
+        db().eUserCode = kodu + QStringLiteral(" (") +
+                         (HostName.isEmpty() ? QSysInfo::machineHostName() : HostName) + u')';
     else
         db().eUserCode.clear();
 
     FSDM->RightsCode = grubu.isEmpty() ? kodu : grubu;
     FSDM->UserPassword = UserPasswords::AfterLogin(db(), kodu, typed, stored);
-    DbResult level = db().Query(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU=?"), {FSDM->RightsCode});
+    DbResult level =
+        db().Query(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU=?"), {FSDM->RightsCode});
     UserLevel = level.rowCount() ? level.value(0, 0).toInt() : 0;
 
     UserBranches = row.value(0, 3).toString();
@@ -283,7 +295,8 @@ void TFLogin::BtnOkClick() {
     TrackAccess(QStringLiteral("A"));
     ShowLoginStatus();
 
-    const QString temporary = ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Geçici Şifre"), QStringLiteral("294"));
+    const QString temporary =
+        ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Geçici Şifre"), QStringLiteral("294"));
     const QString entry = UserPasswords::Normalize(typed);
     // The temporary password, and the seeded supervisor's empty one, must be changed at once.
     m_mustChange = (!temporary.isEmpty() && UserPasswords::ConstantTimeEquals(entry, temporary)) ||
@@ -344,9 +357,11 @@ void TFLogin::CheckMessages() {
                    QStringLiteral("0")) != QLatin1String("1"))
         return;
     try {
-        DbResult r = db().Query(QStringLiteral("SELECT COUNT(*) FROM MESAJ WHERE ALAN=? AND OKUNDU=0"), {FSDM->UserCode});
+        DbResult r = db().Query(QStringLiteral("SELECT COUNT(*) FROM MESAJ WHERE ALAN=? AND OKUNDU=0"),
+                                {FSDM->UserCode});
         ShowBalloonHint(-1, -1, QStringLiteral("Mesaj Sistemi"),
-                        r.value(0, 0).toString() + u' ' + Translate(QStringLiteral("Adet Okunmamış Mesajınız Var")),
+                        r.value(0, 0).toString() + u' ' +
+                            Translate(QStringLiteral("Adet Okunmamış Mesajınız Var")),
                         QString(), 10, 200);
     } catch (const std::exception& e) {
         StatusText(ExceptionMessage(e));

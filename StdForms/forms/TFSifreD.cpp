@@ -66,7 +66,8 @@ void TFSifreD::change() {
         return;
     }
     if (EYeniSifre->text() != EYeniSifreTekrar->text())
-        throw EUserError(Translate(QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz.")));
+        throw EUserError(
+            Translate(QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz.")));
     TDDSet* user = FSDM->tUser;
     TMorvaneDB& db = *FSDM->DB;
     const bool hashed = UserPasswords::HashedMode(db);
@@ -83,13 +84,16 @@ void TFSifreD::change() {
     });
     if (user->Active()) user->Close();
     user->Open();
-    if (!user->Locate(QStringLiteral("KODU"), code)) throw EUserError(QStringLiteral("Kullanıcı Kodu Geçersiz."));
+    if (!user->Locate(QStringLiteral("KODU"), code))
+        throw EUserError(QStringLiteral("Kullanıcı Kodu Geçersiz."));
     UserPasswords::Stored stored;
     stored.found = true;
     stored.sifresi = user->FieldByName(QStringLiteral("SIFRESI"))->AsString();
     if (TField* h = user->FindField(QStringLiteral("SIFREHASH"))) stored.hash = h->AsString();
-    if (!UserPasswords::Matches(stored, EEskiSifre->text())) throw EUserError(QStringLiteral("Eski Şifreniz Hatalı"));
-    if (!ConfirmYesNo(QStringLiteral("Şifreniz Yeni Şifre İle Değiştirilecektir; Onaylıyor musunuz ?"))) return;
+    if (!UserPasswords::Matches(stored, EEskiSifre->text()))
+        throw EUserError(QStringLiteral("Eski Şifreniz Hatalı"));
+    if (!ConfirmYesNo(QStringLiteral("Şifreniz Yeni Şifre İle Değiştirilecektir; Onaylıyor musunuz ?")))
+        return;
     user->Edit();
     UserPasswords::SetOnRecord(*user, EYeniSifre->text());
     user->Post();

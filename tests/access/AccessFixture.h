@@ -43,9 +43,9 @@ inline QString TemplateDatabase() {
 
 class AccessUi : public ScriptedUiServices {
 public:
-    QStringList infos;        // texts of the message form
-    QList<int> confirms;      // its answers; OK (Yes) when none is left
-    QStringList shownForms;   // objectNames of the other modal forms, in order
+    QStringList infos;      // texts of the message form
+    QList<int> confirms;    // its answers; OK (Yes) when none is left
+    QStringList shownForms; // objectNames of the other modal forms, in order
     // By the form's objectName ("FLogin"); no handler: the form is cancelled.
     QHash<QString, std::function<int(TFormML*)>> handlers;
     std::function<int()> onChooseDatabase;
@@ -75,7 +75,8 @@ public:
     QStringList errors() const {
         QStringList out;
         for (const auto& c : calls())
-            if (c.kind == QLatin1String("messageBox") || c.kind == QLatin1String("showMessage")) out << c.text;
+            if (c.kind == QLatin1String("messageBox") || c.kind == QLatin1String("showMessage"))
+                out << c.text;
         return out;
     }
 };
@@ -98,7 +99,8 @@ struct AccessFixture {
         db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
         if (!QFile::copy(TemplateDatabase(), db)) qFatal("no template database");
         QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        exec("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES ('GENEL','Genel Grup',7,1),('MUTFAK','Mutfak',2,1);"
+        exec("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES ('GENEL','Genel "
+             "Grup',7,1),('MUTFAK','Mutfak',2,1);"
              "INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,GRUBU,DIL,YGRUBU) VALUES"
              " ('ALI','Ali Veli','KUŞ',3,NULL,'TR',0),"
              " ('AYSE','Ayşe Kaya','GÜL',1,'GENEL','EN',NULL),"

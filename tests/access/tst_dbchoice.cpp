@@ -7,8 +7,8 @@
 #include "TFLogin.h"
 #include "UserPasswords.h"
 
-#include <QListWidget>
 #include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 
 using namespace accesstest;
@@ -130,7 +130,8 @@ void tst_dbchoice::confirmsTheUserByRightsCodeLevel() {
         f.setConfig("Guvenlik", QString::fromUtf8("Şifreler Özet Olarak Saklansın"), "0");
         const QString other = f.home.path() + "/DB/Sube2.mdb";
         QVERIFY(QFile::copy(f.db, other));
-        if (!samePassword) testsupport::ExecSqlite(other, "UPDATE [USER] SET SIFRESI='BAŞKA' WHERE KODU='AYSE'");
+        if (!samePassword)
+            testsupport::ExecSqlite(other, "UPDATE [USER] SET SIFRESI='BAŞKA' WHERE KODU='AYSE'");
         f.fsdm->UserCode = "AYSE";
         f.fsdm->UserPassword = QString::fromUtf8("GÜL");
         UserLevel = 0;
@@ -168,7 +169,8 @@ void tst_dbchoice::withoutLoginNoUserIsConfirmed() {
 }
 
 void tst_dbchoice::serverValuesAreBraced() {
-    const QString cs = TFDYSec::ServerConnectionString("srv;Database=x", "sa}{", "p=w;Trusted_Connection=yes", "db");
+    const QString cs =
+        TFDYSec::ServerConnectionString("srv;Database=x", "sa}{", "p=w;Trusted_Connection=yes", "db");
     const ConnItems items = ParseConnectionString(cs);
     QStringList keys;
     for (const auto& i : items)

@@ -79,18 +79,55 @@ void tst_login::login_data() {
     const QString wrongPassword = trOr("Kullanıcı Şifresi Hatalı !", "Wrong User Password !");
     const QString seededLang = IsTurkishSystem() ? "tr" : "EN";
     const QString seededRpr = IsTurkishSystem() ? "RPR" : "RPR_en";
-    QTest::newRow("empty table seeds S") << "DELETE FROM [USER]" << "S" << "" << "" << 7 << "GENEL" << seededLang
-                                         << seededRpr;
-    QTest::newRow("a group's code") << "" << "GENEL" << "" << wrongCode << 0 << "" << "" << "";
-    QTest::newRow("unknown code") << "" << "YOK" << "" << wrongCode << 0 << "" << "" << "";
-    QTest::newRow("wrong password") << "" << "ALI" << "KUS" << wrongPassword << 0 << "" << "" << "";
-    QTest::newRow("password of another user") << "" << "ALI" << "GÜL" << wrongPassword << 0 << "" << "" << "";
-    QTest::newRow("own level, TR, typed in lower case") << "" << "ALI" << "kuş" << "" << 3 << "ALI" << "tr" << "RPR";
-    QTest::newRow("group level, EN") << "" << "AYSE" << "gül" << "" << 7 << "GENEL" << "EN" << "RPR_en";
-    QTest::newRow("TURKISH") << "" << "CAN" << "294" << "" << 2 << "MUTFAK" << "tr" << "RPR";
+    QTest::newRow("empty table seeds S") << "DELETE FROM [USER]"
+                                         << "S"
+                                         << ""
+                                         << "" << 7 << "GENEL" << seededLang << seededRpr;
+    QTest::newRow("a group's code") << ""
+                                    << "GENEL"
+                                    << "" << wrongCode << 0 << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("unknown code") << ""
+                                  << "YOK"
+                                  << "" << wrongCode << 0 << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("wrong password") << ""
+                                    << "ALI"
+                                    << "KUS" << wrongPassword << 0 << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("password of another user") << ""
+                                              << "ALI"
+                                              << "GÜL" << wrongPassword << 0 << ""
+                                              << ""
+                                              << "";
+    QTest::newRow("own level, TR, typed in lower case") << ""
+                                                        << "ALI"
+                                                        << "kuş"
+                                                        << "" << 3 << "ALI"
+                                                        << "tr"
+                                                        << "RPR";
+    QTest::newRow("group level, EN") << ""
+                                     << "AYSE"
+                                     << "gül"
+                                     << "" << 7 << "GENEL"
+                                     << "EN"
+                                     << "RPR_en";
+    QTest::newRow("TURKISH") << ""
+                             << "CAN"
+                             << "294"
+                             << "" << 2 << "MUTFAK"
+                             << "tr"
+                             << "RPR";
     QTest::newRow("empty language, group without a row")
         << "INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,GRUBU,YGRUBU) VALUES ('DENIZ','Deniz','Q',4,'YOK',0)"
-        << "DENIZ" << "q" << "" << 0 << "YOK" << "tr" << "RPR";
+        << "DENIZ"
+        << "q"
+        << "" << 0 << "YOK"
+        << "tr"
+        << "RPR";
 }
 
 void tst_login::login() {
@@ -129,8 +166,10 @@ void tst_login::login() {
     QVERIFY(f.fsdm->DB->eUserCode.startsWith(code.toUpper() + " ("));
     // No statement carried the password or the code in its text.
     for (const QString& s : f.statements) {
-        if (password.size() > 2 && s.contains("USER")) QVERIFY2(!s.contains(password.toUpper()), qPrintable(s));
-        if (s.contains("[USER]") && s.contains("WHERE")) QVERIFY2(!s.contains("'" + code.toUpper() + "'"), qPrintable(s));
+        if (password.size() > 2 && s.contains("USER"))
+            QVERIFY2(!s.contains(password.toUpper()), qPrintable(s));
+        if (s.contains("[USER]") && s.contains("WHERE"))
+            QVERIFY2(!s.contains("'" + code.toUpper() + "'"), qPrintable(s));
     }
 }
 
@@ -140,7 +179,8 @@ void tst_login::seededSupervisorMustChangePassword() {
     typeLogin(f.ui, "ANY", "X");
     // Any code seeds; the message names S, the code typed is still refused.
     QVERIFY(!runLogin());
-    QCOMPARE(f.ui.infos.value(0), trOr("İlk Kullanıcı Kodu S Olarak Eklenmiştir !", "As the first User Code \"S\" Added!"));
+    QCOMPARE(f.ui.infos.value(0),
+             trOr("İlk Kullanıcı Kodu S Olarak Eklenmiştir !", "As the first User Code \"S\" Added!"));
     QCOMPARE(f.scalar("SELECT COUNT(*) FROM [USER]"), QString("2"));
     QCOMPARE(f.scalar("SELECT GRUBU FROM [USER] WHERE KODU='S'"), QString("GENEL"));
     QCOMPARE(f.scalar("SELECT YGRUBU FROM [USER] WHERE KODU='GENEL'"), QString("1"));
@@ -212,10 +252,18 @@ void tst_login::changeDialog_data() {
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("repeated");
     QTest::addColumn<QString>("error");
-    QTest::newRow("wrong old") << "KUS" << "YENI" << "YENI" << "Eski Şifreniz Hatalı";
-    QTest::newRow("mismatched new") << "KUŞ" << "YENI" << "YENİ"
+    QTest::newRow("wrong old") << "KUS"
+                               << "YENI"
+                               << "YENI"
+                               << "Eski Şifreniz Hatalı";
+    QTest::newRow("mismatched new") << "KUŞ"
+                                    << "YENI"
+                                    << "YENİ"
                                     << "Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz.";
-    QTest::newRow("changed, typed in lower case") << "kuş" << "şimdi" << "ŞİMDİ" << "";
+    QTest::newRow("changed, typed in lower case") << "kuş"
+                                                  << "şimdi"
+                                                  << "ŞİMDİ"
+                                                  << "";
 }
 
 void tst_login::changeDialog() {
@@ -253,9 +301,11 @@ void tst_login::changeDialog() {
             continue;
         }
         QVERIFY(after != before);
-        if (QByteArray(hashed) == "0") QCOMPARE(f.scalar("SELECT SIFRESI FROM [USER] WHERE KODU='ALI'"), QString("ŞİMDİ"));
+        if (QByteArray(hashed) == "0")
+            QCOMPARE(f.scalar("SELECT SIFRESI FROM [USER] WHERE KODU='ALI'"), QString("ŞİMDİ"));
         // The session still recognises its user.
-        QVERIFY(UserPasswords::VerifierMatches(UserPasswords::Read(*f.fsdm->DB, "ALI", true), f.fsdm->UserPassword));
+        QVERIFY(UserPasswords::VerifierMatches(UserPasswords::Read(*f.fsdm->DB, "ALI", true),
+                                               f.fsdm->UserPassword));
         typeLogin(f.ui, "ALI", "şimdi");
         QVERIFY(runLogin());
         typeLogin(f.ui, "ALI", "KUŞ");
