@@ -30,6 +30,7 @@ bool SqlActionLog;
 bool ShowReportSqlWithFilters;
 QString CustomNoRightsMessage;
 bool RightsActive;
+bool ProgramHasLogin;
 bool ConfigCacheOn;
 QString StdRecordCount;
 bool CollectFormNames;
@@ -93,6 +94,7 @@ void ResetGlobals() {
     ShowReportSqlWithFilters = false;
     CustomNoRightsMessage.clear();
     RightsActive = true;
+    ProgramHasLogin = false;
     ConfigCacheOn = true;
     StdRecordCount = QStringLiteral("1000");
     CollectFormNames = false;

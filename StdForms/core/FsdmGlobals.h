@@ -35,6 +35,9 @@ extern bool SqlActionLog;
 extern bool ShowReportSqlWithFilters;
 extern QString CustomNoRightsMessage;
 extern bool RightsActive;
+// Set by the entry of a program that logs its users in; the database choice then confirms the
+// user in the new database. False in this program, which has no log-in.
+extern bool ProgramHasLogin;
 extern bool ConfigCacheOn;
 extern QString StdRecordCount;
 extern bool CollectFormNames;

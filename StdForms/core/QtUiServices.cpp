@@ -88,7 +88,19 @@ int QtUiServices::runModal(QDialog* dialog) {
     return r;
 }
 
+namespace {
+DatabaseChooser& databaseChooser() {
+    static DatabaseChooser chooser;
+    return chooser;
+}
+} // namespace
+
+void SetDatabaseChooser(DatabaseChooser chooser) {
+    databaseChooser() = std::move(chooser);
+}
+
 int QtUiServices::chooseDatabase() {
+    if (databaseChooser()) return databaseChooser()();
     int r = messageBox(
         QStringLiteral("Veri tabanı bulunamadı. Database.ini dosyasında veri tabanını belirtiniz."),
         ApplicationTitle(), MsgIcon::Warning, mbOK);

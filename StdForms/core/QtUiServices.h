@@ -1,6 +1,8 @@
 #pragma once
 #include "UiServices.h"
 
+#include <functional>
+
 // The real dialogs.
 class QtUiServices : public UiServices {
 public:
@@ -16,3 +18,8 @@ public:
     bool chooseFont(FontChoice& font, bool fixedPitch) override;
     bool printerSetup(PrinterChoice& printer) override;
 };
+
+// The database choice dialog, registered by the forms library at start-up; returns its modal
+// result. Without one chooseDatabase only says what is missing and cancels.
+using DatabaseChooser = std::function<int()>;
+void SetDatabaseChooser(DatabaseChooser chooser);

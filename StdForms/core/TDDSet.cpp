@@ -12,6 +12,12 @@
 
 namespace {
 
+// Passwords and their hashes never reach an audit row.
+bool isSecretField(const TField* f) {
+    return f->FieldName.compare(QLatin1String("SIFRESI"), Qt::CaseInsensitive) == 0 ||
+           f->FieldName.compare(QLatin1String("SIFREHASH"), Qt::CaseInsensitive) == 0;
+}
+
 bool isNumberKind(DbFieldType t) {
     switch (t) {
     case DbFieldType::Smallint:
@@ -182,9 +188,7 @@ void TDDSet::DoBeforePost() {
         QString listing;
         for (int i = 0; i < FieldCount(); ++i) {
             const TField* f = Fields(i);
-            if (f->FieldKind != fkData || f->DataType() == DbFieldType::Blob ||
-                f->FieldName == QLatin1String("SIFRESI"))
-                continue;
+            if (f->FieldKind != fkData || f->DataType() == DbFieldType::Blob || isSecretField(f)) continue;
             QString line = auditLine(f);
             const QString now = fieldText(f);
             // A decimal's old value is not compared (as the platform's variants would not be).
@@ -215,7 +219,7 @@ void TDDSet::DoBeforeDelete() {
         QString listing;
         for (int i = 0; i < FieldCount(); ++i) {
             const TField* f = Fields(i);
-            if (f->FieldKind != fkData || f->FieldName == QLatin1String("SIFRESI")) continue;
+            if (f->FieldKind != fkData || isSecretField(f)) continue;
             listing += auditLine(f) + u' ' + fieldText(f) + u'\r';
         }
         listing.replace(u'\'', u' ');

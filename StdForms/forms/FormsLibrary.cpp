@@ -2,10 +2,17 @@
 
 #include "FormRegistry.h"
 #include "TFRehber.h"
+#include "TFDYSec.h"
+#include "TFLogin.h"
+#include "TFSifreD.h"
 #include "TFStdDev.h"
 
 void RegisterFormsLibrary() {
     RegisterFormClass<TFStdDev>();
     // The phone book, which the list forms open by this name.
     RegisterFormClass<TFRehber>();
+    RegisterFormClass<TFLogin>();
+    RegisterFormClass<TFSifreD>();
+    RegisterFormClass<TFDYSec>();
+    TFDYSec::RegisterAsDatabaseChooser();
 }

@@ -1,0 +1,387 @@
+#include "TFDYSec.h"
+
+#include "AppHome.h"
+#include "ConnectionString.h"
+#include "DatabaseCreation.h"
+#include "DbParameters.h"
+#include "Dialogs.h"
+#include "Errors.h"
+#include "FormOpeners.h"
+#include "QtUiServices.h"
+#include "RuntimeServices.h"
+#include "Settings.h"
+#include "TFLogin.h"
+#include "TFSDM.h"
+#include "TMorvaneDB.h"
+#include "Translate.h"
+#include "UiServices.h"
+#include "UserPasswords.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kParams = QStringLiteral("SQL Server Params");
+
+QString dbFolder() {
+    // The DB folder whatever the case of its name.
+    QDir home(AppHome::dir());
+    for (const QString& d : home.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (d.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0) return home.filePath(d);
+    return home.filePath(QStringLiteral("DB"));
+}
+
+} // namespace
+
+TFDYSec::TFDYSec(QWidget* parent) : TFormML(parent) {
+    setObjectName(QStringLiteral("FDYSec"));
+}
+
+TFDYSec::~TFDYSec() = default;
+
+void TFDYSec::buildComponents() {
+    setWindowTitle(QStringLiteral("Database Operations"));
+    const bool tr = IsTurkishSystem();
+    auto* layout = new QVBoxLayout(this);
+
+    auto* typeRow = new QHBoxLayout;
+    LType =
+        new QLabel(tr ? QStringLiteral("Veritabanı Türünü Seçiniz") : QStringLiteral("Database Type"), this);
+    LType->setObjectName(QStringLiteral("LType"));
+    CBType = new QComboBox(this);
+    CBType->setObjectName(QStringLiteral("CBType"));
+    CBType->addItems(
+        {QStringLiteral("Access (Microsoft Jet Database)"), QStringLiteral("Microsoft SQL Server")});
+    typeRow->addWidget(LType);
+    typeRow->addWidget(CBType, 1);
+    layout->addLayout(typeRow);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->tabBar()->hide(); // the type chooses the page
+    FileListBox1 = new QListWidget;
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    PageControl1->addTab(FileListBox1, QStringLiteral("Access"));
+
+    auto* sqlPage = new QWidget;
+    sqlPage->setObjectName(QStringLiteral("TSSql"));
+    auto* sqlLayout = new QVBoxLayout(sqlPage);
+    auto* form = new QFormLayout;
+    auto edit = [&](const char* name, QLabel*& label, const QString& caption) {
+        auto* e = new QLineEdit(sqlPage);
+        e->setObjectName(QString::fromLatin1(name));
+        label = new QLabel(caption, sqlPage);
+        form->addRow(label, e);
+        return e;
+    };
+    EServer = edit("EServer", LServer,
+                   tr ? QStringLiteral("SQL Server Adı") : QStringLiteral("SQL Server Name / IP"));
+    EUser = edit("EUser", LUser, tr ? QStringLiteral("SQL Kullanıcı Adı") : QStringLiteral("SQL User Name"));
+    EPassword = edit("EPassword", LPassword,
+                     tr ? QStringLiteral("SQL Kullanıcı Şifresi") : QStringLiteral("SQL User Password"));
+    EPassword->setEchoMode(QLineEdit::Password);
+    sqlLayout->addLayout(form);
+    BtnShowDBs = new QPushButton(tr ? QStringLiteral("Göster") : QStringLiteral("Show &DBs "), sqlPage);
+    BtnShowDBs->setObjectName(QStringLiteral("BtnShowDBs"));
+    BtnShowDBs->setAutoDefault(false);
+    sqlLayout->addWidget(BtnShowDBs);
+    DBGrid1 = new QListWidget(sqlPage);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    sqlLayout->addWidget(DBGrid1, 1);
+    GBCreate = new QGroupBox(
+        tr ? QStringLiteral("Yeni bir veritabanı yarat") : QStringLiteral("Create A New Database"), sqlPage);
+    GBCreate->setObjectName(QStringLiteral("GBCreate"));
+    auto* createRow = new QHBoxLayout(GBCreate);
+    LNewDb = new QLabel(tr ? QStringLiteral("Adı") : QStringLiteral("Name"), GBCreate);
+    ENewDb = new QLineEdit(GBCreate);
+    ENewDb->setObjectName(QStringLiteral("ENewDb"));
+    BtnCreate = new QPushButton(QStringLiteral("Create"), GBCreate);
+    BtnCreate->setObjectName(QStringLiteral("BtnCreate"));
+    BtnCreate->setAutoDefault(false);
+    ProgressBar1 = new QProgressBar(GBCreate);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 2);
+    ProgressBar1->setValue(0);
+    createRow->addWidget(LNewDb);
+    createRow->addWidget(ENewDb, 1);
+    createRow->addWidget(BtnCreate);
+    createRow->addWidget(ProgressBar1);
+    sqlLayout->addWidget(GBCreate);
+    PageControl1->addTab(sqlPage, QStringLiteral("SQL Server"));
+    layout->addWidget(PageControl1, 1);
+
+    auto* bar = new QHBoxLayout;
+    bar->addStretch();
+    BtnSelect = new QPushButton(tr ? QStringLiteral("&Seç") : QStringLiteral("&Select"), this);
+    BtnSelect->setObjectName(QStringLiteral("BtnSelect"));
+    BtnSelect->setAutoDefault(false);
+    BtnCancel = new QPushButton(tr ? QStringLiteral("&Vazgeç") : QStringLiteral("&Cancel"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->setAutoDefault(false);
+    bar->addWidget(BtnSelect);
+    bar->addWidget(BtnCancel);
+    layout->addLayout(bar);
+    resize(520, 460);
+
+    ADOConnection1 = new TMorvaneDB(this, QStringLiteral("ADOConnection1"));
+    ADOConnection1->ConnectionTimeout = 50;
+    ADOConnection1->CommandTimeout = 100;
+
+    connect(CBType, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { CBTypeChange(); }); });
+    connect(BtnShowDBs, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnShowDBsClick(); }); });
+    connect(EServer, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { BtnShowDBsClick(); }); });
+    connect(BtnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnSelectClick(); }); });
+    connect(BtnCreate, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnCreateClick(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+void TFDYSec::FormShow() {
+    TFormML::FormShow();
+    refreshFiles();
+    EServer->setText(DbServer);
+    EUser->setText(DbLogin);
+    EPassword->setText(DbPassword);
+    bool isNumber = false;
+    int type = ReadDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"))
+                   .toInt(&isNumber);
+    if (!isNumber) type = 1;
+    {
+        const QSignalBlocker block(CBType);
+        CBType->setCurrentIndex(type == 0 ? 0 : 1);
+    }
+    PageControl1->setCurrentIndex(CBType->currentIndex());
+    if (CBType->currentIndex() == 1 && !EServer->text().isEmpty() && !EUser->text().isEmpty()) {
+        if (listDatabases()) {
+            const QString current =
+                ReadDbIni(kParams, QStringLiteral("Database Name"), QStringLiteral("SERVER"));
+            const auto found = DBGrid1->findItems(current, Qt::MatchFixedString);
+            if (!found.isEmpty()) DBGrid1->setCurrentItem(found.first());
+        }
+    }
+    if (EServer->text().isEmpty()) EServer->setFocus();
+}
+
+void TFDYSec::refreshFiles() {
+    FileListBox1->clear();
+    // *.mdb whatever the case of the extension.
+    QDir dir(dbFolder());
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) FileListBox1->addItem(name);
+}
+
+void TFDYSec::CBTypeChange() {
+    PageControl1->setCurrentIndex(CBType->currentIndex());
+    refreshFiles();
+}
+
+QString TFDYSec::ServerConnectionString(const QString& server, const QString& user, const QString& password,
+                                        const QString& database) {
+    // Values holding ; { } = are braced by the join, so a typed value cannot add attributes.
+    ConnItems items{{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB")},
+                    {QStringLiteral("User ID"), user}};
+    if (!password.isEmpty()) items.append({QStringLiteral("Password"), password});
+    items.append({QStringLiteral("Persist Security Info"),
+                  password.isEmpty() ? QStringLiteral("False") : QStringLiteral("True")});
+    items.append({QStringLiteral("Initial Catalog"), database});
+    items.append({QStringLiteral("Data Source"), server});
+    items.append({QStringLiteral("Driver"), SqlServerOdbcDriver()});
+    return JoinConnectionString(items);
+}
+
+bool TFDYSec::listDatabases() {
+    const bool tr = IsTurkishSystem();
+    if (EServer->text().isEmpty()) {
+        EServer->setFocus();
+        throw EUserError(Translate(tr ? QStringLiteral("Lütfen SQL Server Adını veya IP Adresini Giriniz")
+                                      : QStringLiteral("Please Enter Server Name or IP Address")));
+    }
+    if (EUser->text().isEmpty()) {
+        EUser->setFocus();
+        throw EUserError(
+            Translate(tr ? QStringLiteral("Lütfen SQL Server Kullanıcı Kodunu ve Şifresini Giriniz.")
+                         : QStringLiteral("Please Enter SQL User Name and Password")));
+    }
+    DBGrid1->clear();
+    m_listLoaded = false;
+    ADOConnection1->Close();
+    ADOConnection1->setConnectionString(
+        ServerConnectionString(EServer->text(), EUser->text(), EPassword->text(), QStringLiteral("master")));
+    try {
+        DbResult r =
+            ADOConnection1->Query(QStringLiteral("SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
+                                                 "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')"));
+        for (qsizetype i = 0; i < r.rowCount(); ++i)
+            DBGrid1->addItem(r.value(i, 0).toString());
+        ADOConnection1->Close(); // not kept open
+    } catch (const std::exception& e) {
+        ADOConnection1->Close();
+        Ui().showMessage(MaskConnectionString(ExceptionMessage(e)));
+        return false;
+    }
+    m_listLoaded = true;
+    DBGrid1->setFocus();
+    return true;
+}
+
+void TFDYSec::BtnShowDBsClick() {
+    listDatabases();
+}
+
+void TFDYSec::tryChoice(bool sqlServer, const QString& chosen) {
+    // A choice that cannot be opened is refused before Database.ini names it, so that it cannot
+    // fail every later start.
+    TMorvaneDB probe(nullptr, QStringLiteral("ADOConnection1"));
+    probe.ConnectionTimeout = ADOConnection1->ConnectionTimeout;
+    if (sqlServer) {
+        probe.setConnectionString(
+            ServerConnectionString(EServer->text(), EUser->text(), EPassword->text(), chosen));
+    } else {
+        const QString path = QDir(dbFolder()).filePath(chosen);
+        probe.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnBrace(path) +
+                                  ";Persist Security Info=False");
+    }
+    try {
+        probe.Query(QStringLiteral("SELECT COUNT(*) FROM CONFIG"));
+    } catch (const std::exception& e) {
+        throw EUserError(Translate(QStringLiteral("Seçilen Veritabanı Açılamadı : ")) + chosen + u'\n' +
+                         MaskConnectionString(ExceptionMessage(e)));
+    }
+}
+
+void TFDYSec::writePassword() {
+    WriteDbIni(kParams, QStringLiteral("Numeric Pswd Encrypted"), EPassword->text());
+    // The file holds the server password as the resolution reads it: only its owner reads it.
+    QFile::setPermissions(AppPath(DbIniName() + QStringLiteral(".ini")),
+                          QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TFDYSec::BtnSelectClick() {
+    const bool sqlServer = CBType->currentIndex() == 1;
+    QString chosen;
+    if (sqlServer) {
+        if (EServer->text().isEmpty())
+            throw EUserError(Translate(QStringLiteral("Önce Server Adını Yazınız")));
+        if (EUser->text().isEmpty()) throw EUserError(Translate(QStringLiteral("Önce User Adını Yazınız")));
+        if (!m_listLoaded || !DBGrid1->currentItem())
+            throw EUserError(Translate(QStringLiteral("Önce Databaseleri Seçiniz")));
+        chosen = DBGrid1->currentItem()->text();
+        if (!IsValidDatabaseName(chosen))
+            throw EUserError(Translate(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır")) + " : " +
+                             chosen);
+    } else {
+        if (!FileListBox1->currentItem())
+            throw EUserError(Translate(QStringLiteral("Önce Databaseleri Seçiniz")));
+        chosen = FileListBox1->currentItem()->text();
+    }
+    tryChoice(sqlServer, chosen);
+    if (!ConfirmYesNo(
+            Translate(QStringLiteral("Açılıştaki Varsayılan Olarak Seçilen Şirket : ")) + chosen + u'\n' +
+            Translate(QStringLiteral("Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! "
+                                     "Emin misiniz ?"))))
+        return;
+    if (!ResolutionOnly && FSDM) FSDM->DB->Close();
+    WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
+               sqlServer ? QStringLiteral("1") : QStringLiteral("0"));
+    IsSqlServer = sqlServer;
+    SelectedDatabase.clear();
+    if (sqlServer) {
+        WriteDbIni(kParams, QStringLiteral("Server Name"), EServer->text());
+        WriteDbIni(kParams, QStringLiteral("Database Name"), chosen);
+        writePassword();
+    } else {
+        QDir::setCurrent(AppHome::dir());
+        WriteDbIni(ModuleSection, QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\") + chosen);
+    }
+    reopenAndConfirm(false);
+}
+
+void TFDYSec::BtnCreateClick() {
+    if (!listDatabases()) return;
+    const QString name = ENewDb->text().trimmed();
+    if (name.isEmpty()) {
+        ENewDb->setFocus();
+        throw EUserError(QStringLiteral("Please Enter New Database Name"));
+    }
+    if (!DBGrid1->findItems(name, Qt::MatchFixedString).isEmpty() || !IsValidDatabaseName(name)) {
+        ENewDb->clear();
+        ENewDb->setFocus();
+        throw EUserError(QStringLiteral("Please Enter A Different Database Name"));
+    }
+    if (!ResolutionOnly && FSDM) FSDM->DB->Close();
+    WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+    WriteDbIni(kParams, QStringLiteral("Server Name"), EServer->text());
+    writePassword();
+    WriteDbIni(kParams, QStringLiteral("Login Name"), EUser->text());
+    IsSqlServer = true;
+    SelectedDatabase.clear();
+    ClearConfigCache();
+    // What the resolution reads from the entries just written; resolving before the database
+    // exists would send it looking for a demonstration database.
+    DbServer = EServer->text();
+    DbLogin = EUser->text();
+    DbPassword = EPassword->text();
+    ProgressBar1->setValue(ProgressBar1->value() + 1);
+    if (!CreateSqlDatabase(name)) return;
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    reopenAndConfirm(true);
+}
+
+void TFDYSec::reopenAndConfirm(bool created) {
+    ClearConfigCache();
+    ResolveDbParameters();
+    if (ResolutionOnly) {
+        // The connection being opened opens on the new parameters itself.
+        done(mrOk);
+        return;
+    }
+    FSDM->DB->Open();
+    if (created) EnsureSetupDatabase();
+    RightsActive = true;
+    ShowLoginStatus();
+    // Closing frees the dialog: it is out of sight while the user is confirmed, and ends last.
+    hide();
+    if (ProgramHasLogin) confirmUser();
+    done(mrOk);
+}
+
+void TFDYSec::confirmUser() {
+    TMorvaneDB& db = *FSDM->DB;
+    UserPasswords::Stored stored;
+    if (!FSDM->UserCode.isEmpty()) stored = UserPasswords::Read(db, FSDM->UserCode, false);
+    if (!UserPasswords::VerifierMatches(stored, FSDM->UserPassword)) {
+        TFLogin::Run();
+        return;
+    }
+    DbResult row = db.Query(QStringLiteral("SELECT GRUBU,ADI FROM [USER] WHERE KODU=?"), {FSDM->UserCode});
+    const QString group = row.value(0, 0).toString().trimmed();
+    FSDM->RightsCode = group.isEmpty() ? FSDM->UserCode : group;
+    FSDM->UserFullName = row.value(0, 1).toString();
+    // The level is the rights code's, as at log-in.
+    DbResult level = db.Query(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU=?"), {FSDM->RightsCode});
+    UserLevel = level.rowCount() ? level.value(0, 0).toInt() : 0;
+}
+
+void TFDYSec::RegisterAsDatabaseChooser() {
+    SetDatabaseChooser([] {
+        auto* form = new TFDYSec;
+        form->ResolutionOnly = true;
+        form->create();
+        const int r = form->ShowModal();
+        FreeForm(form);
+        return r == mrOk ? mrOk : mrCancel;
+    });
+}

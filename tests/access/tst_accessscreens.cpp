@@ -1,0 +1,70 @@
+// The log-in, password change and database choice dialogs drawn on the screen, each saved as a
+// picture in <build>/screenshots. scripts/screenshot-access runs this under Xvfb.
+#include "AccessFixture.h"
+
+#include "FormOpeners.h"
+#include "TFDYSec.h"
+#include "TFLogin.h"
+#include "TFSifreD.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace accesstest;
+
+class tst_accessscreens : public QObject {
+    Q_OBJECT
+    QString dir;
+
+    void save(QWidget* w, const QString& name) {
+        QTest::qWait(150);
+        QImage shot = w->grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(dir + "/" + name));
+    }
+
+private slots:
+    void initTestCase() {
+        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
+        QDir().mkpath(dir);
+    }
+
+    void dialogs() {
+        AccessFixture f;
+        f.ui.handlers["FLogin"] = [&](TFormML* form) {
+            auto* d = static_cast<TFLogin*>(form);
+            d->EUserKodu->setText("ALI");
+            d->ESifre->setText("KUŞ");
+            save(d, "access-login.png");
+            return int(mrCancel);
+        };
+        QPointer<TFLogin> login;
+        ShowFormModal(login);
+        f.ui.handlers["FSifreD"] = [&](TFormML* form) {
+            auto* d = static_cast<TFSifreD*>(form);
+            d->EEskiSifre->setText("KUŞ");
+            save(d, "access-password-change.png");
+            return int(mrCancel);
+        };
+        QPointer<TFSifreD> change;
+        ShowFormModal(change);
+        QVERIFY(QFile::copy(f.db, f.home.path() + "/DB/Sube2.mdb"));
+        for (int page : {0, 1}) {
+            f.ui.handlers["FDYSec"] = [&, page](TFormML* form) {
+                auto* d = static_cast<TFDYSec*>(form);
+                d->CBType->setCurrentIndex(page);
+                if (page == 1) {
+                    d->EServer->setText("127.0.0.1");
+                    d->EUser->setText("sa");
+                }
+                save(d, page == 0 ? "access-dbchoice-file.png" : "access-dbchoice-server.png");
+                return int(mrCancel);
+            };
+            QPointer<TFDYSec> choice;
+            ShowFormModal(choice);
+        }
+    }
+};
+
+QTEST_MAIN(tst_accessscreens)
+#include "tst_accessscreens.moc"
