@@ -1,9 +1,9 @@
 #include "FormsLibrary.h"
 
 #include "FormRegistry.h"
-#include "TFRehber.h"
 #include "TFDYSec.h"
 #include "TFLogin.h"
+#include "TFRehber.h"
 #include "TFSifreD.h"
 #include "TFStdDev.h"
 

@@ -76,9 +76,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
 
     const QByteArray h = hash.toLatin1();
-    const double verify = bestSeconds([&] {
-        benchmark::DoNotOptimize(crypto_pwhash_str_verify(h.constData(), "KAPUANAHTAR42", 13));
-    });
+    const double verify = bestSeconds(
+        [&] { benchmark::DoNotOptimize(crypto_pwhash_str_verify(h.constData(), "KAPUANAHTAR42", 13)); });
     const double login = bestSeconds([&] {
         QPointer<TFLogin> form;
         ShowFormModal(form);
