@@ -6,6 +6,7 @@
 #include "FormDesignerLink.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
+#include "StatusText.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TDataSource.h"
@@ -235,9 +236,29 @@ void StdDataForm::FormClose() {
         CloseAction = caNone;
         return;
     }
+    hideOrFree();
+}
+
+void StdDataForm::hideOrFree() {
     CloseAction = caHide;
     if (tabMode()) {
         RemoveFormTab(objectName());
         CloseAction = caFree;
     }
+}
+
+void StdDataForm::CloseDataAndRelease(const std::function<void()>& closeList) {
+    try {
+        closeList();
+        StatusText(QString(), 0);
+        if (TSD && DBD && DBD->DataSource())
+            if (TDataSet* detail = DetailDataSet()) {
+                if (detail->State() == dsEdit || detail->State() == dsInsert) detail->Cancel();
+                detail->Close();
+            }
+    } catch (const std::exception& e) {
+        ShowInfo(ExceptionMessage(e) + " : Table Kapatılamıyor");
+    }
+    SelectMode = false;
+    hideOrFree();
 }

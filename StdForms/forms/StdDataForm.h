@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 
 class QTabWidget;
 class StdGridView;
@@ -83,6 +84,12 @@ protected:
     void FormClose() override;
     // False keeps the form open.
     virtual bool FormCloseQuery();
+    // The end of a close: closeList runs, the status line is cleared and the detail rows are
+    // given up (a failure is shown); then the form is hidden, or freed with its tab.
+    void CloseDataAndRelease(const std::function<void()>& closeList);
     // Closes and frees in tab mode (the main window carries the tab bar PCForms).
     bool tabMode() const;
+
+private:
+    void hideOrFree();
 };

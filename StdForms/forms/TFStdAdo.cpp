@@ -2062,7 +2062,7 @@ void TFStdAdo::FormClose() {
             }
         }
     }
-    try {
+    CloseDataAndRelease([this, list] {
         if (list && list->Filtered()) {
             const TBookmark keep = list->Active() ? list->GetBookmark() : 0;
             list->setFiltered(false);
@@ -2070,21 +2070,7 @@ void TFStdAdo::FormClose() {
             if (list->Active() && list->BookmarkValid(keep)) list->GotoBookmark(keep);
         }
         if (list && !ListWasOpen) list->Close();
-        StatusText(QString(), 0);
-        if (TSD && DBD && DBD->DataSource())
-            if (TDataSet* detail = DetailDataSet()) {
-                if (detail->State() == dsEdit || detail->State() == dsInsert) detail->Cancel();
-                detail->Close();
-            }
-    } catch (const std::exception& e) {
-        ShowInfo(ExceptionMessage(e) + " : Table Kapatılamıyor");
-    }
-    SelectMode = false;
-    CloseAction = caHide;
-    if (tabMode()) {
-        RemoveFormTab(objectName());
-        CloseAction = caFree;
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1126,23 +1126,9 @@ void TFStdDev::FormClose() {
             }
         }
     }
-    try {
+    CloseDataAndRelease([list] {
         if (list) list->Close();
-        StatusText(QString(), 0);
-        if (TSD && DBD && DBD->DataSource())
-            if (TDataSet* detail = DetailDataSet()) {
-                if (detail->State() == dsEdit || detail->State() == dsInsert) detail->Cancel();
-                detail->Close();
-            }
-    } catch (const std::exception& e) {
-        ShowInfo(ExceptionMessage(e) + " : Table Kapatılamıyor");
-    }
-    SelectMode = false;
-    CloseAction = caHide;
-    if (tabMode()) {
-        RemoveFormTab(objectName());
-        CloseAction = caFree;
-    }
+    });
 }
 
 void TFStdDev::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
