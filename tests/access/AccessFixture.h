@@ -35,11 +35,7 @@ inline void typeText(QWidget* w, const QString& text) {
     }
 }
 
-inline QString TemplateDatabase() {
-    QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
+using testsupport::TemplateDatabase;
 
 class AccessUi : public ScriptedUiServices {
 public:

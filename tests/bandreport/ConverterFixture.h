@@ -24,11 +24,7 @@
 
 namespace bandtest {
 
-inline QString TemplateDatabase() {
-    QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
+using testsupport::TemplateDatabase;
 
 inline QString run(const QString& program, const QStringList& args) {
     QProcess p;

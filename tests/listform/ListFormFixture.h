@@ -47,11 +47,7 @@ protected:
 
 namespace listformtest {
 
-inline QString TemplateDatabase() {
-    QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
+using testsupport::TemplateDatabase;
 
 // The user: the message form's texts are kept and its answers taken from confirms (OK when
 // none is left); other forms go to onForm when it is set.

@@ -28,11 +28,7 @@
 
 namespace rehbertest {
 
-inline QString TemplateDatabase() {
-    QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
+using testsupport::TemplateDatabase;
 
 // The user: the message form's texts are kept and its answers taken from confirms (OK when
 // none is left); other modal forms go to onForm when it is set.

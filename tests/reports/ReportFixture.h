@@ -22,11 +22,7 @@
 
 namespace reportstest {
 
-inline QString TemplateDatabase() {
-    QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
+using testsupport::TemplateDatabase;
 
 class RecordingUi : public ScriptedUiServices {
 public:

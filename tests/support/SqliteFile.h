@@ -1,6 +1,7 @@
 #pragma once
 // Straight to an SQLite file, past the connection under test: fixtures make their files and
 // check what was stored with these.
+#include <QDirIterator>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -8,6 +9,13 @@
 #include <sqlite3.h>
 
 namespace testsupport {
+
+// The template database the build copies beside the tests.
+inline QString TemplateDatabase() {
+    QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
 
 // Runs sql on the file, making the file when it is missing; a failure is printed.
 inline bool ExecSqlite(const QString& path, const QString& sql) {
