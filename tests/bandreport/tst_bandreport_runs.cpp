@@ -261,7 +261,12 @@ void TestBandRuns::namesStayInTheirFolder() {
     RunFixture f;
     f.runUi.yesNo << true << true;
     const QStringList before = QDir(f.home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const QStringList parent = QDir(f.home.path() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // In the parent folder only what these names could make is compared: other programs (and
+    // tests running alongside) use it too.
+    const auto strays = [&] {
+        return QDir(f.home.path() + "/..").entryList({"x", "x.*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    const QStringList parent = strays();
     for (int run = 0; run < 4; ++run) {
         QString error;
         try {
@@ -276,7 +281,7 @@ void TestBandRuns::namesStayInTheirFolder() {
     }
     QCOMPARE(f.runUi.infos, QStringList{});
     QCOMPARE(QDir(f.home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QCOMPARE(QDir(f.home.path() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), parent);
+    QCOMPARE(strays(), parent);
     QVERIFY(QDir(f.path("FR3")).isEmpty());
 }
 
