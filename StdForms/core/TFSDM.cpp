@@ -78,6 +78,12 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     dsq = new TDataSource(this);
     dsq->setObjectName(QStringLiteral("dsq"));
     dsq->setDataSet(q);
+    // The report query dialog's grid source and the chart's source (pointed at q or a summary).
+    dsFSDMq = new TDataSource(this);
+    dsFSDMq->setObjectName(QStringLiteral("dsFSDMq"));
+    dsFSDMq->setDataSet(q);
+    dsGrafik = new TDataSource(this);
+    dsGrafik->setObjectName(QStringLiteral("dsGrafik"));
 
     auto table = [&](const char* name, const char* tableName) {
         TDDSet* d = scratch(name, true);
@@ -115,6 +121,8 @@ TFSDM::~TFSDM() {
     for (TDDSet* d : {tDovizD, tDoviz, tKurGir, tMesaj, tUser, tUserD, tLog, tSube})
         delete d;
     delete dsDoviz;
+    delete dsGrafik;
+    delete dsFSDMq;
     delete dsq;
     for (TDDSet* d : {q, qL, q2, q3, qRapor, qRapor2, qRaporTarih})
         delete d;

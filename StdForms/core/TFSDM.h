@@ -28,6 +28,8 @@ public:
     TDDSet *q, *qL, *q2, *q3, *qRapor, *qRapor2, *qRaporTarih;
     // The source of q: the master of the reports' detail queries.
     TDataSource* dsq;
+    // Sources of the report query dialog's grid (over q) and of the query chart.
+    TDataSource *dsFSDMq, *dsGrafik;
 
     // Table components on DB, their handlers bound at creation. tDovizD holds the rates of
     // tDoviz's current currency (through dsDoviz, by KODU).
