@@ -18,27 +18,68 @@
 #include "TcxLabel.h"
 #include "UiServices.h"
 
+#include <QHash>
 #include <QQueue>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QWidget>
 
-FormDesignLoader::FormDesignLoader(QWidget* form, TMorvaneDesigner* designer)
-    : m_form(form), m_designer(designer) {}
+namespace {
 
-QObject* FormDesignLoader::FindComponent(QWidget* form, const QString& name) {
-    if (!form || name.isEmpty()) return nullptr;
-    // Breadth first, as the form's components are found; what the designer owns is its own.
+// Every component of the form breadth first, as they are found by name; what the designer
+// owns is its own. The visitor returns true to stop.
+template <class Visit> void walkComponents(QWidget* form, Visit visit) {
     QQueue<QObject*> queue;
     for (QObject* c : form->children())
         queue.enqueue(c);
     while (!queue.isEmpty()) {
         QObject* o = queue.dequeue();
         if (qobject_cast<TMorvaneDesigner*>(o)) continue;
-        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+        if (visit(o)) return;
         for (QObject* c : o->children())
             queue.enqueue(c);
     }
-    return nullptr;
+}
+
+} // namespace
+
+class FormDesignLoader::NameIndex {
+public:
+    explicit NameIndex(QWidget* form) {
+        walkComponents(form, [this](QObject* o) {
+            add(o);
+            return false;
+        });
+    }
+    // The first found of a name wins, as with the walk.
+    void add(QObject* o) {
+        if (o->objectName().isEmpty()) return;
+        const QString key = o->objectName().toCaseFolded();
+        if (!m_byName.contains(key)) m_byName.insert(key, o);
+    }
+    QObject* find(const QString& name) const { return m_byName.value(name.toCaseFolded()); }
+
+private:
+    QHash<QString, QObject*> m_byName;
+};
+
+FormDesignLoader::FormDesignLoader(QWidget* form, TMorvaneDesigner* designer)
+    : m_form(form), m_designer(designer) {}
+
+QObject* FormDesignLoader::FindComponent(QWidget* form, const QString& name) {
+    if (!form || name.isEmpty()) return nullptr;
+    QObject* found = nullptr;
+    walkComponents(form, [&](QObject* o) {
+        if (o->objectName().compare(name, Qt::CaseInsensitive) != 0) return false;
+        found = o;
+        return true;
+    });
+    return found;
+}
+
+QObject* FormDesignLoader::find(const QString& name) const {
+    if (!m_index || name.isEmpty()) return FindComponent(m_form, name);
+    return m_index->find(name);
 }
 
 void FormDesignLoader::LoadDesign(TMorvaneDB* connection) {
@@ -56,6 +97,9 @@ void FormDesignLoader::LoadDesign(TMorvaneDB* connection) {
 }
 
 void FormDesignLoader::ApplyRows(const QList<FormDesignRow>& rows) {
+    NameIndex index(m_form);
+    m_index = &index;
+    const auto done = qScopeGuard([this] { m_index = nullptr; });
     for (const FormDesignRow& row : rows) {
         try {
             createDesignedComponent(row);
@@ -69,7 +113,7 @@ void FormDesignLoader::ApplyRows(const QList<FormDesignRow>& rows) {
         applyParent(row);
     // Tab orders once every control sits in its parent: an order counts among siblings.
     for (const FormDesignRow& row : rows) {
-        auto* w = qobject_cast<QWidget*>(FindComponent(m_form, row.text(QStringLiteral("OBJEADI"))));
+        auto* w = qobject_cast<QWidget*>(find(row.text(QStringLiteral("OBJEADI"))));
         const int order = row.integer(QStringLiteral("SIRALAMA"));
         if (w && order != 0 && DesignClassRegistry::instance().isWindowed(w))
             ControlProperties::SetTabOrder(w, order);
@@ -78,7 +122,7 @@ void FormDesignLoader::ApplyRows(const QList<FormDesignRow>& rows) {
 
 QObject* FormDesignLoader::createDesignedComponent(const FormDesignRow& row) {
     const QString name = row.text(QStringLiteral("OBJEADI"));
-    QObject* component = FindComponent(m_form, name);
+    QObject* component = find(name);
     if (!component) {
         const QString cls = row.text(QStringLiteral("CLASSNAME"));
         const DesignClassRegistry::ControlClass* c = DesignClassRegistry::instance().findControl(cls);
@@ -89,6 +133,7 @@ QObject* FormDesignLoader::createDesignedComponent(const FormDesignRow& row) {
         }
         QWidget* w = c->create(m_form);
         w->setObjectName(name);
+        if (m_index) m_index->add(w);
         component = w;
         applyDataBinding(w, row);
     }
@@ -103,7 +148,7 @@ void FormDesignLoader::applyDataBinding(QObject* component, const FormDesignRow&
             const QString field = row.text(QStringLiteral("ALANADI"));
             binding->setDataField(field);
             const QString sourceName = row.text(QStringLiteral("TABLOADI"));
-            if (auto* source = qobject_cast<TDataSource*>(FindComponent(m_form, sourceName));
+            if (auto* source = qobject_cast<TDataSource*>(find(sourceName));
                 source && !sourceName.isEmpty()) {
                 TDataSet* ds = source->DataSet();
                 const QString fieldClass = row.text(QStringLiteral("ALANTIPI"));
@@ -123,7 +168,7 @@ void FormDesignLoader::applyDataBinding(QObject* component, const FormDesignRow&
     if (auto* lookup = qobject_cast<TcxDBLookupComboBox*>(component)) {
         TDataSource* list = nullptr;
         const QString listName = row.text(QStringLiteral("LVERIKAYNAGI"));
-        if (!listName.isEmpty()) list = qobject_cast<TDataSource*>(FindComponent(m_form, listName));
+        if (!listName.isEmpty()) list = qobject_cast<TDataSource*>(find(listName));
         const QString sql = row.text(QStringLiteral("LTABLOSQL"));
         if (!list && !sql.isEmpty() && m_designer) {
             auto* ds = new TADODataSet(m_designer);
@@ -167,10 +212,10 @@ void FormDesignLoader::applyLayout(QWidget* control, const FormDesignRow& row) {
 }
 
 void FormDesignLoader::applyParent(const FormDesignRow& row) {
-    auto* control = qobject_cast<QWidget*>(FindComponent(m_form, row.text(QStringLiteral("OBJEADI"))));
+    auto* control = qobject_cast<QWidget*>(find(row.text(QStringLiteral("OBJEADI"))));
     if (!control || control == m_form) return;
     QWidget* parent = m_form;
-    if (auto* named = qobject_cast<QWidget*>(FindComponent(m_form, row.text(QStringLiteral("PARENT"))));
+    if (auto* named = qobject_cast<QWidget*>(find(row.text(QStringLiteral("PARENT"))));
         named && DesignClassRegistry::instance().isWindowed(named)) {
         // A parent inside the control itself would take the control out of the form.
         bool inside = false;
@@ -201,6 +246,7 @@ void FormDesignLoader::LoadScript(TMorvaneDB* connection, TMScripter* scripter) 
 void FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMScripter* scripter) {
     ScriptEventBroker& broker = scripter->EventBroker();
     broker.UnbindAll();
+    const NameIndex index(form);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     for (const QString& line : text.split(lineBreak)) {
         if (line.trimmed().isEmpty()) continue;
@@ -212,7 +258,7 @@ void FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMSc
         const QString routine = second < 0 ? QString() : line.mid(second + 1);
         // The engine's error names a routine the script lacks; binding stops there.
         const ScriptRoutineInfo info = scripter->routineInfo(routine);
-        QObject* target = FindComponent(form, component);
+        QObject* target = index.find(component);
         if (!target) continue; // the form itself, or a component it no longer has
         broker.Bind(target, event, info.name, info.inheritedAt());
     }

@@ -31,6 +31,11 @@ public:
     static QObject* FindComponent(QWidget* form, const QString& name);
 
 private:
+    // Component lookup by name during one pass over the rows: a hash built once in the order
+    // FindComponent searches, instead of a walk over the form per row.
+    class NameIndex;
+    QObject* find(const QString& name) const;
+
     QObject* createDesignedComponent(const FormDesignRow& row);
     void applyDataBinding(QObject* component, const FormDesignRow& row);
     void addMissingField(QObject* dataSet, const FormDesignRow& row, const QString& fieldClass);
@@ -39,4 +44,5 @@ private:
 
     QWidget* m_form;
     TMorvaneDesigner* m_designer;
+    NameIndex* m_index = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "FormDesignerLink.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
+#include "SqlDialect.h"
+#include "SqlText.h"
 #include "StatusText.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
@@ -213,10 +215,32 @@ QString StdDataForm::ForeignKeyDeleteMessage(const QString& serverText, int nati
            table;
 }
 
-QString StdDataForm::ForeignKeyDeleteMessage(const std::exception& failure) {
-    if (!IsSqlServer) return QString();
+QString StdDataForm::ForeignKeyDeleteMessage(const std::exception& failure, const TDataSet* list) {
     const auto* db = dynamic_cast<const EDatabaseError*>(&failure);
-    return ForeignKeyDeleteMessage(ExceptionMessage(failure), db ? db->nativeCode() : 0);
+    TMorvaneDB* conn = list ? list->Connection() : nullptr;
+    if (!conn) conn = TDataSet::DefaultConnection();
+    if (IsSqlServer) return ForeignKeyDeleteMessage(ExceptionMessage(failure), db ? db->nativeCode() : 0);
+    if (!db || db->kind() != DbErrorKind::Constraint) return QString();
+    if (db->nativeCode() != 787 && !db->message().contains(QLatin1String("FOREIGN KEY constraint failed")))
+        return QString();
+    QStringList names;
+    const auto* dd = qobject_cast<const TDDSet*>(list);
+    const QString own = dd ? dd->TableNameFind() : QString();
+    if (conn && !own.isEmpty()) {
+        try {
+            const DbResult r = conn->Query("SELECT DISTINCT m.name FROM sqlite_master m, "
+                                           "pragma_foreign_key_list(m.name) p WHERE m.type='table'"
+                                           " AND p.\"table\"=" +
+                                           QuoteSql(own) + " COLLATE NOCASE");
+            for (qsizetype i = 0; i < r.rowCount(); ++i)
+                names << r.value(i, 0).toString();
+        } catch (const std::exception&) {
+            // The refusal is still told; only the table names are missing.
+        }
+    }
+    return Translate(QStringLiteral(
+               "Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ")) +
+           names.join(QStringLiteral(", "));
 }
 
 bool StdDataForm::tabMode() const {

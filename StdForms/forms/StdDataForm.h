@@ -65,8 +65,10 @@ public:
     // looked for after the driver's bracketed prefixes, in its old and its later wording, and
     // the native error 547 is recognised whatever the wording.
     static QString ForeignKeyDeleteMessage(const QString& serverText, int nativeError = 0);
-    // The same for a failure caught around a delete; empty unless on SQL Server.
-    static QString ForeignKeyDeleteMessage(const std::exception& failure);
+    // The same for a failure caught around a delete of a row of list: SQL Server's refusal as
+    // above; SQLite's foreign-key code (787) or text names the tables that refer to list's
+    // table, read from the catalogue. Empty for any other failure.
+    static QString ForeignKeyDeleteMessage(const std::exception& failure, const TDataSet* list);
 
     // Enables the actions for the current state, page and rights.
     virtual void updateActions() {}

@@ -137,44 +137,6 @@ const SqlDialect& dialectOf(const TDataSet* ds) {
     return db ? DialectFor(*db) : Dialect();
 }
 
-// A delete refused because other rows refer to the record: the referencing table, or empty
-// when the failure is something else. Told by the error's kind, not by its English text.
-bool ForeignKeyRefusal(const std::exception& e, const TDataSet* list, QString& table) {
-    auto* db = dynamic_cast<const EDatabaseError*>(&e);
-    if (!db || db->kind() != DbErrorKind::Constraint) return false;
-    const QString m = db->message();
-    // SQL Server names the table: "..., table 'dbo.X', column 'Y'".
-    const qsizetype at = m.indexOf(QLatin1String(", table '"));
-    if (at >= 0) {
-        const qsizetype from = at + 9;
-        const qsizetype to = m.indexOf(QLatin1String("', column '"), from);
-        table = m.mid(from, to < 0 ? -1 : to - from);
-        return true;
-    }
-    // SQLite's foreign-key code (787), or its text where a trigger raised it: the tables that
-    // refer to the list's table are read from the catalogue.
-    if (db->nativeCode() != 787 && !m.contains(QLatin1String("FOREIGN KEY constraint failed"))) return false;
-    table.clear();
-    const auto* dd = qobject_cast<const TDDSet*>(list);
-    TMorvaneDB* conn = list ? list->Connection() : nullptr;
-    if (!conn) conn = TDataSet::DefaultConnection();
-    const QString own = dd ? dd->TableNameFind() : QString();
-    if (conn && !own.isEmpty() && !DialectFor(*conn).isSqlServer()) {
-        try {
-            const DbResult r = conn->Query("SELECT DISTINCT m.name FROM sqlite_master m, "
-                                           "pragma_foreign_key_list(m.name) p WHERE m.type='table'"
-                                           " AND p.\"table\"=" +
-                                           QuoteSql(own) + " COLLATE NOCASE");
-            QStringList names;
-            for (qsizetype i = 0; i < r.rowCount(); ++i)
-                names << r.value(i, 0).toString();
-            table = names.join(QStringLiteral(", "));
-        } catch (const std::exception&) {
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 TFStdAdo::TFStdAdo(QWidget* parent) : StdDataForm(parent) {
@@ -1699,12 +1661,8 @@ void TFStdAdo::KayitSil() {
         }
         if (batchOptimistic(list)) list->UpdateBatch();
     } catch (const std::exception& e) {
-        QString table;
-        if (ForeignKeyRefusal(e, list, table))
-            throw EUserError(
-                Translate(QStringLiteral(
-                    "Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ")) +
-                table);
+        const QString refused = ForeignKeyDeleteMessage(e, list);
+        if (!refused.isEmpty()) throw EUserError(refused);
         throw;
     }
     DBG->clearSelection();
@@ -2239,8 +2197,7 @@ void TFStdAdo::BitBtn8Click() {
         throw EUserError(Translate(QStringLiteral("Gönderilecek Kayıt Yok ! ")));
     if (ReadConfig(QStringLiteral("StdForm"), QStringLiteral("Detay Listede Excel Aktif"),
                    QStringLiteral("1")) != QLatin1String("0")) {
-        // The titled Excel export has no way through the report services yet.
-        ShowInfo(Translate(QStringLiteral("Excel aktarımı bu programda henüz yok.")));
+        if (ReportServices* s = reports()) s->excelExportWithTitle(detail, Panel1Caption->text());
         return;
     }
     ReportServices* s = reports();

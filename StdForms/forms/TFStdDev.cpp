@@ -2024,7 +2024,7 @@ void TFStdDev::deleteListRows(bool focusedAlways) {
         // A failed delete leaves the counter as it stood before it; the scrolls of the
         // delete do not count.
         mnuRecInfo->setText(counter);
-        const QString refused = ForeignKeyDeleteMessage(e);
+        const QString refused = ForeignKeyDeleteMessage(e, list);
         if (!refused.isEmpty()) throw EUserError(refused);
         throw;
     }

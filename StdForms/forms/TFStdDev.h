@@ -120,6 +120,9 @@ public:
     void AFormSilExecute();
     void AFormTasAcExecute();
     void AMenuTasarimExecute();
+    // Left empty here for descendants: the caption item's click and a design command.
+    virtual void mnuFormCaptionClick() {}
+    virtual void ADizaynExecute() {}
     // Label translations entered on any list form attach to the rows of the shared FSTDDEV.
     QString SharedLabelFormName() const override { return QStringLiteral("FSTDDEV"); }
     void SetupDesigner();

@@ -67,6 +67,9 @@ public:
         calls << "fr3:" + name + ":" + QString::number(sets.size()) + (direct ? ":direct" : "");
         return true;
     }
+    void excelExportWithTitle(TDataSet* dataSet, const QString& title) override {
+        calls << "excel:" + dataSet->objectName() + ":" + title;
+    }
     bool chooseFormTemplate(const QStringList& keys, const QString&, QString& chosen) override {
         calls << "choose:" + keys.join(u',');
         chosen = chosenKey;
@@ -519,6 +522,17 @@ private slots:
         QCOMPARE(f->DetailPrintTemplateName(), QStringLiteral("DFResAdo.Rpf"));
         QCOMPARE(f->DetailListTemplateName(), QStringLiteral("DFResAdo.Lst"));
         QCOMPARE(f->ListTemplateName(), QStringLiteral("FResAdoD.Lst"));
+    }
+
+    void detailExcelGoesToTheTitledExport() {
+        RecordFormFixture fx;
+        fx.acceptPasswords();
+        ReportsGuard g;
+        auto f = fx.makeLaidOut({}, QStringLiteral("FResAdoDetay"));
+        f->DBG->focusRecord(0);
+        f->BtnDetayClick();
+        f->BitBtn8Click();
+        QCOMPARE(g.reports.calls, QStringList{"excel:tDetail:" + f->Panel1Caption->text()});
     }
 
     void defaultListTemplateMatchesTheGoldenFile() {
