@@ -99,6 +99,20 @@ private slots:
         QCOMPARE(fx->value(QStringLiteral("SELECT %1 FROM GERIAL").arg(column)).toString(), stored);
     }
 
+    void eachColumnIsNamedOnce() {
+        // A memo's own line "ADI : Veli" must not name ADI a second time: SQL Server refuses
+        // a column listed twice.
+        TDDSet fields;
+        fields.setConnection(fx->fsdm->DB);
+        fields.setCommandText(QStringLiteral("SELECT * FROM GERIAL LIMIT 0"));
+        fields.Open();
+        const DeletedRecordRestore::Statement st = DeletedRecordRestore::Build(
+            "GERIAL", "ADI         : Ali\rNOTLAR      : ilk\r\nADI : Veli\r\nadi : Can\r", fields, Workstation());
+        QCOMPARE(st.columns, (QStringList{"ADI", "NOTLAR"}));
+        QCOMPARE(st.values, (QVariantList{"Ali", "ilk"}));
+        QCOMPARE(st.sql, QStringLiteral(" INSERT INTO [GERIAL]([ADI],[NOTLAR]) VALUES (?,?) "));
+    }
+
     void deletedRecordComesBackAsItWas() {
         // The listing the dataset itself writes, back through the restore.
         fx->exec("INSERT INTO GERIAL (ID,ADI,TUTAR,ADET,AKTIF,TARIH,GUN,NOTLAR) VALUES "
