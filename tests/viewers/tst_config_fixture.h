@@ -9,6 +9,7 @@
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteFile.h"
+#include "TDDSet.h"
 #include "TFConfirmMsgForm.h"
 #include "TFSDM.h"
 #include "TFSifreGir.h"
