@@ -9,8 +9,8 @@
 #include "Counters.h"
 #include "DataSetModel.h"
 #include "Dialogs.h"
-#include "FormOpeners.h"
 #include "ExternalPrograms.h"
+#include "FormOpeners.h"
 #include "HafeleDocument.h"
 #include "InhovaFrame.h"
 #include "KaleMessage.h"
@@ -421,7 +421,8 @@ void TFOstrel::SpeedButton1Click() {
     // No one logs in here: the clerk's rights are not checked for the rest of the run.
     RightsActive = false;
     OpenForm(FConfig, 0,
-             "SECTIONSTR LIKE " + QuoteSql(QStringLiteral("%Kapi Kilit%")) + " AND PROGNAME=" + QuoteSql(ProgName),
+             "SECTIONSTR LIKE " + QuoteSql(QStringLiteral("%Kapi Kilit%")) +
+                 " AND PROGNAME=" + QuoteSql(ProgName),
              true);
 }
 

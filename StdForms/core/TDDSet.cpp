@@ -202,9 +202,10 @@ void TDDSet::DoBeforePost() {
             if (editing && f->DataType() != DbFieldType::BCD) {
                 const QString old = oldText(f);
                 if (old != now) {
-                    const QString shownOld = masked ? kMaskedText : old, shownNow = masked ? kMaskedText : now;
-                    summary +=
-                        f->FieldName + u':' + shownOld + QLatin1String("->") + shownNow + QLatin1String(" / ");
+                    const QString shownOld = masked ? kMaskedText : old,
+                                  shownNow = masked ? kMaskedText : now;
+                    summary += f->FieldName + u':' + shownOld + QLatin1String("->") + shownNow +
+                               QLatin1String(" / ");
                     line += u' ' + shownOld + u'\t' + QLatin1String("-->");
                 }
             }
@@ -229,7 +230,8 @@ void TDDSet::DoBeforeDelete() {
         for (int i = 0; i < FieldCount(); ++i) {
             const TField* f = Fields(i);
             if (f->FieldKind != fkData || isSecretField(f)) continue;
-            listing += auditLine(f) + u' ' + (isMasked(eMaskedFields, f) ? kMaskedText : fieldText(f)) + u'\r';
+            listing +=
+                auditLine(f) + u' ' + (isMasked(eMaskedFields, f) ? kMaskedText : fieldText(f)) + u'\r';
         }
         listing.replace(u'\'', u' ');
         writeAudit(QStringLiteral("SIL"), QStringLiteral("BD"), listing);

@@ -20,9 +20,10 @@ const QDate kZeroDate(1899, 12, 30);
 QVariant numberValue(const QString& text, DbFieldType type, const WorkstationFormat& format) {
     bool ok = false;
     const double v = format.parseFloat(text, &ok);
-    if (!ok) return type == DbFieldType::Float || type == DbFieldType::Currency || type == DbFieldType::BCD
-                        ? QVariant(0.0)
-                        : QVariant(qlonglong(0));
+    if (!ok)
+        return type == DbFieldType::Float || type == DbFieldType::Currency || type == DbFieldType::BCD
+                   ? QVariant(0.0)
+                   : QVariant(qlonglong(0));
     switch (type) {
     case DbFieldType::Smallint:
     case DbFieldType::Integer:
@@ -51,8 +52,9 @@ QVariant temporalValue(const QString& name, const QString& text, DbFieldType typ
     QTime t(0, 0);
     if (ok && blank >= 0) t = format.parseTime(text.mid(blank + 1), &ok);
     if (!ok)
-        throw EUserError(QStringLiteral("'%1' ").arg(text) + Translate(QStringLiteral("geçerli bir tarih değil")) +
-                         QStringLiteral(" (") + name + u')');
+        throw EUserError(QStringLiteral("'%1' ").arg(text) +
+                         Translate(QStringLiteral("geçerli bir tarih değil")) + QStringLiteral(" (") + name +
+                         u')');
     switch (type) {
     case DbFieldType::Date:
         return QVariant(d);

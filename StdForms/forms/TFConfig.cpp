@@ -44,8 +44,8 @@ struct Column {
     bool visible;
 };
 const Column kColumns[] = {
-    {"CONFIGID", "Config ID", 0, false},   {"PROGNAME", "Program Adı", 50, false},
-    {"SECTIONSTR", "Bölüm", 200, true},    {"KEYNAME", "Parametre Adı", 200, true},
+    {"CONFIGID", "Config ID", 0, false}, {"PROGNAME", "Program Adı", 50, false},
+    {"SECTIONSTR", "Bölüm", 200, true},  {"KEYNAME", "Parametre Adı", 200, true},
     {"VALUESTR", "Değeri", 200, true},
 };
 

@@ -42,10 +42,14 @@ struct Column {
     bool visible;
 };
 const Column kColumns[] = {
-    {"LOGID", Kind::Counter, 0, "Log No", false},      {"TARIH", Kind::Date, 0, "Tarih", true},
-    {"SAAT", Kind::Text, 11, "Saat", true},            {"KULLANICI", Kind::Text, 15, "Kullanıcı", true},
-    {"ISLEM", Kind::Text, 25, "İşlem", true},          {"TABLOADI", Kind::Text, 15, "Table", true},
-    {"ICERIK1", Kind::Memo, 0, "İçerik", false},       {"KAYITNO", Kind::Text, 25, "Kayıt No", true},
+    {"LOGID", Kind::Counter, 0, "Log No", false},
+    {"TARIH", Kind::Date, 0, "Tarih", true},
+    {"SAAT", Kind::Text, 11, "Saat", true},
+    {"KULLANICI", Kind::Text, 15, "Kullanıcı", true},
+    {"ISLEM", Kind::Text, 25, "İşlem", true},
+    {"TABLOADI", Kind::Text, 15, "Table", true},
+    {"ICERIK1", Kind::Memo, 0, "İçerik", false},
+    {"KAYITNO", Kind::Text, 25, "Kayıt No", true},
     {"DEGISIKLIK", Kind::Text, 100, "Değişiklik", true},
 };
 
@@ -214,8 +218,8 @@ void TFLog::btnGeriAlClick() {
     const SqlDialect& dialect = DialectFor(*db);
     TDDSet* fields = nullptr;
     OpenNewDataSet(fields,
-                   QStringLiteral("SELECT ") + dialect.top(QStringLiteral("0")) + QStringLiteral("* FROM [") + table +
-                       u']' + dialect.limit(QStringLiteral("0")),
+                   QStringLiteral("SELECT ") + dialect.top(QStringLiteral("0")) + QStringLiteral("* FROM [") +
+                       table + u']' + dialect.limit(QStringLiteral("0")),
                    db);
     std::unique_ptr<TDDSet> owned(fields);
     if (!fields || !fields->Active()) return;

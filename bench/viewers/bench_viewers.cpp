@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
     f.reset();
     const double whole = bestOf([] { openViewer(); }, 5);
     std::printf("LOG of %d rows, one record's history of %d rows\n", kRows, rows);
-    std::printf("list query: sqlite3 %.2f ms, through the dataset %.2f ms, ratio %.2f (goal <= 1.5)\n", raw, list,
-                list / raw);
+    std::printf("list query: sqlite3 %.2f ms, through the dataset %.2f ms, ratio %.2f (goal <= 1.5)\n", raw,
+                list, list / raw);
     std::printf("TFLog opened on the history: %.1f ms (goal < 200 ms)\n", whole);
     fsdm.reset();
     return 0;

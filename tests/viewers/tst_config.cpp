@@ -71,17 +71,28 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("secret");
-        QTest::newRow("system password") << "Sistem" << "Sistem Şifresi" << true;
-        QTest::newRow("an operation's password") << "Sistem" << "Kapi Kilit Kart Turu" << true;
-        QTest::newRow("a switch of Sistem") << "Sistem" << "Use Google Translation" << false;
-        QTest::newRow("a setting of Sistem") << "sistem" << "Translation Service Address" << false;
-        QTest::newRow("licence key") << "Kapi Kart" << "Lisans Anahtari" << true;
-        QTest::newRow("Sifre") << "Kapi Kart" << "Login Sifre" << true;
-        QTest::newRow("ŞİFRE") << "Yedek" << "Yedek ŞİFRE" << true;
-        QTest::newRow("Password") << "Mail" << "SMTP Password" << true;
-        QTest::newRow("Pswd") << "FTP" << "Ftp Pswd" << true;
-        QTest::newRow("a plain setting") << "Kapi Kart" << "Server Port" << false;
-        QTest::newRow("Sifir is no password") << "Kapi Kart" << "OdaNo Basindaki Sifiri Kaldir" << false;
+        QTest::newRow("system password") << "Sistem"
+                                         << "Sistem Şifresi" << true;
+        QTest::newRow("an operation's password") << "Sistem"
+                                                 << "Kapi Kilit Kart Turu" << true;
+        QTest::newRow("a switch of Sistem") << "Sistem"
+                                            << "Use Google Translation" << false;
+        QTest::newRow("a setting of Sistem") << "sistem"
+                                             << "Translation Service Address" << false;
+        QTest::newRow("licence key") << "Kapi Kart"
+                                     << "Lisans Anahtari" << true;
+        QTest::newRow("Sifre") << "Kapi Kart"
+                               << "Login Sifre" << true;
+        QTest::newRow("ŞİFRE") << "Yedek"
+                               << "Yedek ŞİFRE" << true;
+        QTest::newRow("Password") << "Mail"
+                                  << "SMTP Password" << true;
+        QTest::newRow("Pswd") << "FTP"
+                              << "Ftp Pswd" << true;
+        QTest::newRow("a plain setting") << "Kapi Kart"
+                                         << "Server Port" << false;
+        QTest::newRow("Sifir is no password") << "Kapi Kart"
+                                              << "OdaNo Basindaki Sifiri Kaldir" << false;
     }
     void secretRule() {
         QFETCH(QString, section);
@@ -172,8 +183,10 @@ private slots:
             list->Post();
         };
         auto lastLog = [&](const char* column) {
-            return fx->value(QStringLiteral("SELECT %1 FROM LOG WHERE [TABLE]='CONFIG' ORDER BY LOGID DESC LIMIT 1")
-                                 .arg(QLatin1String(column)))
+            return fx
+                ->value(
+                    QStringLiteral("SELECT %1 FROM LOG WHERE [TABLE]='CONFIG' ORDER BY LOGID DESC LIMIT 1")
+                        .arg(QLatin1String(column)))
                 .toString();
         };
         change("Login Sifre", "1234");

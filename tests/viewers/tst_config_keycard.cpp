@@ -61,10 +61,11 @@ class TestConfigKeycard : public QObject {
         QStringList out;
         const int n = testsupport::SqliteValue(m_db, "SELECT COUNT(*) FROM CONFIG WHERE " + where).toInt();
         for (int i = 0; i < n; ++i)
-            out << testsupport::SqliteValue(m_db, QStringLiteral("SELECT SECTIONSTR||'/'||KEYNAME FROM CONFIG "
-                                                                 "WHERE %1 ORDER BY CONFIGID LIMIT 1 OFFSET %2")
-                                                      .arg(where)
-                                                      .arg(i))
+            out << testsupport::SqliteValue(m_db,
+                                            QStringLiteral("SELECT SECTIONSTR||'/'||KEYNAME FROM CONFIG "
+                                                           "WHERE %1 ORDER BY CONFIGID LIMIT 1 OFFSET %2")
+                                                .arg(where)
+                                                .arg(i))
                        .toString();
         return out;
     }
@@ -92,7 +93,8 @@ private slots:
         ini.save();
         exec("DELETE FROM RES; DELETE FROM REZKISI;"
              "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI,CISAATI,COUTTARIHI,COSAATI) VALUES "
-             "(5001,'101','Ali Veli','R',1,'2026-12-14','2026-12-14 14:00:00','2026-12-16','2026-12-16 12:00:00');"
+             "(5001,'101','Ali Veli','R',1,'2026-12-14','2026-12-14 14:00:00','2026-12-16','2026-12-16 "
+             "12:00:00');"
              "INSERT INTO REZKISI (KNO,SIRA) VALUES (5001,1);");
         // Rows the list must leave out: another program's, and the card sections.
         exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
@@ -136,7 +138,8 @@ private slots:
             caption = f->windowTitle();
             TDataSet* list = f->listData();
             for (list->First(); !list->Eof(); list->Next())
-                listed << list->FieldByName("SECTIONSTR")->AsString() + '/' + list->FieldByName("KEYNAME")->AsString();
+                listed << list->FieldByName("SECTIONSTR")->AsString() + '/' +
+                              list->FieldByName("KEYNAME")->AsString();
             auto set = [&](const char* key, const char* value) {
                 QVERIFY(list->Locate("SECTIONSTR;KEYNAME", QVariantList{pcSection, QLatin1String(key)}));
                 list->Edit();

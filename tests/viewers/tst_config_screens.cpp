@@ -2,10 +2,10 @@
 // page, written to <build>/screenshots. scripts/screenshot-config runs this on a real X server.
 #include "tst_config_fixture.h"
 
+#include "DbParameters.h"
 #include "StdGridView.h"
 #include "TFConfig.h"
 #include "TFLog.h"
-#include "DbParameters.h"
 #include "TFOstrel.h"
 
 #include <QImage>
@@ -49,8 +49,8 @@ private slots:
             // The list over its window, as the clerk sees it.
             QImage back = window.grab().toImage();
             QImage front = f->grab().toImage();
-            QImage shot(std::max(back.width(), front.width() + 60), std::max(back.height(), front.height() + 60),
-                        QImage::Format_RGB32);
+            QImage shot(std::max(back.width(), front.width() + 60),
+                        std::max(back.height(), front.height() + 60), QImage::Format_RGB32);
             shot.fill(Qt::darkGray);
             QPainter p(&shot);
             p.drawImage(0, 0, back);

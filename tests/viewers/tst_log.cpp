@@ -44,10 +44,12 @@ class TestLog : public QObject {
     Q_OBJECT
     std::unique_ptr<ViewerFixture> fx;
 
-    int addLog(const QString& action, const QString& table, const QString& content, const QString& key = "1") {
-        fx->exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
-                                "VALUES ('2026-12-16','10:00:00','ADMIN','%1','%2','%3','BD','%4')")
-                     .arg(action, table, key, QString(content).replace('\'', "''")));
+    int addLog(const QString& action, const QString& table, const QString& content,
+               const QString& key = "1") {
+        fx->exec(
+            QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+                           "VALUES ('2026-12-16','10:00:00','ADMIN','%1','%2','%3','BD','%4')")
+                .arg(action, table, key, QString(content).replace('\'', "''")));
         return fx->value("SELECT MAX(LOGID) FROM LOG").toInt();
     }
     std::unique_ptr<TFLog> openOn(int logId) {
@@ -70,22 +72,43 @@ private slots:
         QTest::addColumn<QString>("listing");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("decimal comma") << "ADI         : a\rTUTAR       : 12,5\r" << "TUTAR" << "12.5";
-        QTest::newRow("not a number gives 0") << "ADI : a\rADET        : abc\r" << "ADET" << "0";
-        QTest::newRow("empty value keeps the default") << "ADI : a\rNOTLAR      : \r" << "NOTLAR"
+        QTest::newRow("decimal comma") << "ADI         : a\rTUTAR       : 12,5\r"
+                                       << "TUTAR"
+                                       << "12.5";
+        QTest::newRow("not a number gives 0") << "ADI : a\rADET        : abc\r"
+                                              << "ADET"
+                                              << "0";
+        QTest::newRow("empty value keeps the default") << "ADI : a\rNOTLAR      : \r"
+                                                       << "NOTLAR"
                                                        << "varsayilan";
-        QTest::newRow("a time alone") << "ADI : a\rTARIH       : 30.12.1899 14:30:00\r" << "TARIH"
+        QTest::newRow("a time alone") << "ADI : a\rTARIH       : 30.12.1899 14:30:00\r"
+                                      << "TARIH"
                                       << "1899-12-30 14:30:00";
-        QTest::newRow("a date-time keeps its time") << "ADI : a\rTARIH       : 14.12.2026 09:15:00\r" << "TARIH"
+        QTest::newRow("a date-time keeps its time") << "ADI : a\rTARIH       : 14.12.2026 09:15:00\r"
+                                                    << "TARIH"
                                                     << "2026-12-14 09:15:00";
-        QTest::newRow("a date") << "ADI : a\rGUN         : 14.12.2026\r" << "GUN" << "2026-12-14";
-        QTest::newRow("a flag") << "ADI : a\rAKTIF       : True\r" << "AKTIF" << "1";
-        QTest::newRow("a flag off") << "ADI : a\rAKTIF       : false\r" << "AKTIF" << "0";
-        QTest::newRow("no identity written") << "ID          : 77\rADI         : a\r" << "ID" << "1";
-        QTest::newRow("a vanished field is skipped") << "ESKI        : x\rADI         : Ali\r" << "ADI" << "Ali";
+        QTest::newRow("a date") << "ADI : a\rGUN         : 14.12.2026\r"
+                                << "GUN"
+                                << "2026-12-14";
+        QTest::newRow("a flag") << "ADI : a\rAKTIF       : True\r"
+                                << "AKTIF"
+                                << "1";
+        QTest::newRow("a flag off") << "ADI : a\rAKTIF       : false\r"
+                                    << "AKTIF"
+                                    << "0";
+        QTest::newRow("no identity written") << "ID          : 77\rADI         : a\r"
+                                             << "ID"
+                                             << "1";
+        QTest::newRow("a vanished field is skipped") << "ESKI        : x\rADI         : Ali\r"
+                                                     << "ADI"
+                                                     << "Ali";
         QTest::newRow("a repeated name takes its first line")
-            << "ADI         : Ali\rNOTLAR      : ilk\r\nADI : Veli\r" << "ADI" << "Ali";
-        QTest::newRow("a quote in a value") << "ADI         : O'Brien\r" << "ADI" << "O'Brien";
+            << "ADI         : Ali\rNOTLAR      : ilk\r\nADI : Veli\r"
+            << "ADI"
+            << "Ali";
+        QTest::newRow("a quote in a value") << "ADI         : O'Brien\r"
+                                            << "ADI"
+                                            << "O'Brien";
     }
     void restoreTakesTheListing() {
         QFETCH(QString, listing);
@@ -107,7 +130,8 @@ private slots:
         fields.setCommandText(QStringLiteral("SELECT * FROM GERIAL LIMIT 0"));
         fields.Open();
         const DeletedRecordRestore::Statement st = DeletedRecordRestore::Build(
-            "GERIAL", "ADI         : Ali\rNOTLAR      : ilk\r\nADI : Veli\r\nadi : Can\r", fields, Workstation());
+            "GERIAL", "ADI         : Ali\rNOTLAR      : ilk\r\nADI : Veli\r\nadi : Can\r", fields,
+            Workstation());
         QCOMPARE(st.columns, (QStringList{"ADI", "NOTLAR"}));
         QCOMPARE(st.values, (QVariantList{"Ali", "ilk"}));
         QCOMPARE(st.sql, QStringLiteral(" INSERT INTO [GERIAL]([ADI],[NOTLAR]) VALUES (?,?) "));
@@ -119,8 +143,9 @@ private slots:
                  "(5,'Ayşe',1234.75,3,1,'2026-12-14 16:45:10','2026-12-01','not')");
         fx->fsdm->DB->eUserCode = QStringLiteral("ADMIN");
         auto rowText = [this] {
-            return fx->value("SELECT ADI||'|'||TUTAR||'|'||ADET||'|'||AKTIF||'|'||TARIH||'|'||GUN||'|'||NOTLAR "
-                             "FROM GERIAL")
+            return fx
+                ->value("SELECT ADI||'|'||TUTAR||'|'||ADET||'|'||AKTIF||'|'||TARIH||'|'||GUN||'|'||NOTLAR "
+                        "FROM GERIAL")
                 .toString();
         };
         const QString before = rowText();
@@ -171,16 +196,21 @@ private slots:
         QTest::addColumn<QStringList>("passwords");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("prompts");
-        QTest::newRow("not a deletion") << "YENILE" << "GERIAL" << QStringList{"gizli"}
-                                        << "Sadece Silinen LOG kayıtları için kullanılabilir." << 0;
-        QTest::newRow("an unknown table") << "SIL" << "YOKTABLO" << QStringList{"gizli"}
-                                          << "Tablo bulunamadı : YOKTABLO" << 1;
-        QTest::newRow("a view") << "SIL" << "LOGLISTESI" << QStringList{"gizli"}
-                                << "Tablo bulunamadı : LOGLISTESI" << 1;
+        QTest::newRow("not a deletion")
+            << "YENILE"
+            << "GERIAL" << QStringList{"gizli"} << "Sadece Silinen LOG kayıtları için kullanılabilir." << 0;
+        QTest::newRow("an unknown table")
+            << "SIL"
+            << "YOKTABLO" << QStringList{"gizli"} << "Tablo bulunamadı : YOKTABLO" << 1;
+        QTest::newRow("a view") << "SIL"
+                                << "LOGLISTESI" << QStringList{"gizli"} << "Tablo bulunamadı : LOGLISTESI"
+                                << 1;
         QTest::newRow("a name that is no identifier")
-            << "SIL" << "GERIAL;DELETE" << QStringList{"gizli"} << "Tablo bulunamadı : GERIAL;DELETE" << 1;
-        QTest::newRow("a wrong system password") << "SIL" << "GERIAL" << QStringList{"yanlis"}
-                                                 << "Bu İşlemi Yapmak İçin Yetkiniz Yok !" << 1;
+            << "SIL"
+            << "GERIAL;DELETE" << QStringList{"gizli"} << "Tablo bulunamadı : GERIAL;DELETE" << 1;
+        QTest::newRow("a wrong system password")
+            << "SIL"
+            << "GERIAL" << QStringList{"yanlis"} << "Bu İşlemi Yapmak İçin Yetkiniz Yok !" << 1;
     }
     void restoreRefuses() {
         QFETCH(QString, action);
