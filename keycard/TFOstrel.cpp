@@ -10,6 +10,7 @@
 #include "DataSetModel.h"
 #include "Dialogs.h"
 #include "ExternalPrograms.h"
+#include "FormOpeners.h"
 #include "HafeleDocument.h"
 #include "InhovaFrame.h"
 #include "KaleMessage.h"
@@ -20,6 +21,7 @@
 #include "SqlExecution.h"
 #include "TDDSet.h"
 #include "TDataSource.h"
+#include "TFConfig.h"
 #include "TFSDM.h"
 #include "TField.h"
 #include "TFieldLink.h"
@@ -416,10 +418,12 @@ ReservationSelectServer::Result TFOstrel::WMSelectReservation(qint32 kno) {
 }
 
 void TFOstrel::SpeedButton1Click() {
+    // No one logs in here: the clerk's rights are not checked for the rest of the run.
     RightsActive = false;
-    ShowInfo(QStringLiteral("Kapı kilidi ayarlarının listesi bu sürümde yok. Ayarlar CONFIG tablosunda, ") +
+    OpenForm(FConfig, 0,
              "SECTIONSTR LIKE " + QuoteSql(QStringLiteral("%Kapi Kilit%")) +
-             " AND PROGNAME=" + QuoteSql(ProgName) + " satırlarındadır.");
+                 " AND PROGNAME=" + QuoteSql(ProgName),
+             true);
 }
 
 void TFOstrel::cxButton3Click() {

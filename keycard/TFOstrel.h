@@ -25,6 +25,7 @@ class QToolButton;
 class DataSetModel;
 class LockServerConnection;
 class TDDSet;
+class TFConfig;
 class TDataSource;
 struct LockReplyFrame;
 
@@ -58,6 +59,8 @@ public:
     QLabel* LVersiyon = nullptr;
     LockServerConnection* SckClient = nullptr;
     TDDSet* tRez = nullptr;
+    // The lock settings list while the settings button has it open.
+    QPointer<TFConfig> FConfig;
     TDataSource* dsRez = nullptr;
 
     // The lock settings: the switches read when the window is shown, every other group again

@@ -41,6 +41,12 @@ QString oldText(const TField* f) {
     return f->valueText(f->OldValue(), false);
 }
 
+const QString kMaskedText = QStringLiteral("***");
+
+bool isMasked(const QStringList& masked, const TField* f) {
+    return masked.contains(f->FieldName, Qt::CaseInsensitive);
+}
+
 QString auditLine(const TField* f) {
     return f->FieldName.leftJustified(12, u' ') + u':';
 }
@@ -190,16 +196,20 @@ void TDDSet::DoBeforePost() {
             const TField* f = Fields(i);
             if (f->FieldKind != fkData || f->DataType() == DbFieldType::Blob || isSecretField(f)) continue;
             QString line = auditLine(f);
+            const bool masked = isMasked(eMaskedFields, f);
             const QString now = fieldText(f);
             // A decimal's old value is not compared (as the platform's variants would not be).
             if (editing && f->DataType() != DbFieldType::BCD) {
                 const QString old = oldText(f);
                 if (old != now) {
-                    summary += f->FieldName + u':' + old + QLatin1String("->") + now + QLatin1String(" / ");
-                    line += u' ' + old + u'\t' + QLatin1String("-->");
+                    const QString shownOld = masked ? kMaskedText : old,
+                                  shownNow = masked ? kMaskedText : now;
+                    summary += f->FieldName + u':' + shownOld + QLatin1String("->") + shownNow +
+                               QLatin1String(" / ");
+                    line += u' ' + shownOld + u'\t' + QLatin1String("-->");
                 }
             }
-            line += u' ' + now;
+            line += u' ' + (masked ? kMaskedText : now);
             if (line.size() < 1000) listing += line + u'\r';
         }
         summary = summary.left(100).replace(u'\'', u' ');
@@ -220,7 +230,8 @@ void TDDSet::DoBeforeDelete() {
         for (int i = 0; i < FieldCount(); ++i) {
             const TField* f = Fields(i);
             if (f->FieldKind != fkData || isSecretField(f)) continue;
-            listing += auditLine(f) + u' ' + fieldText(f) + u'\r';
+            listing +=
+                auditLine(f) + u' ' + (isMasked(eMaskedFields, f) ? kMaskedText : fieldText(f)) + u'\r';
         }
         listing.replace(u'\'', u' ');
         writeAudit(QStringLiteral("SIL"), QStringLiteral("BD"), listing);

@@ -50,6 +50,10 @@ public:
     TeFilterOption eFilterOptions;
     bool eDontExc = false;
     TUpdateKinds eAllowedUpdateKinds = TUpdateKinds(ukModify | ukInsert | ukDelete);
+    // Fields whose values the audit rows write as "***": the owner names the fields of the
+    // current record that hold a secret (a settings row's password) before it is posted or
+    // deleted. The stored values are not touched.
+    QStringList eMaskedFields;
 
     TeFilterOption geteFilterOptions() const { return eFilterOptions; }
     void seteFilterOptions(TeFilterOption v) { eFilterOptions = v; }

@@ -1,7 +1,9 @@
 #include "FormsLibrary.h"
 
 #include "FormRegistry.h"
+#include "TFConfig.h"
 #include "TFDYSec.h"
+#include "TFLog.h"
 #include "TFLogin.h"
 #include "TFRehber.h"
 #include "TFSifreD.h"
@@ -15,4 +17,7 @@ void RegisterFormsLibrary() {
     RegisterFormClass<TFSifreD>();
     RegisterFormClass<TFDYSec>();
     TFDYSec::RegisterAsDatabaseChooser();
+    // The settings list and the audit log, which the forms and the key-card window open.
+    RegisterFormClass<TFConfig>();
+    RegisterFormClass<TFLog>();
 }

@@ -10,6 +10,7 @@
 #include "StdGridView.h"
 #include "TDataSource.h"
 #include "TFLCTuru.h"
+#include "TFLog.h"
 #include "TFSifreGir.h"
 #include "TField.h"
 #include "TextReportTemplate.h"
@@ -37,22 +38,8 @@ public:
 
 } // namespace
 
-// Stand-ins for the forms of other libraries, reached by class name.
-class TFLog : public TFStdDev {
-    Q_OBJECT
-public:
-    TFLog() {
-        setObjectName(QStringLiteral("FLog"));
-        setWindowTitle(QStringLiteral("Log"));
-    }
-
-protected:
-    void buildComponents() override {
-        TFStdDev::buildComponents();
-        tDBG->eTableName = QStringLiteral("LOGLISTESI");
-    }
-};
-
+// Stand-ins for the forms of other libraries, reached by class name (the log viewer is the
+// library's own).
 // Stands in for the phone book under its registered name (the real one is in the library).
 class PhoneBookStandIn : public QDialog {
     Q_OBJECT
@@ -619,6 +606,9 @@ private slots:
 
     void recordHistoryWithoutTheLogViewer() {
         OutputFixture fx;
+        // The forms library has one: taken away for this test.
+        UnregisterFormClass("TFLog");
+        auto back = qScopeGuard([] { RegisterFormClass<TFLog>(); });
         auto f = makeForm();
         f->action("AKayitGecmisi")->trigger();
         QCOMPARE(fx.ui.infos, QStringList{"Kayıt geçmişi bu programda henüz yok."});

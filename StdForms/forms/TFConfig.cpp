@@ -1,0 +1,174 @@
+#include "TFConfig.h"
+
+#include "ConfigValueDelegate.h"
+#include "DataSetModel.h"
+#include "RuntimeServices.h"
+#include "Settings.h"
+#include "SqlText.h"
+#include "StdGridView.h"
+#include "TDDSet.h"
+#include "TField.h"
+#include "Translate.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSizePolicy>
+#include <QToolBar>
+
+namespace {
+
+// The settings of "Sistem" that are switches or plain values, not per-operation passwords.
+const char* const kSistemSettings[] = {
+    "Use Google Translation",
+    "Translation Service Address",
+    "Translation Service Timeout",
+    "Ekranda Listeler Koyu Formatta Gorunsun",
+    "Form Adı Kaydet Modu",
+    "Log Tutma Aktif",
+    "MDI Sistem Std Olarak Aktif",
+    "Ozel Yetkiniz Yok Mesajı",
+    "Parametreleri Hafızada Tut",
+    "UZUNSQL Log tutma aktif",
+    "UZUNSQL logu icin alt limit (3 sn.)",
+    "Ana Ekranda Formlar Resim Buyuklugunde",
+    "Erisimleri izle",
+    "Standart Kur Tipi",
+    "Listelerde Std Kayit Sayisi",
+};
+
+struct Column {
+    const char* name;
+    const char* label;
+    int size;
+    bool visible;
+};
+const Column kColumns[] = {
+    {"CONFIGID", "Config ID", 0, false}, {"PROGNAME", "Program Adı", 50, false},
+    {"SECTIONSTR", "Bölüm", 200, true},  {"KEYNAME", "Parametre Adı", 200, true},
+    {"VALUESTR", "Değeri", 200, true},
+};
+
+} // namespace
+
+TFConfig::TFConfig(QWidget* parent) : TFStdDev(parent) {
+    setObjectName(QStringLiteral("FConfig"));
+    setWindowTitle(QStringLiteral("Konfigürasyon Tablosu"));
+}
+
+bool TFConfig::IsSecretSetting(const QString& section, const QString& key) {
+    const QString k = key.trimmed();
+    // Şifre, ŞİFRE, Sifre: folded to ASCII first, İ would not fold by the case rules.
+    const QString folded = FoldTurkish(k);
+    for (const char* word : {"Sifre", "Password", "Pswd"})
+        if (folded.contains(QLatin1String(word), Qt::CaseInsensitive)) return true;
+    if (folded.compare(QLatin1String("Lisans Anahtari"), Qt::CaseInsensitive) == 0) return true;
+    if (section.trimmed().compare(QLatin1String("Sistem"), Qt::CaseInsensitive) != 0) return false;
+    for (const char* plain : kSistemSettings)
+        if (k.compare(QString::fromUtf8(plain), Qt::CaseInsensitive) == 0) return false;
+    // Any other key of "Sistem" guards an operation: its value is that operation's password.
+    return true;
+}
+
+bool TFConfig::rowMasked(int row) const {
+    if (m_secretsShown || !DBG || !DBG->dataSetModel() || row < 0) return false;
+    TDataSet* list = listData();
+    TField* section = list ? list->FindField(QStringLiteral("SECTIONSTR")) : nullptr;
+    TField* key = list ? list->FindField(QStringLiteral("KEYNAME")) : nullptr;
+    if (!section || !key) return false;
+    DataSetModel* model = DBG->dataSetModel();
+    return IsSecretSetting(model->valueAt(row, section).toString(), model->valueAt(row, key).toString());
+}
+
+void TFConfig::buildComponents() {
+    TFStdDev::buildComponents();
+    tDBG->eTableName = QStringLiteral("CONFIG");
+    addFields();
+    // The values are edited in the list; a new FORMLAR row says so.
+    DBG->setEditing(true);
+    DBG->setInserting(true);
+
+    auto* spacer = new QWidget(BMBarDBNav);
+    spacer->setObjectName(QStringLiteral("LDataBaseSpacer"));
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    BMBarDBNav->addWidget(spacer);
+    LDataBase = new QLabel(BMBarDBNav);
+    LDataBase->setObjectName(QStringLiteral("LDataBase"));
+    LDataBase->setContentsMargins(8, 0, 8, 0);
+    BMBarDBNav->addWidget(LDataBase);
+
+    mnuSifreleriGoster = new QAction(QStringLiteral("Şifreleri Göster"), StdMenu);
+    mnuSifreleriGoster->setObjectName(QStringLiteral("mnuSifreleriGoster"));
+    connect(mnuSifreleriGoster, &QAction::triggered, this,
+            [this] { RunGuarded([this] { mnuSifreleriGosterClick(); }); });
+    StdMenu->addAction(mnuSifreleriGoster);
+    installMask();
+}
+
+void TFConfig::addFields() {
+    for (const Column& c : kColumns) {
+        TField* f = c.size == 0 ? static_cast<TField*>(new TAutoIncField(tDBG)) : new TStringField(tDBG);
+        f->FieldName = QLatin1String(c.name);
+        f->setObjectName(QStringLiteral("tDBG") + f->FieldName);
+        f->Size = c.size;
+        f->Visible = c.visible;
+        f->setDisplayLabel(QString::fromUtf8(c.label));
+        f->setDataSet(tDBG);
+    }
+}
+
+void TFConfig::installMask() {
+    m_mask = new ConfigValueDelegate(DBG, this);
+    m_mask->setParent(this);
+    // Every section: the value column's place follows the columns the layout shows.
+    auto apply = [this] {
+        if (!DBG || !DBG->model()) return;
+        for (int s = 0; s < DBG->model()->columnCount(); ++s)
+            DBG->setItemDelegateForColumn(s, m_mask);
+    };
+    connect(DBG->proxy(), &QAbstractItemModel::modelReset, this, apply);
+    connect(DBG->proxy(), &QAbstractItemModel::columnsInserted, this, apply);
+    connect(DBG->proxy(), &QAbstractItemModel::layoutChanged, this, apply);
+    apply();
+}
+
+void TFConfig::FormCreate() {
+    TFStdDev::FormCreate();
+    // Before the base's own handlers (the script's record routines), which stay.
+    auto chain = [this](TDataSet::DataSetEvent next) {
+        return [this, next](TDataSet* ds) {
+            maskAudit();
+            if (next) next(ds);
+        };
+    };
+    tDBG->BeforePost = chain(tDBG->BeforePost);
+    tDBG->BeforeDelete = chain(tDBG->BeforeDelete);
+}
+
+void TFConfig::maskAudit() {
+    TField* section = tDBG->FindField(QStringLiteral("SECTIONSTR"));
+    TField* key = tDBG->FindField(QStringLiteral("KEYNAME"));
+    bool secret = false;
+    if (section && key)
+        // A row renamed away from a secret key still held one.
+        secret = IsSecretSetting(section->AsString(), key->AsString()) ||
+                 IsSecretSetting(section->OldValue().toString(), key->OldValue().toString());
+    tDBG->eMaskedFields = secret ? QStringList{QStringLiteral("VALUESTR")} : QStringList();
+}
+
+void TFConfig::mnuSifreleriGosterClick() {
+    if (m_secretsShown || !SystemPasswordCheck()) return;
+    m_secretsShown = true;
+    if (DBG) DBG->viewport()->update();
+}
+
+void TFConfig::FormShow() {
+    TFStdDev::FormShow();
+    LDataBase->setText(DatabaseNameOf(tDBG->Connection()));
+}
+
+void TFConfig::FormClose() {
+    TFStdDev::FormClose();
+    // Edited values are read from the table again.
+    ClearConfigCache();
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "TFStdDev.h"
+
+class QAction;
+class QLabel;
+class ConfigValueDelegate;
+
+// The settings table CONFIG as a standard list form. Secret values (passwords, licence keys)
+// show masked until the system password is given; a masked cell can still be overwritten, and
+// the audit rows of such a row write "***". The stored values stay as they are: the suite's
+// other programs read CONFIG.
+class TFConfig : public TFStdDev {
+    Q_OBJECT
+public:
+    explicit TFConfig(QWidget* parent = nullptr);
+
+    // The name of the database the list is connected to, at the right of the bottom bar.
+    QLabel* LDataBase = nullptr;
+    // Shows the secret values after the system password.
+    QAction* mnuSifreleriGoster = nullptr;
+
+    // Whether a setting holds a secret: the per-operation passwords of "Sistem" (not its
+    // switches and plain settings), "Lisans Anahtari", and keys naming a password.
+    static bool IsSecretSetting(const QString& section, const QString& key);
+    // Whether the list's row (0-based) is a secret one and masked now.
+    bool rowMasked(int row) const;
+    bool secretsShown() const { return m_secretsShown; }
+
+    void mnuSifreleriGosterClick();
+
+protected:
+    void buildComponents() override;
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    void addFields();
+    void installMask();
+    // Names the masked fields of the current record for the dataset's audit row.
+    void maskAudit();
+    ConfigValueDelegate* m_mask = nullptr;
+    bool m_secretsShown = false;
+};

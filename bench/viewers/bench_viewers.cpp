@@ -1,0 +1,156 @@
+// The log viewer on one record's history in a LOG of 1,000,000 rows: the list's query through
+// the form's dataset against the same SELECT straight through sqlite3 (goal: at most 1.5), and
+// the whole viewer opened on that history (goal: under 200 ms). Prints the times and the ratio.
+#include "AppHome.h"
+#include "FormsLibrary.h"
+#include "FsdmGlobals.h"
+#include "ListFormOutput.h"
+#include "Settings.h"
+#include "SqliteFile.h"
+#include "TDDSet.h"
+#include "TFLog.h"
+#include "TFSDM.h"
+#include "TMorvaneDB.h"
+#include "UiServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kRecords = 50000; // 20 history rows each, over two tables
+QString g_db;
+const QString kFilter = QStringLiteral("KAYITNO='4711' AND [TABLOADI]='RES'");
+
+void fillLog(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+                       "VALUES (?,?,'ADMIN',?,?,?,'BP : ADI:a->b / ',?)",
+                       -1, &st, nullptr);
+    const char* const actions[] = {"EKLE", "YENILE", "SIL"};
+    for (int i = 0; i < kRows; ++i) {
+        const QByteArray date = QDate(2020, 1, 1).addDays(i / 500).toString(Qt::ISODate).toLatin1();
+        const QByteArray time = QTime(0, 0).addSecs(i % 86400).toString("HH:mm:ss").toLatin1();
+        const QByteArray key = QByteArray::number(i % kRecords);
+        const QByteArray content = "KNO         : " + key + "\rADI         : Misafir " + key + "\r";
+        sqlite3_bind_text(st, 1, date.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, time.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, actions[i % 3], -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 4, (i / kRecords) % 2 ? "CARI" : "RES", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 5, key.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 6, content.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The statement read row by row, every column as text, as a dataset would take it.
+int rawSelect(const QByteArray& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+template <class F> double bestOf(F f, int n) {
+    double best = 1e18;
+    for (int i = 0; i < n; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+std::unique_ptr<TFLog> openViewer() {
+    auto f = std::make_unique<TFLog>();
+    f->create();
+    f->tDBG->eFilter = kFilter;
+    f->show();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    AppHome::set(home.path());
+    QDir(home.path()).mkpath("DB");
+    g_db = home.path() + "/DB/MORVANE.MDB";
+    if (!QFile::copy(testsupport::TemplateDatabase(), g_db)) {
+        std::fprintf(stderr, "no template database\n");
+        return 1;
+    }
+    QFile::setPermissions(g_db, QFile::ReadOwner | QFile::WriteOwner);
+    fillLog(g_db);
+    ResetGlobals();
+    RightsActive = false;
+    auto fsdm = std::make_unique<TFSDM>();
+    fsdm->DB->BeforeConnect = nullptr;
+    fsdm->DB->setConnectionString("Provider=SQLite;Data Source=" + g_db);
+    RegisterFormsLibrary();
+
+    auto viewer = openViewer();
+    const QByteArray sql = viewer->tDBG->CommandText().toUtf8();
+    const int rows = viewer->tDBG->RecordCount();
+    viewer.reset();
+
+    benchmark::RegisterBenchmark("BM_RawSelect", [&](benchmark::State& s) {
+        for (auto _ : s)
+            benchmark::DoNotOptimize(rawSelect(sql));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LogViewerOpen", [&](benchmark::State& s) {
+        for (auto _ : s)
+            benchmark::DoNotOptimize(openViewer());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // The list's query as the form runs it: the dataset closed and opened again.
+    auto f = openViewer();
+    const double raw = bestOf([&] { rawSelect(sql); }, 20);
+    const double list = bestOf(
+        [&] {
+            f->tDBG->Close();
+            f->tDBG->setCommandText(QString::fromUtf8(sql));
+            f->tDBG->Open();
+        },
+        20);
+    f.reset();
+    const double whole = bestOf([] { openViewer(); }, 5);
+    std::printf("LOG of %d rows, one record's history of %d rows\n", kRows, rows);
+    std::printf("list query: sqlite3 %.2f ms, through the dataset %.2f ms, ratio %.2f (goal <= 1.5)\n", raw,
+                list, list / raw);
+    std::printf("TFLog opened on the history: %.1f ms (goal < 200 ms)\n", whole);
+    fsdm.reset();
+    return 0;
+}

@@ -1,0 +1,249 @@
+// The settings list: secret values masked until the system password, their audit rows
+// starred, edits read back after the list closes, the database named.
+#include "tst_config_fixture.h"
+
+#include "ConfigValueDelegate.h"
+#include "StdGridColumn.h"
+#include "StdGridView.h"
+#include "TDDSet.h"
+#include "TFConfig.h"
+#include "TField.h"
+
+#include <QAction>
+#include <QLabel>
+
+using namespace viewerstest;
+
+namespace {
+
+// What the value cell of the row with this key shows.
+QString shownValue(TFConfig& f, const QString& key) {
+    TDataSet* list = f.listData();
+    for (int row = 0; row < list->RecordCount(); ++row) {
+        if (list->valueAt(row, list->FieldByName("KEYNAME")).toString() != key) continue;
+        StdGridColumn* column = f.DBG->columnByFieldName("VALUESTR");
+        const QModelIndex index = f.DBG->proxy()->indexForRecord(row, f.DBG->columnIndex(column));
+        auto* delegate = dynamic_cast<ConfigValueDelegate*>(f.DBG->itemDelegateForIndex(index));
+        if (!delegate) return QStringLiteral("<no mask>");
+        QStyleOptionViewItem option;
+        delegate->initStyleOption(&option, index);
+        return option.text;
+    }
+    return QStringLiteral("<no row>");
+}
+
+QWidget* openEditor(const StdGridView& grid) {
+    for (QWidget* w : grid.findChildren<QWidget*>("cellEditor"))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestConfig : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ViewerFixture> fx;
+
+    // The rows the tests look at, after the template's own: the list holds only them.
+    QString kFilter;
+    void seed() {
+        fx->exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                 "('HOTEL','Sistem','Kapi Kilit Kart Turu','kk1'),"
+                 "('HOTEL','Kapi Kart','Login Sifre','9586'),"
+                 "('HOTEL','Kapi Kart','Server Port','3015'),"
+                 "('HOTEL','Mail','SMTP Password','pw'),"
+                 "('HOTEL','Ftp','Ftp Pswd','ftp1'),"
+                 "('HOTEL','Kapi Kart','Lisans Anahtari','LIC-1'),"
+                 "('HOTEL','Yedek','Yedek ŞİFRE','ys'),"
+                 "('HOTEL','Kapi Kart','OdaNo Basindaki Sifiri Kaldir','1')");
+        // The form's own settings, made as it opens, come after these.
+        kFilter += " AND CONFIGID <= " + fx->value("SELECT MAX(CONFIGID) FROM CONFIG").toString();
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<ViewerFixture>();
+        kFilter = "CONFIGID > " + fx->value("SELECT MAX(CONFIGID) FROM CONFIG").toString();
+    }
+    void cleanup() { fx.reset(); }
+
+    void secretRule_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("system password") << "Sistem"
+                                         << "Sistem Şifresi" << true;
+        QTest::newRow("an operation's password") << "Sistem"
+                                                 << "Kapi Kilit Kart Turu" << true;
+        QTest::newRow("a switch of Sistem") << "Sistem"
+                                            << "Use Google Translation" << false;
+        QTest::newRow("a setting of Sistem") << "sistem"
+                                             << "Translation Service Address" << false;
+        QTest::newRow("licence key") << "Kapi Kart"
+                                     << "Lisans Anahtari" << true;
+        QTest::newRow("Sifre") << "Kapi Kart"
+                               << "Login Sifre" << true;
+        QTest::newRow("ŞİFRE") << "Yedek"
+                               << "Yedek ŞİFRE" << true;
+        QTest::newRow("Password") << "Mail"
+                                  << "SMTP Password" << true;
+        QTest::newRow("Pswd") << "FTP"
+                              << "Ftp Pswd" << true;
+        QTest::newRow("a plain setting") << "Kapi Kart"
+                                         << "Server Port" << false;
+        QTest::newRow("Sifir is no password") << "Kapi Kart"
+                                              << "OdaNo Basindaki Sifiri Kaldir" << false;
+    }
+    void secretRule() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(bool, secret);
+        QCOMPARE(TFConfig::IsSecretSetting(section, key), secret);
+    }
+
+    void secretsShowMaskedUntilTheSystemPassword() {
+        fx->setting("Sistem", "Use Google Translation", "1");
+        seed();
+        auto f = fx->make<TFConfig>(kFilter);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Konfigürasyon Tablosu"));
+        QCOMPARE(f->tDBG->RecordCount(), 9);
+        for (const char* key : {"Kapi Kilit Kart Turu", "Login Sifre", "SMTP Password", "Ftp Pswd",
+                                "Lisans Anahtari", "Yedek ŞİFRE"})
+            QCOMPARE(shownValue(*f, QString::fromUtf8(key)), QStringLiteral("******"));
+        QCOMPARE(shownValue(*f, "Server Port"), QStringLiteral("3015"));
+        QCOMPARE(shownValue(*f, "Use Google Translation"), QStringLiteral("1"));
+        QCOMPARE(shownValue(*f, "OdaNo Basindaki Sifiri Kaldir"), QStringLiteral("1"));
+
+        // A wrong password shows nothing more.
+        fx->ui.passwords << "yanlis";
+        f->mnuSifreleriGoster->trigger();
+        QCOMPARE(fx->ui.prompts, 1);
+        QCOMPARE(shownValue(*f, "Login Sifre"), QStringLiteral("******"));
+        fx->ui.passwords << "gizli";
+        f->mnuSifreleriGoster->trigger();
+        QVERIFY(f->secretsShown());
+        QCOMPARE(shownValue(*f, "Login Sifre"), QStringLiteral("9586"));
+        QCOMPARE(shownValue(*f, "Lisans Anahtari"), QStringLiteral("LIC-1"));
+        // The stored values are as they were.
+        QCOMPARE(fx->value("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Login Sifre'").toString(), "9586");
+    }
+
+    void maskedCellOpensEmptyAndCanBeOverwritten() {
+        seed();
+        auto f = fx->make<TFConfig>(kFilter);
+        QVERIFY(f->DBG->Editing());
+        TDataSet* list = f->listData();
+        auto focusValue = [&](const char* key) {
+            QVERIFY(list->Locate("KEYNAME", QString::fromUtf8(key)));
+            f->DBG->setFocus();
+            f->DBG->focusRecord(list->RecNo() - 1, f->DBG->columnByFieldName("VALUESTR"));
+        };
+        // Opened and left: the secret stays.
+        focusValue("Login Sifre");
+        QTest::keyClick(f->DBG.data(), Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(openEditor(*f->DBG));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QString());
+        QCOMPARE(line->echoMode(), QLineEdit::Password);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!openEditor(*f->DBG));
+        if (list->State() != dsBrowse) list->Post();
+        QCOMPARE(fx->value("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Login Sifre'").toString(), "9586");
+
+        // Typed over: the new value is stored as typed.
+        focusValue("Login Sifre");
+        QTest::keyClick(f->DBG.data(), Qt::Key_F2);
+        line = qobject_cast<QLineEdit*>(openEditor(*f->DBG));
+        QVERIFY(line);
+        QTest::keyClicks(line, "7777");
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!openEditor(*f->DBG));
+        list->Post();
+        QCOMPARE(fx->value("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Login Sifre'").toString(), "7777");
+        QCOMPARE(shownValue(*f, "Login Sifre"), QStringLiteral("******"));
+
+        // A plain value opens with its text.
+        focusValue("Server Port");
+        QTest::keyClick(f->DBG.data(), Qt::Key_F2);
+        line = qobject_cast<QLineEdit*>(openEditor(*f->DBG));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("3015"));
+        QCOMPARE(line->echoMode(), QLineEdit::Normal);
+    }
+
+    void auditRowsStarTheSecrets() {
+        seed();
+        fx->fsdm->DB->eUserCode = QStringLiteral("ADMIN");
+        auto f = fx->make<TFConfig>(kFilter);
+        TDataSet* list = f->listData();
+        auto change = [&](const char* key, const char* to) {
+            QVERIFY(list->Locate("KEYNAME", QString::fromUtf8(key)));
+            list->Edit();
+            list->FieldByName("VALUESTR")->setAsString(QString::fromUtf8(to));
+            list->Post();
+        };
+        auto lastLog = [&](const char* column) {
+            return fx
+                ->value(
+                    QStringLiteral("SELECT %1 FROM LOG WHERE [TABLE]='CONFIG' ORDER BY LOGID DESC LIMIT 1")
+                        .arg(QLatin1String(column)))
+                .toString();
+        };
+        change("Login Sifre", "1234");
+        QCOMPARE(lastLog("ISLEM"), QStringLiteral("YENILE"));
+        QCOMPARE(lastLog("DEGISIKLIK"), QStringLiteral("BP : VALUESTR:***->*** / "));
+        QVERIFY(lastLog("ICERIK1").contains("VALUESTR    : ***\t--> ***"));
+        QVERIFY(!lastLog("ICERIK1").contains("1234"));
+        QVERIFY(!lastLog("ICERIK1").contains("9586"));
+        // Stored as typed: the suite's other programs read it.
+        QCOMPARE(fx->value("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Login Sifre'").toString(), "1234");
+
+        // A plain value is audited as it is.
+        change("Server Port", "4000");
+        QCOMPARE(lastLog("DEGISIKLIK"), QStringLiteral("BP : VALUESTR:3015->4000 / "));
+
+        // A deleted secret row lists its value starred.
+        QVERIFY(list->Locate("KEYNAME", QStringLiteral("SMTP Password")));
+        list->Delete();
+        QCOMPARE(lastLog("ISLEM"), QStringLiteral("SIL"));
+        QVERIFY(lastLog("ICERIK1").contains("VALUESTR    : ***"));
+        QVERIFY(!lastLog("ICERIK1").contains(": pw"));
+
+        // A key renamed away from a password still held one.
+        QVERIFY(list->Locate("KEYNAME", QStringLiteral("Ftp Pswd")));
+        list->Edit();
+        list->FieldByName("KEYNAME")->setAsString("Ftp Kodu");
+        list->FieldByName("VALUESTR")->setAsString("yeni");
+        list->Post();
+        QVERIFY(!lastLog("DEGISIKLIK").contains("ftp1"));
+        QVERIFY(!lastLog("ICERIK1").contains("ftp1"));
+    }
+
+    void closingMakesTheNextReadTakeTheNewValue() {
+        fx->setting("Test", "Anahtar", "eski");
+        ConfigCacheOn = true;
+        QCOMPARE(ReadConfig("Test", "Anahtar", "x"), QStringLiteral("eski")); // now cached
+        auto f = fx->make<TFConfig>("SECTIONSTR='Test'");
+        QCOMPARE(f->tDBG->RecordCount(), 1);
+        f->tDBG->Edit();
+        f->tDBG->FieldByName("VALUESTR")->setAsString("yeni");
+        f->tDBG->Post();
+        QCOMPARE(ReadConfig("Test", "Anahtar", "x"), QStringLiteral("eski")); // the cache, while open
+        f->close();
+        QCOMPARE(ReadConfig("Test", "Anahtar", "x"), QStringLiteral("yeni"));
+    }
+
+    void labelNamesTheDatabase() {
+        auto f = fx->make<TFConfig>(kFilter);
+        QCOMPARE(f->LDataBase->text(), QStringLiteral("MORVANE.MDB"));
+        QVERIFY(f->LDataBase->isVisible());
+        // Columns as the list declares them.
+        QVERIFY(!f->DBG->columnByFieldName("CONFIGID") || !f->DBG->columnByFieldName("CONFIGID")->Visible());
+        QCOMPARE(f->DBG->columnByFieldName("SECTIONSTR")->Caption(), QStringLiteral("Bölüm"));
+        QCOMPARE(f->DBG->columnByFieldName("KEYNAME")->Caption(), QStringLiteral("Parametre Adı"));
+        QCOMPARE(f->DBG->columnByFieldName("VALUESTR")->Caption(), QStringLiteral("Değeri"));
+    }
+};
+
+QTEST_MAIN(TestConfig)
+#include "tst_config.moc"
