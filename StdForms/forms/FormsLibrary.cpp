@@ -1,7 +1,9 @@
 #include "FormsLibrary.h"
 
 #include "FormRegistry.h"
+#include "TFCevir.h"
 #include "TFDYSec.h"
+#include "TFLangSentD2.h"
 #include "TFLogin.h"
 #include "TFRehber.h"
 #include "TFSifreD.h"
@@ -15,4 +17,10 @@ void RegisterFormsLibrary() {
     RegisterFormClass<TFSifreD>();
     RegisterFormClass<TFDYSec>();
     TFDYSec::RegisterAsDatabaseChooser();
+    // The translation lists ShowFormTranslations opens, and the web translation dialog
+    // WebTranslate drives.
+    RegisterFormClass<TFLangSentD>();
+    RegisterFormClass<TFLangSentD2>();
+    RegisterFormClass<TFCevir>();
+    TFCevir::InstallAsTranslationProvider();
 }
