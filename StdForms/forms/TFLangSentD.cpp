@@ -217,6 +217,7 @@ void TFLangSentD::FormShow() {
     } catch (const std::exception& e) {
         StatusText(ExceptionMessage(e));
     }
+    // The standard show lays the columns out; the language then picks the source columns.
     TFStdDev::FormShow();
     const QString upper = AsciiUpper(LanguageCode);
     const bool english = upper != QLatin1String("EN") && upper != QLatin1String("TR");

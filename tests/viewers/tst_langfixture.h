@@ -4,6 +4,7 @@
 // registered (and with it the web translation through TFCevir), a stand-in of the translation
 // service on 127.0.0.1 and a user who answers the framework's message form from a queue.
 #include "AppHome.h"
+#include "DataModuleStyles.h"
 #include "Errors.h"
 #include "FormsLibrary.h"
 #include "FsdmGlobals.h"
@@ -58,6 +59,7 @@ struct LangFixture {
 
     LangFixture() {
         ResetGlobals();
+        ResetDataModuleStyles();
         DestroyConfigCache();
         ResetTranslationState();
         Workstation() = WorkstationFormat();
