@@ -165,7 +165,8 @@ QString ItemListText(const QStringList& items) {
         for (QChar ch : item)
             if (ch.unicode() <= u' ') quote = true;
         if (quote)
-            parts << QStringLiteral("\"") + QString(item).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+            parts << QStringLiteral("\"") +
+                         QString(item).replace(QLatin1String("\""), QLatin1String("\"\"")) +
                          QStringLiteral("\"");
         else
             parts << item;

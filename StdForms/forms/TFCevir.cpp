@@ -209,10 +209,11 @@ void TFCevir::btncevirClick() {
     lblDurum->clear();
     // The text goes as percent-encoded UTF-8 (WebTranslator::RequestUrl): every letter
     // arrives as typed, and "&", "+", "#" and "%" cannot cut or change the query.
-    const WebTranslator::Outcome out =
-        Web.request(text, cbFrom->currentData().toString().toLower(), cbTo->currentData().toString().toLower());
+    const WebTranslator::Outcome out = Web.request(text, cbFrom->currentData().toString().toLower(),
+                                                   cbTo->currentData().toString().toLower());
     if (out.failed()) {
-        lblDurum->setText(Translate(QStringLiteral("Çeviri alınamadı: ")) + out.error);
+        // Not through Translate: translating the message would ask this dialog again.
+        lblDurum->setText(QStringLiteral("Çeviri alınamadı: ") + out.error);
         edtTo->setText(text);
         return;
     }

@@ -69,12 +69,12 @@ QString cut(const QString& s, int size) {
 // (itemList false) or item-list rows; empty when none has.
 QString sharedTranslation(TMorvaneDB* db, const QString& text, bool itemList) {
     const QString ctype = isNull(db, QStringLiteral("D.CTYPE"), QStringLiteral("0"));
-    const DbResult r = db->Query(
-        "SELECT D.TRANSLATION FROM LANGSENTD D INNER JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID"
-        " WHERE D.LANGCODE=? AND S.LANGSENT=? AND " +
-            ctype + (itemList ? "<>0" : "=0") + " AND " + isNull(db, QStringLiteral("D.TRANSLATION"), "''") +
-            "<>''",
-        {LanguageCode, cut(text, 255)});
+    const DbResult r =
+        db->Query("SELECT D.TRANSLATION FROM LANGSENTD D INNER JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID"
+                  " WHERE D.LANGCODE=? AND S.LANGSENT=? AND " +
+                      ctype + (itemList ? "<>0" : "=0") + " AND " +
+                      isNull(db, QStringLiteral("D.TRANSLATION"), "''") + "<>''",
+                  {LanguageCode, cut(text, 255)});
     return r.rowCount() > 0 ? r.value(0, 0).toString() : QString();
 }
 
@@ -164,7 +164,8 @@ void TFLangSentD::buildComponents() {
             f->LookupKeyFields = QStringLiteral("LANGSENTID");
             f->LookupResultField = QLatin1String(d.result);
         }
-        if (f->FieldName == QLatin1String("LANGCODE") || f->FieldName == QLatin1String("LANGSENTDID")) f->ReadOnly = true;
+        if (f->FieldName == QLatin1String("LANGCODE") || f->FieldName == QLatin1String("LANGSENTDID"))
+            f->ReadOnly = true;
         if (f->FieldName == QLatin1String("LANGSENTDID") || f->FieldName == QLatin1String("LANGSENTID"))
             f->Visible = false;
         f->setDataSet(tDBG);
@@ -185,7 +186,8 @@ void TFLangSentD::buildComponents() {
     if (QAction* clone = action(QStringLiteral("ACogalt"))) {
         clone->setText(QStringLiteral("&Tüm Formlarda Çevir"));
         disconnect(clone, &QAction::triggered, this, nullptr);
-        connect(clone, &QAction::triggered, this, [this] { RunGuarded([this] { TumFormlardaCevirExecute(); }); });
+        connect(clone, &QAction::triggered, this,
+                [this] { RunGuarded([this] { TumFormlardaCevirExecute(); }); });
     }
 
     cbGoogle = new QCheckBox(QStringLiteral("Google Translation Aktif"), BMBarCaption);
@@ -198,7 +200,6 @@ void TFLangSentD::buildComponents() {
     BMBarCaption->addWidget(imgGoogle);
     BMBarCaption->addWidget(cbGoogle);
     connect(cbGoogle, &QCheckBox::clicked, this, [this] { RunGuarded([this] { cbGoogleClick(); }); });
-
 }
 
 bool TFLangSentD::eventFilter(QObject* watched, QEvent* event) {
@@ -222,7 +223,8 @@ void TFLangSentD::FormShow() {
     const QString upper = AsciiUpper(LanguageCode);
     const bool english = upper != QLatin1String("EN") && upper != QLatin1String("TR");
     auto show = [this](const char* field, bool on) {
-        if (StdGridColumn* c = DBG ? DBG->columnByFieldName(QLatin1String(field)) : nullptr) c->setVisible(on);
+        if (StdGridColumn* c = DBG ? DBG->columnByFieldName(QLatin1String(field)) : nullptr)
+            c->setVisible(on);
     };
     show("ENTRANSLATION", english);
     for (const char* f : {"FORMNAME", "COMPNAME", "CAPTION"})
@@ -302,26 +304,31 @@ void TFLangSentD::collect(QObject* root, const QString& name, bool stdForm, Walk
             id = src.value(0, 0);
         } else {
             id = qlonglong(NextCounter(QStringLiteral("LANGSENT"), db));
-            db->Execute(QStringLiteral("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,?,?,?)"),
+            db->Execute(QStringLiteral(
+                            "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,?,?,?)"),
                         {id, name, comp, cut(text, 255)});
         }
 
         // b. The caption translation, unless the language has one for this row.
-        const DbResult have = db->Query("SELECT COUNT(*) FROM LANGSENTD WHERE LANGSENTID=? AND LANGCODE=? AND " +
-                                            isNull(db, QStringLiteral("TRANSLATION"), "''") + "<>''",
-                                        {id, LanguageCode});
+        const DbResult have =
+            db->Query("SELECT COUNT(*) FROM LANGSENTD WHERE LANGSENTID=? AND LANGCODE=? AND " +
+                          isNull(db, QStringLiteral("TRANSLATION"), "''") + "<>''",
+                      {id, LanguageCode});
         if (have.rowCount() > 0 && have.value(0, 0).toLongLong() > 0) continue;
-        db->Execute("DELETE FROM LANGSENTD WHERE LANGSENTID=? AND LANGCODE=? AND " + emptyText, {id, LanguageCode});
+        db->Execute("DELETE FROM LANGSENTD WHERE LANGSENTID=? AND LANGCODE=? AND " + emptyText,
+                    {id, LanguageCode});
         const QString caption = translationFor(db, text, false);
-        db->Execute(QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (?,?,?,0)"),
-                    {id, LanguageCode, caption});
+        db->Execute(
+            QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (?,?,?,0)"),
+            {id, LanguageCode, caption});
 
         // c. The item list of a list control.
         if (walk != Walk::Form || isRoot || !isListControl(c)) continue;
         const QString items = ItemListText(ItemTexts(c));
         const QString list = translationFor(db, items, true);
-        db->Execute(QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (?,?,?,1)"),
-                    {id, LanguageCode, list});
+        db->Execute(
+            QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (?,?,?,1)"),
+            {id, LanguageCode, list});
     }
 }
 
@@ -351,7 +358,8 @@ void TFLangSentD::TumFormlardaCevirExecute() {
     if (!list || !list->Active() || list->IsEmpty()) return;
     if (list->State() == dsEdit || list->State() == dsInsert) list->Post();
     const QString translation = list->FieldByName(QStringLiteral("TRANSLATION"))->AsString();
-    if (translation.isEmpty()) throw EUserError(QStringLiteral("Çevirisi yapılmamış. Önce çevirisini giriniz."));
+    if (translation.isEmpty())
+        throw EUserError(QStringLiteral("Çevirisi yapılmamış. Önce çevirisini giriniz."));
     TMorvaneDB* db = setupDb();
     const QVariant id = list->FieldByName(QStringLiteral("LANGSENTID"))->Value();
     const QString language = list->FieldByName(QStringLiteral("LANGCODE"))->AsString();

@@ -62,7 +62,8 @@ private slots:
         QTest::newRow("dotted I") << QStringLiteral("İ") << QByteArray("%C4%B0");
         QTest::newRow("dotless i") << QStringLiteral("ı") << QByteArray("%C4%B1");
         QTest::newRow("plus, hash, percent") << QStringLiteral("a+b#c%d") << QByteArray("a%2Bb%23c%25d");
-        QTest::newRow("phrase") << QStringLiteral("Oda Çıkış") << QByteArray("Oda%20%C3%87%C4%B1k%C4%B1%C5%9F");
+        QTest::newRow("phrase") << QStringLiteral("Oda Çıkış")
+                                << QByteArray("Oda%20%C3%87%C4%B1k%C4%B1%C5%9F");
     }
     void requestText() {
         QFETCH(QString, text);
@@ -173,8 +174,9 @@ private slots:
         QCOMPARE(FCevir->edtFrom->text(), QStringLiteral("Oda  Kahvaltı"));
         QCOMPARE(FCevir->PB->value(), FCevir->PB->maximum());
         QCOMPARE(fx.web.requests().size(), 1);
-        QCOMPARE(fx.web.requests().first().path,
-                 QByteArray("/ajax/services/language/translate?v=1.0&q=Oda%20%20Kahvalt%C4%B1&langpair=tr%7Cen"));
+        QCOMPARE(
+            fx.web.requests().first().path,
+            QByteArray("/ajax/services/language/translate?v=1.0&q=Oda%20%20Kahvalt%C4%B1&langpair=tr%7Cen"));
         // The dialog is reused; a failure leaves WebTranslate empty.
         QPointer<TFCevir> first = FCevir;
         fx.web.script({500, "down"});

@@ -3,12 +3,15 @@
 // it refuses, and its web translation switch.
 #include "tst_langfixture.h"
 
+#include "../translation/SetupDbFixture.h"
+
 #include "FormRegistry.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TFLangSentD2.h"
 #include "TField.h"
+#include "TranslateForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace langtest;
@@ -116,8 +120,8 @@ private slots:
 
         fx.setupExec(QStringLiteral("UPDATE LANGSENTD SET TRANSLATION='' WHERE LANGSENTID IN"
                                     " (SELECT LANGSENTID FROM LANGSENT WHERE COMPNAME='Label1')"));
-        const QString oldId = fx.setupValue(
-            "SELECT LANGSENTDID FROM LANGSENTD WHERE LANGSENTID=(SELECT LANGSENTID FROM LANGSENT WHERE COMPNAME='Label1')");
+        const QString oldId = fx.setupValue("SELECT LANGSENTDID FROM LANGSENTD WHERE LANGSENTID=(SELECT "
+                                            "LANGSENTID FROM LANGSENT WHERE COMPNAME='Label1')");
         fx.web.script({200, ServiceReply("Name")});
         fx.list->CollectForm(form.get());
         QCOMPARE(fx.rows("LANGSENT"), sent);
@@ -167,6 +171,48 @@ private slots:
         fx.list->CollectForm(fx.list.get());
         QCOMPARE(fx.rows("LANGSENT WHERE FORMNAME='FLANGSENTD' AND COMPNAME='AEkle'"), 0);
         QCOMPARE(fx.rows("LANGSENT WHERE FORMNAME='FLANGSENTD' AND COMPNAME='Tercumeet1'"), 1);
+    }
+
+    // Ctrl+Alt+L on a form opens the list on that form's rows; "Tercüme et" collects the
+    // standard list form and the form, and the list shows the form's rows.
+    void tercumeEtOnTheFormBeingTranslated() {
+        LangFixture fx;
+        fx.setConfig("Use Google Translation", QStringLiteral("0"));
+        auto form = makeForm(QStringLiteral("FDeneme"));
+        QString opened;
+        int shownRows = -1;
+        fx.ui.onForm = [&](QDialog* d) {
+            auto* list = qobject_cast<TFLangSentD*>(d);
+            if (!list) return int(mrCancel);
+            opened = QString::fromLatin1(list->metaObject()->className());
+            list->Tercumeet1->trigger();
+            shownRows = list->tDBG->RecordCount();
+            return int(mrOk);
+        };
+        // On SQL Server: the setup database's stand-in takes the SQL Server text (counters).
+        TMorvaneDB::SetBackendFactory([](const TMorvaneDB&) -> std::unique_ptr<DbBackend> {
+            return std::make_unique<SqlServerTextOnSqlite>();
+        });
+        auto back = qScopeGuard([&] {
+            IsSqlServer = false;
+            fx.fsdm->DBSetup->Close();
+            TMorvaneDB::SetBackendFactory(nullptr);
+        });
+        fx.fsdm->DBSetup->Close();
+        IsSqlServer = true;
+        ShowFormTranslations(form.get());
+        back.dismiss();
+        IsSqlServer = false;
+        fx.fsdm->DBSetup->Close();
+        TMorvaneDB::SetBackendFactory(nullptr);
+        QCOMPARE(fx.ui.texts().join(" | "), QString());
+        QCOMPARE(opened, QStringLiteral("TFLangSentD"));
+        QVERIFY(fx.setupCount(QStringLiteral("SELECT COUNT(*) FROM LANGSENT WHERE FORMNAME='FSTDDEV'")) > 10);
+        const int own =
+            fx.setupCount(QStringLiteral("SELECT COUNT(*) FROM LANGSENTD WHERE LANGSENTID IN (SELECT "
+                                         "LANGSENTID FROM LANGSENT WHERE FORMNAME='FDENEME')"));
+        QCOMPARE(own, 5);
+        QCOMPARE(shownRows, own);
     }
 
     void languageRefused_data() {
@@ -273,7 +319,8 @@ private slots:
         QVERIFY(fx.list->tDBG->Locate(QStringLiteral("LANGSENTID"), 2));
         QCOMPARE(fx.list->tDBG->FieldByName(QStringLiteral("ENTRANSLATION"))->AsString(), QString());
         QVERIFY(fx.list->tDBG->Locate(QStringLiteral("LANGSENTID"), 1));
-        QCOMPARE(fx.list->tDBG->FieldByName(QStringLiteral("ENTRANSLATION"))->AsString(), QStringLiteral("Name"));
+        QCOMPARE(fx.list->tDBG->FieldByName(QStringLiteral("ENTRANSLATION"))->AsString(),
+                 QStringLiteral("Name"));
     }
 
     void webTranslationSwitch() {
@@ -282,7 +329,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(fx.list.get()));
         QVERIFY(fx.list->cbGoogle->isChecked());
         fx.list->cbGoogle->click();
-        QCOMPARE(ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"), QStringLiteral("?")),
+        QCOMPARE(ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"),
+                            QStringLiteral("?")),
                  QStringLiteral("0"));
         QCOMPARE(testsupport::SqliteValue(fx.db, QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE"
                                                                 " KEYNAME='Use Google Translation'"))
@@ -291,7 +339,8 @@ private slots:
         // The picture beside it toggles the box.
         QTest::mouseClick(fx.list->imgGoogle, Qt::LeftButton);
         QVERIFY(fx.list->cbGoogle->isChecked());
-        QCOMPARE(ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"), QStringLiteral("?")),
+        QCOMPARE(ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"),
+                            QStringLiteral("?")),
                  QStringLiteral("1"));
     }
 

@@ -27,6 +27,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace langtest {
@@ -35,10 +36,18 @@ class RecordingUi : public ScriptedUiServices {
 public:
     QStringList infos;
     QList<int> confirms;
+    // Other modal forms, shown, when it is set.
+    std::function<int(QDialog*)> onForm;
     int runModal(QDialog* dialog) override {
         if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
             infos << msg->MessageText;
             return confirms.isEmpty() ? mrOk : confirms.takeFirst();
+        }
+        if (onForm) {
+            dialog->show();
+            const int r = onForm(dialog);
+            dialog->hide();
+            return r;
         }
         return ScriptedUiServices::runModal(dialog);
     }
@@ -76,7 +85,8 @@ struct LangFixture {
                 "CREATE TABLE SAYACLAR (TABLENAME CHAR(50) NOT NULL PRIMARY KEY, SIRANO INT);"
                 "CREATE TABLE LANGSENT (LANGSENTID INT NOT NULL PRIMARY KEY, FORMNAME NVARCHAR(50),"
                 " COMPNAME NVARCHAR(50), LANGSENT NVARCHAR(255));"
-                "CREATE TABLE LANGSENTD (LANGSENTDID INTEGER PRIMARY KEY, LANGSENTID INT, LANGCODE NVARCHAR(3),"
+                "CREATE TABLE LANGSENTD (LANGSENTDID INTEGER PRIMARY KEY, LANGSENTID INT, LANGCODE "
+                "NVARCHAR(3),"
                 " TRANSLATION NVARCHAR(500), CTYPE INT);"
                 "CREATE TABLE LANGCODE (LANGCODE NVARCHAR(3) NOT NULL PRIMARY KEY, LANGNAME NVARCHAR(20));"
                 "INSERT INTO LANGCODE VALUES ('TR','TURKCE'),('EN','ENGLISH'),('DE','DEUTSCH');"));

@@ -4,8 +4,8 @@
 #include "tst_langfixture.h"
 
 #include "TDDSet.h"
-#include "TField.h"
 #include "TFLangSentD.h"
+#include "TField.h"
 
 #include <QLineEdit>
 
@@ -45,8 +45,8 @@ private slots:
                                         "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE)"
                                         " VALUES (%1,'de','%5',%6),(%1,'EN','%7',%6);")
                              .arg(id)
-                             .arg(QLatin1String(rows[i][0]), QLatin1String(rows[i][1]), QString::fromUtf8(rows[i][2]),
-                                  QString::fromUtf8(rows[i][3]))
+                             .arg(QLatin1String(rows[i][0]), QLatin1String(rows[i][1]),
+                                  QString::fromUtf8(rows[i][2]), QString::fromUtf8(rows[i][3]))
                              .arg(ctype)
                              .arg(QLatin1String(english[i])));
         }
@@ -57,14 +57,16 @@ private slots:
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));
         list->tDBG->First();
-        QCOMPARE(list->tDBG->FieldByName(QStringLiteral("ENTRANSLATION"))->AsString(), QStringLiteral("Reservations"));
+        QCOMPARE(list->tDBG->FieldByName(QStringLiteral("ENTRANSLATION"))->AsString(),
+                 QStringLiteral("Reservations"));
         save(list.get(), "translation-list.png");
     }
 
     void webTranslationDialog() {
         LangFixture fx;
         fx.web.setDefaultReply({200, ServiceReply("Guest Name")});
-        QCOMPARE(WebTranslate(QStringLiteral("Misafir Adı"), QStringLiteral("EN")), QStringLiteral("Guest Name"));
+        QCOMPARE(WebTranslate(QStringLiteral("Misafir Adı"), QStringLiteral("EN")),
+                 QStringLiteral("Guest Name"));
         QVERIFY(FCevir && FCevir->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(FCevir.data()));
         save(FCevir.data(), "translation-dialog.png");
