@@ -107,9 +107,11 @@ struct LangFixture {
     }
     ~LangFixture() {
         delete FCevir.data();
+        // Forms the openers freed later go first; then the windows without an owner.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QList<QPointer<QWidget>> forms;
         for (QWidget* w : QApplication::topLevelWidgets())
-            forms << w;
+            if (!w->parentWidget()) forms << w;
         for (const QPointer<QWidget>& w : forms)
             delete w.data();
         web.stop();
