@@ -120,6 +120,60 @@ QString ComponentCaption(QObject* c) {
     return QString();
 }
 
+bool HasComponentCaption(QObject* c) {
+    if (!c) return false;
+    if (qobject_cast<TField*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) ||
+        qobject_cast<QGroupBox*>(c) || qobject_cast<QAction*>(c) || qobject_cast<QMenu*>(c) ||
+        c->metaObject()->indexOfProperty("Caption") >= 0)
+        return true;
+    int page = -1;
+    if (pageOwner(c, page)) return true;
+    auto* w = qobject_cast<QWidget*>(c);
+    return w && w->isWindow();
+}
+
+bool HasItemList(QObject* c) {
+    if (auto* t = dynamic_cast<TranslatableComponent*>(c)) return t->translatableItemCount() > 0;
+    return hasItems(c);
+}
+
+QStringList ItemTexts(QObject* c) {
+    QStringList out;
+    if (auto* t = dynamic_cast<TranslatableComponent*>(c)) {
+        for (int i = 0; i < t->translatableItemCount(); ++i)
+            out << t->translatableItem(i);
+    } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+    } else if (auto* bar = qobject_cast<QTabBar*>(c)) {
+        for (int i = 0; i < bar->count(); ++i)
+            out << bar->tabText(i);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            out << tabs->tabText(i);
+    } else {
+        for (QRadioButton* r : radioItems(c))
+            out << r->text();
+    }
+    return out;
+}
+
+QString ItemListText(const QStringList& items) {
+    QStringList parts;
+    for (const QString& item : items) {
+        bool quote = item.contains(u',') || item.contains(u'"');
+        for (QChar ch : item)
+            if (ch.unicode() <= u' ') quote = true;
+        if (quote)
+            parts << QStringLiteral("\"") +
+                         QString(item).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                         QStringLiteral("\"");
+        else
+            parts << item;
+    }
+    return parts.join(u',');
+}
+
 bool SetComponentCaption(QObject* c, const QString& caption) {
     if (!c) return false;
     if (auto* f = qobject_cast<TField*>(c))

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class QWidget;
@@ -29,6 +30,16 @@ QObject* FindOwnedComponent(QWidget* form, const QString& name);
 QString ComponentCaption(QObject* component);
 // Sets it; false when the component has no caption.
 bool SetComponentCaption(QObject* component, const QString& caption);
+// True when the component has a caption that SetComponentCaption sets (it may be empty).
+bool HasComponentCaption(QObject* component);
+// True for the components whose items an item list fills (combo boxes, tab bars and tab
+// widgets, radio groups, TranslatableComponent with items).
+bool HasItemList(QObject* component);
+// The captions of those items, in item order.
+QStringList ItemTexts(QObject* component);
+// Items joined with "," as a delimited text: an item holding a blank, a comma or a double
+// quote is enclosed in double quotes, its own quotes doubled.
+QString ItemListText(const QStringList& items);
 // Puts the pieces of a ","-separated item list onto the component's existing items; pieces
 // beyond the items are dropped. False when the component has no items to receive them.
 bool DistributeItemList(QObject* component, const QString& list);

@@ -39,12 +39,25 @@ QString WebTranslator::ParseReply(const QByteArray& reply) {
 
 QString WebTranslator::translate(const QString& text, const QString& fromLanguage,
                                  const QString& toLanguage) {
-    if (text.isEmpty() || fromLanguage.isEmpty() || toLanguage.isEmpty()) return QString();
+    return request(text, fromLanguage, toLanguage).translation;
+}
+
+WebTranslator::Outcome WebTranslator::request(const QString& text, const QString& fromLanguage,
+                                              const QString& toLanguage) {
+    Outcome out;
+    if (text.isEmpty()) return out;
+    if (fromLanguage.isEmpty() || toLanguage.isEmpty()) {
+        out.error = QStringLiteral("Dil seçilmemiş.");
+        return out;
+    }
     QString address = m_address;
     if (address.isEmpty())
         address =
             ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Translation Service Address"), QString());
-    if (address.trimmed().isEmpty()) return QString();
+    if (address.trimmed().isEmpty()) {
+        out.error = QStringLiteral("Çeviri servisinin adresi tanımlı değil.");
+        return out;
+    }
     long timeoutMs = m_timeoutMs;
     if (timeoutMs <= 0) {
         bool ok = false;
@@ -63,7 +76,10 @@ QString WebTranslator::translate(const QString& text, const QString& fromLanguag
     const HttpReply reply = request.perform();
     if (reply.failure != HttpReply::Failure::None) {
         qWarning().noquote() << "Web translation failed:" << reply.error;
-        return QString();
+        out.error = reply.error.isEmpty() ? QStringLiteral("Çeviri servisi cevap vermedi.") : reply.error;
+        return out;
     }
-    return ParseReply(reply.body);
+    out.translation = ParseReply(reply.body);
+    if (out.translation.isEmpty()) out.error = QStringLiteral("Çeviri servisinin cevabında çeviri yok.");
+    return out;
 }

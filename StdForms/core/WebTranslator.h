@@ -10,6 +10,15 @@ class WebTranslator : public TranslationProvider {
 public:
     QString translate(const QString& text, const QString& fromLanguage, const QString& toLanguage) override;
 
+    // One request with what went wrong: error is empty when the service answered with a
+    // translation (an empty text asks nothing and fails nothing).
+    struct Outcome {
+        QString translation;
+        QString error;
+        bool failed() const { return !error.isEmpty(); }
+    };
+    Outcome request(const QString& text, const QString& fromLanguage, const QString& toLanguage);
+
     // Overrides of the settings (tests); an empty address / a time-out <= 0 leaves the setting.
     void setAddress(const QString& address) { m_address = address; }
     void setTimeoutMs(long ms) { m_timeoutMs = ms; }

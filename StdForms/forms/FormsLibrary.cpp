@@ -4,6 +4,8 @@
 #include "TFConfig.h"
 #include "TFDYSec.h"
 #include "TFLog.h"
+#include "TFCevir.h"
+#include "TFLangSentD2.h"
 #include "TFLogin.h"
 #include "TFRehber.h"
 #include "TFSifreD.h"
@@ -20,4 +22,10 @@ void RegisterFormsLibrary() {
     // The settings list and the audit log, which the forms and the key-card window open.
     RegisterFormClass<TFConfig>();
     RegisterFormClass<TFLog>();
+    // The translation lists ShowFormTranslations opens, and the web translation dialog
+    // WebTranslate drives.
+    RegisterFormClass<TFLangSentD>();
+    RegisterFormClass<TFLangSentD2>();
+    RegisterFormClass<TFCevir>();
+    TFCevir::InstallAsTranslationProvider();
 }

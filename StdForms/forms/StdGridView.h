@@ -212,6 +212,7 @@ public:
     // TranslatableComponent: bands are the items; the empty texts of the filter row and of a
     // grid without rows.
     int translatableItemCount() const override { return int(m_bands.size()); }
+    QString translatableItem(int index) const override { return m_bands.value(index); }
     void setTranslatableItem(int index, const QString& caption) override;
     void setEmptyTexts(const QString& filterRowInfo, const QString& noDataText) override;
     bool isGridView() const override { return true; }
