@@ -6,6 +6,10 @@
 #include "TFRehber.h"
 #include "TFSifreD.h"
 #include "TFStdDev.h"
+#include "TFUser.h"
+#include "TFUserGrup.h"
+#include "TFYetkiT.h"
+#include "TFYetkiTDev.h"
 
 void RegisterFormsLibrary() {
     RegisterFormClass<TFStdDev>();
@@ -15,4 +19,9 @@ void RegisterFormsLibrary() {
     RegisterFormClass<TFSifreD>();
     RegisterFormClass<TFDYSec>();
     TFDYSec::RegisterAsDatabaseChooser();
+    // Users, groups and the two per-form rights editors.
+    RegisterFormClass<TFUser>();
+    RegisterFormClass<TFUserGrup>();
+    RegisterFormClass<TFYetkiTDev>();
+    RegisterFormClass<TFYetkiT>();
 }
