@@ -26,11 +26,23 @@
 #include <QVBoxLayout>
 
 TFUser::TFUser(QWidget* parent) : TFStdDev(parent) {
-    // Checked here rather than by one opener: the rights editor opens this form with OpenForm.
-    if (UserLevel < 5) throw EUserError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
     setObjectName(QStringLiteral("FUser"));
     setWindowTitle(QStringLiteral("Kullanıcı Tanımları"));
     resize(900, 600);
+}
+
+void TFUser::FormCreate() {
+    // Checked here rather than by one opener: the rights editor opens this form with OpenForm.
+    // Raised before the form's row is read or written; the half-made form is freed.
+    if (UserLevel < 5) throw EUserError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
+    // The hash column, when the table has one, travels with the record the password is set
+    // on. Added before any opener opens the list.
+    if (FSDM) {
+        if (UserPasswords::HashedMode(*FSDM->DB)) UserPasswords::EnsureHashColumn(*FSDM->DB);
+        if (UserPasswords::HasHashColumn(*FSDM->DB))
+            AddEditorField(tDBG, QStringLiteral("SIFREHASH"), UserFieldKind::Text, 128)->Visible = false;
+    }
+    TFStdDev::FormCreate();
 }
 
 void TFUser::buildComponents() {
@@ -59,13 +71,6 @@ void TFUser::buildComponents() {
     dsSube = new TDataSource(this);
     if (FSDM) dsSube->setDataSet(FSDM->tSube);
     addFields();
-    // The hash column, when the table has one, travels with the record the password is set
-    // on. Added before any opener opens the list.
-    if (FSDM) {
-        if (UserPasswords::HashedMode(*FSDM->DB)) UserPasswords::EnsureHashColumn(*FSDM->DB);
-        if (UserPasswords::HasHashColumn(*FSDM->DB))
-            AddEditorField(tDBG, QStringLiteral("SIFREHASH"), UserFieldKind::Text, 128)->Visible = false;
-    }
     buildRecordPage();
     // The typed password goes with the record; the box empties whenever another record shows.
     tDBG->BeforePost = [this](TDataSet*) { storeTypedPassword(); };

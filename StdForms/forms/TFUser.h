@@ -14,7 +14,6 @@ class TDBLookupComboBox;
 class TFUser : public TFStdDev {
     Q_OBJECT
 public:
-    // Raises "Yetki Seviyeniz 4 ten büyük olmalıdır" below level 5: no instance is made.
     explicit TFUser(QWidget* parent = nullptr);
 
     TDBEdit *DBEKODU = nullptr, *DBEADI = nullptr, *DBEGOREVI = nullptr, *DBEDEPT = nullptr,
@@ -35,6 +34,8 @@ public:
 
 protected:
     void buildComponents() override;
+    // Raises "Yetki Seviyeniz 4 ten büyük olmalıdır" below level 5: no instance is left.
+    void FormCreate() override;
     void FormShow() override;
 
 private:

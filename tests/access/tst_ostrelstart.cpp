@@ -10,6 +10,7 @@
 #include "TFOstrel.h"
 #include "TFSDM.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -26,7 +27,7 @@ private slots:
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
         QDir(home.path()).mkpath("DB");
-        QVERIFY(QFile::copy(TemplateDatabase(), home.path() + "/DB/MORVANE.MDB"));
+        QVERIFY(QFile::copy(testsupport::TemplateDatabase(), home.path() + "/DB/MORVANE.MDB"));
         QFile::setPermissions(home.path() + "/DB/MORVANE.MDB", QFile::ReadOwner | QFile::WriteOwner);
         {
             IniFile ini(home.path() + "/Database.ini");

@@ -4,6 +4,7 @@
 #include "AppFolders.h"
 #include "Errors.h"
 #include "FormOpeners.h"
+#include "SqlText.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TFUser.h"
@@ -104,7 +105,7 @@ void tst_users::allModulesByGroupLevel_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("menu");
     QTest::newRow("by level") << "1" << "1,1,0,0,1,1,1,1,1" << "1,1,1,1,1,1,1,1,1";
-    QTest::newRow("left empty") << "0" << "-,-,-,-,-,-,-,-,-" << "1,1,1,1,1,1,1,1,1";
+    QTest::newRow("left refused") << "0" << "0,0,0,0,0,0,0,0,0" << "1,1,1,1,1,1,1,1,1";
 }
 
 void tst_users::allModulesByGroupLevel() {
@@ -183,11 +184,12 @@ void tst_users::deletedRowsTakeTheirRights() {
     f.ui.handlers[className.mid(1)] = [&](TFormML* form) {
         auto* list = static_cast<TFStdDev*>(form);
         [&] { QVERIFY(list->tDBG->Locate("KODU", code)); }();
-        list->ASilExecute();
+        list->DBG->clearSelection();
+        RunGuarded([list] { list->ASilExecute(); });
         return int(mrCancel);
     };
     OpenFormByClassName(className, 0, QString(), true);
-    QCOMPARE(f.ui.errors(), QStringList());
+    QCOMPARE(f.ui.errors(), QStringList({QStringLiteral("1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")}));
     QCOMPARE(f.value("SELECT COUNT(*) FROM [USER] WHERE KODU='" + code + "'").toInt(), 0);
     QCOMPARE(count(f, "KODU='" + code + "'"), 0);
     QCOMPARE(count(f, "1=1"), 2);
@@ -202,11 +204,12 @@ void tst_users::failedDeleteKeepsTheRights() {
     f.ui.handlers["FUser"] = [&](TFormML* form) {
         auto* list = static_cast<TFUser*>(form);
         [&] { QVERIFY(list->tDBG->Locate("KODU", "ALI")); }();
-        list->ASilExecute();
+        list->DBG->clearSelection();
+        RunGuarded([list] { list->ASilExecute(); });
         return int(mrCancel);
     };
     OpenFormByClassName("TFUser", 0, QString(), true);
-    QCOMPARE(f.ui.errors().size(), 1);
+    QCOMPARE(f.ui.errors().size(), 2); // the question, then the refusal
     QCOMPARE(f.value("SELECT COUNT(*) FROM [USER] WHERE KODU='ALI'").toInt(), 1);
     QCOMPARE(count(f, "KODU='ALI'"), 1);
     QVERIFY(!f.fsdm->DB->InTransaction());
