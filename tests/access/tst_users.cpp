@@ -252,12 +252,13 @@ void tst_users::userFormNeedsLevelFive() {
 void tst_users::passwordBoxStoresTypedText() {
     AccessFixture f;
     UserLevel = 5;
-    QString shownAtStart = "?";
+    QString shownAtStart = "?", typed;
     f.ui.handlers["FUser"] = [&](TFormML* form) {
         auto* u = static_cast<TFUser*>(form);
         shownAtStart = u->ESifre->text();
         u->ESifre->setFocus();
         typeText(u->ESifre, QStringLiteral("gizli şifre ile uzun bir giriş"));
+        typed = u->ESifre->text();
         u->AKaydetExecute();
         return int(mrOk);
     };
@@ -266,6 +267,7 @@ void tst_users::passwordBoxStoresTypedText() {
     QCOMPARE(shownAtStart, QString());
     // Upper-cased by the Turkish rules and cut at 15, as the log-in takes it.
     const QString expected = QStringLiteral("GİZLİ ŞİFRE İLE");
+    QCOMPARE(typed, expected); // the box shows what the log-in will take
     UserPasswords::Stored stored = UserPasswords::Read(*f.fsdm->DB, "ALI", true);
     QVERIFY(stored.hash.startsWith("$argon2id$"));
     QVERIFY(UserPasswords::VerifyHash(stored.hash, expected));
