@@ -43,6 +43,8 @@ void TFUser::FormCreate() {
             AddEditorField(tDBG, QStringLiteral("SIFREHASH"), UserFieldKind::Text, 128)->Visible = false;
     }
     TFStdDev::FormCreate();
+    // Open before any opener opens the list, so that its first records show their names.
+    openLookups();
 }
 
 void TFUser::buildComponents() {
@@ -198,7 +200,6 @@ void TFUser::buildRecordPage() {
 }
 
 void TFUser::FormShow() {
-    openLookups();
     TFStdDev::FormShow();
     showGroupName();
 }
@@ -264,4 +265,5 @@ void TFUser::SubelerChange() {
         tDepo->Open();
     } catch (const std::exception&) {
     }
+    DBLDEPOID->refreshList();
 }

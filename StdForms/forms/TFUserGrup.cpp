@@ -174,6 +174,12 @@ void TFUserGrup::buildRecordPage() {
     RDBD->setInserting(true);
 }
 
+void TFUserGrup::FormShow() {
+    TFStdDev::FormShow();
+    // The rights rows follow the list from here on.
+    if (!tYetki->Active() && tDBG->Active()) tYetki->Open();
+}
+
 QString TFUserGrup::groupCode() const {
     return tDBG->Active() ? tDBG->FieldByName(QStringLiteral("KODU"))->AsString() : QString();
 }

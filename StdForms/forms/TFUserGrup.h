@@ -34,6 +34,7 @@ public:
 
 protected:
     void buildComponents() override;
+    void FormShow() override;
 
 private:
     void addFields();

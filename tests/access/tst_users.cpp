@@ -7,6 +7,7 @@
 #include "SqlText.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
+#include "TFSifreGir.h"
 #include "TFUser.h"
 #include "TFUserGrup.h"
 #include "TFYetkiT.h"
@@ -15,6 +16,7 @@
 #include "UserPasswords.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -73,6 +75,9 @@ private slots:
     void failedDeleteKeepsTheRights();
     void userFormNeedsLevelFive();
     void passwordBoxStoresTypedText();
+    void rightsActionOpensTheFormsRights();
+    void groupNameBesideTheGroup_data();
+    void groupNameBesideTheGroup();
 };
 
 void tst_users::allModulesTwiceAddNothingMore() {
@@ -284,6 +289,59 @@ void tst_users::passwordBoxStoresTypedText() {
     OpenFormByClassName("TFUser", 1, "KODU='ALI'", true);
     QCOMPARE(f.scalar("SELECT ADI FROM [USER] WHERE KODU='ALI'"), QString("Ali Veli Bey"));
     QCOMPARE(UserPasswords::Read(*f.fsdm->DB, "ALI", true).hash, stored.hash);
+}
+
+void tst_users::rightsActionOpensTheFormsRights() {
+    AccessFixture f;
+    f.exec("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('GENEL','Grup Tanımları',1),"
+           "('MUTFAK','Grup Tanımları Menu',1),('GENEL','Rehber',1)");
+    f.ui.handlers["FSifreGir"] = [](TFormML*) {
+        PasswordDialogOk = true; // the system password is empty
+        PasswordDialogText.clear();
+        return int(mrOk);
+    };
+    QString heading;
+    QStringList forms;
+    f.ui.handlers["FYetkiTDev"] = [&](TFormML* form) {
+        auto* d = static_cast<TFYetkiTDev*>(form);
+        heading = d->mnuFormCaption->text();
+        for (d->tDBG->First(); !d->tDBG->Eof(); d->tDBG->Next())
+            forms << d->tDBG->FieldByName("KODU")->AsString() + "/" + d->tDBG->FieldByName("FORM")->AsString() +
+                         "/" + d->tDBG->FieldByName("GRUPADI")->AsString();
+        return int(mrCancel);
+    };
+    f.ui.handlers["FUserGrup"] = [](TFormML* form) {
+        RunGuarded([form] { static_cast<TFUserGrup*>(form)->AYetkilerExecute(); });
+        return int(mrCancel);
+    };
+    OpenFormByClassName("TFUserGrup", 0, QString(), true);
+    QCOMPARE(f.ui.errors(), QStringList());
+    QCOMPARE(RightsFormCaption, QString("Grup Tanımları"));
+    QCOMPARE(heading, QString("Grup Tanımları Yetkileri"));
+    QCOMPARE(forms, QStringList({"GENEL/Grup Tanımları/Genel Grup", "MUTFAK/Grup Tanımları Menu/Mutfak"}));
+}
+
+void tst_users::groupNameBesideTheGroup_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("group") << "AYSE" << "Genel Grup";
+    QTest::newRow("no group row") << "CAN" << ""; // MUTFAK's row is gone
+    QTest::newRow("no group") << "ALI" << "";
+}
+
+void tst_users::groupNameBesideTheGroup() {
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    AccessFixture f;
+    f.exec("DELETE FROM [USER] WHERE KODU='MUTFAK'");
+    UserLevel = 5;
+    QString shown = "?";
+    f.ui.handlers["FUser"] = [&](TFormML* form) {
+        shown = static_cast<TFUser*>(form)->LGrupAdi->text();
+        return int(mrCancel);
+    };
+    OpenFormByClassName("TFUser", 1, "KODU=" + QuoteSql(code), true);
+    QCOMPARE(shown, name);
 }
 
 QTEST_MAIN(tst_users)
