@@ -14,9 +14,9 @@
 #include "TFSDM.h"
 #include "TField.h"
 #include "Translate.h"
+#include "UiServices.h"
 #include "UpperCaseEdit.h"
 #include "UserPasswords.h"
-#include "UiServices.h"
 #include "UserRightsEditing.h"
 
 #include <QGridLayout>
@@ -96,11 +96,13 @@ void TFUser::addFields() {
     AddEditorField(tDBG, QStringLiteral("YETKISI"), K::SmallInt, 0, QStringLiteral("Yetkisi"));
     AddEditorField(tDBG, QStringLiteral("DIL"), K::Text, 15, QStringLiteral("Dil"));
     AddEditorField(tDBG, QStringLiteral("GRUBU"), K::Text, 15, QStringLiteral("Grubu"));
-    AddEditorField(tDBG, QStringLiteral("YGRUBU"), K::Boolean, 0, QStringLiteral("YetkiGrubudur"))->Visible = false;
+    AddEditorField(tDBG, QStringLiteral("YGRUBU"), K::Boolean, 0, QStringLiteral("YetkiGrubudur"))->Visible =
+        false;
     AddEditorField(tDBG, QStringLiteral("SKODU"), K::Text, 50, QStringLiteral("Şubeler"));
     AddEditorField(tDBG, QStringLiteral("SUBEID"), K::Integer, 0, QStringLiteral("SubeID"));
     AddEditorField(tDBG, QStringLiteral("DEPOID"), K::Integer)->Visible = false;
-    TField* group = AddEditorField(tDBG, QStringLiteral("GRUPADI"), K::Lookup, 30, QStringLiteral("Grup Adı"));
+    TField* group =
+        AddEditorField(tDBG, QStringLiteral("GRUPADI"), K::Lookup, 30, QStringLiteral("Grup Adı"));
     group->KeyFields = QStringLiteral("GRUBU");
     group->LookupDataSet = tGrup;
     group->LookupKeyFields = QStringLiteral("KODU");

@@ -88,7 +88,8 @@ void TFUserGrup::addFields() {
     AddEditorField(tDBG, QStringLiteral("SKODU"), K::Text, 10, QStringLiteral("Şubeler"))->Visible = false;
     for (const Flag* set : {kLoginFlags, kQorMenuFlags})
         for (int i = 0; i < 5; ++i)
-            AddEditorField(tDBG, QLatin1String(set[i].field), K::SmallInt, 0, QString::fromUtf8(set[i].caption))
+            AddEditorField(tDBG, QLatin1String(set[i].field), K::SmallInt, 0,
+                           QString::fromUtf8(set[i].caption))
                 ->Visible = false;
     AddRightsFields(tYetki, QStringLiteral("Grup Kodu"));
     tYetki->FieldByName(QStringLiteral("KODU"))->Visible = false;
@@ -194,9 +195,9 @@ void TFUserGrup::AddAllModules() {
     if (tDBG->State() != dsBrowse) tDBG->Post();
     const QString code = groupCode();
     const int level = tDBG->FieldByName(QStringLiteral("YETKISI"))->AsInteger();
-    const bool byLevel = ReadConfig(QStringLiteral("Yetkilendirme"),
-                                    QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"),
-                                    QStringLiteral("1")) == QLatin1String("1");
+    const bool byLevel =
+        ReadConfig(QStringLiteral("Yetkilendirme"), QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"),
+                   QStringLiteral("1")) == QLatin1String("1");
     if (!tYetki->Active()) tYetki->Open();
     // Exact, case-sensitive: the forms the group has a row for now.
     QSet<QString> have;

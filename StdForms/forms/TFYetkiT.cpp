@@ -32,12 +32,15 @@ void TFYetkiT::buildComponents() {
     tKullanici->setCommandText(QStringLiteral("SELECT KODU, ADI FROM [USER]"));
     tKullanici->eNotClrCT = true;
     AddRightsFields(tDBG, QStringLiteral("Grup Kodu"));
-    TField* name = AddEditorField(tDBG, QStringLiteral("GRUPADI"), UserFieldKind::Lookup, 30, QStringLiteral("Grup Adı"));
+    TField* name = AddEditorField(tDBG, QStringLiteral("GRUPADI"), UserFieldKind::Lookup, 30,
+                                  QStringLiteral("Grup Adı"));
     name->KeyFields = QStringLiteral("KODU");
     name->LookupDataSet = tKullanici;
     name->LookupKeyFields = QStringLiteral("KODU");
     name->LookupResultField = QStringLiteral("ADI");
-    tDBG->OnNewRecord = [this](TDataSet* ds) { ds->FieldByName(QStringLiteral("FORM"))->setAsString(LFormAdi->text()); };
+    tDBG->OnNewRecord = [this](TDataSet* ds) {
+        ds->FieldByName(QStringLiteral("FORM"))->setAsString(LFormAdi->text());
+    };
 
     auto* bar = new QWidget(TSG);
     bar->setObjectName(QStringLiteral("PYetki"));
@@ -54,13 +57,16 @@ void TFYetkiT::buildComponents() {
         b->setObjectName(QLatin1String(objectName));
         b->setAutoDefault(false);
         row->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
         return b;
     };
     BtnGruplariEkle = button("BtnGruplariEkle", "Grupları Ekle", &TFYetkiT::GruplariEkleClick);
-    BtnKullanicilariEkle = button("BtnKullanicilariEkle", "Kullanıcıları Ekle", &TFYetkiT::KullanicilariEkleClick);
+    BtnKullanicilariEkle =
+        button("BtnKullanicilariEkle", "Kullanıcıları Ekle", &TFYetkiT::KullanicilariEkleClick);
     BtnKullanicilariEkle->hide();
-    BtnTumYetkiVer = button("BtnTumYetkiVer", "Kullanıcıya Tüm Yetkileri Ver", &TFYetkiT::TumYetkileriVerClick);
+    BtnTumYetkiVer =
+        button("BtnTumYetkiVer", "Kullanıcıya Tüm Yetkileri Ver", &TFYetkiT::TumYetkileriVerClick);
     BtnTumYetkiAl = button("BtnTumYetkiAl", "Kullanıcıdan Tüm Yetkileri Al", &TFYetkiT::TumYetkileriAlClick);
     if (auto* page = qobject_cast<QBoxLayout*>(TSG->layout())) page->insertWidget(1, bar);
 
@@ -68,8 +74,9 @@ void TFYetkiT::buildComponents() {
     KullaniciTanimlariFormu1->setObjectName(QStringLiteral("KullaniciTanimlariFormu1"));
     connect(KullaniciTanimlariFormu1, &QAction::triggered, this,
             [this] { RunGuarded([this] { KullaniciTanimlariFormuClick(); }); });
-    connect(DBG, &StdGridView::cellClicked, this,
-            [this](StdGridColumn* column, int r) { RunGuarded([this, column, r] { DBGCellClick(column, r); }); });
+    connect(DBG, &StdGridView::cellClicked, this, [this](StdGridColumn* column, int r) {
+        RunGuarded([this, column, r] { DBGCellClick(column, r); });
+    });
 }
 
 void TFYetkiT::FormShow() {
@@ -88,8 +95,9 @@ void TFYetkiT::FormShow() {
 }
 
 void TFYetkiT::addMissingRows(bool groups) {
-    if (!ConfirmYesNo(Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
-                                       : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
+    if (!ConfirmYesNo(
+            Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
+                             : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
         return;
     AddMissingRightsRows(LFormAdi->text(), groups);
     tKullanici->Requery();

@@ -28,12 +28,15 @@ void TFYetkiTDev::buildComponents() {
     tKullanici->setCommandText(QStringLiteral("SELECT KODU, ADI FROM [USER]"));
     tKullanici->eNotClrCT = true;
     AddRightsFields(tDBG, QStringLiteral("Grup Kodu"));
-    TField* name = AddEditorField(tDBG, QStringLiteral("GRUPADI"), UserFieldKind::Lookup, 30, QStringLiteral("Grup Adı"));
+    TField* name = AddEditorField(tDBG, QStringLiteral("GRUPADI"), UserFieldKind::Lookup, 30,
+                                  QStringLiteral("Grup Adı"));
     name->KeyFields = QStringLiteral("KODU");
     name->LookupDataSet = tKullanici;
     name->LookupKeyFields = QStringLiteral("KODU");
     name->LookupResultField = QStringLiteral("ADI");
-    tDBG->OnNewRecord = [](TDataSet* ds) { ds->FieldByName(QStringLiteral("FORM"))->setAsString(RightsFormCaption); };
+    tDBG->OnNewRecord = [](TDataSet* ds) {
+        ds->FieldByName(QStringLiteral("FORM"))->setAsString(RightsFormCaption);
+    };
     // The rights are ticked in the list itself.
     DBG->setEditing(true);
     DBG->setInserting(true);
@@ -47,10 +50,13 @@ void TFYetkiTDev::buildComponents() {
         return a;
     };
     GruplariEkle1 = item("GruplariEkle1", "Grupları Ekle", &TFYetkiTDev::GruplariEkleClick);
-    KullanicilariEkle1 = item("KullanicilariEkle1", "Kullanıcıları Ekle", &TFYetkiTDev::KullanicilariEkleClick);
+    KullanicilariEkle1 =
+        item("KullanicilariEkle1", "Kullanıcıları Ekle", &TFYetkiTDev::KullanicilariEkleClick);
     KullanicilariEkle1->setVisible(false);
-    TumYetkileriVer1 = item("TumYetkileriVer1", "Kullanıcıya Tüm Yetkileri Ver", &TFYetkiTDev::TumYetkileriVerClick);
-    TumYetkileriAl1 = item("TumYetkileriAl1", "Kullanıcıdan Tüm Yetkileri Al", &TFYetkiTDev::TumYetkileriAlClick);
+    TumYetkileriVer1 =
+        item("TumYetkileriVer1", "Kullanıcıya Tüm Yetkileri Ver", &TFYetkiTDev::TumYetkileriVerClick);
+    TumYetkileriAl1 =
+        item("TumYetkileriAl1", "Kullanıcıdan Tüm Yetkileri Al", &TFYetkiTDev::TumYetkileriAlClick);
     // The record form's rights editor opens the user list from here; this one does not.
     KullaniciTanimlariFormu1 = new QAction(QStringLiteral("Kullanıcı Tanımları Formu"), StdMenu);
     KullaniciTanimlariFormu1->setObjectName(QStringLiteral("KullaniciTanimlariFormu1"));
@@ -69,8 +75,9 @@ void TFYetkiTDev::FormShow() {
 }
 
 void TFYetkiTDev::addMissingRows(bool groups) {
-    if (!ConfirmYesNo(Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
-                                       : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
+    if (!ConfirmYesNo(
+            Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
+                             : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
         return;
     AddMissingRightsRows(RightsFormCaption, groups);
     tKullanici->Requery();

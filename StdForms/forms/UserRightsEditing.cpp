@@ -10,7 +10,8 @@
 
 #include <QSet>
 
-TField* AddEditorField(TDataSet* ds, const QString& name, UserFieldKind kind, int size, const QString& label) {
+TField* AddEditorField(TDataSet* ds, const QString& name, UserFieldKind kind, int size,
+                       const QString& label) {
     TField* f = nullptr;
     switch (kind) {
     case UserFieldKind::Integer:
@@ -37,9 +38,10 @@ TField* AddEditorField(TDataSet* ds, const QString& name, UserFieldKind kind, in
 }
 
 const QStringList& RightsColumns() {
-    static const QStringList columns = {QStringLiteral("LISTE"),  QStringLiteral("EKLE"),   QStringLiteral("YENILE"),
-                                        QStringLiteral("SIL"),    QStringLiteral("SEC"),    QStringLiteral("COGALT"),
-                                        QStringLiteral("YAZDIR"), QStringLiteral("DETAY"),  QStringLiteral("RAPOR")};
+    static const QStringList columns = {
+        QStringLiteral("LISTE"),  QStringLiteral("EKLE"),  QStringLiteral("YENILE"),
+        QStringLiteral("SIL"),    QStringLiteral("SEC"),   QStringLiteral("COGALT"),
+        QStringLiteral("YAZDIR"), QStringLiteral("DETAY"), QStringLiteral("RAPOR")};
     return columns;
 }
 
@@ -49,7 +51,8 @@ void AddRightsFields(TDataSet* ds, const QString& codeLabel) {
     AddEditorField(ds, QStringLiteral("FGRUBU"), UserFieldKind::Text, 15)->Visible = false;
     AddEditorField(ds, QStringLiteral("KODU"), UserFieldKind::Text, 15, codeLabel);
     AddEditorField(ds, QStringLiteral("FORM"), UserFieldKind::Text, 50, QStringLiteral("Form Adı"));
-    const char* const labels[] = {"Liste", "Ekle", "Yenile", "Sil", "Seç", "Çoğalt", "Yazdır", "Detay", "Listele"};
+    const char* const labels[] = {"Liste",  "Ekle",   "Yenile", "Sil",    "Seç",
+                                  "Çoğalt", "Yazdır", "Detay",  "Listele"};
     for (int i = 0; i < RightsColumns().size(); ++i)
         AddEditorField(ds, RightsColumns().at(i), UserFieldKind::Boolean, 0, QString::fromUtf8(labels[i]));
 }
@@ -74,7 +77,8 @@ qint64 AddMissingRightsRows(const QString& caption, bool groups) {
         if (FoldedUpper(rows.value(i, 1).toString()) == wanted) have.insert(rows.value(i, 0).toString());
     QVariantList params{caption};
     QString sql = QStringLiteral("INSERT INTO USERD (KODU,FORM,") + RightsColumns().join(u',') +
-                  QStringLiteral(") SELECT KODU,?") + QString(QStringLiteral(",1")).repeated(RightsColumns().size()) +
+                  QStringLiteral(") SELECT KODU,?") +
+                  QString(QStringLiteral(",1")).repeated(RightsColumns().size()) +
                   QStringLiteral(" FROM [USER] WHERE ") +
                   (groups ? QStringLiteral("YGRUBU<>0") : QStringLiteral("(YGRUBU IS NULL OR YGRUBU=0)")) +
                   QStringLiteral(" AND KODU IS NOT NULL");

@@ -122,7 +122,8 @@ struct AccessFixture {
         for (QWidget* w : QApplication::topLevelWidgets())
             left << w;
         for (const QPointer<QWidget>& w : left)
-            if (w && qobject_cast<TFormML*>(w.data()) && !qobject_cast<TFConfirmMsgForm*>(w.data())) delete w.data();
+            if (w && qobject_cast<TFormML*>(w.data()) && !qobject_cast<TFConfirmMsgForm*>(w.data()))
+                delete w.data();
         fsdm.reset();
         TMorvaneDB::SetBackendFactory(nullptr);
         DestroyConfigCache();

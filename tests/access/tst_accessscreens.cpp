@@ -1,5 +1,5 @@
-// The log-in, password change and database choice dialogs, the user and group forms drawn on the screen, each saved as a
-// picture in <build>/screenshots. scripts/screenshot-access runs this under Xvfb.
+// The log-in, password change and database choice dialogs, the user and group forms drawn on the screen, each
+// saved as a picture in <build>/screenshots. scripts/screenshot-access runs this under Xvfb.
 #include "AccessFixture.h"
 
 #include "FormOpeners.h"

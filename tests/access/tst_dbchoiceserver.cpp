@@ -67,13 +67,15 @@ private slots:
                               "ADOConnection1: SELECT COUNT(*) FROM CONFIG", "DB: SELECT HOST_ID()"}));
         // Values holding ; are braced; the main connection logs in with the stored login name,
         // which only Create writes.
-        QCOMPARE(engine.opens,
-                 QStringList({"ADOConnection1: Provider=SQLOLEDB;User ID=sa;Password={pw;x};Persist Security Info=True;"
-                              "Initial Catalog=master;Data Source=127.0.0.1;Driver=FreeTDS;",
-                              "ADOConnection1: Provider=SQLOLEDB;User ID=sa;Password={pw;x};Persist Security Info=True;"
-                              "Initial Catalog=OTEL2025;Data Source=127.0.0.1;Driver=FreeTDS;",
-                              "DB: Provider=SQLOLEDB;User ID=SA;Password={pw;x};Persist Security Info=True;"
-                              "Initial Catalog=OTEL2025;Data Source=127.0.0.1;Driver=FreeTDS"}));
+        QCOMPARE(
+            engine.opens,
+            QStringList(
+                {"ADOConnection1: Provider=SQLOLEDB;User ID=sa;Password={pw;x};Persist Security Info=True;"
+                 "Initial Catalog=master;Data Source=127.0.0.1;Driver=FreeTDS;",
+                 "ADOConnection1: Provider=SQLOLEDB;User ID=sa;Password={pw;x};Persist Security Info=True;"
+                 "Initial Catalog=OTEL2025;Data Source=127.0.0.1;Driver=FreeTDS;",
+                 "DB: Provider=SQLOLEDB;User ID=SA;Password={pw;x};Persist Security Info=True;"
+                 "Initial Catalog=OTEL2025;Data Source=127.0.0.1;Driver=FreeTDS"}));
         IniFile ini(f.home.path() + "/Database.ini");
         QCOMPARE(ini.value("Database", "SQL Server 2000"), QString("1"));
         QCOMPARE(ini.value("SQL Server Params", "Server Name"), QString("127.0.0.1"));
@@ -99,9 +101,10 @@ private slots:
         QCOMPARE(f.ui.errors().size(), 1);
         QVERIFY2(f.ui.errors().first().contains("MUHASEBE"), qPrintable(f.ui.errors().first()));
         QCOMPARE(iniText(), before);
-        QCOMPARE(engine.log, QStringList({"ADOConnection1: SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
-                                          "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')",
-                                          "ADOConnection1: SELECT COUNT(*) FROM CONFIG"}));
+        QCOMPARE(engine.log,
+                 QStringList({"ADOConnection1: SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
+                              "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')",
+                              "ADOConnection1: SELECT COUNT(*) FROM CONFIG"}));
     }
 };
 

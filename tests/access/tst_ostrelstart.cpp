@@ -62,7 +62,8 @@ private slots:
             QVERIFY(FSDM->DB->Connected());
             QVERIFY(FSDM->DB->DataSource().endsWith("MORVANE.MDB", Qt::CaseInsensitive));
             IniFile ini(home.path() + "/Database.ini");
-            QVERIFY(ini.value("Hotel", "Veri Tabanı Dosyası", QString()).contains("MORVANE.MDB", Qt::CaseInsensitive));
+            QVERIFY(ini.value("Hotel", "Veri Tabanı Dosyası", QString())
+                        .contains("MORVANE.MDB", Qt::CaseInsensitive));
         }
         SetUi(nullptr);
         DestroyConfigCache();

@@ -78,6 +78,7 @@ private slots:
     void rightsActionOpensTheFormsRights();
     void groupNameBesideTheGroup_data();
     void groupNameBesideTheGroup();
+    void groupButtonChoosesOrShowsTheGroup();
 };
 
 void tst_users::allModulesTwiceAddNothingMore() {
@@ -109,8 +110,12 @@ void tst_users::allModulesByGroupLevel_data() {
     QTest::addColumn<QString>("byLevel");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("menu");
-    QTest::newRow("by level") << "1" << "1,1,0,0,1,1,1,1,1" << "1,1,1,1,1,1,1,1,1";
-    QTest::newRow("left refused") << "0" << "0,0,0,0,0,0,0,0,0" << "1,1,1,1,1,1,1,1,1";
+    QTest::newRow("by level") << "1"
+                              << "1,1,0,0,1,1,1,1,1"
+                              << "1,1,1,1,1,1,1,1,1";
+    QTest::newRow("left refused") << "0"
+                                  << "0,0,0,0,0,0,0,0,0"
+                                  << "1,1,1,1,1,1,1,1,1";
 }
 
 void tst_users::allModulesByGroupLevel() {
@@ -174,8 +179,10 @@ void tst_users::groupsAddedForTurkishCaption() {
 void tst_users::deletedRowsTakeTheirRights_data() {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("code");
-    QTest::newRow("user") << "TFUser" << "ALI";
-    QTest::newRow("group") << "TFUserGrup" << "MUTFAK";
+    QTest::newRow("user") << "TFUser"
+                          << "ALI";
+    QTest::newRow("group") << "TFUserGrup"
+                           << "MUTFAK";
 }
 
 void tst_users::deletedRowsTakeTheirRights() {
@@ -183,9 +190,10 @@ void tst_users::deletedRowsTakeTheirRights() {
     QFETCH(QString, code);
     AccessFixture f;
     UserLevel = 7;
-    f.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('%1','Rehber',1),('%1','Rehber Menu',1),"
-                          "('GENEL','Rehber',1),('AYSE','Rehber',1)")
-               .arg(code));
+    f.exec(
+        QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('%1','Rehber',1),('%1','Rehber Menu',1),"
+                       "('GENEL','Rehber',1),('AYSE','Rehber',1)")
+            .arg(code));
     f.ui.handlers[className.mid(1)] = [&](TFormML* form) {
         auto* list = static_cast<TFStdDev*>(form);
         [&] { QVERIFY(list->tDBG->Locate("KODU", code)); }();
@@ -194,7 +202,8 @@ void tst_users::deletedRowsTakeTheirRights() {
         return int(mrCancel);
     };
     OpenFormByClassName(className, 0, QString(), true);
-    QCOMPARE(f.ui.errors(), QStringList({QStringLiteral("1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")}));
+    QCOMPARE(f.ui.errors(),
+             QStringList({QStringLiteral("1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")}));
     QCOMPARE(f.value("SELECT COUNT(*) FROM [USER] WHERE KODU='" + code + "'").toInt(), 0);
     QCOMPARE(count(f, "KODU='" + code + "'"), 0);
     QCOMPARE(count(f, "1=1"), 2);
@@ -306,8 +315,9 @@ void tst_users::rightsActionOpensTheFormsRights() {
         auto* d = static_cast<TFYetkiTDev*>(form);
         heading = d->mnuFormCaption->text();
         for (d->tDBG->First(); !d->tDBG->Eof(); d->tDBG->Next())
-            forms << d->tDBG->FieldByName("KODU")->AsString() + "/" + d->tDBG->FieldByName("FORM")->AsString() +
-                         "/" + d->tDBG->FieldByName("GRUPADI")->AsString();
+            forms << d->tDBG->FieldByName("KODU")->AsString() + "/" +
+                         d->tDBG->FieldByName("FORM")->AsString() + "/" +
+                         d->tDBG->FieldByName("GRUPADI")->AsString();
         return int(mrCancel);
     };
     f.ui.handlers["FUserGrup"] = [](TFormML* form) {
@@ -324,9 +334,12 @@ void tst_users::rightsActionOpensTheFormsRights() {
 void tst_users::groupNameBesideTheGroup_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("group") << "AYSE" << "Genel Grup";
-    QTest::newRow("no group row") << "CAN" << ""; // MUTFAK's row is gone
-    QTest::newRow("no group") << "ALI" << "";
+    QTest::newRow("group") << "AYSE"
+                           << "Genel Grup";
+    QTest::newRow("no group row") << "CAN"
+                                  << ""; // MUTFAK's row is gone
+    QTest::newRow("no group") << "ALI"
+                              << "";
 }
 
 void tst_users::groupNameBesideTheGroup() {
@@ -342,6 +355,40 @@ void tst_users::groupNameBesideTheGroup() {
     };
     OpenFormByClassName("TFUser", 1, "KODU=" + QuoteSql(code), true);
     QCOMPARE(shown, name);
+}
+
+void tst_users::groupButtonChoosesOrShowsTheGroup() {
+    AccessFixture f;
+    UserLevel = 5;
+    QStringList groupForms;
+    // ALI has no group: the group list opens to choose one.
+    f.ui.handlers["FUserGrup"] = [&](TFormML* form) {
+        auto* g = static_cast<TFUserGrup*>(form);
+        groupForms << QString::number(g->SelectMode) + "/" + QString::number(g->tDBG->RecordCount());
+        if (g->SelectMode && g->tDBG->Locate("KODU", "MUTFAK")) g->ASecExecute();
+        return int(mrCancel);
+    };
+    QString grubu, name;
+    f.ui.handlers["FUser"] = [&](TFormML* form) {
+        auto* u = static_cast<TFUser*>(form);
+        u->BtnGrup->click();
+        grubu = u->tDBG->FieldByName("GRUBU")->AsString();
+        name = u->LGrupAdi->text();
+        u->AKaydetExecute();
+        return int(mrOk);
+    };
+    OpenFormByClassName("TFUser", 1, "KODU='ALI'", true);
+    QCOMPARE(f.ui.errors(), QStringList());
+    QCOMPARE(grubu, QString("MUTFAK"));
+    QCOMPARE(name, QString("Mutfak"));
+    QCOMPARE(f.scalar("SELECT GRUBU FROM [USER] WHERE KODU='ALI'"), QString("MUTFAK"));
+    // Now it has one: the button shows that group alone.
+    f.ui.handlers["FUser"] = [&](TFormML* form) {
+        static_cast<TFUser*>(form)->BtnGrup->click();
+        return int(mrCancel);
+    };
+    OpenFormByClassName("TFUser", 1, "KODU='ALI'", true);
+    QCOMPARE(groupForms, QStringList({"1/2", "0/1"}));
 }
 
 QTEST_MAIN(tst_users)
