@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 // A form class as the openers and the scripts name it: its class name ("TFConfig") and how to
 // build an instance. The instance name is the class name without its first letter (FConfig).
@@ -23,9 +24,11 @@ void CompleteFormCreation(QWidget* form);
 
 template <class T> TFormClass FormClassOf() {
     return TFormClass{QString::fromLatin1(T::staticMetaObject.className()), [] {
-                          QWidget* form = new T();
-                          CompleteFormCreation(form);
-                          return form;
+                          // A form that refuses to be made (a level check in its creation)
+                          // leaves no instance behind.
+                          std::unique_ptr<QWidget> form(new T());
+                          CompleteFormCreation(form.get());
+                          return form.release();
                       }};
 }
 

@@ -203,17 +203,26 @@ void tUserNewRecord(TDataSet& ds) {
 void tUserBeforeDelete(TDataSet& tUser) {
     if (!ConfirmYesNo(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
         throw EUserError(Translate(QStringLiteral("İşlem iptal Edildi")));
-    TMorvaneDB* db = tUser.Connection() ? tUser.Connection() : FSDM->DB;
-    // Begun after the question, so no lock waits on the user. The dataset's delete ends it:
+    DeleteUserRights(tUser);
+}
+
+void DeleteUserRights(TDataSet& user) {
+    TMorvaneDB* db = user.Connection() ? user.Connection() : FSDM->DB;
+    // Begun after any question, so no lock waits on the user. The dataset's delete ends it:
     // committed with the user row, rolled back when either delete fails.
     if (!db->InTransaction()) db->BeginTrans(true);
     try {
         // Raising, so that a failure keeps the user row too.
         db->Execute("DELETE FROM USERD WHERE KODU=" +
-                    QuoteSql(tUser.FieldByName(QStringLiteral("KODU"))->AsString()));
+                    QuoteSql(user.FieldByName(QStringLiteral("KODU"))->AsString()));
     } catch (const std::exception& e) {
         throw EUserError(ExceptionMessage(e));
     }
+}
+
+void BindUserHandlers(TDataSet& user) {
+    user.OnNewRecord = [](TDataSet* ds) { tUserNewRecord(*ds); };
+    user.BeforeDelete = [](TDataSet* ds) { tUserBeforeDelete(*ds); };
 }
 
 void ExcelRprGetFieldCount(int count) {

@@ -40,4 +40,10 @@ void tUserNewRecord(TDataSet& tUser);
 // Asks, then deletes the user's USERD rows in a transaction that the dataset's delete ends
 // with the user row; a No, or a failure of either delete, keeps both.
 void tUserBeforeDelete(TDataSet& tUser);
+// Deletes the USERD rows of the current USER row's code without asking, in the transaction
+// the dataset's delete ends: a user or group made later under the same code starts with none.
+void DeleteUserRights(TDataSet& user);
+// The handlers of the shared tUser on a USER dataset: new rows at level 7, deletes asked and
+// taken with their rights rows.
+void BindUserHandlers(TDataSet& user);
 void ExcelRprGetFieldCount(int count);

@@ -99,6 +99,10 @@ void SetDatabaseChooser(DatabaseChooser chooser) {
     databaseChooser() = std::move(chooser);
 }
 
+DatabaseChooser CurrentDatabaseChooser() {
+    return databaseChooser();
+}
+
 int QtUiServices::chooseDatabase() {
     if (databaseChooser()) return databaseChooser()();
     int r = messageBox(

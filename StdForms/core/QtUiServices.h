@@ -23,3 +23,5 @@ public:
 // result. Without one chooseDatabase only says what is missing and cancels.
 using DatabaseChooser = std::function<int()>;
 void SetDatabaseChooser(DatabaseChooser chooser);
+// The registered dialog (empty when none): other UiServices hand their choice to it.
+DatabaseChooser CurrentDatabaseChooser();

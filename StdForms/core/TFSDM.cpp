@@ -105,8 +105,7 @@ TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     tMesaj->OnNewRecord = [](TDataSet* ds) { tMesajNewRecord(*ds); };
     tUser = table("tUser", "USER");
     tUser->setCommandText(QStringLiteral("SELECT  * FROM [USER]"));
-    tUser->OnNewRecord = [](TDataSet* ds) { tUserNewRecord(*ds); };
-    tUser->BeforeDelete = [](TDataSet* ds) { tUserBeforeDelete(*ds); };
+    BindUserHandlers(*tUser);
     tUserD = table("tUserD", "USERD");
     tLog = table("tLog", "LOG");
     tLog->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");

@@ -10,6 +10,10 @@
 #include "TFRehber.h"
 #include "TFSifreD.h"
 #include "TFStdDev.h"
+#include "TFUser.h"
+#include "TFUserGrup.h"
+#include "TFYetkiT.h"
+#include "TFYetkiTDev.h"
 
 void RegisterFormsLibrary() {
     RegisterFormClass<TFStdDev>();
@@ -28,4 +32,9 @@ void RegisterFormsLibrary() {
     RegisterFormClass<TFLangSentD2>();
     RegisterFormClass<TFCevir>();
     TFCevir::InstallAsTranslationProvider();
+    // Users, groups and the two per-form rights editors.
+    RegisterFormClass<TFUser>();
+    RegisterFormClass<TFUserGrup>();
+    RegisterFormClass<TFYetkiTDev>();
+    RegisterFormClass<TFYetkiT>();
 }

@@ -117,8 +117,13 @@ struct AccessFixture {
         RegisterFormsLibrary();
     }
     ~AccessFixture() {
+        // Forms own top-level widgets of their own (menus): each is looked at only while alive.
+        QList<QPointer<QWidget>> left;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormML*>(w) && !qobject_cast<TFConfirmMsgForm*>(w)) delete w;
+            left << w;
+        for (const QPointer<QWidget>& w : left)
+            if (w && qobject_cast<TFormML*>(w.data()) && !qobject_cast<TFConfirmMsgForm*>(w.data()))
+                delete w.data();
         fsdm.reset();
         TMorvaneDB::SetBackendFactory(nullptr);
         DestroyConfigCache();

@@ -1,11 +1,13 @@
-// The log-in, password change and database choice dialogs drawn on the screen, each saved as a
-// picture in <build>/screenshots. scripts/screenshot-access runs this under Xvfb.
+// The log-in, password change and database choice dialogs, the user and group forms drawn on the screen, each
+// saved as a picture in <build>/screenshots. scripts/screenshot-access runs this under Xvfb.
 #include "AccessFixture.h"
 
 #include "FormOpeners.h"
 #include "TFDYSec.h"
 #include "TFLogin.h"
 #include "TFSifreD.h"
+#include "TFUser.h"
+#include "TFUserGrup.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,6 +64,31 @@ private slots:
             };
             QPointer<TFDYSec> choice;
             ShowFormModal(choice);
+        }
+    }
+
+    void userForms() {
+        AccessFixture f;
+        UserLevel = 7;
+        f.exec("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'MRK','Merkez'),(2,'SHL','Sahil');"
+               "INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (1,'Ana Depo',1),(2,'Bar Deposu',2);"
+               "UPDATE [USER] SET GOREVI='Resepsiyon',DEPT='Ön Büro',SUBEID=1,SKODU=',MRK,SHL,',DEPOID=1 "
+               "WHERE KODU='AYSE';"
+               "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) VALUES"
+               " ('GENEL','Rehber',1,1,1,0,1,1,1,1,1),('GENEL','Rehber Menu',1,1,1,1,1,1,1,1,1),"
+               " ('GENEL','Kullanıcı Tanımları',1,1,0,0,1,0,1,1,1)");
+        for (const char* name : {"list", "record"}) {
+            const bool record = QLatin1String(name) == QLatin1String("record");
+            f.ui.handlers["FUser"] = [&](TFormML* form) {
+                save(form, record ? "access-user-record.png" : "access-user-list.png");
+                return int(mrCancel);
+            };
+            OpenFormByClassName("TFUser", record ? 1 : 0, record ? "KODU='AYSE'" : QString(), true);
+            f.ui.handlers["FUserGrup"] = [&](TFormML* form) {
+                save(form, record ? "access-group-record.png" : "access-group-list.png");
+                return int(mrCancel);
+            };
+            OpenFormByClassName("TFUserGrup", record ? 1 : 0, record ? "KODU='GENEL'" : QString(), true);
         }
     }
 };

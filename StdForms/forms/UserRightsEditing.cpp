@@ -1,0 +1,94 @@
+#include "UserRightsEditing.h"
+
+#include "Errors.h"
+#include "SqlDialect.h"
+#include "TDataSet.h"
+#include "TFSDM.h"
+#include "TField.h"
+#include "Translate.h"
+#include "TurkishText.h"
+
+#include <QSet>
+
+TField* AddEditorField(TDataSet* ds, const QString& name, UserFieldKind kind, int size,
+                       const QString& label) {
+    TField* f = nullptr;
+    switch (kind) {
+    case UserFieldKind::Integer:
+        f = new TIntegerField(ds);
+        break;
+    case UserFieldKind::SmallInt:
+        f = new TSmallintField(ds);
+        break;
+    case UserFieldKind::Boolean:
+        f = new TBooleanField(ds);
+        break;
+    case UserFieldKind::Text:
+    case UserFieldKind::Lookup:
+        f = new TStringField(ds);
+        break;
+    }
+    f->FieldName = name;
+    f->setObjectName(ds->objectName() + name);
+    f->Size = size;
+    if (!label.isEmpty()) f->setDisplayLabel(label);
+    if (kind == UserFieldKind::Lookup) f->FieldKind = fkLookup;
+    f->setDataSet(ds);
+    return f;
+}
+
+const QStringList& RightsColumns() {
+    static const QStringList columns = {
+        QStringLiteral("LISTE"),  QStringLiteral("EKLE"),  QStringLiteral("YENILE"),
+        QStringLiteral("SIL"),    QStringLiteral("SEC"),   QStringLiteral("COGALT"),
+        QStringLiteral("YAZDIR"), QStringLiteral("DETAY"), QStringLiteral("RAPOR")};
+    return columns;
+}
+
+void AddRightsFields(TDataSet* ds, const QString& codeLabel) {
+    AddEditorField(ds, QStringLiteral("USERDID"), UserFieldKind::Integer)->Visible = false;
+    AddEditorField(ds, QStringLiteral("USERID"), UserFieldKind::Integer)->Visible = false;
+    AddEditorField(ds, QStringLiteral("FGRUBU"), UserFieldKind::Text, 15)->Visible = false;
+    AddEditorField(ds, QStringLiteral("KODU"), UserFieldKind::Text, 15, codeLabel);
+    AddEditorField(ds, QStringLiteral("FORM"), UserFieldKind::Text, 50, QStringLiteral("Form Adı"));
+    const char* const labels[] = {"Liste",  "Ekle",   "Yenile", "Sil",    "Seç",
+                                  "Çoğalt", "Yazdır", "Detay",  "Listele"};
+    for (int i = 0; i < RightsColumns().size(); ++i)
+        AddEditorField(ds, RightsColumns().at(i), UserFieldKind::Boolean, 0, QString::fromUtf8(labels[i]));
+}
+
+void SetAllRights(TDataSet& ds, bool granted, const QString& emptyMessage) {
+    if (!ds.Active() || ds.IsEmpty()) throw EUserError(Translate(emptyMessage));
+    if (ds.State() == dsBrowse) ds.Edit();
+    for (const QString& c : RightsColumns())
+        ds.FieldByName(c)->setValue(granted);
+    ds.Post();
+    ds.Next();
+}
+
+qint64 AddMissingRightsRows(const QString& caption, bool groups) {
+    TMorvaneDB& db = *FSDM->DB;
+    // The codes that have the form's row already, found as the rights lookup finds a row:
+    // SQLite's UPPER knows no Turkish letters, so the comparison is made here.
+    const QString wanted = FoldedUpper(caption);
+    QSet<QString> have;
+    const DbResult rows = db.Query(QStringLiteral("SELECT KODU,FORM FROM USERD"));
+    for (qsizetype i = 0; i < rows.rowCount(); ++i)
+        if (FoldedUpper(rows.value(i, 1).toString()) == wanted) have.insert(rows.value(i, 0).toString());
+    QVariantList params{caption};
+    QString sql = QStringLiteral("INSERT INTO USERD (KODU,FORM,") + RightsColumns().join(u',') +
+                  QStringLiteral(") SELECT KODU,?") +
+                  QString(QStringLiteral(",1")).repeated(RightsColumns().size()) +
+                  QStringLiteral(" FROM [USER] WHERE ") +
+                  (groups ? QStringLiteral("YGRUBU<>0") : QStringLiteral("(YGRUBU IS NULL OR YGRUBU=0)")) +
+                  QStringLiteral(" AND KODU IS NOT NULL");
+    if (!have.isEmpty()) {
+        QStringList marks;
+        for (const QString& code : std::as_const(have)) {
+            marks << QStringLiteral("?");
+            params << code;
+        }
+        sql += QStringLiteral(" AND KODU NOT IN (") + marks.join(u',') + u')';
+    }
+    return db.Execute(sql, params);
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TDataSet;
+class TField;
+
+// What the user, group and rights editors share: their field lists, the nine rights of a
+// USERD row, and the rows added for the forms and users that have none.
+
+enum class UserFieldKind { Integer, SmallInt, Text, Boolean, Lookup };
+
+// A persistent field of ds named name ("tDBG" + name as its component name); label empty
+// keeps the field name as its title.
+TField* AddEditorField(TDataSet* ds, const QString& name, UserFieldKind kind, int size = 0,
+                       const QString& label = QString());
+
+// LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, DETAY, RAPOR.
+const QStringList& RightsColumns();
+// The USERD fields of a rights list: the key and the two unused columns hidden, the code,
+// the form and the nine rights as check columns.
+void AddRightsFields(TDataSet* ds, const QString& codeLabel);
+
+// The current row with all nine rights on or off, posted; then the next row. An empty list
+// raises emptyMessage (translated).
+void SetAllRights(TDataSet& ds, bool granted, const QString& emptyMessage);
+
+// For every group (groups) or user row whose code has no USERD row for caption (the rights
+// lookup's rule: upper-cased, Turkish letters folded), one statement inserts a row with
+// FORM = caption and every right granted. Returns the rows added.
+qint64 AddMissingRightsRows(const QString& caption, bool groups);
