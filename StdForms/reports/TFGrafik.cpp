@@ -35,8 +35,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -263,7 +263,8 @@ bool TFGrafik::PieActive() const {
 }
 
 void TFGrafik::clearSeries() {
-    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(Series1), static_cast<QAbstractSeries*>(Series2)}) {
+    for (QAbstractSeries* s :
+         {static_cast<QAbstractSeries*>(Series1), static_cast<QAbstractSeries*>(Series2)}) {
         if (s->chart() != m_chart) continue;
         m_chart->removeSeries(s);
         s->setParent(this); // back from the chart
@@ -425,7 +426,8 @@ void TFGrafik::tcDetayOzetChange() {
         }
         qOzet->Close();
         qOzet->setConnection(FSDM->q->Connection() ? FSDM->q->Connection() : FSDM->DB);
-        qOzet->setCommandText(ChartSummarySql(DialectFor(*qOzet->Connection()), FSDM->q->CommandText(), x, y));
+        qOzet->setCommandText(
+            ChartSummarySql(DialectFor(*qOzet->Connection()), FSDM->q->CommandText(), x, y));
         try {
             qOzet->Open();
         } catch (...) {

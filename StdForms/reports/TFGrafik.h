@@ -77,6 +77,7 @@ private:
 bool IsChartValueField(const TField* field, const TDataSet* data);
 // The summary of the report SQL per X value: its ORDER BY (which a derived table may not
 // have) cut off, the names bracketed.
-QString ChartSummarySql(const SqlDialect& dialect, const QString& reportSql, const QString& xField, const QString& yField);
+QString ChartSummarySql(const SqlDialect& dialect, const QString& reportSql, const QString& xField,
+                        const QString& yField);
 
 extern QPointer<TFGrafik> FGrafik;

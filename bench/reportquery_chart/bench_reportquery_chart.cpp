@@ -1,6 +1,6 @@
 // The query chart on 10,000 report rows with a date-time X field, from opening the form to its
-// first painted chart, against a bar chart of the same size filled by a plain loop over the
-// same dataset. Prints both times and their ratio (goal: at most 1.5).
+// first painted chart, against the same bar chart at the same size filled by a plain loop over
+// the same dataset. Prints both times and their ratio (goal: at most 1.5).
 #include "AppHome.h"
 #include "DatabaseCreation.h"
 #include "FormOpeners.h"
@@ -19,6 +19,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QHash>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -57,29 +58,40 @@ template <class F> double bestSeconds(F f, int rounds = 5) {
     return best;
 }
 
-// What a chart needs at the least: one loop over the rows into a bar set and its labels.
+// The same chart drawn straight: one loop over the rows into a bar set and its labels, with
+// the settings the form uses (value marks, a label per bar, white back), but no form, no field
+// lists and no sorting.
 void plainChart(TDataSet* data, const QSize& size) {
     QChartView view;
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundBrush(Qt::white);
+    chart->legend()->hide();
     view.setChart(chart);
     view.resize(size);
     auto* series = new QBarSeries;
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     auto* set = new QBarSet(QStringLiteral("Bar"));
+    set->setColor(QColor(0, 128, 255));
     auto* axisX = new QBarCategoryAxis;
     auto* axisY = new QValueAxis;
     TField* x = data->FieldByName(QStringLiteral("TARIH"));
     TField* y = data->FieldByName(QStringLiteral("TUTAR"));
     QStringList labels;
+    QHash<QString, int> seen;
     double high = 0;
     for (data->First(); !data->Eof(); data->Next()) {
-        labels << x->AsDateTime().toString(QStringLiteral("dd MMM"));
+        // The axis keeps one label per text: repeats get an invisible difference.
+        QString label = x->AsDateTime().toString(QStringLiteral("dd MMM"));
+        if (int& n = seen[label]; n++) label += QString(n - 1, QChar(0x200B));
+        labels << label;
         set->append(y->AsFloat());
         high = std::max(high, y->AsFloat());
     }
     series->append(set);
     axisX->append(labels);
-    axisY->setRange(0, high);
+    axisY->setRange(0, high * 1.1);
     chart->addSeries(series);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
     AppHome::set(tmp.path());
     AppHome::setProgramArgs({});
     ResetGlobals();
+    RightsActive = false;
     const QString file = tmp.path() + "/bench.db";
     QString error;
     if (!CreateFileDatabase(file, &error)) {
@@ -110,12 +123,13 @@ int main(int argc, char** argv) {
     fsdm.DB->BeforeConnect = nullptr;
     fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + file);
     // Dates out of order, so the chart has to sort them.
-    fsdm.DB->Execute(QStringLiteral(
-        "CREATE TABLE SATIS (SATISID INTEGER PRIMARY KEY, TARIH DATETIME, TUTAR FLOAT);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1)"
-        " INSERT INTO SATIS SELECT i, strftime('%Y-%m-%d %H:%M:%S', '2000-01-01', '+' || ((i*7919) % %1) || ' hours'),"
-        " (i*37) % 1000 FROM n")
-                         .arg(kRows));
+    fsdm.DB->Execute(
+        QStringLiteral("CREATE TABLE SATIS (SATISID INTEGER PRIMARY KEY, TARIH DATETIME, TUTAR FLOAT);"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1)"
+                       " INSERT INTO SATIS SELECT i, strftime('%Y-%m-%d %H:%M:%S', '2000-01-01', '+' || "
+                       "((i*7919) % %1) || ' hours'),"
+                       " (i*37) % 1000 FROM n")
+            .arg(kRows));
     RegisterReportsLibrary();
     WriteConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("0"));
     fsdm.q->setCommandText(QStringLiteral("SELECT TARIH, TUTAR FROM SATIS"));
@@ -136,6 +150,10 @@ int main(int argc, char** argv) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     const QSize size = ui.chartSize;
+    if (!size.isValid()) {
+        std::fprintf(stderr, "the chart form did not open\n");
+        return 1;
+    }
     const double plain = bestSeconds([&] { plainChart(fsdm.q, size); });
     std::printf("rows: %d, chart %dx%d\nplain loop chart: %.1f ms\nTFGrafik open to first paint: %.1f ms\n"
                 "ratio: %.2f (goal: at most 1.5)\n",

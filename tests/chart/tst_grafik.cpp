@@ -106,15 +106,13 @@ void TstGrafik::opensByClassName() {
     });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!FGrafik); // freed after its run
-
 }
 
 void TstGrafik::fieldLists_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("x");
     QTest::addColumn<QStringList>("y");
-    QTest::newRow("every kind") << "SELECT * FROM SATIS"
-                                << QStringList{"TARIH", "GUN", "SEHIR", "NOTLAR"}
+    QTest::newRow("every kind") << "SELECT * FROM SATIS" << QStringList{"TARIH", "GUN", "SEHIR", "NOTLAR"}
                                 << QStringList{"SATISID", "TUTAR", "ADET"};
     // An aggregate carries no declared type on SQLite: its numbers make it a value field.
     QTest::newRow("untyped count") << "SELECT SEHIR, COUNT(*) AS SAYI FROM SATIS GROUP BY SEHIR"
@@ -186,8 +184,8 @@ void TstGrafik::pieForDate() {
         QVERIFY(f->PieActive());
         // Ascending by value; the marks show label and percentage.
         QCOMPARE(sliceValues(f), (QList<qreal>{40, 60, 80, 120.5}));
-        QCOMPARE(sliceLabels(f), (QStringList{"20.02.2024 13,31 %", "15.01.2024 19,97 %", "15.01.2024 26,62 %",
-                                              "05.03.2024 40,1 %"}));
+        QCOMPARE(sliceLabels(f), (QStringList{"20.02.2024 13,31 %", "15.01.2024 19,97 %",
+                                              "15.01.2024 26,62 %", "05.03.2024 40,1 %"}));
         for (const QPieSlice* s : f->Series2->slices())
             QVERIFY(s->isLabelVisible());
         QLegend* legend = f->GChart->chart()->legend();
@@ -206,16 +204,24 @@ void TstGrafik::summarySql_data() {
     QTest::addColumn<QString>("x");
     QTest::addColumn<QString>("y");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no order") << true << "SELECT SEHIR, TUTAR FROM SATIS" << "SEHIR" << "TUTAR"
-                              << "SELECT [SEHIR],SUM([TUTAR]) AS [TUTAR] FROM (SELECT SEHIR, TUTAR FROM SATIS) "
-                                 "AS TBL1 GROUP BY [SEHIR]";
-    QTest::newRow("order dropped") << false << "SELECT SEHIR, TUTAR FROM SATIS WHERE TUTAR>0 order  by TUTAR DESC"
-                                   << "SEHIR" << "TUTAR"
-                                   << "SELECT [SEHIR],SUM([TUTAR]) AS [TUTAR] FROM (SELECT SEHIR, TUTAR FROM SATIS "
-                                      "WHERE TUTAR>0) AS TBL1 GROUP BY [SEHIR]";
-    QTest::newRow("odd names") << true << "SELECT [ODA NO], [TOP]] X] FROM T\r\nORDER BY 1" << "ODA NO" << "TOP] X"
-                               << "SELECT [ODA NO],SUM([TOP]] X]) AS [TOP]] X] FROM (SELECT [ODA NO], [TOP]] X] "
-                                  "FROM T) AS TBL1 GROUP BY [ODA NO]";
+    QTest::newRow("no order")
+        << true << "SELECT SEHIR, TUTAR FROM SATIS"
+        << "SEHIR"
+        << "TUTAR"
+        << "SELECT [SEHIR],SUM([TUTAR]) AS [TUTAR] FROM (SELECT SEHIR, TUTAR FROM SATIS) "
+           "AS TBL1 GROUP BY [SEHIR]";
+    QTest::newRow("order dropped")
+        << false << "SELECT SEHIR, TUTAR FROM SATIS WHERE TUTAR>0 order  by TUTAR DESC"
+        << "SEHIR"
+        << "TUTAR"
+        << "SELECT [SEHIR],SUM([TUTAR]) AS [TUTAR] FROM (SELECT SEHIR, TUTAR FROM SATIS "
+           "WHERE TUTAR>0) AS TBL1 GROUP BY [SEHIR]";
+    QTest::newRow("odd names")
+        << true << "SELECT [ODA NO], [TOP]] X] FROM T\r\nORDER BY 1"
+        << "ODA NO"
+        << "TOP] X"
+        << "SELECT [ODA NO],SUM([TOP]] X]) AS [TOP]] X] FROM (SELECT [ODA NO], [TOP]] X] "
+           "FROM T) AS TBL1 GROUP BY [ODA NO]";
 }
 
 void TstGrafik::summarySql() {
@@ -233,9 +239,10 @@ void TstGrafik::summaryDropsOrderBy() {
     fx.openChart(report, [&](TFGrafik* f) {
         QVERIFY(f->PieActive());
         f->tcDetayOzet->setCurrentIndex(1);
-        QCOMPARE(f->qOzet->CommandText(),
-                 QStringLiteral("SELECT [SEHIR],SUM([TUTAR]) AS [TUTAR] FROM (SELECT SEHIR, TUTAR FROM SATIS) AS "
-                                "TBL1 GROUP BY [SEHIR]"));
+        QCOMPARE(
+            f->qOzet->CommandText(),
+            QStringLiteral("SELECT [SEHIR],SUM([TUTAR]) AS [TUTAR] FROM (SELECT SEHIR, TUTAR FROM SATIS) AS "
+                           "TBL1 GROUP BY [SEHIR]"));
         QCOMPARE(fx.fsdm->dsGrafik->DataSet(), f->qOzet);
         QVERIFY(fx.ui.calls().isEmpty());
         // One slice per city with its sum, ascending.
@@ -246,20 +253,25 @@ void TstGrafik::summaryDropsOrderBy() {
         QCOMPARE(fx.fsdm->dsGrafik->DataSet(), fx.fsdm->q);
         QCOMPARE(sliceValues(f), (QList<qreal>{40, 60, 80, 120.5}));
         QCOMPARE(fx.fsdm->q->CommandText(), report);
+        // Closed on the summary: the module's chart source does not keep the form's query.
+        f->tcDetayOzet->setCurrentIndex(1);
+        QCOMPARE(fx.fsdm->dsGrafik->DataSet(), f->qOzet);
     });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(fx.fsdm->dsGrafik->DataSet(), fx.fsdm->q);
 }
 
 void TstGrafik::summaryOfDateTimeKeepsBars() {
     ChartFixture fx;
-    fx.openChart(QStringLiteral("SELECT TARIH, TUTAR FROM SATIS UNION ALL SELECT TARIH, 1 FROM SATIS WHERE SATISID=3"),
-                 [&](TFGrafik* f) {
-                     QCOMPARE(barValues(f).size(), 5);
-                     f->tcDetayOzet->setCurrentIndex(1);
-                     QVERIFY(f->BarActive());
-                     QCOMPARE(barValues(f), (QList<qreal>{80, 60, 41, 120.5}));
-                     QCOMPARE(barLabels(f), (QStringList{"15 Oca", "15 Oca", "20 Şub", "05 Mar"}));
-                 });
+    fx.openChart(
+        QStringLiteral("SELECT TARIH, TUTAR FROM SATIS UNION ALL SELECT TARIH, 1 FROM SATIS WHERE SATISID=3"),
+        [&](TFGrafik* f) {
+            QCOMPARE(barValues(f).size(), 5);
+            f->tcDetayOzet->setCurrentIndex(1);
+            QVERIFY(f->BarActive());
+            QCOMPARE(barValues(f), (QList<qreal>{80, 60, 41, 120.5}));
+            QCOMPARE(barLabels(f), (QStringList{"15 Oca", "15 Oca", "20 Şub", "05 Mar"}));
+        });
 }
 
 void TstGrafik::summaryErrorKeepsChart() {
@@ -327,8 +339,8 @@ void TstGrafik::printsLandscapePdf() {
     // The chart stays inside margins of 5 % of the page: the outer band is blank paper,
     // and something is drawn just inside it.
     QProcess raster;
-    raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                            pdf, fx.home.path() + QStringLiteral("/page")});
+    raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), pdf, fx.home.path() + QStringLiteral("/page")});
     QVERIFY(raster.waitForFinished(60000));
     QImage page(fx.home.path() + QStringLiteral("/page.png"));
     QVERIFY(!page.isNull());
