@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "ReportColor.h"
-#include "SqlDialect.h"
 #include "TDDSet.h"
 #include "TDataSource.h"
 #include "TFSDM.h"
@@ -65,6 +64,14 @@ QDateTime dateTimeOf(const QVariant& v) {
     }
 }
 
+// A field name of the result as an identifier: [name] with "]" doubled, which SQL Server and
+// SQLite both read as one name whatever it holds.
+QString bracketed(const QString& name) {
+    QString t = name;
+    t.replace(QLatin1String("]"), QLatin1String("]]"));
+    return u'[' + t + u']';
+}
+
 double numberOf(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -97,16 +104,15 @@ bool IsChartValueField(const TField* field, const TDataSet* data) {
     }
 }
 
-QString ChartSummarySql(const SqlDialect& dialect, const QString& reportSql, const QString& xField,
-                        const QString& yField) {
+QString ChartSummarySql(const QString& reportSql, const QString& xField, const QString& yField) {
     static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     QString base = reportSql;
     const QRegularExpressionMatch m = orderBy.match(base);
     if (m.hasMatch()) base = base.left(m.capturedStart());
     base = base.trimmed();
-    const QString x = dialect.quoteIdentifier(xField);
-    const QString y = dialect.quoteIdentifier(yField);
+    const QString x = bracketed(xField);
+    const QString y = bracketed(yField);
     return "SELECT " + x + ",SUM(" + y + ") AS " + y + " FROM (" + base + ") AS TBL1 GROUP BY " + x;
 }
 
@@ -116,8 +122,9 @@ TFGrafik::TFGrafik(QWidget* parent) : TFSimple(parent) {
 }
 
 TFGrafik::~TFGrafik() {
+    if (!m_chart) return; // never created
     // The data module outlives the form: its chart source must not keep the summary query.
-    if (FSDM && FSDM->dsGrafik->DataSet() == qOzet) FSDM->dsGrafik->setDataSet(FSDM->q);
+    if (FSDM && qOzet && FSDM->dsGrafik->DataSet() == qOzet) FSDM->dsGrafik->setDataSet(FSDM->q);
     // Series out of the chart are the form's; those in it go with the chart.
     clearSeries();
 }
@@ -426,8 +433,7 @@ void TFGrafik::tcDetayOzetChange() {
         }
         qOzet->Close();
         qOzet->setConnection(FSDM->q->Connection() ? FSDM->q->Connection() : FSDM->DB);
-        qOzet->setCommandText(
-            ChartSummarySql(DialectFor(*qOzet->Connection()), FSDM->q->CommandText(), x, y));
+        qOzet->setCommandText(ChartSummarySql(FSDM->q->CommandText(), x, y));
         try {
             qOzet->Open();
         } catch (...) {

@@ -12,7 +12,6 @@ class QLabel;
 class QPieSeries;
 class QTabBar;
 class QValueAxis;
-class SqlDialect;
 class TDataSet;
 class TDDSet;
 class TField;
@@ -76,8 +75,7 @@ private:
 // Numeric fields go to the Y axis list; every other field is an X candidate.
 bool IsChartValueField(const TField* field, const TDataSet* data);
 // The summary of the report SQL per X value: its ORDER BY (which a derived table may not
-// have) cut off, the names bracketed.
-QString ChartSummarySql(const SqlDialect& dialect, const QString& reportSql, const QString& xField,
-                        const QString& yField);
+// have) cut off, the names bracketed as both SQL Server and SQLite read them.
+QString ChartSummarySql(const QString& reportSql, const QString& xField, const QString& yField);
 
 extern QPointer<TFGrafik> FGrafik;

@@ -3,8 +3,6 @@
 // and its SQL, a result without a value field, and the print to a PDF file.
 #include "ChartFixture.h"
 
-#include "SqlDialect.h"
-
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -199,25 +197,24 @@ void TstGrafik::pieForDate() {
 }
 
 void TstGrafik::summarySql_data() {
-    QTest::addColumn<bool>("sqlServer");
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("x");
     QTest::addColumn<QString>("y");
     QTest::addColumn<QString>("expected");
     QTest::newRow("no order")
-        << true << "SELECT SEHIR, TUTAR FROM SATIS"
+        << "SELECT SEHIR, TUTAR FROM SATIS"
         << "SEHIR"
         << "TUTAR"
         << "SELECT [SEHIR],SUM([TUTAR]) AS [TUTAR] FROM (SELECT SEHIR, TUTAR FROM SATIS) "
            "AS TBL1 GROUP BY [SEHIR]";
     QTest::newRow("order dropped")
-        << false << "SELECT SEHIR, TUTAR FROM SATIS WHERE TUTAR>0 order  by TUTAR DESC"
+        << "SELECT SEHIR, TUTAR FROM SATIS WHERE TUTAR>0 order  by TUTAR DESC"
         << "SEHIR"
         << "TUTAR"
         << "SELECT [SEHIR],SUM([TUTAR]) AS [TUTAR] FROM (SELECT SEHIR, TUTAR FROM SATIS "
            "WHERE TUTAR>0) AS TBL1 GROUP BY [SEHIR]";
     QTest::newRow("odd names")
-        << true << "SELECT [ODA NO], [TOP]] X] FROM T\r\nORDER BY 1"
+        << "SELECT [ODA NO], [TOP]] X] FROM T\r\nORDER BY 1"
         << "ODA NO"
         << "TOP] X"
         << "SELECT [ODA NO],SUM([TOP]] X]) AS [TOP]] X] FROM (SELECT [ODA NO], [TOP]] X] "
@@ -225,12 +222,11 @@ void TstGrafik::summarySql_data() {
 }
 
 void TstGrafik::summarySql() {
-    QFETCH(bool, sqlServer);
     QFETCH(QString, report);
     QFETCH(QString, x);
     QFETCH(QString, y);
     QFETCH(QString, expected);
-    QCOMPARE(ChartSummarySql(DialectFor(sqlServer), report, x, y), expected);
+    QCOMPARE(ChartSummarySql(report, x, y), expected);
 }
 
 void TstGrafik::summaryDropsOrderBy() {

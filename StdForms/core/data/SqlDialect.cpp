@@ -16,12 +16,6 @@ bool IsSafeIdentifier(const QString& name) {
     return true;
 }
 
-QString SqlDialect::quoteIdentifier(const QString& name) const {
-    QString t = name;
-    t.replace(QLatin1String("]"), QLatin1String("]]"));
-    return u'[' + t + u']';
-}
-
 namespace {
 
 class MsSql : public SqlDialect {

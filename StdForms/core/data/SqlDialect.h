@@ -39,9 +39,6 @@ public:
     virtual QString columnsSql(const QString& table) const = 0;
     // Identity of the last inserted row.
     virtual QString identitySql() const = 0;
-    // A column or table name that comes from data: [name] with "]" doubled, which SQL Server
-    // and SQLite both read as one identifier whatever it holds.
-    virtual QString quoteIdentifier(const QString& name) const;
 };
 
 const SqlDialect& SqlServerDialect();
