@@ -2,7 +2,10 @@
 
 #include "FormRegistry.h"
 #include "TFDYSec.h"
+#include "TFFormList.h"
+#include "TFHelp.h"
 #include "TFLogin.h"
+#include "TFManual.h"
 #include "TFRehber.h"
 #include "TFSifreD.h"
 #include "TFStdDev.h"
@@ -15,4 +18,8 @@ void RegisterFormsLibrary() {
     RegisterFormClass<TFSifreD>();
     RegisterFormClass<TFDYSec>();
     TFDYSec::RegisterAsDatabaseChooser();
+    // Help, the manual pages and the form definitions, opened by the standard forms.
+    RegisterFormClass<TFHelp>();
+    RegisterFormClass<TFManual>();
+    RegisterFormClass<TFFormList>();
 }

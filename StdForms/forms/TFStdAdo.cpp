@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "ExternalPrograms.h"
+#include "FormHelp.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
 #include "FsdmGlobals.h"
@@ -1130,7 +1131,7 @@ void TFStdAdo::resizeEvent(QResizeEvent* e) {
 }
 
 void TFStdAdo::SBHelpClick() {
-    OpenFormByClassName(QStringLiteral("TFHelp"), 0, QString(), false);
+    ShowFormHelp(this);
 }
 
 void TFStdAdo::updateActions() {
