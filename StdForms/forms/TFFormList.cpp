@@ -114,7 +114,8 @@ void TFFormList::buildComponents() {
 void TFFormList::FormCreate() {
     // Older databases made the column shorter than the group SQL the list keeps; a failure
     // only reaches the status line.
-    if (IsSqlServer) ExecOrOpenSqlQuiet(QStringLiteral("ALTER TABLE FORMLAR ALTER COLUMN TABSQL NVARCHAR(250)"));
+    if (IsSqlServer)
+        ExecOrOpenSqlQuiet(QStringLiteral("ALTER TABLE FORMLAR ALTER COLUMN TABSQL NVARCHAR(250)"));
     TFStdDev::FormCreate();
 }
 
@@ -258,7 +259,8 @@ void TFFormList::buildRecordPage() {
         box->insertWidget(0, panel, 3);
         box->insertWidget(1, PFormDetay);
     }
-    connect(BtnKodKilidi, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnKodKilidiClick(); }); });
+    connect(BtnKodKilidi, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnKodKilidiClick(); }); });
 }
 
 void TFFormList::applyScriptLock() {

@@ -30,7 +30,8 @@ TFHelp::TFHelp(QWidget* parent) : QDialog(parent) {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     box->addWidget(PageControl1, 1);
-    auto page = [this](const char* name, const QString& caption, QPlainTextEdit*& edit, const char* editName) {
+    auto page = [this](const char* name, const QString& caption, QPlainTextEdit*& edit,
+                       const char* editName) {
         auto* p = new QWidget(PageControl1);
         p->setObjectName(QLatin1String(name));
         auto* l = new QVBoxLayout(p);
@@ -139,8 +140,8 @@ void TFHelp::Kaydet1Click() {
 
 void TFHelp::BtnCloseClick() {
     const bool changed = KullaniciText->document()->isModified();
-    if (changed && !ConfirmYesNo(Translate(
-                       QStringLiteral("Kullanıcı Notlarında Yaptığınız Değişiklikler Kaydedilecektir; Emin misiniz ?"))))
+    if (changed && !ConfirmYesNo(Translate(QStringLiteral(
+                       "Kullanıcı Notlarında Yaptığınız Değişiklikler Kaydedilecektir; Emin misiniz ?"))))
         return;
     // Notes that could not be written keep the window open, so they are not lost; with
     // nothing typed there is nothing to keep.

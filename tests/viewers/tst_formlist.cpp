@@ -68,7 +68,9 @@ class TestFormList : public QObject {
         if (!QTest::qWaitForWindowExposed(f.get())) qWarning("form not exposed");
         return f;
     }
-    static QString text(TDataSet* ds, const char* field) { return ds->FieldByName(QLatin1String(field))->AsString(); }
+    static QString text(TDataSet* ds, const char* field) {
+        return ds->FieldByName(QLatin1String(field))->AsString();
+    }
 
 private slots:
     void init() {
@@ -129,8 +131,8 @@ private slots:
 
     void scriptFieldsLockedUntilTheSystemPassword() {
         auto form = makeListForm();
-        fx->exec(QStringLiteral(
-            "UPDATE FORMLAR SET FSCRIPT='begin end.', SCRIPTEVENTS='DBG.OnClick=Tikla' WHERE FORMADI='FRes'"));
+        fx->exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT='begin end.', SCRIPTEVENTS='DBG.OnClick=Tikla' "
+                                "WHERE FORMADI='FRes'"));
         WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QStringLiteral("gizli"));
         password = QStringLiteral("gizli"); // for the list's own opening
         bool ran = false;
@@ -180,9 +182,10 @@ private slots:
 
     void designedControlsBelowTheRecordPage() {
         auto form = makeListForm();
-        fx->exec(QStringLiteral("INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI,CLASSNAME,UST,SOL) VALUES"
-                                " (1,'FRes','eKno','TcxDBTextEdit',10,120), (2,'FRes','eMadi','TcxDBTextEdit',40,120),"
-                                " (3,'FKasa','eTutar','TcxDBCurrencyEdit',10,10)"));
+        fx->exec(QStringLiteral(
+            "INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI,CLASSNAME,UST,SOL) VALUES"
+            " (1,'FRes','eKno','TcxDBTextEdit',10,120), (2,'FRes','eMadi','TcxDBTextEdit',40,120),"
+            " (3,'FKasa','eTutar','TcxDBCurrencyEdit',10,10)"));
         openOn(QStringLiteral("FRes"), [&](TFFormList* f) {
             QVERIFY(!f->tFormDetay->Active());
             QVERIFY(f->cxStdRGrid->isHidden());

@@ -68,8 +68,9 @@ private slots:
         typeNotes(help, QStringLiteral("Şubat"));
         fx->ui.confirms = {mrNo};
         QTest::mouseClick(help->BtnClose, Qt::LeftButton);
-        QCOMPARE(fx->ui.infos,
-                 QStringList{"Kullanıcı Notlarında Yaptığınız Değişiklikler Kaydedilecektir; Emin misiniz ?"});
+        QCOMPARE(
+            fx->ui.infos,
+            QStringList{"Kullanıcı Notlarında Yaptığınız Değişiklikler Kaydedilecektir; Emin misiniz ?"});
         QVERIFY(help->isVisible());
         QVERIFY(!exists("Help/FResEk"));
         QCOMPARE(help->KullaniciText->toPlainText(), QString("Fiyatlar\nŞubat"));
@@ -102,9 +103,9 @@ private slots:
                                       << QStringLiteral("Ödeme ğüşı İ\nson\n");
         QTest::newRow("utf-8") << QString("Giriş\r\n").toUtf8() << QString("Ödeme\r\nson").toUtf8()
                                << QStringLiteral("Ödeme\nson");
-        QTest::newRow("utf-8 with its mark") << QByteArray("\xEF\xBB\xBFManual\r\n")
-                                             << QByteArray("\xEF\xBB\xBF") + QString("Not ğ\r\n").toUtf8()
-                                             << QStringLiteral("Not ğ\n");
+        QTest::newRow("utf-8 with its mark")
+            << QByteArray("\xEF\xBB\xBFManual\r\n")
+            << QByteArray("\xEF\xBB\xBF") + QString("Not ğ\r\n").toUtf8() << QStringLiteral("Not ğ\n");
     }
     void filesWrittenBackAsRead() {
         QFETCH(QByteArray, manual);
@@ -180,10 +181,14 @@ private slots:
     void aFormNameIsOnePlainFileName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("notesFile"); // under Help/
-        QTest::newRow("plain") << "FRes" << "FResEk";
-        QTest::newRow("up and out") << "../../Outside" << ".._.._OutsideEk";
-        QTest::newRow("backslashes") << "..\\x\\y" << ".._x_yEk";
-        QTest::newRow("absolute") << "/tmp/x" << "_tmp_xEk";
+        QTest::newRow("plain") << "FRes"
+                               << "FResEk";
+        QTest::newRow("up and out") << "../../Outside"
+                                    << ".._.._OutsideEk";
+        QTest::newRow("backslashes") << "..\\x\\y"
+                                     << ".._x_yEk";
+        QTest::newRow("absolute") << "/tmp/x"
+                                  << "_tmp_xEk";
     }
     void aFormNameIsOnePlainFileName() {
         QFETCH(QString, name);

@@ -4,9 +4,9 @@
 #include "HelpFixture.h"
 
 #include "FormOpeners.h"
+#include "TDBEdit.h"
 #include "TDBImage.h"
 #include "TFManual.h"
-#include "TDBEdit.h"
 #include "TField.h"
 
 #include <QClipboard>
