@@ -6,7 +6,10 @@
 #include "TFLog.h"
 #include "TFCevir.h"
 #include "TFLangSentD2.h"
+#include "TFFormList.h"
+#include "TFHelp.h"
 #include "TFLogin.h"
+#include "TFManual.h"
 #include "TFRehber.h"
 #include "TFSifreD.h"
 #include "TFStdDev.h"
@@ -37,4 +40,8 @@ void RegisterFormsLibrary() {
     RegisterFormClass<TFUserGrup>();
     RegisterFormClass<TFYetkiTDev>();
     RegisterFormClass<TFYetkiT>();
+    // Help, the manual pages and the form definitions, opened by the standard forms.
+    RegisterFormClass<TFHelp>();
+    RegisterFormClass<TFManual>();
+    RegisterFormClass<TFFormList>();
 }

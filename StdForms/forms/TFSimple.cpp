@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "FormDesignerLink.h"
+#include "FormHelp.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
 #include "Rights.h"
@@ -215,18 +216,7 @@ void TFSimple::BtnVazgecClick() {
 }
 
 void TFSimple::SBHelpClick() {
-    QWidget* help = FindOpenForm(QStringLiteral("FHelp"));
-    if (!help) {
-        const TFormClass helpClass = FindFormClass(QStringLiteral("TFHelp"));
-        if (helpClass.isNull()) {
-            ShowInfo(Translate(QStringLiteral("Yardım bu programda henüz yok.")));
-            return;
-        }
-        help = helpClass.createInstance();
-    }
-    if (auto* file = help->findChild<QLabel*>(QStringLiteral("LDosya"))) file->setText(objectName());
-    help->show(); // beside the dialog, not blocking it
-    help->raise();
+    ShowFormHelp(this);
 }
 
 void TFSimple::btnStartDesignClick() {

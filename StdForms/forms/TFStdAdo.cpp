@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "ExternalPrograms.h"
+#include "FormHelp.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
 #include "FsdmGlobals.h"
@@ -1092,7 +1093,7 @@ void TFStdAdo::resizeEvent(QResizeEvent* e) {
 }
 
 void TFStdAdo::SBHelpClick() {
-    OpenFormByClassName(QStringLiteral("TFHelp"), 0, QString(), false);
+    ShowFormHelp(this);
 }
 
 void TFStdAdo::updateActions() {

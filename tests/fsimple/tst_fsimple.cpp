@@ -84,11 +84,11 @@ public:
     void releaseForm(TFormML* form) override { calls << "release " + form->objectName(); }
 };
 
-// A help form as the help library would register it.
-class TFHelp : public TFormML {
+// A help form registered under the help window's class name.
+class HelpStandIn : public TFormML {
     Q_OBJECT
 public:
-    TFHelp() {
+    HelpStandIn() {
         setObjectName(QStringLiteral("FHelp"));
         LDosya = new QLabel(this);
         LDosya->setObjectName(QStringLiteral("LDosya"));
@@ -365,9 +365,9 @@ private slots:
         run(dlg, [&] {
             QTest::mouseClick(dlg.SBHelp, Qt::LeftButton);
             QCOMPARE(fx->ui.infos, QStringList{"Yardım bu programda henüz yok."});
-            RegisterFormClass<TFHelp>();
+            RegisterFormClass(TFormClass{QStringLiteral("TFHelp"), [] { return new HelpStandIn(); }});
             QTest::mouseClick(dlg.SBHelp, Qt::LeftButton);
-            auto* help = qobject_cast<TFHelp*>(FindOpenForm(QStringLiteral("FHelp")));
+            auto* help = qobject_cast<HelpStandIn*>(FindOpenForm(QStringLiteral("FHelp")));
             QVERIFY(help);
             QVERIFY(help->isVisible());
             QCOMPARE(help->LDosya->text(), QString("FKasa"));

@@ -47,10 +47,10 @@ public:
     PhoneBookStandIn() { setObjectName(QStringLiteral("FRehber")); }
 };
 
-class TFManual : public QDialog {
+class ManualStandIn : public QDialog {
     Q_OBJECT
 public:
-    TFManual() { setObjectName(QStringLiteral("FManual")); }
+    ManualStandIn() { setObjectName(QStringLiteral("FManual")); }
 };
 
 namespace {
@@ -707,12 +707,13 @@ private slots:
         auto f = makeForm();
         // Without the phone book and the manual: a message each.
         UnregisterFormClass("TFRehber");
+        UnregisterFormClass("TFManual");
         f->elefonRehberi1Click();
         f->Manual1Click();
         QCOMPARE(fx.ui.infos, (QStringList{"Telefon rehberi bu programda henüz yok.",
                                            "Kullanım kılavuzu bu programda henüz yok."}));
         RegisterFormClass(TFormClass{QStringLiteral("TFRehber"), [] { return new PhoneBookStandIn(); }});
-        RegisterFormClass<TFManual>();
+        RegisterFormClass(TFormClass{QStringLiteral("TFManual"), [] { return new ManualStandIn(); }});
         auto cleanup = qScopeGuard([] {
             UnregisterFormClass("TFRehber");
             UnregisterFormClass("TFManual");
@@ -724,7 +725,7 @@ private slots:
         };
         f->elefonRehberi1Click();
         f->Manual1Click();
-        QCOMPARE(shownModally, (QStringList{"PhoneBookStandIn", "TFManual"}));
+        QCOMPARE(shownModally, (QStringList{"PhoneBookStandIn", "ManualStandIn"}));
         f->HesapMakinesi1Click();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fx.bin + "/gnome-calculator.txt"), 10000);
         f->LanguageDesign1Click();

@@ -1,13 +1,11 @@
 #include "IniFile.h"
 
 #include "AppHome.h"
-#include "Win1254.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 bool sameName(const QString& a, const QString& b) {
@@ -34,20 +32,7 @@ bool IniFile::reload() {
     m_lines.clear();
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    QByteArray bytes = f.readAll();
-    m_bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (m_bom) bytes.remove(0, 3);
-    QString text;
-    {
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = dec.decode(bytes);
-        if (dec.hasError()) {
-            text = Win1254::decode(bytes);
-            m_encoding = Encoding::Win1254;
-        } else {
-            m_encoding = Encoding::Utf8;
-        }
-    }
+    QString text = TextFile::decode(f.readAll(), &m_encoding, &m_bom);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');
@@ -196,9 +181,7 @@ bool IniFile::save() {
     }
     // A character the code page lacks would come back as '?': such a file goes over to UTF-8,
     // which the reader takes as well.
-    if (m_encoding == Encoding::Win1254 && !Win1254::canEncode(text)) m_encoding = Encoding::Utf8;
-    QByteArray bytes = m_encoding == Encoding::Win1254 ? Win1254::encode(text) : text.toUtf8();
-    if (m_bom && m_encoding == Encoding::Utf8) bytes.prepend("\xEF\xBB\xBF");
+    const QByteArray bytes = TextFile::encode(text, m_encoding, m_bom);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) return false;

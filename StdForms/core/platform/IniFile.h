@@ -1,4 +1,6 @@
 #pragma once
+#include "TextFile.h"
+
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@
 // Windows-1254 file goes over to UTF-8 once it holds a character outside the code page.
 class IniFile {
 public:
-    enum class Encoding { Utf8, Win1254 };
+    using Encoding = TextFile::Encoding;
 
     // The path is resolved without regard to case; a missing file starts empty.
     explicit IniFile(const QString& path);
