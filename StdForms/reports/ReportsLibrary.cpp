@@ -13,6 +13,7 @@
 #include "TDDSet.h"
 #include "TFCikti.h"
 #include "TFFastReport3.h"
+#include "TFFilitre.h"
 #include "TFLCTuru.h"
 #include "TFPrnSetup.h"
 #include "TFRPFSec.h"
@@ -121,6 +122,7 @@ void RegisterReportsLibrary() {
     RegisterFormClass<TFPrnSetup>();
     RegisterFormClass<TFRaporSec>();
     RegisterFormClass<TFRPFSec>();
+    RegisterFormClass<TFFilitre>();
     static TextReportServices services;
     SetReportServices(&services);
     TextReportOutputs::Register(TextReportOutputs::Excel,
