@@ -213,6 +213,7 @@ void TFFilitre::buildComponents() {
     OrderByEdit->setObjectName(QStringLiteral("OrderByEdit"));
     OrderByEdit->setEditable(true);
     OrderByEdit->setInsertPolicy(QComboBox::NoInsert);
+    OrderByEdit->setMinimumWidth(220);
     sortLayout->addWidget(OrderByEdit);
     options->addWidget(sortBox, 0, 0);
 
@@ -227,6 +228,7 @@ void TFFilitre::buildComponents() {
     GruplaE->setObjectName(QStringLiteral("GruplaE"));
     GruplaE->setEditable(true);
     GruplaE->setInsertPolicy(QComboBox::NoInsert);
+    GruplaE->setMinimumWidth(160);
     side->addWidget(GruplaE, 1, 1);
     options->addLayout(side, 0, 1);
 

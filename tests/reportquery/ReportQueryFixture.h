@@ -115,16 +115,21 @@ struct ReportQueryFixture {
         form->ParseRprFile();
         return form;
     }
-    // The first column of every row the SQL gives on the module's connection.
+    // The first column of every row the SQL gives on the module's connection; a failing SQL
+    // gives its error message.
     QStringList column(const QString& sql) const {
         TDDSet ds;
         ds.setConnection(fsdm->DB);
         ds.ParamCheck = false;
         ds.setCommandText(sql);
-        ds.Open();
         QStringList out;
-        for (ds.First(); !ds.Eof(); ds.Next())
-            out << ds.Fields(0)->AsString();
+        try {
+            ds.Open();
+            for (ds.First(); !ds.Eof(); ds.Next())
+                out << ds.Fields(0)->AsString();
+        } catch (const std::exception& e) {
+            out = QStringList{QStringLiteral("error: ") + QString::fromUtf8(e.what())};
+        }
         return out;
     }
 };

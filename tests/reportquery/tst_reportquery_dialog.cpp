@@ -70,6 +70,8 @@ private slots:
     void menuFile();
     void designPageSavedAndReloaded();
     void designerBehindPassword();
+    void bandDesignButton();
+    void ftpAndRightsButtons();
 };
 
 void TestReportQueryDialog::outputKindLines_data() {
@@ -482,6 +484,58 @@ void TestReportQueryDialog::designerBehindPassword() {
     WriteConfig(QStringLiteral("Sistem"), QString::fromUtf8("Rapor Tasarıma Giriş Şifresi"), "");
     d->GroupBox7Click();
     QCOMPARE(spy.opened, QStringList{f.path("RPR/T.RPR")});
+}
+
+void TestReportQueryDialog::bandDesignButton() {
+    ReportQueryFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.writeReport("T.RPR", QStringList{kSql, "7"} + kLayout));
+    auto d = f.dialog("T.RPR");
+    // No companion design: kind 7 becomes 2 and the design button stays hidden, but a
+    // privileged user gets it with item 7.
+    QVERIFY(d->BDizayn->isHidden());
+    UserLevel = 6;
+    d->setOutputKindIndex(7);
+    d->RGCiktiTuruClick();
+    QVERIFY(!d->BDizayn->isHidden());
+    d->setOutputKindIndex(2);
+    d->RGCiktiTuruClick();
+    QVERIFY(d->BDizayn->isHidden());
+
+    ReportConditions = "x";
+    d->BDizaynClick();
+    QVERIFY(QFile::exists(f.path("FR3/T.FR3")));
+    QVERIFY(f.ui.infos.contains(QString::fromUtf8("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız...")));
+    QCOMPARE(f.fsdm->q->CommandText(), kSql);
+    QVERIFY(!f.fsdm->q->Active());
+    QCOMPARE(ReportConditions, QString());
+
+    // With the list rights on, the design needs its right.
+    WriteConfig("Raporlar", "Menudeki Raporlar Liste Yetkisi Ile Sinirli", "1");
+    QCOMPARE(errorOf([&] { d->BDizaynClick(); }), QString("T.FR3 raporunu almaya yetkili degilsiniz."));
+}
+
+void TestReportQueryDialog::ftpAndRightsButtons() {
+    ReportQueryFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.writeReport("T.RPR", QStringList{kSql} + kLayout));
+    auto d = f.dialog("T.RPR");
+    // Without an upload code nothing goes out.
+    d->btnUploadClick();
+    QCOMPARE(f.ui.infos,
+             QStringList{QString::fromUtf8("Rapor yükleme kodu bu kurulumda tanımlanmamış; yükleme yapılamaz.")});
+    // The refresh asks first; No leaves everything as it was.
+    f.ui.infos.clear();
+    f.ui.yesNo << false;
+    d->MMTasarim->setPlainText("changed");
+    d->btnDownloadClick();
+    QCOMPARE(f.ui.infos.size(), 1);
+    QCOMPARE(d->MMTasarim->toPlainText(), QString("changed"));
+    // The rights need the system password first.
+    RightsFormCaption = "before";
+    d->SpeedButton1Click();
+    QCOMPARE(f.ui.forms, QStringList{"FSifreGir"});
+    QCOMPARE(RightsFormCaption, QString("before"));
 }
 
 QTEST_MAIN(TestReportQueryDialog)
