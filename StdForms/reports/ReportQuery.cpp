@@ -15,16 +15,17 @@ QString ReportSql;
 QString ReportLayoutText;
 QString ReportTitleLine;
 QString ConditionText;
-const QStringList DayNames{QStringLiteral("Pazar"),    QString::fromUtf8("Pazartesi"), QString::fromUtf8("Salı"),
-                           QString::fromUtf8("Çarşamba"), QString::fromUtf8("Perşembe"), QStringLiteral("Cuma"),
+const QStringList DayNames{QStringLiteral("Pazar"),       QString::fromUtf8("Pazartesi"),
+                           QString::fromUtf8("Salı"),     QString::fromUtf8("Çarşamba"),
+                           QString::fromUtf8("Perşembe"), QStringLiteral("Cuma"),
                            QStringLiteral("Cumartesi")};
 
 namespace ReportQuery {
 
 LayoutScan ScanLayout(const QStringList& layoutLines, bool sblFile) {
-    static const QStringList titleWords{QString::fromUtf8("LİSTESİ"), QStringLiteral("R A P O R U"),
-                                        QStringLiteral("RAPORU"),     QString::fromUtf8("L İ S T E S İ"),
-                                        QStringLiteral("L I S T"),    QStringLiteral("LIST"),
+    static const QStringList titleWords{QString::fromUtf8("LİSTESİ"),  QStringLiteral("R A P O R U"),
+                                        QStringLiteral("RAPORU"),      QString::fromUtf8("L İ S T E S İ"),
+                                        QStringLiteral("L I S T"),     QStringLiteral("LIST"),
                                         QStringLiteral("R E P O R T"), QStringLiteral("REPORT")};
     LayoutScan scan;
     for (const QString& line : layoutLines) {
@@ -178,7 +179,8 @@ QString ValuePart(FieldKind kind, const QString& field, const QString& first, co
             return FloatToSqlText(d);
         }
         case FieldKind::Date: {
-            if (value.trimmed().compare(QLatin1String("BUGUN"), Qt::CaseInsensitive) == 0) return SqlProgramDate();
+            if (value.trimmed().compare(QLatin1String("BUGUN"), Qt::CaseInsensitive) == 0)
+                return SqlProgramDate();
             bool ok = false;
             const QDate d = Workstation().parseDate(value.trimmed(), &ok);
             if (!ok || !d.isValid())

@@ -248,7 +248,7 @@ void TFFilitre::buildComponents() {
     RGCiktiTuru->setObjectName(QStringLiteral("RGCiktiTuru"));
     auto* kinds = new QGridLayout(RGCiktiTuru);
     RGItems = new QButtonGroup(this);
-    const char* captions[] = {"&1 Ekran I",    "&2 Ekran II",   "&3 Excele Gönder", "&4 Dosyaya Ekle",
+    const char* captions[] = {"&1 Ekran I",    "&2 Ekran II",    "&3 Excele Gönder", "&4 Dosyaya Ekle",
                               "&5 Grafik Çiz", "&6 XML Oluştur", "&7 Fast Report",   "&8 Fast Report3"};
     for (int id = 0; id < 8; ++id) {
         auto* b = new QRadioButton(QString::fromUtf8(captions[id]), RGCiktiTuru);
@@ -308,7 +308,8 @@ void TFFilitre::buildComponents() {
     layout->addLayout(bottom);
 
     auto bind = [this](QAbstractButton* b, void (TFFilitre::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
     };
     bind(Raporla, &TFFilitre::RaporlaClick);
     bind(Vazgec, &TFFilitre::VazgecClick);
@@ -346,7 +347,8 @@ void TFFilitre::FormShow() {
             ParseRprFile();
         } catch (...) {
             // Without its file the dialog has nothing to offer.
-            QMetaObject::invokeMethod(this, [this] { done(mrCancel); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { done(mrCancel); }, Qt::QueuedConnection);
             throw;
         }
     }
@@ -406,8 +408,9 @@ void TFFilitre::ParseRprFile() {
     QStringList lines = TextReportTemplate::ReadLines(ReportFilePath, &ok);
     if (!ok) throw EUserError(notFound(ReportFilePath));
     if (lines.size() < 2)
-        throw EUserError(ReportFilePath + u' ' +
-                         Translate(QString::fromUtf8("Rapor dosyası tek satır: SQL satırından sonra şablon yok")));
+        throw EUserError(
+            ReportFilePath + u' ' +
+            Translate(QString::fromUtf8("Rapor dosyası tek satır: SQL satırından sonra şablon yok")));
 
     // An untouched copy; it never stops the load.
     {
@@ -421,7 +424,8 @@ void TFFilitre::ParseRprFile() {
     int kind = 0;
     if (RprReportFile::ReadOutputKind(lines[1], &kind)) {
         OutputType = kind;
-        if (kind == 7 && !QFileInfo(ResolvePath(Fr3Folder() + Fr3NameOf(ReportFileName))).isFile()) OutputType = 2;
+        if (kind == 7 && !QFileInfo(ResolvePath(Fr3Folder() + Fr3NameOf(ReportFileName))).isFile())
+            OutputType = 2;
         lines.removeAt(1);
     }
     BDizayn->setVisible(OutputType == 7);
@@ -532,14 +536,15 @@ void TFFilitre::BuildReportWhere() {
     if ((upper.contains(QLatin1String("FOLYO")) || upper.contains(QLatin1String("DEPISL"))) &&
         !HasListRight(rights, QStringLiteral("Folyo Islem Listesi")))
         throw EUserError(Translate(QString::fromUtf8("Folyo Islem Listesini Görme Yetkiniz Yok")));
-    if (upper.contains(QLatin1String("GYR")) && !HasListRight(rights, QStringLiteral("Gunluk Yonetim Raporu")))
+    if (upper.contains(QLatin1String("GYR")) &&
+        !HasListRight(rights, QStringLiteral("Gunluk Yonetim Raporu")))
         throw EUserError(Translate(QString::fromUtf8("Gunluk Yonetim Raporunu Görme Yetkiniz Yok")));
     if (!groupField.isEmpty()) requireListedField(groupField);
 
     QString conditions;
-    if (ModuleCode == 1024 &&
-        ReadConfig(QStringLiteral("Raporlama"), QStringLiteral("Sube SQL fatura,CariISLEM ve CekBordro Rap Ekle"),
-                   QStringLiteral("0")) == QLatin1String("1")) {
+    if (ModuleCode == 1024 && ReadConfig(QStringLiteral("Raporlama"),
+                                         QStringLiteral("Sube SQL fatura,CariISLEM ve CekBordro Rap Ekle"),
+                                         QStringLiteral("0")) == QLatin1String("1")) {
         const QString previous = ReportSql.toUpper();
         if (previous.contains(QLatin1String("FATURA")) || previous.contains(QLatin1String("CARIISLEM")) ||
             previous.contains(QLatin1String("CEKBORDRO")))
@@ -560,7 +565,8 @@ void TFFilitre::BuildReportWhere() {
                            : !first.isEmpty()                  ? QStringLiteral(" >= ")
                                                                : QStringLiteral(" <= ");
         if (!conditions.isEmpty())
-            conditions += RGBaglacItems[i]->checkedId() == 1 ? QStringLiteral("  OR  ") : QStringLiteral("  AND  ");
+            conditions +=
+                RGBaglacItems[i]->checkedId() == 1 ? QStringLiteral("  OR  ") : QStringLiteral("  AND  ");
         if (shown.isEmpty()) shown = QString::fromUtf8(" Koşullar : ");
         shown += field + ": " + first + " .. " + last + ", ";
         conditions += ColumnExpression(base, field) + "  " + op +
@@ -670,7 +676,8 @@ void TFFilitre::RunReportQuery() {
         RunFr3Report(Fr3NameOf(ReportFileName), q);
         return;
     case 2:
-        if (ReadPCConfig(QStringLiteral("Excel"), QStringLiteral("Excel Ciktisini Once Kaydedip Sonra Goster"),
+        if (ReadPCConfig(QStringLiteral("Excel"),
+                         QStringLiteral("Excel Ciktisini Once Kaydedip Sonra Goster"),
                          QStringLiteral("0")) == QLatin1String("1")) {
             outputDirectExcel();
             return;
@@ -738,7 +745,8 @@ void TFFilitre::RaporlaClick() {
 }
 
 void TFFilitre::saveDesign() {
-    if (!ConfirmYesNo(QString::fromUtf8("Rapor Tasarımında Değişiklikleri kaydetmek İstiyor musunuz"))) return;
+    if (!ConfirmYesNo(QString::fromUtf8("Rapor Tasarımında Değişiklikleri kaydetmek İstiyor musunuz")))
+        return;
     cb1->setChecked(false);
     MMTasarim->setLineWrapMode(QPlainTextEdit::NoWrap);
     QStringList lines = MMTasarim->toPlainText().split(u'\n');
@@ -821,15 +829,16 @@ void TFFilitre::EDeger0KeyDown(QObject* sender, int key) {
         if (order >= 0) sql.truncate(order + 1);
         sql = PrepareLookupSql(sql);
         const SqlDialect& dialect = Dialect();
-        const QString lookup = "SELECT " + dialect.top(QStringLiteral("1")) + field + " AS XYZALANI, * FROM (" + sql +
-                               ") AS TBL1 WHERE " + field + (down ? " > " : " < ") + QuoteSql(edit->text()) +
-                               " ORDER BY " + field + (down ? QString() : QStringLiteral(" DESC")) +
-                               dialect.limit(QStringLiteral("1"));
+        const QString lookup =
+            "SELECT " + dialect.top(QStringLiteral("1")) + field + " AS XYZALANI, * FROM (" + sql +
+            ") AS TBL1 WHERE " + field + (down ? " > " : " < ") + QuoteSql(edit->text()) + " ORDER BY " +
+            field + (down ? QString() : QStringLiteral(" DESC")) + dialect.limit(QStringLiteral("1"));
         if (!OpenQRaporQuiet(lookup)) return;
         TDDSet* r = FSDM->qRapor;
         edit->setText(r->Fields(0)->AsString());
         if (!label) return;
-        for (const QString& name : {field + QStringLiteral("ADI"), field + QStringLiteral("NAME"), QStringLiteral("ADI")})
+        for (const QString& name :
+             {field + QStringLiteral("ADI"), field + QStringLiteral("NAME"), QStringLiteral("ADI")})
             if (TField* f = r->FindField(name)) {
                 label->setText(f->AsString());
                 break;
@@ -853,8 +862,10 @@ void TFFilitre::cb1Click() {
 }
 
 void TFFilitre::BitBtn1Click() {
-    if (!ConfirmYesNo(QString::fromUtf8("Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?"))) return;
-    if (ReportMenuFile.isEmpty()) throw EUserError(Translate(QString::fromUtf8("Rapor menü dosyası tanımlı değil")));
+    if (!ConfirmYesNo(QString::fromUtf8("Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?")))
+        return;
+    if (ReportMenuFile.isEmpty())
+        throw EUserError(Translate(QString::fromUtf8("Rapor menü dosyası tanımlı değil")));
     QStringList lines = ReadTextLines(ReportMenuFile);
     if (ReportTitleLine.isEmpty()) ReportTitleLine = ReportFileName;
     ReportTitleLine = ReportTitleLine.trimmed();
@@ -880,7 +891,8 @@ void TFFilitre::btnDownloadClick() {
     if (!ConfirmYesNo(Translate(
             QString::fromUtf8("Rapor dosyası güncelleme sitesinden yenilenecektir ; Emin misiniz ?"))))
         return;
-    FtpDownloadFiles(RprFolderName + u'\\' + ReportFileName + u';' + Fr3FolderName + u'\\' + Fr3NameOf(ReportFileName),
+    FtpDownloadFiles(RprFolderName + u'\\' + ReportFileName + u';' + Fr3FolderName + u'\\' +
+                         Fr3NameOf(ReportFileName),
                      QString());
     loadDesignText();
 }
@@ -889,7 +901,8 @@ void TFFilitre::btnUploadClick() {
     if (!ReportUploadCode::ask()) return;
     const QString fr3 = Fr3NameOf(ReportFileName);
     if (QFileInfo(ResolvePath(Fr3Folder() + fr3)).isFile())
-        FtpUploadFiles(RprFolderName + u'\\' + ReportFileName + u';' + Fr3FolderName + u'\\' + fr3, QString());
+        FtpUploadFiles(RprFolderName + u'\\' + ReportFileName + u';' + Fr3FolderName + u'\\' + fr3,
+                       QString());
     else
         FtpUploadFiles(RprFolderName + u'\\' + ReportFileName, QString());
 }

@@ -25,7 +25,8 @@
 namespace {
 
 constexpr int kRows = 100000;
-const QString kSelect = QStringLiteral("SELECT KNO, ODANO, MADI1, TUTAR, CITARIHI FROM RAPOR WHERE KNO > 0 ORDER BY KNO");
+const QString kSelect =
+    QStringLiteral("SELECT KNO, ODANO, MADI1, TUTAR, CITARIHI FROM RAPOR WHERE KNO > 0 ORDER BY KNO");
 
 struct Data {
     QTemporaryDir dir;

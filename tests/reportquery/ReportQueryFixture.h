@@ -72,11 +72,13 @@ struct ReportQueryFixture {
         db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
         QFile::copy(TemplateDatabase(), db);
         QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        exec(QString::fromUtf8(
-            "DELETE FROM RES;"
-            "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES (5001,'101','Ali Veli','R',1,'2009-05-12');"
-            "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES (5002,'102','O''Brien','I',2,'2009-05-13');"
-            "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES (5003,'103','Can Demir','R',3,'2009-05-14');"));
+        exec(QString::fromUtf8("DELETE FROM RES;"
+                               "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES (5001,'101','Ali "
+                               "Veli','R',1,'2009-05-12');"
+                               "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES "
+                               "(5002,'102','O''Brien','I',2,'2009-05-13');"
+                               "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES (5003,'103','Can "
+                               "Demir','R',3,'2009-05-14');"));
         SetUi(&ui);
         fsdm = std::make_unique<TFSDM>();
         fsdm->DB->BeforeConnect = nullptr;

@@ -28,7 +28,8 @@ namespace {
 
 const QString kSql =
     QStringLiteral("SELECT KNO, ODANO, MADI1, MADI1 AS KNOADI, CITARIHI FROM RES WHERE 1=1 ORDER BY KNO");
-const QStringList kLayout{"   Rezervasyon Listesi  ", "No   Oda  Ad", "{[KNO:N ][ODANO][MADI1       ][CITARIHI:D]}"};
+const QStringList kLayout{"   Rezervasyon Listesi  ", "No   Oda  Ad",
+                          "{[KNO:N ][ODANO][MADI1       ][CITARIHI:D]}"};
 // A layout the engine renders as it is (no type marks).
 const QStringList kPlainLayout{"   Rezervasyon Listesi  ", "No   Oda  Ad", "{[KNO   ][ODANO][MADI1       ]}"};
 
@@ -121,8 +122,8 @@ void TestReportQueryDialog::brokenFilesStopTheLoad() {
     QCOMPARE(errorOf([&] { f.dialog("YOK.RPR"); }), missing + " Rapor Dosyasi Bulunamadi");
 
     QVERIFY(f.writeReport("TEK.RPR", {"SELECT KNO FROM RES"}));
-    const QString oneLine =
-        f.path("RPR/TEK.RPR") + QString::fromUtf8(" Rapor dosyası tek satır: SQL satırından sonra şablon yok");
+    const QString oneLine = f.path("RPR/TEK.RPR") +
+                            QString::fromUtf8(" Rapor dosyası tek satır: SQL satırından sonra şablon yok");
     QCOMPARE(errorOf([&] { f.dialog("TEK.RPR"); }), oneLine);
     // Through the runner: the same message and no dialog.
     QCOMPARE(errorOf([] { ShowRprReport("TEK.RPR"); }), oneLine);
@@ -189,8 +190,8 @@ void TestReportQueryDialog::sblReportOncePerRecord() {
     ReportQueryFixture f;
     QVERIFY(f.ok());
     // Every line of a ".SBL" file names fields, not only a detail line.
-    QVERIFY(f.writeReport("FIS.SBL", {"SELECT KNO, MADI1 FROM RES WHERE 1=1 ORDER BY KNO", "0", "Fis No : [KNO   ]",
-                                      "Ad     : [MADI1        ]"}));
+    QVERIFY(f.writeReport("FIS.SBL", {"SELECT KNO, MADI1 FROM RES WHERE 1=1 ORDER BY KNO", "0",
+                                      "Fis No : [KNO   ]", "Ad     : [MADI1        ]"}));
     auto d = f.dialog("FIS.SBL");
     QCOMPARE(d->TableCB[0]->count(), 2);
     QCOMPARE(d->TableCB[0]->itemText(1), QString("MADI1"));
@@ -218,7 +219,8 @@ void TestReportQueryDialog::directExcelFile() {
         ~Restore() { qputenv("PATH", p); }
     } restore{savedPath};
     WritePCConfig("Excel", "Excel Ciktisini Once Kaydedip Sonra Goster", "1");
-    QVERIFY(f.writeReport("LISTE.RPR", QStringList{"SELECT KNO, MADI1 FROM RES WHERE 1=1 ORDER BY KNO", "2"} + kLayout));
+    QVERIFY(f.writeReport("LISTE.RPR",
+                          QStringList{"SELECT KNO, MADI1 FROM RES WHERE 1=1 ORDER BY KNO", "2"} + kLayout));
     auto d = f.dialog("LISTE.RPR");
     d->TableCB[0]->setEditText("KNO");
     d->EDeger[0]->setText("5002");
@@ -370,8 +372,9 @@ void TestReportQueryDialog::branchRow() {
     d->TableCB[1]->setEditText("KNO");
     d->EDeger[1]->setText("7");
     d->BuildReportWhere();
-    QCOMPARE(ReportSql, QString("SELECT KNO FROM FATURA WHERE SUBEID   BETWEEN '3' AND '3'    AND  KNO   >= 7   AND "
-                                "SUBEID>0"));
+    QCOMPARE(ReportSql,
+             QString("SELECT KNO FROM FATURA WHERE SUBEID   BETWEEN '3' AND '3'    AND  KNO   >= 7   AND "
+                     "SUBEID>0"));
     // Loading again keeps the one branch row.
     d->ParseRprFile();
     QCOMPARE(d->TableCB[1]->currentText(), QString("KNO"));
@@ -438,7 +441,8 @@ void TestReportQueryDialog::designPageSavedAndReloaded() {
     d->cb1->click();
     QCOMPARE(d->MMTasarim->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
-    const QStringList edited{"SELECT KNO, MADI1 FROM RES WHERE KNO>5001", "0", "Yeni Rapor", "{[KNO:N ][MADI1   ]}"};
+    const QStringList edited{"SELECT KNO, MADI1 FROM RES WHERE KNO>5001", "0", "Yeni Rapor",
+                             "{[KNO:N ][MADI1   ]}"};
     d->MMTasarim->setPlainText(edited.join(u'\n'));
     f.ui.yesNo << false;
     d->RaporlaClick();
@@ -505,7 +509,8 @@ void TestReportQueryDialog::bandDesignButton() {
     ReportConditions = "x";
     d->BDizaynClick();
     QVERIFY(QFile::exists(f.path("FR3/T.FR3")));
-    QVERIFY(f.ui.infos.contains(QString::fromUtf8("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız...")));
+    QVERIFY(f.ui.infos.contains(
+        QString::fromUtf8("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız...")));
     QCOMPARE(f.fsdm->q->CommandText(), kSql);
     QVERIFY(!f.fsdm->q->Active());
     QCOMPARE(ReportConditions, QString());
@@ -522,8 +527,8 @@ void TestReportQueryDialog::ftpAndRightsButtons() {
     auto d = f.dialog("T.RPR");
     // Without an upload code nothing goes out.
     d->btnUploadClick();
-    QCOMPARE(f.ui.infos,
-             QStringList{QString::fromUtf8("Rapor yükleme kodu bu kurulumda tanımlanmamış; yükleme yapılamaz.")});
+    QCOMPARE(f.ui.infos, QStringList{QString::fromUtf8(
+                             "Rapor yükleme kodu bu kurulumda tanımlanmamış; yükleme yapılamaz.")});
     // The refresh asks first; No leaves everything as it was.
     f.ui.infos.clear();
     f.ui.yesNo << false;

@@ -31,11 +31,12 @@ private slots:
         ReportQueryFixture f;
         QVERIFY(f.ok());
         f.fsdm->DB->eSUBEID = "1";
-        QVERIFY(f.writeReport(
-            "REZLISTE.RPR",
-            {"SELECT R.KNO AS REZNO, R.ODANO, R.MADI1, R.CITARIHI FROM RES R WHERE R.SUBEID=SUBEID ORDER BY R.KNO",
-             "0", "              REZERVASYON LISTESI", "", "Rez.No  Oda   Misafir               Giriş",
-             "------  ----  --------------------  ----------", "{[REZNO:N][ODANO][MADI1               ][CITARIHI:D]}"}));
+        QVERIFY(f.writeReport("REZLISTE.RPR", {"SELECT R.KNO AS REZNO, R.ODANO, R.MADI1, R.CITARIHI FROM RES "
+                                               "R WHERE R.SUBEID=SUBEID ORDER BY R.KNO",
+                                               "0", "              REZERVASYON LISTESI", "",
+                                               "Rez.No  Oda   Misafir               Giriş",
+                                               "------  ----  --------------------  ----------",
+                                               "{[REZNO:N][ODANO][MADI1               ][CITARIHI:D]}"}));
         auto d = f.dialog("REZLISTE.RPR");
         d->resize(680, 600);
         d->show();
