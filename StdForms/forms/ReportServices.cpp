@@ -56,6 +56,10 @@ void ReportServices::designTextReport(const QString&) {
     missing("Rapor tasarımı bu programda henüz yok.");
 }
 
+void ReportServices::designReportFile(const QString&) {
+    missing("Rapor tasarımı bu programda henüz yok.");
+}
+
 void SetReportServices(ReportServices* services) {
     g_services = services;
 }

@@ -59,6 +59,8 @@ public:
     virtual int chooseReport(const ReportChoiceRequest& request);
     // The text-report designer with a data set's command text, shown modally.
     virtual void designTextReport(const QString& commandText);
+    // The text-report designer with its editor loaded from a report file, shown modally.
+    virtual void designReportFile(const QString& reportFilePath);
 };
 
 // Installs the services (not owned); nullptr takes them away.

@@ -24,6 +24,7 @@
 #include "Settings.h"
 #include "TDDSet.h"
 #include "TFFastReport3.h"
+#include "TFFilitre.h"
 #include "TFRSor.h"
 #include "TFSDM.h"
 #include "TextReportOutputs.h"
@@ -67,26 +68,6 @@ int chooseAction() {
     return ShowFormModal(chooser);
 }
 
-// Detail query of a design variable: its SQL, master fields MFIELD, detail fields DFIELD, on
-// the data module's q.
-void bindDetailQuery(TFFastReport3& form, const QString& variable, TDDSet* query, ReportDataSlot* slot) {
-    BandReport& r = *form.fr;
-    if (!r.hasVariable(variable) || !query) return;
-    query->Close();
-    query->setCommandText(r.variable(variable));
-    const bool master = r.hasVariable(QStringLiteral("MFIELD"));
-    const bool detail = r.hasVariable(QStringLiteral("DFIELD"));
-    if (!master) ShowInfo(QStringLiteral("Detay SQL İçin Master Field Tanımlayınız : MFIELD ?"));
-    if (!detail) ShowInfo(QStringLiteral("Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?"));
-    // The link needs both; with one missing the query runs unlinked.
-    query->setMasterFields(master && detail ? r.variable(QStringLiteral("MFIELD")) : QString());
-    query->setIndexFieldNames(master && detail ? r.variable(QStringLiteral("DFIELD")) : QString());
-    if (FSDM) query->setDataSource(FSDM->dsq);
-    // The report component opens its datasets as it prepares.
-    if (!query->CommandText().trimmed().isEmpty()) query->Open();
-    slot->setDataSet(query);
-}
-
 void bindBranches(TFFastReport3& form) {
     if (FSDM && FSDM->tSube && FSDM->tSube->Active()) form.frDB6->setDataSet(FSDM->tSube);
 }
@@ -103,6 +84,26 @@ void prepareRun(const QString& reportName) {
 
 void RequireReportFileName(const QString& name) {
     if (!IsSafeName(name)) throw EUserError(QStringLiteral("Geçersiz rapor adı: ") + name);
+}
+
+// Detail query of a design variable: its SQL, master fields MFIELD, detail fields DFIELD, on
+// the data module's q.
+void BindDetailQuery(TFFastReport3& form, const QString& variable, TDDSet* query, ReportDataSlot* slot) {
+    BandReport& r = *form.fr;
+    if (!r.hasVariable(variable) || !query) return;
+    query->Close();
+    query->setCommandText(r.variable(variable));
+    const bool master = r.hasVariable(QStringLiteral("MFIELD"));
+    const bool detail = r.hasVariable(QStringLiteral("DFIELD"));
+    if (!master) ShowInfo(QStringLiteral("Detay SQL İçin Master Field Tanımlayınız : MFIELD ?"));
+    if (!detail) ShowInfo(QStringLiteral("Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?"));
+    // The link needs both; with one missing the query runs unlinked.
+    query->setMasterFields(master && detail ? r.variable(QStringLiteral("MFIELD")) : QString());
+    query->setIndexFieldNames(master && detail ? r.variable(QStringLiteral("DFIELD")) : QString());
+    if (FSDM) query->setDataSource(FSDM->dsq);
+    // The report component opens its datasets as it prepares.
+    if (!query->CommandText().trimmed().isEmpty()) query->Open();
+    slot->setDataSet(query);
 }
 
 void CheckReportListRight(const QString& reportName) {
@@ -184,8 +185,8 @@ bool RunFr3Report(const QString& reportName, TDataSet* dataSet) {
         return true;
     }
     form->LoadDesign(path);
-    bindDetailQuery(*form, QStringLiteral("SQLD"), form->qFRD, form->frDB2);
-    bindDetailQuery(*form, QStringLiteral("SQLD2"), form->QFRD2, form->frDB3);
+    BindDetailQuery(*form, QStringLiteral("SQLD"), form->qFRD, form->frDB2);
+    BindDetailQuery(*form, QStringLiteral("SQLD2"), form->QFRD2, form->frDB3);
     if (!queryDialogOpen() && UserLevel >= 6) {
         const int choice = chooseAction();
         if (choice == 12) return false;
@@ -299,22 +300,11 @@ void ShowRprReport(const QString& reportName) {
     RefreshReportFile(reportName, RprFolderName, QStringLiteral("1.0"));
     if (!QFileInfo::exists(ResolvePath(RprFolder() + reportName)))
         throw EUserError(RprFolder() + reportName + u' ' + Translate(QStringLiteral("Dosyası Bulunamadı")));
-    const TFormClass dialogClass = FindFormClass(QStringLiteral("TFFilitre"));
-    if (dialogClass.isNull()) {
-        ShowInfo(Translate(QStringLiteral("Rapor sorgu penceresi bu programda henüz yok.")));
-        return;
-    }
-    QWidget* dialog = dialogClass.createInstance();
     struct Cleanup {
-        QWidget* dialog;
-        ~Cleanup() {
-            FreeForm(dialog);
-            SqlActionLog = false;
-        }
-    } cleanup{dialog};
+        ~Cleanup() { SqlActionLog = false; }
+    } cleanup;
     SqlActionLog = true;
-    dialog->setProperty("ReportName", reportName);
-    if (auto* d = qobject_cast<QDialog*>(dialog)) Ui().runModal(d);
+    TFFilitre::Run(reportName);
 }
 
 void ReplaceFileExt(const QString& fileName, const QString& newExtension, QString& result) {

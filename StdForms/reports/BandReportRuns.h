@@ -3,7 +3,9 @@
 #include <QString>
 
 class BandReport;
+class ReportDataSlot;
 class TDataSet;
+class TDDSet;
 class TFFastReport3;
 
 // Runs of band-report designs (*.FR3 under the FR3 folder) and of report files (*.RPR through
@@ -23,6 +25,9 @@ void CheckReportListRight(const QString& reportName);
 // SQLD and SQLD2 describe (master and detail fields in MFIELD and DFIELD). A missing design
 // is offered to be made. False when nothing was shown.
 bool RunFr3Report(const QString& reportName, TDataSet* dataSet);
+// The detail query a design's variable (SQLD, SQLD2) holds, on query: master and detail
+// fields from MFIELD and DFIELD, master FSDM's dsq; bound to slot.
+void BindDetailQuery(TFFastReport3& form, const QString& variable, TDDSet* query, ReportDataSlot* slot);
 // Shows or prints the design with up to six datasets (nullptr keeps a slot's own). An open
 // FFastReport3 is used and kept; otherwise one is made for the run and freed after it.
 bool PrintFr3Report(const QString& reportName, const QList<TDataSet*>& dataSets, bool printDirect);
@@ -34,7 +39,7 @@ bool RefreshReportFile(const QString& fileName, const QString& folderName, const
 // Fetches the report file and its design when missing or outdated, then ShowRprReport.
 void UpdateRprAndShow(const QString& reportName, const QString& version);
 void RunRprReport(const QString& reportName, const QString& version);
-// Runs a report file through the report query dialog (TFFilitre, found by class name).
+// Runs a report file through the report query dialog (TFFilitre).
 void ShowRprReport(const QString& reportName);
 
 // fileName with its last extension replaced by newExtension (which brings its own "."), both

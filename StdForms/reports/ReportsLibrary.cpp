@@ -14,6 +14,7 @@
 #include "TFCikti.h"
 #include "TFFastReport3.h"
 #include "TFGrafik.h"
+#include "TFFilitre.h"
 #include "TFLCTuru.h"
 #include "TFPrnSetup.h"
 #include "TFRPFSec.h"
@@ -123,6 +124,7 @@ void RegisterReportsLibrary() {
     RegisterFormClass<TFRaporSec>();
     RegisterFormClass<TFRPFSec>();
     RegisterFormClass<TFGrafik>();
+    RegisterFormClass<TFFilitre>();
     static TextReportServices services;
     SetReportServices(&services);
     TextReportOutputs::Register(TextReportOutputs::Excel,

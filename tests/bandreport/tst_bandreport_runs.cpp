@@ -31,7 +31,7 @@ private slots:
     void replaceFileExt();
     void namesStayInTheirFolder_data();
     void namesStayInTheirFolder();
-    void reportQueryDialogMissing();
+    void reportQueryDialogOpened();
     void uploadCode();
     void formTemplatePicker_data();
     void formTemplatePicker();
@@ -285,7 +285,7 @@ void TestBandRuns::namesStayInTheirFolder() {
     QVERIFY(QDir(f.path("FR3")).isEmpty());
 }
 
-void TestBandRuns::reportQueryDialogMissing() {
+void TestBandRuns::reportQueryDialogOpened() {
     RunFixture f;
     QString error;
     try {
@@ -296,10 +296,10 @@ void TestBandRuns::reportQueryDialogMissing() {
     QCOMPARE(error, f.path("RPR/") + "GUNLUK.RPR Dosyası Bulunamadı");
     QFile rpr(f.path("RPR/GUNLUK.RPR"));
     QVERIFY(rpr.open(QIODevice::WriteOnly));
-    rpr.write("SELECT * FROM RES\r\n");
+    rpr.write("SELECT * FROM RES\r\n{[KNO ]}\r\n");
     rpr.close();
     ShowRprReport("GUNLUK.RPR");
-    QCOMPARE(f.runUi.infos, QStringList{"Rapor sorgu penceresi bu programda henüz yok."});
+    QCOMPARE(f.runUi.modalNames, QStringList{"FFilitre"});
     QVERIFY(!SqlActionLog);
 }
 
