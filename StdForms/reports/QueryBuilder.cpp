@@ -93,7 +93,8 @@ QueryBuilder::QueryBuilder(QWidget* parent) : QWidget(parent) {
     layout->addLayout(buttons, 3, 0, 1, 4);
     layout->setRowStretch(2, 1);
 
-    connect(lbTables, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) { addTable(it->text()); });
+    connect(lbTables, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* it) { addTable(it->text()); });
     connect(gTables, &QTableWidget::currentCellChanged, this, [this] { showFields(); });
     connect(lbFields, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
         const int row = gTables->currentRow();
@@ -205,11 +206,10 @@ QueryBuilderQuery QueryBuilder::query() const {
     for (int i = 0; i < gTables->rowCount(); ++i)
         out.tables << QueryBuilderQuery::Table{cellText(gTables, i, 0), cellText(gTables, i, 1).trimmed()};
     for (int i = 0; i < gJoins->rowCount(); ++i)
-        out.joins << QueryBuilderQuery::Join{cellText(gJoins, i, jcLeftAlias).trimmed(),
-                                             cellText(gJoins, i, jcLeftColumn).trimmed(),
-                                             cellText(gJoins, i, jcRightAlias).trimmed(),
-                                             cellText(gJoins, i, jcRightColumn).trimmed(),
-                                             cellChecked(gJoins, i, jcLeftOuter)};
+        out.joins << QueryBuilderQuery::Join{
+            cellText(gJoins, i, jcLeftAlias).trimmed(), cellText(gJoins, i, jcLeftColumn).trimmed(),
+            cellText(gJoins, i, jcRightAlias).trimmed(), cellText(gJoins, i, jcRightColumn).trimmed(),
+            cellChecked(gJoins, i, jcLeftOuter)};
     for (int i = 0; i < gColumns->rowCount(); ++i) {
         QueryBuilderQuery::Column c;
         c.tableAlias = cellText(gColumns, i, ccTable).trimmed();

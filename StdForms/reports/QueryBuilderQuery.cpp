@@ -7,8 +7,12 @@
 #include <QRegularExpression>
 
 QStringList QueryBuilderQuery::Aggregates() {
-    return {QString(), QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("MIN"),
-            QStringLiteral("MAX"), QStringLiteral("AVG")};
+    return {QString(),
+            QStringLiteral("SUM"),
+            QStringLiteral("COUNT"),
+            QStringLiteral("MIN"),
+            QStringLiteral("MAX"),
+            QStringLiteral("AVG")};
 }
 
 QString QueryBuilderQuery::Identifier(const QString& name, const SqlDialect& dialect) {
@@ -76,13 +80,15 @@ QString QueryBuilderQuery::sql(const SqlDialect& dialect, int top) const {
         const QString expr = agg.isEmpty() ? plain : agg + u'(' + plain + u')';
         if (c.visible) {
             QString item = expr;
-            if (!c.alias.trimmed().isEmpty()) item += QStringLiteral(" AS ") + Identifier(c.alias.trimmed(), dialect);
+            if (!c.alias.trimmed().isEmpty())
+                item += QStringLiteral(" AS ") + Identifier(c.alias.trimmed(), dialect);
             select << item;
             if (aggregated && agg.isEmpty()) groupBy << plain;
         }
         const QString cond = Condition(expr, c.criteria);
         if (!cond.isEmpty()) (agg.isEmpty() ? where : having) << cond;
-        if (c.sort != Sort::None) orderBy << expr + (c.sort == Sort::Descending ? QStringLiteral(" DESC") : QString());
+        if (c.sort != Sort::None)
+            orderBy << expr + (c.sort == Sort::Descending ? QStringLiteral(" DESC") : QString());
     }
 
     QString from = Identifier(tables[0].table, dialect);
@@ -96,7 +102,8 @@ QString QueryBuilderQuery::sql(const SqlDialect& dialect, int top) const {
         for (const Join& j : joins) {
             const QString l = j.leftAlias.toUpper(), r = j.rightAlias.toUpper();
             if ((l == q && joined.contains(r)) || (r == q && joined.contains(l))) {
-                on << field(j.leftAlias, j.leftColumn) + QStringLiteral(" = ") + field(j.rightAlias, j.rightColumn);
+                on << field(j.leftAlias, j.leftColumn) + QStringLiteral(" = ") +
+                          field(j.rightAlias, j.rightColumn);
                 outer = outer || j.leftOuter;
             }
         }

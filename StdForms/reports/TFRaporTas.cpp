@@ -62,8 +62,9 @@ TFRaporTas::FileOpener& fileOpener() {
     return opener;
 }
 
-const char* const kRuler = ".........1.........2.........3.........4.........5.........6.........7.........8........."
-                           "9.........100(A4).......110";
+const char* const kRuler =
+    ".........1.........2.........3.........4.........5.........6.........7.........8........."
+    "9.........100(A4).......110";
 
 // Position of the first occurrence of word, or -1.
 qsizetype firstAt(const QString& upper, const char* word) {
@@ -191,10 +192,12 @@ void TFRaporTas::buildMenus() {
     };
     QMenu* sistem = MainMenu1->addMenu(QStringLiteral("Sistem"));
     sistem->setObjectName(QStringLiteral("Sistem1"));
-    sistem->addAction(action(sistem, "YeniRaporaBala1", "Yeni Rapora Basla", &TFRaporTas::YeniRaporaBala1Click));
+    sistem->addAction(
+        action(sistem, "YeniRaporaBala1", "Yeni Rapora Basla", &TFRaporTas::YeniRaporaBala1Click));
     // The main menu's "SQL Olustur" has no handler; the pop-up's runs the wizard.
     sistem->addAction(action(sistem, "SQLOlutur1", "SQL Olustur", nullptr));
-    ListeyiEditEt1 = action(sistem, "ListeyiEditEt1", "Liste Değişiklik Yapılabilir", &TFRaporTas::ListeyiEditEt1Click);
+    ListeyiEditEt1 =
+        action(sistem, "ListeyiEditEt1", "Liste Değişiklik Yapılabilir", &TFRaporTas::ListeyiEditEt1Click);
     ListeyiEditEt1->setCheckable(true);
     // The check follows the handler, not the click.
     disconnect(ListeyiEditEt1, &QAction::triggered, nullptr, nullptr);
@@ -204,15 +207,17 @@ void TFRaporTas::buildMenus() {
     });
     sistem->addAction(ListeyiEditEt1);
     sistem->addAction(action(sistem, "FontDeitir1", "Font Degistir", &TFRaporTas::FontDeitir1Click));
-    sistem->addAction(
-        action(sistem, "ktlarEkrandaGster1", "Çiktilari Ekranda Göster", &TFRaporTas::ktlarEkrandaGster1Click));
+    sistem->addAction(action(sistem, "ktlarEkrandaGster1", "Çiktilari Ekranda Göster",
+                             &TFRaporTas::ktlarEkrandaGster1Click));
     sistem->addAction(action(sistem, "ktlarDOSModundaYazdr1", "Çiktilari DOS Modunda Yazdir",
                              &TFRaporTas::ktlarDOSModundaYazdr1Click));
-    sistem->addAction(action(sistem, "XMLOlarakKaydet1", "XML Olarak Kaydet", &TFRaporTas::XMLOlarakKaydet1Click));
+    sistem->addAction(
+        action(sistem, "XMLOlarakKaydet1", "XML Olarak Kaydet", &TFRaporTas::XMLOlarakKaydet1Click));
     sistem->addSeparator();
     sistem->addAction(action(sistem, "Kapat1", "Kapat", &TFRaporTas::Kapat1Click));
 
-    auto fkey = [&](QAction*& slot, const char* name, const char* text, void (TFRaporTas::*f)(), Qt::Key key) {
+    auto fkey = [&](QAction*& slot, const char* name, const char* text, void (TFRaporTas::*f)(),
+                    Qt::Key key) {
         slot = action(MainMenu1, name, text, f);
         slot->setShortcut(QKeySequence(key));
         slot->setShortcutContext(Qt::WindowShortcut);
@@ -230,15 +235,17 @@ void TFRaporTas::buildMenus() {
     PPM->setObjectName(QStringLiteral("PPM"));
     PPM->addAction(action(PPM, "SQLOlutur2", "SQL Olustur", &TFRaporTas::SQLOlutur2Click));
     PPM->addAction(action(PPM, "TasarmHazrla2", "Rapor Sablonunu Hazirla", &TFRaporTas::TasarmHazrla1Click));
-    PPM->addAction(
-        action(PPM, "SeiliSatrlarBirletir1", "Seçili Satirlari Birlestir", &TFRaporTas::SeiliSatrlarBirletir1Click));
+    PPM->addAction(action(PPM, "SeiliSatrlarBirletir1", "Seçili Satirlari Birlestir",
+                          &TFRaporTas::SeiliSatrlarBirletir1Click));
     PPM->addAction(action(PPM, "SeiliSatrlarBykHarfeevir1", "Seçili Satirlari Büyük Harfe Çevir",
                           &TFRaporTas::SeiliSatrlarBykHarfeevir1Click));
 
-    AExceleGonder = action(this, "AExceleGonder", "Listeyi Excel e Gonder", &TFRaporTas::AExceleGonderExecute);
+    AExceleGonder =
+        action(this, "AExceleGonder", "Listeyi Excel e Gonder", &TFRaporTas::AExceleGonderExecute);
     AYazdir = action(this, "AYazdir", "Yazdır", &TFRaporTas::AYazdirExecute);
     HTMLGonder = action(this, "HTMLGonder", "Listeyi HTML Gönder", &TFRaporTas::HTMLGonderExecute);
-    OtoKolonGenis = action(this, "OtoKolonGenis", "Otomatik Kolon Genişliği", &TFRaporTas::OtoKolonGenisExecute);
+    OtoKolonGenis =
+        action(this, "OtoKolonGenis", "Otomatik Kolon Genişliği", &TFRaporTas::OtoKolonGenisExecute);
     AKaydet = action(this, "AKaydet", "Tasarımı Kaydet", &TFRaporTas::AKaydetExecute);
     AYukle = action(this, "AYukle", "Tasarımı Aç", &TFRaporTas::AYukleExecute);
     AMorvaneExcel = action(this, "AMorvaneExcel", "Morvane Excel", &TFRaporTas::AMorvaneExcelExecute);
@@ -332,7 +339,8 @@ QWidget* TFRaporTas::buildBuilderPage() {
     for (QPushButton* b : {Button1, BtnTasGonder})
         b->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(); }); });
-    connect(BtnTasGonder, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnTasGonderClick(); }); });
+    connect(BtnTasGonder, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnTasGonderClick(); }); });
     buttons->addStretch(1);
     buttons->addWidget(Button1);
     buttons->addWidget(BtnTasGonder);
@@ -368,9 +376,11 @@ void TFRaporTas::FormShow() {
     ds->setDataSet(q);
     PC->setCurrentIndex(0);
     MM->setFocus();
-    QFont font(ReadPCConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Adı"), QStringLiteral("Courier")));
+    QFont font(ReadPCConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Adı"),
+                            QStringLiteral("Courier")));
     bool ok = false;
-    int size = ReadPCConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9"))
+    int size = ReadPCConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Büyüklüğü"),
+                            QStringLiteral("9"))
                    .trimmed()
                    .toInt(&ok);
     font.setPointSize(ok && size > 0 ? size : 9);
@@ -382,12 +392,14 @@ void TFRaporTas::FormShow() {
     m_shown = true;
     SqlActionLog = true;
     TFormML::FormShow();
-    // The report query dialog opens the designer on a report file.
-    const QString report = property("ReportName").toString();
-    if (!report.isEmpty()) {
-        const QString name = fileComponent(report);
-        if (!name.isEmpty()) LoadReportFile(RprFolder() + name);
-    }
+    // The report query dialog opens the designer on a report file: by its path, or by its
+    // name in the report folder.
+    const QString path = property("ReportFilePath").toString();
+    const QString report = fileComponent(property("ReportName").toString());
+    if (!path.isEmpty())
+        LoadReportFile(path);
+    else if (!report.isEmpty())
+        LoadReportFile(RprFolder() + report);
 }
 
 void TFRaporTas::FormClose() {
@@ -401,14 +413,16 @@ void TFRaporTas::FormClose() {
 }
 
 bool TFRaporTas::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == tableCB || (tableCB && watched == tableCB->lineEdit())) && event->type() == QEvent::KeyPress) {
+    if ((watched == tableCB || (tableCB && watched == tableCB->lineEdit())) &&
+        event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             RunGuarded([this] { SQLOlutur2Click(); });
             return true;
         }
     }
-    if (watched == tableCB && event->type() == QEvent::MouseButtonPress) RunGuarded([this] { TableCBDropDown(); });
+    if (watched == tableCB && event->type() == QEvent::MouseButtonPress)
+        RunGuarded([this] { TableCBDropDown(); });
     return TFormML::eventFilter(watched, event);
 }
 
@@ -441,8 +455,9 @@ void TFRaporTas::setSqlLine(const QString& sql) {
 // F1 to F5
 
 void TFRaporTas::RaporuYkle1Click() {
-    const QString path = Ui().openFileName(QStringLiteral("Rapor Dosyaları"), AppFolder(QStringLiteral("Rpr")),
-                                           QStringLiteral("Rapor Dosyaları (*)"));
+    const QString path =
+        Ui().openFileName(QStringLiteral("Rapor Dosyaları"), AppFolder(QStringLiteral("Rpr")),
+                          QStringLiteral("Rapor Dosyaları (*)"));
     if (!path.isEmpty()) LoadReportFile(path);
     QFont f = MM->font();
     f.setFamily(QStringLiteral("Lucida Console"));
@@ -518,13 +533,16 @@ void TFRaporTas::N2RaporuYkle1Click() {
 
 void TFRaporTas::TasarmHazrla1Click() {
     TDataSet* data = DBG->dataSet();
-    if (!data || !data->Active()) throw EUserError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+    if (!data || !data->Active())
+        throw EUserError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
     QStringList lines = Lines();
-    if (lines.size() >= 4 && !ConfirmYesNo(QStringLiteral("Önceki Tasarım Silinmemiş ; Emin misiniz ?  "))) return;
+    if (lines.size() >= 4 && !ConfirmYesNo(QStringLiteral("Önceki Tasarım Silinmemiş ; Emin misiniz ?  ")))
+        return;
     const QString blanks(78, u' ');
     lines << QString() << QStringLiteral("Morvane") << blanks + QStringLiteral("Tarih       : [BUGUN   ]")
-          << blanks + QStringLiteral("Saat        :   [BUSAAT]") << blanks + QStringLiteral("Alındığı T. : [GTARIH  ]")
-          << QString() << QString(25, u' ') + QStringLiteral("............      LİSTESİ  ") << QString() << QString();
+          << blanks + QStringLiteral("Saat        :   [BUSAAT]")
+          << blanks + QStringLiteral("Alındığı T. : [GTARIH  ]") << QString()
+          << QString(25, u' ') + QStringLiteral("............      LİSTESİ  ") << QString() << QString();
     QList<LayoutColumn> columns;
     for (StdGridColumn* c : DBG->columns()) {
         const TField* f = c->Field();
@@ -602,17 +620,20 @@ void TFRaporTas::N4RaporTasarmnKaydet1Click() {
     const QString path = Ui().saveFileName(QStringLiteral("Tasarımı Kaydet"), AppFolder(RprFolderName),
                                            QStringLiteral("Rapor Dosyaları (*)"), QString());
     if (path.isEmpty()) return;
-    if (!WriteTextLines(path, Lines())) throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
+    if (!WriteTextLines(path, Lines()))
+        throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
 }
 
 void TFRaporTas::YeniRaporaBala1Click() {
-    if (!ConfirmYesNo(QStringLiteral("Değişiklikleri Kaydetmediyseniz Kaybolacaktır  ; Emin misiniz ?"))) return;
+    if (!ConfirmYesNo(QStringLiteral("Değişiklikleri Kaydetmediyseniz Kaybolacaktır  ; Emin misiniz ?")))
+        return;
     MM->clear();
     if (q) q->Close();
 }
 
 void TFRaporTas::ToolButton5Click() {
-    if (ConfirmYesNo(QStringLiteral("Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır  ; Emin misiniz ?")))
+    if (ConfirmYesNo(
+            QStringLiteral("Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır  ; Emin misiniz ?")))
         close();
 }
 
@@ -653,14 +674,16 @@ void TFRaporTas::BtnAlanSecClick() {
 void TFRaporTas::SQLOlutur2Click() {
     const QString table = tableCB->currentText();
     if (table.isEmpty() || tableCB->findText(table, Qt::MatchFixedString) < 0) return;
-    if (!MM->toPlainText().isEmpty() && !ConfirmYesNo(QStringLiteral("SQL Yeniden Oluşturulacaktır ; Emin misiniz ?")))
+    if (!MM->toPlainText().isEmpty() &&
+        !ConfirmYesNo(QStringLiteral("SQL Yeniden Oluşturulacaktır ; Emin misiniz ?")))
         return;
     auto arrow = qScopeGuard([] { NormalCursor(); });
     MM->clear();
     BtnAlanSecClick();
     if (!ConfirmYesNo(QStringLiteral("SQL Oluşturuldu, Çalıştırılacaktır ; Devam Edilsin mi ?"))) return;
     N2RaporuYkle1Click();
-    if (!ConfirmYesNo(QStringLiteral("SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?")))
+    if (!ConfirmYesNo(
+            QStringLiteral("SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?")))
         return;
     TasarmHazrla1Click();
     if (ConfirmYesNo(QStringLiteral("Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?")))
@@ -699,7 +722,8 @@ QString TFRaporTas::StructureTypeName(const TField* field) {
 }
 
 void TFRaporTas::BitBtn1Click() {
-    if (!ConfirmYesNo(QStringLiteral("Tablo Yapısı Tasarım Alanına Yazdırılacaktır ; Emin misiniz ?"))) return;
+    if (!ConfirmYesNo(QStringLiteral("Tablo Yapısı Tasarım Alanına Yazdırılacaktır ; Emin misiniz ?")))
+        return;
     const QString table = tableCB->currentText().trimmed();
     // The name goes into a SELECT: only a table the connection lists.
     checkChooserTable(table);
@@ -744,7 +768,8 @@ void TFRaporTas::ktlarDOSModundaYazdr1Click() {
 }
 
 void TFRaporTas::XMLOlarakKaydet1Click() {
-    if (!q || !q->Active()) throw EUserError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+    if (!q || !q->Active())
+        throw EUserError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
     const QString path = AppPath(QStringLiteral("Rapor.XML"));
     if (!SaveAdoXmlRowset(*q, path)) throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
 }
@@ -832,7 +857,8 @@ void TFRaporTas::OtoKolonGenisExecute() {
 }
 
 void TFRaporTas::AMorvaneExcelExecute() {
-    if (!q || !q->Active()) throw EUserError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+    if (!q || !q->Active())
+        throw EUserError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
     WaitCursor();
     auto restore = qScopeGuard([this] {
         for (int i = 0; i < q->FieldCount(); ++i)
@@ -889,7 +915,8 @@ void TFRaporTas::LoadLayoutFrom(const QString& path) {
 }
 
 void TFRaporTas::AYukleExecute() {
-    const QString path = Ui().openFileName(QStringLiteral("Tasarımı Aç"), LayoutFolder(), QStringLiteral("(*)"));
+    const QString path =
+        Ui().openFileName(QStringLiteral("Tasarımı Aç"), LayoutFolder(), QStringLiteral("(*)"));
     if (path.isEmpty()) return;
     LoadLayoutFrom(path);
 }

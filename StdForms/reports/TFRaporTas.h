@@ -64,11 +64,11 @@ public:
     QStringList Lines() const;
 
     // Handlers.
-    void RaporuYkle1Click();            // F1
-    void N2RaporuYkle1Click();          // F2
-    void TasarmHazrla1Click();          // F3
-    void N3RaporuGster1Click();         // F4
-    void N4RaporTasarmnKaydet1Click();  // F5
+    void RaporuYkle1Click();           // F1
+    void N2RaporuYkle1Click();         // F2
+    void TasarmHazrla1Click();         // F3
+    void N3RaporuGster1Click();        // F4
+    void N4RaporTasarmnKaydet1Click(); // F5
     void YeniRaporaBala1Click();
     void ToolButton5Click();
     void Kapat1Click();

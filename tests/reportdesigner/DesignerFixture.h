@@ -27,8 +27,8 @@ namespace designertest {
 
 class DesignerUi : public ScriptedUiServices {
 public:
-    QStringList infos;     // every text of the confirmation form, in order
-    QList<bool> answers;   // yes / no for the questions to come
+    QStringList infos;   // every text of the confirmation form, in order
+    QList<bool> answers; // yes / no for the questions to come
     std::function<int(QDialog*)> onForm;
     int runModal(QDialog* dialog) override {
         if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {

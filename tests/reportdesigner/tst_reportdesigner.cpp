@@ -2,6 +2,7 @@
 // table structure, F4 with the user code, the wizard, the field chooser's moves, the RprX
 // layout store, the query builder's SQL on both dialects, the action log and the report
 // services' designer call.
+#include "AppFolders.h"
 #include "DesignerFixture.h"
 #include "Errors.h"
 #include "FormRegistry.h"
@@ -92,6 +93,7 @@ private slots:
     void actionLogRestored_data();
     void actionLogRestored();
     void reportServicesOpenDesigner();
+    void opensReportFiles();
 };
 
 void tst_ReportDesigner::refusals_data() {
@@ -159,12 +161,12 @@ void tst_ReportDesigner::queryFillsGrid() {
 void tst_ReportDesigner::layoutMatchesGolden() {
     DesignerFixture fx;
     auto f = DesignerFixture::designer();
-    const QString sql = "SELECT ID, ADI, ADET, FIYAT, TUTAR, TARIH, GIZLI, COKUZUNALANADI, DAR, BUYUK, EVET FROM KINDS";
+    const QString sql =
+        "SELECT ID, ADI, ADET, FIYAT, TUTAR, TARIH, GIZLI, COKUZUNALANADI, DAR, BUYUK, EVET FROM KINDS";
     run(f, sql);
-    const QList<QPair<QString, int>> widths{{"ID", 80},    {"ADI", 200},  {"ADET", 64},
-                                            {"FIYAT", 96}, {"TUTAR", 80}, {"TARIH", 120},
-                                            {"GIZLI", 80}, {"COKUZUNALANADI", 40},
-                                            {"DAR", 8},    {"BUYUK", 88}, {"EVET", 72}};
+    const QList<QPair<QString, int>> widths{
+        {"ID", 80},    {"ADI", 200},           {"ADET", 64}, {"FIYAT", 96}, {"TUTAR", 80}, {"TARIH", 120},
+        {"GIZLI", 80}, {"COKUZUNALANADI", 40}, {"DAR", 8},   {"BUYUK", 88}, {"EVET", 72}};
     for (const auto& [name, w] : widths)
         f->DBG->columnByFieldName(name)->setWidth(w);
     f->DBG->columnByFieldName("GIZLI")->setVisible(false);
@@ -183,11 +185,14 @@ void tst_ReportDesigner::layoutMatchesGolden() {
         QString(25, u' ') + "............      LİSTESİ  ",
         "",
         "",
-        "  ID         ADI                  ADET      FIYAT        TUTAR      TARIH           COKUZUNALANADI   DAR  "
+        "  ID         ADI                  ADET      FIYAT        TUTAR      TARIH           COKUZUNALANADI  "
+        " DAR  "
         "    BUYUK       EVET     ",
-        "  ---------- -------------------- --------- ------------ ---------- --------------- ---------------- "
+        "  ---------- -------------------- --------- ------------ ---------- --------------- "
+        "---------------- "
         "-------- ----------- ---------",
-        "{ [>ID:N   ] [ADI               ] [>ADET:N] [$FIYAT:N  ] [$TUTAR:N] [TARIH:D      ] [COKUZUNALANADI] "
+        "{ [>ID:N   ] [ADI               ] [>ADET:N] [$FIYAT:N  ] [$TUTAR:N] [TARIH:D      ] "
+        "[COKUZUNALANADI] "
         "[>DAR:N] [>BUYUK:N ] [>EVET:N]}",
     };
     QCOMPARE(f->Lines(), golden);
@@ -196,10 +201,9 @@ void tst_ReportDesigner::layoutMatchesGolden() {
     // The grid keeps columns at 8 pixels or more; narrower ones (a layout's) are left out, as
     // hidden ones are. Captions, not field names, head the columns.
     using C = TFRaporTas::LayoutColumn;
-    const QStringList narrow = TFRaporTas::LayoutLines({C{"A", "Bir", 7, true, DbFieldType::String},
-                                                        C{"B", "İki", 8, true, DbFieldType::Date},
-                                                        C{"C", "Üç", 160, false, DbFieldType::Integer},
-                                                        C{"D", "Dört", 167, true, DbFieldType::Currency}});
+    const QStringList narrow = TFRaporTas::LayoutLines(
+        {C{"A", "Bir", 7, true, DbFieldType::String}, C{"B", "İki", 8, true, DbFieldType::Date},
+         C{"C", "Üç", 160, false, DbFieldType::Integer}, C{"D", "Dört", 167, true, DbFieldType::Currency}});
     QCOMPARE(narrow, (QStringList{"  İki   Dört                ", "  ----- --------------------",
                                   "{ [B:D] [$D:N              ]}"}));
 }
@@ -271,10 +275,18 @@ void tst_ReportDesigner::showWithUserCode_data() {
     QTest::addColumn<QString>("userCode");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("userCodeAfter");
-    QTest::newRow("empty") << "" << "Rapor" << "Rapor";
-    QTest::newRow("first eight") << "KULLANICI1" << "KULLANIC" << "KULLANICI1";
-    QTest::newRow("path") << "../dx" << ".._dx" << "../dx";
-    QTest::newRow("dots") << ".." << "Rapor" << "..";
+    QTest::newRow("empty") << ""
+                           << "Rapor"
+                           << "Rapor";
+    QTest::newRow("first eight") << "KULLANICI1"
+                                 << "KULLANIC"
+                                 << "KULLANICI1";
+    QTest::newRow("path") << "../dx"
+                          << ".._dx"
+                          << "../dx";
+    QTest::newRow("dots") << ".."
+                          << "Rapor"
+                          << "..";
 }
 
 void tst_ReportDesigner::showWithUserCode() {
@@ -314,7 +326,8 @@ void tst_ReportDesigner::wizard_data() {
     QTest::addColumn<bool>("ran");
     QTest::addColumn<bool>("layout");
     QTest::addColumn<bool>("finished");
-    QTest::newRow("all the way, no preview") << "RES" << QList<bool>{true, true, false} << true << true << true << true;
+    QTest::newRow("all the way, no preview")
+        << "RES" << QList<bool>{true, true, false} << true << true << true << true;
     QTest::newRow("no run") << "RES" << QList<bool>{false} << true << false << false << false;
     QTest::newRow("no layout") << "RES" << QList<bool>{true, false} << true << true << false << false;
     QTest::newRow("not a listed table") << "NOSUCH" << QList<bool>{} << false << false << false << false;
@@ -374,22 +387,27 @@ void tst_ReportDesigner::chooserMoves_data() {
     QTest::newRow("> the last") << QStringList{"A", "B"} << QList<int>{1} << QStringList{"C"} << QList<int>{}
                                 << "IncludeBtn" << QStringList{"A"} << QStringList{"C", "B"} << QList<int>{0}
                                 << QList<int>{};
-    QTest::newRow("<") << QStringList{"A"} << QList<int>{} << QStringList{"B", "C"} << QList<int>{0} << "ExcludeBtn"
-                       << QStringList{"A", "B"} << QStringList{"C"} << QList<int>{} << QList<int>{0};
-    QTest::newRow(">>") << QStringList{"A", "B"} << QList<int>{} << QStringList{"C"} << QList<int>{} << "IncAllBtn"
-                        << QStringList{} << QStringList{"C", "A", "B"} << QList<int>{} << QList<int>{};
-    QTest::newRow("<<") << QStringList{"C"} << QList<int>{} << QStringList{"A", "B"} << QList<int>{} << "ExAllBtn"
-                        << QStringList{"C", "A", "B"} << QStringList{} << QList<int>{} << QList<int>{};
-    QTest::newRow("^") << QStringList{} << QList<int>{} << QStringList{"A", "B", "C"} << QList<int>{2} << "UpBtn"
-                       << QStringList{} << QStringList{"A", "C", "B"} << QList<int>{} << QList<int>{1};
-    QTest::newRow("^ on the first") << QStringList{} << QList<int>{} << QStringList{"A", "B", "C"} << QList<int>{0}
-                                    << "UpBtn" << QStringList{} << QStringList{"A", "B", "C"} << QList<int>{}
-                                    << QList<int>{0};
-    QTest::newRow("v") << QStringList{} << QList<int>{} << QStringList{"A", "B", "C"} << QList<int>{0} << "DownBtn"
-                       << QStringList{} << QStringList{"B", "A", "C"} << QList<int>{} << QList<int>{1};
-    QTest::newRow("v on the last") << QStringList{} << QList<int>{} << QStringList{"A", "B", "C"} << QList<int>{2}
-                                   << "DownBtn" << QStringList{} << QStringList{"A", "B", "C"} << QList<int>{}
-                                   << QList<int>{2};
+    QTest::newRow("<") << QStringList{"A"} << QList<int>{} << QStringList{"B", "C"} << QList<int>{0}
+                       << "ExcludeBtn" << QStringList{"A", "B"} << QStringList{"C"} << QList<int>{}
+                       << QList<int>{0};
+    QTest::newRow(">>") << QStringList{"A", "B"} << QList<int>{} << QStringList{"C"} << QList<int>{}
+                        << "IncAllBtn" << QStringList{} << QStringList{"C", "A", "B"} << QList<int>{}
+                        << QList<int>{};
+    QTest::newRow("<<") << QStringList{"C"} << QList<int>{} << QStringList{"A", "B"} << QList<int>{}
+                        << "ExAllBtn" << QStringList{"C", "A", "B"} << QStringList{} << QList<int>{}
+                        << QList<int>{};
+    QTest::newRow("^") << QStringList{} << QList<int>{} << QStringList{"A", "B", "C"} << QList<int>{2}
+                       << "UpBtn" << QStringList{} << QStringList{"A", "C", "B"} << QList<int>{}
+                       << QList<int>{1};
+    QTest::newRow("^ on the first") << QStringList{} << QList<int>{} << QStringList{"A", "B", "C"}
+                                    << QList<int>{0} << "UpBtn" << QStringList{} << QStringList{"A", "B", "C"}
+                                    << QList<int>{} << QList<int>{0};
+    QTest::newRow("v") << QStringList{} << QList<int>{} << QStringList{"A", "B", "C"} << QList<int>{0}
+                       << "DownBtn" << QStringList{} << QStringList{"B", "A", "C"} << QList<int>{}
+                       << QList<int>{1};
+    QTest::newRow("v on the last") << QStringList{} << QList<int>{} << QStringList{"A", "B", "C"}
+                                   << QList<int>{2} << "DownBtn" << QStringList{}
+                                   << QStringList{"A", "B", "C"} << QList<int>{} << QList<int>{2};
 }
 
 void tst_ReportDesigner::chooserMoves() {
@@ -480,13 +498,15 @@ void tst_ReportDesigner::layoutStoreRoundTrip() {
     const QString file = fx.path("RprX/Oda Listesi");
     QVERIFY(QFile::exists(file));
     IniFile ini(file);
-    QCOMPARE(ini.value("Rapor Tasarim", "SQL"), QStringLiteral("SELECT KNO, ODANO, MADI1 FROM RES ORDER BY KNO"));
+    QCOMPARE(ini.value("Rapor Tasarim", "SQL"),
+             QStringLiteral("SELECT KNO, ODANO, MADI1 FROM RES ORDER BY KNO"));
     QVERIFY(ini.containsSection("DBG"));
     // Saving again asks about the old one; no keeps it.
     fx.ui.infos.clear();
     fx.ui.answers = {true, false};
     f->AKaydetExecute();
-    QCOMPARE(fx.ui.infos.last(), QStringLiteral("Oda Listesi Eski Tasarımın Üzerine Kopyalanacak ; Emin misiniz ?"));
+    QCOMPARE(fx.ui.infos.last(),
+             QStringLiteral("Oda Listesi Eski Tasarımın Üzerine Kopyalanacak ; Emin misiniz ?"));
     dispose(f);
 
     auto g = DesignerFixture::designer();
@@ -541,27 +561,28 @@ void tst_ReportDesigner::builderSql_data() {
     one.columns = {{"T1", "KNO", "", true, Q::Sort::Ascending, "", ""},
                    {"T1", "MADI1", "Ad Soyad", true, Q::Sort::None, "", ""},
                    {"T1", "DURUM", "", false, Q::Sort::None, "", "R"}};
-    QTest::newRow("one table") << one << 100
-                               << "SELECT TOP 100 T1.KNO, T1.MADI1 AS [Ad Soyad] FROM RES T1 WHERE T1.DURUM = 'R' "
-                                  "ORDER BY T1.KNO"
-                               << "SELECT T1.KNO, T1.MADI1 AS \"Ad Soyad\" FROM RES T1 WHERE T1.DURUM = 'R' ORDER BY "
-                                  "T1.KNO LIMIT 100"
-                               << 2;
+    QTest::newRow("one table")
+        << one << 100
+        << "SELECT TOP 100 T1.KNO, T1.MADI1 AS [Ad Soyad] FROM RES T1 WHERE T1.DURUM = 'R' "
+           "ORDER BY T1.KNO"
+        << "SELECT T1.KNO, T1.MADI1 AS \"Ad Soyad\" FROM RES T1 WHERE T1.DURUM = 'R' ORDER BY "
+           "T1.KNO LIMIT 100"
+        << 2;
     Q distinct;
     distinct.distinct = true;
     distinct.tables = {{"RES", "T1"}};
     distinct.columns = {{"T1", "DURUM", "", true, Q::Sort::Descending, "", ""}};
-    QTest::newRow("distinct with a cap") << distinct << 100
-                                         << "SELECT DISTINCT TOP 100 T1.DURUM FROM RES T1 ORDER BY T1.DURUM DESC"
-                                         << "SELECT DISTINCT T1.DURUM FROM RES T1 ORDER BY T1.DURUM DESC LIMIT 100"
-                                         << 2;
+    QTest::newRow("distinct with a cap")
+        << distinct << 100 << "SELECT DISTINCT TOP 100 T1.DURUM FROM RES T1 ORDER BY T1.DURUM DESC"
+        << "SELECT DISTINCT T1.DURUM FROM RES T1 ORDER BY T1.DURUM DESC LIMIT 100" << 2;
     Q join;
     join.tables = {{"RES", "R"}, {"KINDS", "K"}};
     join.joins = {{"R", "ODA", "K", "ID", true}};
-    join.columns = {{"R", "KNO", "", true, Q::Sort::None, "", ""}, {"K", "ADI", "", true, Q::Sort::None, "", ""}};
-    QTest::newRow("left join")
-        << join << 0 << "SELECT R.KNO, K.ADI FROM RES R LEFT JOIN KINDS K ON R.ODA = K.ID"
-        << "SELECT R.KNO, K.ADI FROM RES R LEFT JOIN KINDS K ON R.ODA = K.ID" << 3;
+    join.columns = {{"R", "KNO", "", true, Q::Sort::None, "", ""},
+                    {"K", "ADI", "", true, Q::Sort::None, "", ""}};
+    QTest::newRow("left join") << join << 0
+                               << "SELECT R.KNO, K.ADI FROM RES R LEFT JOIN KINDS K ON R.ODA = K.ID"
+                               << "SELECT R.KNO, K.ADI FROM RES R LEFT JOIN KINDS K ON R.ODA = K.ID" << 3;
     Q inner = join;
     inner.joins = {{"K", "ID", "R", "ODA", false}};
     QTest::newRow("inner join, either side first")
@@ -572,8 +593,10 @@ void tst_ReportDesigner::builderSql_data() {
     sums.columns = {{"RES", "DURUM", "", true, Q::Sort::None, "", ""},
                     {"RES", "KNO", "ADET", true, Q::Sort::None, "COUNT", ">1"}};
     QTest::newRow("aggregate")
-        << sums << 0 << "SELECT RES.DURUM, COUNT(RES.KNO) AS ADET FROM RES GROUP BY RES.DURUM HAVING COUNT(RES.KNO) > 1"
-        << "SELECT RES.DURUM, COUNT(RES.KNO) AS ADET FROM RES GROUP BY RES.DURUM HAVING COUNT(RES.KNO) > 1" << 1;
+        << sums << 0
+        << "SELECT RES.DURUM, COUNT(RES.KNO) AS ADET FROM RES GROUP BY RES.DURUM HAVING COUNT(RES.KNO) > 1"
+        << "SELECT RES.DURUM, COUNT(RES.KNO) AS ADET FROM RES GROUP BY RES.DURUM HAVING COUNT(RES.KNO) > 1"
+        << 1;
     auto criteria = [&](const QString& value) {
         Q c;
         c.tables = {{"RES", "T1"}};
@@ -581,9 +604,9 @@ void tst_ReportDesigner::builderSql_data() {
                      {"T1", "MADI1", "", false, Q::Sort::None, "", value}};
         return c;
     };
-    QTest::newRow("quote in a value") << criteria("O'Brien") << 0
-                                      << "SELECT T1.KNO FROM RES T1 WHERE T1.MADI1 = 'O''Brien'"
-                                      << "SELECT T1.KNO FROM RES T1 WHERE T1.MADI1 = 'O''Brien'" << 0;
+    QTest::newRow("quote in a value")
+        << criteria("O'Brien") << 0 << "SELECT T1.KNO FROM RES T1 WHERE T1.MADI1 = 'O''Brien'"
+        << "SELECT T1.KNO FROM RES T1 WHERE T1.MADI1 = 'O''Brien'" << 0;
     QTest::newRow("injection") << criteria("x' OR 1=1 --") << 0
                                << "SELECT T1.KNO FROM RES T1 WHERE T1.MADI1 = 'x'' OR 1=1 --'"
                                << "SELECT T1.KNO FROM RES T1 WHERE T1.MADI1 = 'x'' OR 1=1 --'" << 0;
@@ -595,9 +618,9 @@ void tst_ReportDesigner::builderSql_data() {
     Q odd;
     odd.tables = {{"RES", "a b"}};
     odd.columns = {{"a b", "KNO", "x]y", true, Q::Sort::None, "", "5001"}};
-    QTest::newRow("names in brackets") << odd << 0 << "SELECT [a b].KNO AS [x]]y] FROM RES [a b] WHERE [a b].KNO = 5001"
-                                       << "SELECT \"a b\".KNO AS \"x]y\" FROM RES \"a b\" WHERE \"a b\".KNO = 5001"
-                                       << 1;
+    QTest::newRow("names in brackets")
+        << odd << 0 << "SELECT [a b].KNO AS [x]]y] FROM RES [a b] WHERE [a b].KNO = 5001"
+        << "SELECT \"a b\".KNO AS \"x]y\" FROM RES \"a b\" WHERE \"a b\".KNO = 5001" << 1;
     Q all;
     all.tables = {{"RES", ""}, {"KINDS", ""}};
     QTest::newRow("no columns, no join") << all << 0 << "SELECT * FROM RES CROSS JOIN KINDS"
@@ -690,6 +713,29 @@ void tst_ReportDesigner::reportServicesOpenDesigner() {
     QCOMPARE(line, QStringLiteral("SELECT KNO FROM RES"));
     QVERIFY(logging);
     QVERIFY(!SqlActionLog);
+}
+
+void tst_ReportDesigner::opensReportFiles() {
+    DesignerFixture fx;
+    const QStringList report{"SELECT KNO FROM RES", "{[>KNO:N]}"};
+    QVERIFY(WriteTextLines(RprFolder() + "LISTE", report));
+    // The report query dialog's way: the name of a file in the report folder.
+    auto f = DesignerFixture::designer();
+    f->setProperty("ReportName", "LISTE");
+    f->show();
+    QCOMPARE(f->Lines(), report);
+    f->close();
+    dispose(f);
+    // F1: a chosen file replaces the text; the editor takes its font in every case.
+    auto g = DesignerFixture::designer();
+    g->MM->setPlainText("old");
+    fx.ui.answerFile(fx.path("RPR/LISTE"));
+    g->RaporuYkle1Click();
+    QCOMPARE(g->Lines(), report);
+    QCOMPARE(g->MM->font().family(), QStringLiteral("Lucida Console"));
+    g->RaporuYkle1Click(); // cancelled
+    QCOMPARE(g->Lines(), report);
+    dispose(g);
 }
 
 QTEST_MAIN(tst_ReportDesigner)
