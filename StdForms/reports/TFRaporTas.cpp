@@ -82,11 +82,13 @@ TFRaporTas::TFRaporTas(QWidget* parent) : TFormML(parent) {
     setObjectName(QStringLiteral("FRaporTas"));
     setWindowTitle(QStringLiteral("Rapor Tasarim "));
     if (!FRaporTas) FRaporTas = this;
+    // A designer opened from another one's report run hands the chooser back when it goes.
+    m_previousHost = dynamic_cast<TFRaporTas*>(CurrentFieldChooserHost());
     SetFieldChooserHost(this);
 }
 
 TFRaporTas::~TFRaporTas() {
-    if (CurrentFieldChooserHost() == this) SetFieldChooserHost(nullptr);
+    if (CurrentFieldChooserHost() == this) SetFieldChooserHost(m_previousHost.data());
     // A form freed without its close still puts the statement log back.
     if (m_shown) SqlActionLog = m_savedSqlActionLog;
     // The grids let go of the data source before the query and the source go.

@@ -147,6 +147,7 @@ private:
     void newQuery();
     void exportGrid(int format, const QString& extension);
     void openLater(const QString& path);
+    QPointer<TFRaporTas> m_previousHost;
     bool m_savedSqlActionLog = false;
     bool m_shown = false;
 };

@@ -15,6 +15,7 @@
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TFAlanSec.h"
+#include "TFSifreGir.h"
 #include "TMorvaneDB.h"
 
 #include <QCheckBox>
@@ -94,6 +95,9 @@ private slots:
     void actionLogRestored();
     void reportServicesOpenDesigner();
     void opensReportFiles();
+    void exportsOpenTheirFiles();
+    void editableList_data();
+    void editableList();
 };
 
 void tst_ReportDesigner::refusals_data() {
@@ -736,6 +740,67 @@ void tst_ReportDesigner::opensReportFiles() {
     g->RaporuYkle1Click(); // cancelled
     QCOMPARE(g->Lines(), report);
     dispose(g);
+}
+
+void tst_ReportDesigner::exportsOpenTheirFiles() {
+    DesignerFixture fx;
+    QStringList opened;
+    TFRaporTas::SetFileOpener([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    auto reset = qScopeGuard([] { TFRaporTas::SetFileOpener(nullptr); });
+    auto f = DesignerFixture::designer();
+    run(f, "SELECT KNO, MADI1 FROM RES ORDER BY KNO");
+    f->DBG->columnByFieldName("KNO")->setVisible(false);
+    f->HTMLGonderExecute();
+    f->AExceleGonderExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 20000);
+    QCOMPARE(opened, (QStringList{fx.path("Rapor Tasarim.html"), fx.path("Rapor Tasarim.xlsx")}));
+    QFile html(opened[0]);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(html.readAll());
+    QVERIFY(text.contains("Ayşe Kaya"));
+    QVERIFY(!text.contains("5002")); // the hidden column stays out
+    QVERIFY(QFileInfo(opened[1]).size() > 0);
+    f->XMLOlarakKaydet1Click();
+    QFile xml(fx.path("Rapor.XML"));
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    QVERIFY(xml.readAll().contains("Can Demir"));
+    dispose(f);
+}
+
+void tst_ReportDesigner::editableList_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("knowsPassword");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("level 6") << 6 << true << "Yetki Seviyeni Yetersiz !";
+    QTest::newRow("no password") << 7 << false << "Şifreyi Bilmiyorsunuz !";
+    QTest::newRow("allowed") << 7 << true << "";
+}
+
+void tst_ReportDesigner::editableList() {
+    QFETCH(int, level);
+    QFETCH(bool, knowsPassword);
+    QFETCH(QString, error);
+    DesignerFixture fx;
+    UserLevel = level;
+    fx.ui.onForm = [&](QDialog* d) {
+        auto* entry = qobject_cast<TFSifreGir*>(d);
+        if (!entry || !knowsPassword) return int(mrCancel);
+        entry->BtnPostClick();
+        return entry->ModalResult();
+    };
+    auto f = DesignerFixture::designer();
+    run(f, "SELECT KNO FROM RES");
+    QCOMPARE(userError([&] { f->ListeyiEditEt1Click(); }), error);
+    QCOMPARE(f->ListeyiEditEt1->isChecked(), error.isEmpty());
+    QCOMPARE(f->DBG->Editing(), error.isEmpty());
+    if (error.isEmpty()) {
+        f->ListeyiEditEt1Click(); // and back
+        QVERIFY(!f->DBG->Editing());
+    }
+    dispose(f);
 }
 
 QTEST_MAIN(tst_ReportDesigner)
