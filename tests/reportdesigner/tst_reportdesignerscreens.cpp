@@ -85,7 +85,9 @@ private slots:
             if (!chooser) return 2;
             chooser->resize(560, 380);
             for (const char* field : {"KNO", "MADI1"})
-                chooser->SrcList->findItems(QLatin1String(field), Qt::MatchExactly).first()->setSelected(true);
+                chooser->SrcList->findItems(QLatin1String(field), Qt::MatchExactly)
+                    .first()
+                    ->setSelected(true);
             chooser->IncludeBtn->click();
             chooser->cbSiralama->setCurrentText("KNO");
             [&] { QVERIFY(QTest::qWaitForWindowExposed(chooser)); }();
