@@ -58,9 +58,10 @@ enum class Timeout { Setting, Keep };
 enum class StatementFailure { Report, StatusLine, Raise };
 enum class QueryFailure { Report, Drop, Show };
 
-void execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailure onStatement,
+// True when the statement ran or the query opened.
+bool execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailure onStatement,
                 QueryFailure onQuery) {
-    if (!FSDM || !ds) return;
+    if (!FSDM || !ds) return false;
     TMorvaneDB* db = FSDM->DB;
     ds->Close();
     SqlWaitCursor wait;
@@ -85,11 +86,13 @@ void execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailur
             case StatementFailure::Raise:
                 throw;
             }
+            return false;
         }
-        return;
+        return true;
     }
     try {
         ds->Open();
+        return true;
     } catch (const std::exception& e) {
         switch (onQuery) {
         case QueryFailure::Report:
@@ -106,6 +109,7 @@ void execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailur
             ShowInfo(queryFailedText(e));
             break;
         }
+        return false;
     }
 }
 
@@ -136,9 +140,9 @@ bool openReport(TDDSet* ds, const QString& sql, ReportFailure onFailure, bool li
 
 } // namespace
 
-void ExecOrOpenSql(const QString& sql) {
-    execOrOpen(FSDM ? FSDM->q : nullptr, sql, Timeout::Setting, StatementFailure::Report,
-               QueryFailure::Report);
+bool ExecOrOpenSql(const QString& sql) {
+    return execOrOpen(FSDM ? FSDM->q : nullptr, sql, Timeout::Setting, StatementFailure::Report,
+                      QueryFailure::Report);
 }
 
 void ExecOrOpenSqlL(const QString& sql) {

@@ -15,8 +15,9 @@ int SqlTimeoutSetting();
 // One line in the statement action log while SqlActionLog is on.
 void AppendSqlActionLog(const QString& sql);
 
-// On q. Failures go to HandleError; a connection failure of a query closes DB.
-void ExecOrOpenSql(const QString& sql);
+// On q. Failures go to HandleError; a connection failure of a query closes DB. True when the
+// statement ran or the query opened.
+bool ExecOrOpenSql(const QString& sql);
 // On qL, with the datasets' own time-outs.
 void ExecOrOpenSqlL(const QString& sql);
 // On q; statement failures go to the status line, query failures are dropped.

@@ -1,6 +1,8 @@
 #include "TFAlanSec.h"
 
 #include "Errors.h"
+#include "FieldChooserHost.h"
+#include "TDDSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,4 +167,46 @@ void TFAlanSec::DownBtnClick() {
     DstList->insertItem(i + 1, DstList->takeItem(i));
     DstList->clearSelection();
     DstList->item(i + 1)->setSelected(true);
+}
+
+// The designer's table, read through its query with a condition that brings no rows: only
+// the field list comes back.
+void TFAlanSec::FormShow() {
+    TFormML::FormShow();
+    FieldChooserHost* host = CurrentFieldChooserHost();
+    TDDSet* q = host ? host->chooserQuery() : nullptr;
+    if (!q) return;
+    const QString table = host->chooserTableName();
+    host->checkChooserTable(table);
+    q->Close();
+    q->eFilter = QStringLiteral("1=0");
+    q->setCommandText(QString());
+    q->eTableName = table;
+    q->Open();
+    const QStringList names = q->FieldNames();
+    q->Close();
+    SrcList->clear();
+    SrcList->addItems(names);
+    cbSiralama->clear();
+    cbSiralama->addItems(names);
+    cbSiralama->setCurrentIndex(-1); // no sort until one is chosen
+    UpdateButtons();
+}
+
+QString TFAlanSec::SelectSql(const QString& table) const {
+    QString list;
+    for (const QString& name : chosen())
+        list += name + u',';
+    if (list.endsWith(u',')) list[list.size() - 1] = u' ';
+    if (Hepsi->isChecked()) list = QStringLiteral("*");
+    QString sql =
+        QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE 1=1 ");
+    if (!cbSiralama->currentText().isEmpty()) sql += QStringLiteral(" ORDER BY ") + cbSiralama->currentText();
+    return sql;
+}
+
+void TFAlanSec::OKBtnClick() {
+    if (FieldChooserHost* host = CurrentFieldChooserHost())
+        host->setChooserSql(SelectSql(host->chooserTableName()));
+    setModalResult(1);
 }

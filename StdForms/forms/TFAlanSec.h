@@ -37,9 +37,13 @@ public:
     void SelectAt(QListWidget* list, int index);
     void UpdateButtons();
 
+    // The SELECT of the choice on table: the chosen fields (or "*" with Hepsi), then the
+    // sort field when one is set.
+    QString SelectSql(const QString& table) const;
+
+    void FormShow() override;
+    virtual void OKBtnClick();
+
 protected:
     void buildComponents() override;
-    // The designer's part: without the report designer there is no table to read.
-    void FormShow() override {}
-    virtual void OKBtnClick() { setModalResult(1); }
 };

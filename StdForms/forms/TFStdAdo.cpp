@@ -2240,7 +2240,9 @@ void TFStdAdo::ListektsnOtomaikDizaynEt1Click() {
 
 void TFStdAdo::RaporTasarm1Click() {
     if (!PasswordCheck(QStringLiteral("Rapor Tasarıma Giriş Şifresi"))) return;
-    ShowInfo(Translate(QStringLiteral("Rapor tasarımı bu programda henüz yok.")));
+    // The designer with the list's SQL; the services say so when there is no designer.
+    if (ReportServices* s = reports())
+        s->designTextReport(listData() ? listData()->CommandText() : QString());
 }
 
 QList<int> TFStdAdo::ChooserWidths(int gridWidth, int chosen) {

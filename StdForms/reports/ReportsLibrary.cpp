@@ -20,6 +20,7 @@
 #include "TFRPFSec.h"
 #include "TFRSor.h"
 #include "TFRaporSec.h"
+#include "TFRaporTas.h"
 #include "TFSDM.h"
 #include "TextReportOutputs.h"
 #include "TextReports.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -106,7 +108,17 @@ public:
         return Ui().runModal(&chooser);
     }
     bool provides(OutputCall call) const override {
-        return call == OutputCall::ExcelExport || call == OutputCall::ReportChooser;
+        return call == OutputCall::ExcelExport || call == OutputCall::ReportChooser ||
+               call == OutputCall::ReportDesigner;
+    }
+    void designTextReport(const QString& commandText) override {
+        // One modal use; the run is over when runModal returns, so the form goes at once (its
+        // end puts the statement log back as it found it).
+        QPointer<TFRaporTas> form = new TFRaporTas();
+        auto free = qScopeGuard([&form] { delete form.data(); });
+        form->create();
+        form->setSqlLine(commandText);
+        Ui().runModal(form);
     }
     void excelExport(TDataSet* dataSet, const QString& name) override { ExcelExport(dataSet, name); }
     void excelExportWithTitle(TDataSet* dataSet, const QString& title) override {
@@ -125,6 +137,7 @@ void RegisterReportsLibrary() {
     RegisterFormClass<TFRPFSec>();
     RegisterFormClass<TFGrafik>();
     RegisterFormClass<TFFilitre>();
+    RegisterFormClass<TFRaporTas>();
     static TextReportServices services;
     SetReportServices(&services);
     TextReportOutputs::Register(TextReportOutputs::Excel,

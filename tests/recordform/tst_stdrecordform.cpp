@@ -75,6 +75,7 @@ public:
         chosen = chosenKey;
         return !chosenKey.isEmpty();
     }
+    void designTextReport(const QString& sql) override { calls << "design:" + sql; }
 };
 
 struct ReportsGuard {
@@ -311,6 +312,15 @@ private slots:
         QCOMPARE(f->ModalResult(), int(mrOk));
         QCOMPARE(SelectedKey, QStringLiteral("5001"));
         QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Yeni Ad"));
+    }
+
+    void reportDesignerGetsTheListSql() {
+        RecordFormFixture fx;
+        ReportsGuard reports;
+        auto f = fx.make();
+        QVERIFY(f->listData());
+        f->RaporTasarm1Click();
+        QCOMPARE(reports.reports.calls, QStringList{"design:" + f->listData()->CommandText()});
     }
 
     void failingSaveStopsPrintAndClose() {
