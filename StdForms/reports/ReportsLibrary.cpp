@@ -9,6 +9,7 @@
 #include "FormRegistry.h"
 #include "ReportDataSlot.h"
 #include "ReportServices.h"
+#include "ScriptReportRunner.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TFCikti.h"
@@ -112,6 +113,15 @@ public:
     }
 };
 
+// Scripts' RaporHazirla and FRYazdir.
+class ScriptReports : public ScriptReportRunner {
+public:
+    void RunRprReport(const QString& reportName, const QString& version) override {
+        ::RunRprReport(reportName, version);
+    }
+    void RunFr3Report(const QString& reportName, TDataSet* dataSet) override { ::RunFr3Report(reportName, dataSet); }
+};
+
 } // namespace
 
 void RegisterReportsLibrary() {
@@ -123,6 +133,8 @@ void RegisterReportsLibrary() {
     RegisterFormClass<TFRPFSec>();
     static TextReportServices services;
     SetReportServices(&services);
+    static ScriptReports scriptReports;
+    SetScriptReportRunner(&scriptReports);
     TextReportOutputs::Register(TextReportOutputs::Excel,
                                 [](TextReportRun& run) { ExcelExport(run.detailData, run.templateName); });
     TextReportOutputs::Register(TextReportOutputs::FastReportPreview,
