@@ -72,10 +72,11 @@ DataSetPtr openRows(const QString& sql) {
     return rows ? std::move(owned) : nullptr;
 }
 
-QString subRowsSql(int tag, const QString& formName) {
-    return QStringLiteral("SELECT * FROM TDMENU WHERE USTMENU=0") + QString::number(tag) +
-           QStringLiteral(" AND  FORMADI=") + QuoteSql(formName);
-}
+// A row as the menu needs it.
+struct MenuRow {
+    int id = 0;
+    QString caption;
+};
 
 } // namespace
 
@@ -94,6 +95,25 @@ void TFSDM::BuildUserMenus(QWidget* form) {
                               QuoteSql(formName));
     if (!top) return;
 
+    QList<MenuRow> topRows;
+    bool anySub = false;
+    for (top->First(); !top->Eof(); top->Next()) {
+        topRows << MenuRow{top->FieldByName(QStringLiteral("MENUID"))->AsInteger(),
+                           top->FieldByName(QStringLiteral("CAPTION"))->AsString()};
+        anySub = anySub || !top->FieldByName(QStringLiteral("HASSUBITEM"))->IsNull();
+    }
+    // Every sub row of the form in one statement, grouped by parent in the server's order: a
+    // sub row belongs under the item whose MENUID its USTMENU names, of the same form only.
+    QHash<int, QList<MenuRow>> subRows;
+    if (anySub)
+        if (DataSetPtr subs = openRows(QStringLiteral("SELECT MENUID, CAPTION, USTMENU FROM TDMENU WHERE USTMENU<>0 "
+                                                      "AND  FORMADI=") +
+                                       QuoteSql(formName)))
+            for (subs->First(); !subs->Eof(); subs->Next())
+                subRows[subs->FieldByName(QStringLiteral("USTMENU"))->AsInteger()]
+                    << MenuRow{subs->FieldByName(QStringLiteral("MENUID"))->AsInteger(),
+                               subs->FieldByName(QStringLiteral("CAPTION"))->AsString()};
+
     QList<QAction*> old;
     collectUserItems(bar, old);
     for (QAction* a : old)
@@ -101,41 +121,36 @@ void TFSDM::BuildUserMenus(QWidget* form) {
 
     // Places one row under parent (matching an item of the same caption, else a new one),
     // then its sub rows under it.
-    std::function<void(QWidget*, TDataSet&, DataSetPtr)> place;
-    place = [&](QWidget* parent, TDataSet& row, DataSetPtr subRows) {
-        const QString caption = row.FieldByName(QStringLiteral("CAPTION"))->AsString();
-        const int tag = row.FieldByName(QStringLiteral("MENUID"))->AsInteger();
-        QAction* item = findByCaption(parent, caption);
+    std::function<void(QWidget*, const MenuRow&)> place;
+    place = [&](QWidget* parent, const MenuRow& row) {
+        const QList<MenuRow> children = subRows.value(row.id);
+        QAction* item = findByCaption(parent, row.caption);
         if (!item) {
-            if (subRows) {
-                auto* menu = new QMenu(caption, parent);
+            if (!children.isEmpty()) {
+                auto* menu = new QMenu(row.caption, parent);
                 item = menu->menuAction();
             } else {
-                item = new QAction(caption, parent);
+                item = new QAction(row.caption, parent);
             }
             parent->addAction(item);
         }
-        item->setText(caption);
-        item->setProperty("Tag", tag);
+        item->setText(row.caption);
+        item->setProperty("Tag", row.id);
         // A matched built-in item gives up its own click for the row's.
         QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
         QObject::connect(item, &QAction::triggered, this,
                          [this, item] { RunGuarded([this, item] { MenuItemClick(item); }); });
-        if (!subRows) return;
+        if (children.isEmpty()) return;
         QMenu* menu = item->menu();
         if (!menu) {
-            menu = new QMenu(caption, parent);
+            menu = new QMenu(row.caption, parent);
             item->setMenu(menu);
         }
-        for (subRows->First(); !subRows->Eof(); subRows->Next())
-            place(menu, *subRows, openRows(subRowsSql(subRows->FieldByName(QStringLiteral("MENUID"))->AsInteger(),
-                                                      formName)));
+        for (const MenuRow& child : children)
+            place(menu, child);
     };
-    for (top->First(); !top->Eof(); top->Next()) {
-        const bool hasSub = !top->FieldByName(QStringLiteral("HASSUBITEM"))->IsNull();
-        const int tag = top->FieldByName(QStringLiteral("MENUID"))->AsInteger();
-        place(bar, *top, hasSub ? openRows(subRowsSql(tag, formName)) : nullptr);
-    }
+    for (const MenuRow& row : std::as_const(topRows))
+        place(bar, row);
 }
 
 void TFSDM::MenuItemClick(QObject* sender) {

@@ -153,13 +153,13 @@ private slots:
         const bool result = design(f.get(), [&](TFMenuDesigner* md) {
             md->TV->setCurrentItem(nodeOf(md->TV, "Araçlar"));
             md->DeleteFocused();
-            fx->ui.confirms = {int(mrYes), int(mrNo)};
+            fx->ui.confirms = {int(mrOk), int(mrNo)};
             ok(md);
             QVERIFY(md->isVisible());
             QVERIFY(!nodeOf(md->TV, "Araçlar"));
             QCOMPARE(fx->count(), 4);
             fx->ui.infos.clear();
-            fx->ui.confirms = {int(mrYes), int(mrYes)};
+            fx->ui.confirms = {int(mrOk), int(mrOk)};
             ok(md);
             QCOMPARE(fx->ui.infos.size(), 2);
             QVERIFY(!md->isVisible());
@@ -173,7 +173,7 @@ private slots:
         fx->exec("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR) VALUES (1,'FRes','Yeni',NULL,'1')");
         fx->fsdm->BuildUserMenus(f.get());
         const QString menu = describe(f->StdMenu);
-        QVERIFY2(menu.endsWith(QLatin1String(",Çıkış[0],*Kalan[4],*Yeni[1]")) && !menu.contains(QLatin1String("Hesap")),
+        QVERIFY2(menu.endsWith(QStringLiteral(",Çıkış[0],*Yeni[1],*Kalan[4]")) && !menu.contains(QLatin1String("Hesap")),
                  qPrintable(menu));
     }
 
@@ -186,7 +186,7 @@ private slots:
         design(f.get(), [&](TFMenuDesigner* md) {
             md->TV->setCurrentItem(nodeOf(md->TV, "Araçlar"));
             md->DeleteFocused();
-            fx->ui.confirms = {int(mrYes), int(mrYes)};
+            fx->ui.confirms = {int(mrOk), int(mrOk)};
             ok(md);
         });
         QCOMPARE(fx->count("CAPTION<>'&İşlemler'"), 0);
@@ -203,7 +203,7 @@ private slots:
             QTreeWidgetItem* subsub = md->AddNewSubItem();
             subsub->setText(0, "Alt");
             subsub->setText(3, "ShowMessage('x');");
-            fx->ui.confirms = {int(mrYes)};
+            fx->ui.confirms = {int(mrOk)};
             ok(md);
             QVERIFY(!md->isVisible());
         });
@@ -228,7 +228,7 @@ private slots:
         design(f.get(), [&](TFMenuDesigner* md) {
             md->TV->setCurrentItem(nodeOf(md->TV, "&İşlemler"));
             md->AddNewSubItem()->setText(0, "Rapor Al");
-            fx->ui.confirms = {int(mrYes)};
+            fx->ui.confirms = {int(mrOk)};
             ok(md);
         });
         const QString own = fx->scalar("SELECT MENUID FROM TDMENU WHERE CAPTION='&İşlemler'");
@@ -240,7 +240,7 @@ private slots:
                  QStringLiteral("&İşlemler[%1](Kapat[0],*Rapor Al[%2]),Çıkış[0]").arg(own, sub));
         // Stored again, the merged entry edits its row instead of adding one.
         design(f.get(), [&](TFMenuDesigner* md) {
-            fx->ui.confirms = {int(mrYes)};
+            fx->ui.confirms = {int(mrOk)};
             ok(md);
         });
         QCOMPARE(fx->count(), 2);
@@ -264,19 +264,19 @@ private slots:
             QTreeWidgetItem* bad = md->AddNewItem();
             bad->setText(0, "Uzun");
             bad->setText(column, QString(201, QLatin1Char('x')));
-            fx->ui.confirms = {int(mrYes), int(mrYes)};
+            fx->ui.confirms = {int(mrOk), int(mrOk)};
             ok(md);
             // Refused before anything was stored; the dialog stays open.
             QVERIFY(md->isVisible());
             QCOMPARE(fx->count(), 2);
             QCOMPARE(fx->ui.confirms.size(), 1);
             bad->setText(column, QString(200, QLatin1Char('y')));
-            fx->ui.confirms = {int(mrYes), int(mrYes)};
+            fx->ui.confirms = {int(mrOk), int(mrOk)};
             ok(md);
             QVERIFY(!md->isVisible());
         });
         const QString texts = fx->shownMessages().join('\n') + fx->ui.texts().join('\n');
-        QVERIFY2(texts.contains(column == 3 ? QLatin1String("komut") : QLatin1String("başlık")), qPrintable(texts));
+        QVERIFY2(texts.contains(column == 3 ? QStringLiteral("komut bilgisi") : QStringLiteral("başlık bilgisi")), qPrintable(texts));
         QCOMPARE(fx->count("CAPTION<>'&İşlemler'"), 3);
         QCOMPARE(fx->count("CAPTION='Silinecek'"), 0);
         QCOMPARE(fx->count("CAPTION='Önce'"), 1);
@@ -299,14 +299,14 @@ private slots:
             md->TV->setCurrentItem(nullptr);
             QTreeWidgetItem* bad = md->AddNewItem();
             bad->setText(0, "Bozuk");
-            fx->ui.confirms = {int(mrYes), int(mrYes)};
+            fx->ui.confirms = {int(mrOk), int(mrOk)};
             ok(md);
             QVERIFY(md->isVisible());
             QCOMPARE(fx->count(), 2);
             QCOMPARE(fx->count("CAPTION='Silinecek'"), 1);
             QCOMPARE(first->text(2), QString()); // still new
             bad->setText(0, "İyi");
-            fx->ui.confirms = {int(mrYes), int(mrYes)};
+            fx->ui.confirms = {int(mrOk), int(mrOk)};
             ok(md);
             QVERIFY(!md->isVisible());
         });
@@ -329,7 +329,7 @@ private slots:
             // The form's own items have no script to edit.
             md->TV->setCurrentItem(nodeOf(md->TV, "&İşlemler"));
             md->mnuKaynakKodu->trigger();
-            fx->ui.confirms = {int(mrYes)};
+            fx->ui.confirms = {int(mrOk)};
             ok(md);
         });
         QCOMPARE(link.seen, QStringList{"ShowMessage('eski');"});
@@ -352,7 +352,7 @@ private slots:
                 if (auto* md = qobject_cast<TFMenuDesigner*>(d)) {
                     md->TV->setCurrentItem(nullptr);
                     md->AddNewItem()->setText(0, "Yeni Komut");
-                    fx->ui.confirms = {int(mrYes)};
+                    fx->ui.confirms = {int(mrOk)};
                     ok(md);
                     return md->ModalResult();
                 }

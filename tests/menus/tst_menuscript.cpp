@@ -74,7 +74,7 @@ private slots:
             << QString() << openQ + "FSDM.q.FieldByName('YOK').Value := 1; " + mark("went on") << QList<int>{}
             << QStringList{} << QStringLiteral("YOK");
         const QString confirm = "if Confirm('Devam?') then " + mark("yes").chopped(1) + " else " + mark("no");
-        QTest::newRow("confirm yes") << QString() << confirm << QList<int>{mrYes} << QStringList{"yes"} << QString();
+        QTest::newRow("confirm yes") << QString() << confirm << QList<int>{mrOk} << QStringList{"yes"} << QString();
         QTest::newRow("confirm no") << QString() << confirm << QList<int>{mrNo} << QStringList{"no"} << QString();
         QTest::newRow("confirm closed") << QString() << confirm << QList<int>{mrCancel} << QStringList{"no"}
                                         << QString();
