@@ -21,7 +21,9 @@ namespace {
 
 template <class T> T* selfAs(const ScriptCall& c) {
     T* t = qobject_cast<T*>(c.self);
-    if (!t) throw ScriptRuntimeError(QStringLiteral("Object reference is nil"), QStringLiteral("EAccessViolation"));
+    if (!t)
+        throw ScriptRuntimeError(QStringLiteral("Object reference is nil"),
+                                 QStringLiteral("EAccessViolation"));
     return t;
 }
 
@@ -75,7 +77,8 @@ void registerDataSet(PascalScripter& s) {
         selfAs<TDataSet>(c)->Cancel();
         return ScriptValue();
     });
-    ds.addProperty(QStringLiteral("Eof"), [](ScriptCall& c) { return ScriptValue(selfAs<TDataSet>(c)->Eof()); });
+    ds.addProperty(QStringLiteral("Eof"),
+                   [](ScriptCall& c) { return ScriptValue(selfAs<TDataSet>(c)->Eof()); });
     ds.addProperty(QStringLiteral("RecordCount"),
                    [](ScriptCall& c) { return ScriptValue(selfAs<TDataSet>(c)->RecordCount()); });
     s.defineClass(QStringLiteral("TDDSet"), QStringLiteral("TDataSet"), &TDDSet::staticMetaObject);
@@ -86,9 +89,10 @@ void registerDataSet(PascalScripter& s) {
 void FCSR(const QString& formName, int mode) {
     if (!FSDM) return;
     const SqlDialect& d = DialectFor(*FSDM->DB);
-    ExecOrOpenSql(QStringLiteral("SELECT ") +
-                  d.isNull(QStringLiteral("CLASSNAME"), d.concat({QStringLiteral("'T'"), QStringLiteral("FORMADI")})) +
-                  QStringLiteral("  FROM FORMLAR WHERE FORMADI = ") + QuoteSql(formName));
+    ExecOrOpenSql(
+        QStringLiteral("SELECT ") +
+        d.isNull(QStringLiteral("CLASSNAME"), d.concat({QStringLiteral("'T'"), QStringLiteral("FORMADI")})) +
+        QStringLiteral("  FROM FORMLAR WHERE FORMADI = ") + QuoteSql(formName));
     TDDSet* q = FSDM->q;
     const bool found = q->Active() && !q->IsEmpty() && q->FieldCount() > 0;
     const QString className = found ? q->Fields(0)->AsString().trimmed() : QString();
@@ -123,7 +127,8 @@ void RegisterScriptApi(PascalScripter& s) {
 
     ScriptClass& field = s.defineClass(QStringLiteral("TField"), {}, &TField::staticMetaObject);
     field.addProperty(
-        QStringLiteral("Value"), [](ScriptCall& c) { return ScriptValue::fromVariant(selfAs<TField>(c)->Value()); },
+        QStringLiteral("Value"),
+        [](ScriptCall& c) { return ScriptValue::fromVariant(selfAs<TField>(c)->Value()); },
         [](ScriptCall& c) {
             selfAs<TField>(c)->setValue(c.arg(0).toVariant());
             return ScriptValue();

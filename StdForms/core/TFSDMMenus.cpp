@@ -87,12 +87,13 @@ void TFSDM::BuildUserMenus(QWidget* form) {
     if (!bar) return;
     const QString formName = form->objectName();
     const SqlDialect& d = DialectFor(*DB);
-    DataSetPtr top = openRows(QStringLiteral("SELECT *,   (select ") + d.top(QStringLiteral("1")) +
-                              QStringLiteral("sm.ustmenu from tdmenu sm where sm.ustmenu= TDMENU.MENUID") +
-                              d.limit(QStringLiteral("1")) +
-                              QStringLiteral(") AS  HASSUBITEM   FROM TDMENU    WHERE (USTMENU=0 OR USTMENU IS "
-                                             "NULL) AND  FORMADI=") +
-                              QuoteSql(formName));
+    DataSetPtr top =
+        openRows(QStringLiteral("SELECT *,   (select ") + d.top(QStringLiteral("1")) +
+                 QStringLiteral("sm.ustmenu from tdmenu sm where sm.ustmenu= TDMENU.MENUID") +
+                 d.limit(QStringLiteral("1")) +
+                 QStringLiteral(") AS  HASSUBITEM   FROM TDMENU    WHERE (USTMENU=0 OR USTMENU IS "
+                                "NULL) AND  FORMADI=") +
+                 QuoteSql(formName));
     if (!top) return;
 
     QList<MenuRow> topRows;
@@ -106,9 +107,10 @@ void TFSDM::BuildUserMenus(QWidget* form) {
     // sub row belongs under the item whose MENUID its USTMENU names, of the same form only.
     QHash<int, QList<MenuRow>> subRows;
     if (anySub)
-        if (DataSetPtr subs = openRows(QStringLiteral("SELECT MENUID, CAPTION, USTMENU FROM TDMENU WHERE USTMENU<>0 "
-                                                      "AND  FORMADI=") +
-                                       QuoteSql(formName)))
+        if (DataSetPtr subs =
+                openRows(QStringLiteral("SELECT MENUID, CAPTION, USTMENU FROM TDMENU WHERE USTMENU<>0 "
+                                        "AND  FORMADI=") +
+                         QuoteSql(formName)))
             for (subs->First(); !subs->Eof(); subs->Next())
                 subRows[subs->FieldByName(QStringLiteral("USTMENU"))->AsInteger()]
                     << MenuRow{subs->FieldByName(QStringLiteral("MENUID"))->AsInteger(),

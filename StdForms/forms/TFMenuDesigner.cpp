@@ -118,8 +118,8 @@ void TFMenuDesigner::buildComponents() {
     mnuYeniAltMenu->setObjectName(QStringLiteral("mnuYeniAltMenu"));
     connect(mnuYeniAltMenu, &QAction::triggered, this, [this] { RunGuarded([this] { AddNewSubItem(); }); });
     mnuSil = command("mnuSil", QStringLiteral("Sil"), &TFMenuDesigner::DeleteFocused);
-    mnuKaynakKodu =
-        command("mnuKaynakKodu", QStringLiteral("Kaynak Kodunu Oluştur/Göster"), &TFMenuDesigner::EditScriptOfFocused);
+    mnuKaynakKodu = command("mnuKaynakKodu", QStringLiteral("Kaynak Kodunu Oluştur/Göster"),
+                            &TFMenuDesigner::EditScriptOfFocused);
     connect(PopupMenu, &QMenu::aboutToShow, this, &TFMenuDesigner::UpdateCommands);
     connect(TV, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         UpdateCommands();
@@ -158,7 +158,8 @@ QTreeWidgetItem* TFMenuDesigner::addNode(QTreeWidgetItem* parent, const QString&
     node->setText(ColCaption, caption);
     node->setText(ColName, name);
     node->setText(ColMenuId, menuId);
-    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     if (name.isEmpty()) flags |= Qt::ItemIsEditable;
     node->setFlags(flags);
     if (parent) {
@@ -233,7 +234,8 @@ QTreeWidgetItem* TFMenuDesigner::AddNewItem() {
     QTreeWidgetItem* parent = focused ? focused->parent() : nullptr;
     int index = -1;
     if (focused) index = parent ? parent->indexOfChild(focused) + 1 : TV->indexOfTopLevelItem(focused) + 1;
-    QTreeWidgetItem* node = addNode(parent, Translate(QStringLiteral("Yeni Menü")), QString(), QString(), index);
+    QTreeWidgetItem* node =
+        addNode(parent, Translate(QStringLiteral("Yeni Menü")), QString(), QString(), index);
     TV->setCurrentItem(node);
     return node;
 }
@@ -304,7 +306,8 @@ void TFMenuDesigner::FormClose() {
     const int result = m_closeResult;
     m_closeResult = 0;
     if (result != 1) return;
-    if (!ConfirmYesNo(Translate(QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?")))) return;
+    if (!ConfirmYesNo(Translate(QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?"))))
+        return;
     // Checked before anything is stored: a refused item leaves every row as it was.
     QString column;
     if (const QTreeWidgetItem* bad = overlongNode(column)) {
@@ -317,9 +320,8 @@ void TFMenuDesigner::FormClose() {
                         .arg(kMaxText));
         return;
     }
-    if (!DeletedIds.isEmpty() &&
-        !ConfirmYesNo(
-            Translate(QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")))) {
+    if (!DeletedIds.isEmpty() && !ConfirmYesNo(Translate(QStringLiteral(
+                                     "Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")))) {
         CloseAction = caNone;
         return;
     }

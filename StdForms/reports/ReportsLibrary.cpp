@@ -119,7 +119,9 @@ public:
     void RunRprReport(const QString& reportName, const QString& version) override {
         ::RunRprReport(reportName, version);
     }
-    void RunFr3Report(const QString& reportName, TDataSet* dataSet) override { ::RunFr3Report(reportName, dataSet); }
+    void RunFr3Report(const QString& reportName, TDataSet* dataSet) override {
+        ::RunFr3Report(reportName, dataSet);
+    }
 };
 
 } // namespace

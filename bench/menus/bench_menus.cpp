@@ -1,6 +1,6 @@
 // User menus: one menu command through RunMenuScript (a new scripter, the interface, compile,
-// run) against the same script compiled and run on a reused scripter (goal: at most 1.5); BuildUserMenus of 100
-// rows on three levels against one SELECT and the same menu built directly (goal: at most 3).
+// run) against the same script compiled and run on a reused scripter (goal: at most 1.5); BuildUserMenus of
+// 100 rows on three levels against one SELECT and the same menu built directly (goal: at most 3).
 #include "AppHome.h"
 #include "DatabaseCreation.h"
 #include "PascalScripter.h"
@@ -31,16 +31,17 @@ template <class F> double bestSeconds(F f, int rounds = 7) {
     return best;
 }
 
-const QString kCommand = QStringLiteral(
-    "var n: Integer;\n"
-    "begin\n"
-    "  FSDM.q.Close;\n"
-    "  FSDM.q.CommandText := 'SELECT MENUID, CAPTION FROM TDMENU WHERE USTMENU IS NULL';\n"
-    "  FSDM.q.Open;\n"
-    "  n := 0;\n"
-    "  while not FSDM.q.Eof do begin n := n + Length(FSDM.q.FieldByName('CAPTION').Value); FSDM.q.Next; end;\n"
-    "  if n < 0 then ShowMessage('?');\n"
-    "end.");
+const QString kCommand =
+    QStringLiteral("var n: Integer;\n"
+                   "begin\n"
+                   "  FSDM.q.Close;\n"
+                   "  FSDM.q.CommandText := 'SELECT MENUID, CAPTION FROM TDMENU WHERE USTMENU IS NULL';\n"
+                   "  FSDM.q.Open;\n"
+                   "  n := 0;\n"
+                   "  while not FSDM.q.Eof do begin n := n + Length(FSDM.q.FieldByName('CAPTION').Value); "
+                   "FSDM.q.Next; end;\n"
+                   "  if n < 0 then ShowMessage('?');\n"
+                   "end.");
 
 // The same tree from one result, without the framework's lookups.
 void buildDirect(TFSDM& fsdm, QMenuBar* bar) {
@@ -100,19 +101,22 @@ int main(int argc, char** argv) {
     fsdm.DB->BeginTrans();
     for (int t = 0; t < 10; ++t) {
         const int top = ++id;
-        fsdm.DB->Execute(QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES "
-                                        "(?,'FBench',?,NULL,'1','')"),
-                         {top, QStringLiteral("Menü %1").arg(top)});
+        fsdm.DB->Execute(
+            QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES "
+                           "(?,'FBench',?,NULL,'1','')"),
+            {top, QStringLiteral("Menü %1").arg(top)});
         for (int s = 0; s < 3; ++s) {
             const int sub = ++id;
-            fsdm.DB->Execute(QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES "
-                                            "(?,'FBench',?,?,'0','')"),
-                             {sub, QStringLiteral("Alt %1").arg(sub), top});
+            fsdm.DB->Execute(
+                QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES "
+                               "(?,'FBench',?,?,'0','')"),
+                {sub, QStringLiteral("Alt %1").arg(sub), top});
             for (int g = 0; g < 2; ++g) {
                 const int leaf = ++id;
-                fsdm.DB->Execute(QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) "
-                                                "VALUES (?,'FBench',?,?,'0','')"),
-                                 {leaf, QStringLiteral("Komut %1").arg(leaf), sub});
+                fsdm.DB->Execute(
+                    QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) "
+                                   "VALUES (?,'FBench',?,?,'0','')"),
+                    {leaf, QStringLiteral("Komut %1").arg(leaf), sub});
             }
         }
     }
@@ -150,9 +154,10 @@ int main(int argc, char** argv) {
     int items = 0;
     for (QAction* a : form.findChildren<QAction*>())
         if (a->property("Tag").toInt() > 0) ++items;
-    std::printf("BuildUserMenus (100 rows, %d items): %.2f ms\none SELECT, built directly: %.2f ms\nratio: %.2f "
-                "(goal: at most 3)\n",
-                items, built * 1000, plain * 1000, built / plain);
+    std::printf(
+        "BuildUserMenus (100 rows, %d items): %.2f ms\none SELECT, built directly: %.2f ms\nratio: %.2f "
+        "(goal: at most 3)\n",
+        items, built * 1000, plain * 1000, built / plain);
     SetUi(nullptr);
     return 0;
 }

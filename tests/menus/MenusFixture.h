@@ -30,7 +30,9 @@ namespace menustest {
 
 struct FakeReports : ScriptReportRunner {
     QStringList runs;
-    void RunRprReport(const QString& name, const QString& version) override { runs << "rpr:" + name + "|" + version; }
+    void RunRprReport(const QString& name, const QString& version) override {
+        runs << "rpr:" + name + "|" + version;
+    }
     void RunFr3Report(const QString& name, TDataSet* ds) override {
         runs << "fr3:" + name + "|" + (ds ? ds->objectName() : QStringLiteral("nil"));
     }
@@ -46,9 +48,11 @@ struct MenusFixture : designtest::DesignFixture {
     ~MenusFixture() { SetScriptReportRunner(nullptr); }
 
     void menuRow(int id, const QString& form, const QString& caption, int parent, const QString& komut = {}) {
-        exec(QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES (%1,%2,%3,%4,%5,%6)")
+        exec(QStringLiteral(
+                 "INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES (%1,%2,%3,%4,%5,%6)")
                  .arg(id)
-                 .arg(sqlText(form), sqlText(caption), parent ? QString::number(parent) : QStringLiteral("NULL"),
+                 .arg(sqlText(form), sqlText(caption),
+                      parent ? QString::number(parent) : QStringLiteral("NULL"),
                       parent ? QStringLiteral("'0'") : QStringLiteral("'1'"), sqlText(komut)));
     }
     int count(const QString& where = QStringLiteral("1=1")) const {
@@ -61,10 +65,13 @@ inline QString describe(const QWidget* w) {
     QStringList parts;
     for (QAction* a : w->actions()) {
         if (a->isSeparator()) continue;
-        const QString name = a->objectName().isEmpty() && a->menu() ? a->menu()->objectName() : a->objectName();
-        QString s = a->text() + QLatin1Char('[') + QString::number(a->property("Tag").toInt()) + QLatin1Char(']');
+        const QString name =
+            a->objectName().isEmpty() && a->menu() ? a->menu()->objectName() : a->objectName();
+        QString s =
+            a->text() + QLatin1Char('[') + QString::number(a->property("Tag").toInt()) + QLatin1Char(']');
         if (name.isEmpty()) s.prepend(QLatin1Char('*'));
-        if (a->menu() && !a->menu()->actions().isEmpty()) s += QLatin1Char('(') + describe(a->menu()) + QLatin1Char(')');
+        if (a->menu() && !a->menu()->actions().isEmpty())
+            s += QLatin1Char('(') + describe(a->menu()) + QLatin1Char(')');
         parts << s;
     }
     return parts.join(QLatin1Char(','));

@@ -109,7 +109,8 @@ private slots:
             QVERIFY(nodeOf(md->TV, "Hesap")->flags() & Qt::ItemIsEditable);
             QTest::mouseClick(md->btnIptal, Qt::LeftButton);
         });
-        QCOMPARE(tree, QStringLiteral("&İşlemler[0],Araçlar[1]{ShowMessage('a');}(Hesap[2]{ShowMessage('b');})"));
+        QCOMPARE(tree,
+                 QStringLiteral("&İşlemler[0],Araçlar[1]{ShowMessage('a');}(Hesap[2]{ShowMessage('b');})"));
         QVERIFY(!subEnabled);
         QVERIFY(!delOnOwn);
         QVERIFY(delOnUser);
@@ -173,7 +174,8 @@ private slots:
         fx->exec("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR) VALUES (1,'FRes','Yeni',NULL,'1')");
         fx->fsdm->BuildUserMenus(f.get());
         const QString menu = describe(f->StdMenu);
-        QVERIFY2(menu.endsWith(QStringLiteral(",Çıkış[0],*Yeni[1],*Kalan[4]")) && !menu.contains(QLatin1String("Hesap")),
+        QVERIFY2(menu.endsWith(QStringLiteral(",Çıkış[0],*Yeni[1],*Kalan[4]")) &&
+                     !menu.contains(QLatin1String("Hesap")),
                  qPrintable(menu));
     }
 
@@ -212,12 +214,14 @@ private slots:
         const QString top = fx->scalar("SELECT MENUID FROM TDMENU WHERE CAPTION='Araçlar'");
         const QString sub = fx->scalar("SELECT MENUID FROM TDMENU WHERE CAPTION='Hesap'");
         QVERIFY(top.toInt() > 0);
-        QCOMPARE(fx->scalar("SELECT IFNULL(USTMENU,0) FROM TDMENU WHERE CAPTION='Araçlar'"), QStringLiteral("0"));
+        QCOMPARE(fx->scalar("SELECT IFNULL(USTMENU,0) FROM TDMENU WHERE CAPTION='Araçlar'"),
+                 QStringLiteral("0"));
         QCOMPARE(fx->scalar("SELECT TUR FROM TDMENU WHERE CAPTION='Araçlar'"), QStringLiteral("1"));
         QCOMPARE(fx->scalar("SELECT USTMENU FROM TDMENU WHERE CAPTION='Hesap'"), top);
         QCOMPARE(fx->scalar("SELECT USTMENU FROM TDMENU WHERE CAPTION='Alt'"), sub);
         QCOMPARE(fx->scalar("SELECT TUR FROM TDMENU WHERE CAPTION='Alt'"), QStringLiteral("0"));
-        QCOMPARE(fx->scalar("SELECT KOMUT FROM TDMENU WHERE CAPTION='Alt'"), QStringLiteral("ShowMessage('x');"));
+        QCOMPARE(fx->scalar("SELECT KOMUT FROM TDMENU WHERE CAPTION='Alt'"),
+                 QStringLiteral("ShowMessage('x');"));
         QCOMPARE(fx->scalar("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FRes'"), QStringLiteral("4"));
     }
 
@@ -276,7 +280,9 @@ private slots:
             QVERIFY(!md->isVisible());
         });
         const QString texts = fx->shownMessages().join('\n') + fx->ui.texts().join('\n');
-        QVERIFY2(texts.contains(column == 3 ? QStringLiteral("komut bilgisi") : QStringLiteral("başlık bilgisi")), qPrintable(texts));
+        QVERIFY2(
+            texts.contains(column == 3 ? QStringLiteral("komut bilgisi") : QStringLiteral("başlık bilgisi")),
+            qPrintable(texts));
         QCOMPARE(fx->count("CAPTION<>'&İşlemler'"), 3);
         QCOMPARE(fx->count("CAPTION='Silinecek'"), 0);
         QCOMPARE(fx->count("CAPTION='Önce'"), 1);

@@ -30,7 +30,8 @@ private slots:
         fx.menuRow(2, "FRes", "Oda Durumu", 1, "FCSR('FOdaDurum', 0);");
         fx.menuRow(3, "FRes", "Günlük Rapor", 1, "RaporHazirla('GUNLUK.RPR');");
         fx.menuRow(4, "FRes", "Misafir Sayısı", 0,
-                   "if Confirm('Misafir sayısı hesaplansın mı?') then FSDM.DB.Execute('UPDATE RES SET DURUM=DURUM');");
+                   "if Confirm('Misafir sayısı hesaplansın mı?') then FSDM.DB.Execute('UPDATE RES SET "
+                   "DURUM=DURUM');");
         auto f = fx.make([](TFRes* r) {
             auto* menu = new QMenu(QStringLiteral("&İşlemler"), r->StdMenu);
             menu->setObjectName(QStringLiteral("mnuIslemler"));
@@ -44,7 +45,8 @@ private slots:
             auto* md = qobject_cast<TFMenuDesigner*>(d);
             if (!md) return int(mrCancel);
             shown = true;
-            md->TV->setCurrentItem(md->TV->findItems("Günlük Rapor", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+            md->TV->setCurrentItem(
+                md->TV->findItems("Günlük Rapor", Qt::MatchExactly | Qt::MatchRecursive).value(0));
             md->TV->resizeColumnToContents(3);
             save(md, "menus-designer.png");
             return int(mrCancel);

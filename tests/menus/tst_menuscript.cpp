@@ -27,9 +27,10 @@ class tst_menuscript : public QObject {
         testsupport::ExecSqlite(fx->db, QString()); // nothing; keeps the file closed
         const int n = fx->count(QStringLiteral("FORMADI='MARK'"));
         for (int i = 0; i < n; ++i)
-            out << fx->scalar(QStringLiteral("SELECT CAPTION FROM TDMENU WHERE FORMADI='MARK' ORDER BY MENUID "
-                                             "LIMIT 1 OFFSET %1")
-                                  .arg(i));
+            out << fx->scalar(
+                QStringLiteral("SELECT CAPTION FROM TDMENU WHERE FORMADI='MARK' ORDER BY MENUID "
+                               "LIMIT 1 OFFSET %1")
+                    .arg(i));
         return out;
     }
     // Runs a command as a click would; the text of what reached the boundary, empty when none.
@@ -55,46 +56,55 @@ private slots:
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("marks");
         QTest::addColumn<QString>("error");
-        const QString openQ =
-            QStringLiteral("FSDM.q.Close; FSDM.q.CommandText := 'SELECT KNO, MADI1 AS ADI FROM RES ORDER BY KNO'; "
-                           "FSDM.q.Open;");
-        QTest::newRow("field read") << QString() << openQ + "FSDM.q.Next; " + mark("' + FSDM.q.FieldByName('ADI').Value + '")
+        const QString openQ = QStringLiteral(
+            "FSDM.q.Close; FSDM.q.CommandText := 'SELECT KNO, MADI1 AS ADI FROM RES ORDER BY KNO'; "
+            "FSDM.q.Open;");
+        QTest::newRow("field read") << QString()
+                                    << openQ + "FSDM.q.Next; " +
+                                           mark("' + FSDM.q.FieldByName('ADI').Value + '")
                                     << QList<int>{} << QStringList{"Ayşe Kaya"} << QString();
-        QTest::newRow("loop over q")
-            << QString()
-            << openQ + "while not FSDM.q.Eof do begin " + mark("' + IntToStr(FSDM.q.FieldByName('KNO').Value) + '") +
-                   " FSDM.q.Next; end; " + mark("' + IntToStr(FSDM.q.RecordCount) + '")
-            << QList<int>{} << QStringList{"5001", "5002", "5003", "3"} << QString();
-        QTest::newRow("execute") << QString() << mark("row") << QList<int>{} << QStringList{"row"} << QString();
+        QTest::newRow("loop over q") << QString()
+                                     << openQ + "while not FSDM.q.Eof do begin " +
+                                            mark("' + IntToStr(FSDM.q.FieldByName('KNO').Value) + '") +
+                                            " FSDM.q.Next; end; " +
+                                            mark("' + IntToStr(FSDM.q.RecordCount) + '")
+                                     << QList<int>{} << QStringList{"5001", "5002", "5003", "3"} << QString();
+        QTest::newRow("execute") << QString() << mark("row") << QList<int>{} << QStringList{"row"}
+                                 << QString();
         QTest::newRow("unknown field caught")
-            << QString() << openQ + "try FSDM.q.FieldByName('YOK').Value := 1; " + mark("not caught") + " except " +
-                               mark("caught") + " end;"
+            << QString()
+            << openQ + "try FSDM.q.FieldByName('YOK').Value := 1; " + mark("not caught") + " except " +
+                   mark("caught") + " end;"
             << QList<int>{} << QStringList{"caught"} << QString();
         QTest::newRow("unknown field uncaught")
             << QString() << openQ + "FSDM.q.FieldByName('YOK').Value := 1; " + mark("went on") << QList<int>{}
             << QStringList{} << QStringLiteral("YOK");
         const QString confirm = "if Confirm('Devam?') then " + mark("yes").chopped(1) + " else " + mark("no");
-        QTest::newRow("confirm yes") << QString() << confirm << QList<int>{mrOk} << QStringList{"yes"} << QString();
-        QTest::newRow("confirm no") << QString() << confirm << QList<int>{mrNo} << QStringList{"no"} << QString();
-        QTest::newRow("confirm closed") << QString() << confirm << QList<int>{mrCancel} << QStringList{"no"}
-                                        << QString();
+        QTest::newRow("confirm yes") << QString() << confirm << QList<int>{mrOk} << QStringList{"yes"}
+                                     << QString();
+        QTest::newRow("confirm no") << QString() << confirm << QList<int>{mrNo} << QStringList{"no"}
+                                    << QString();
+        QTest::newRow("confirm closed")
+            << QString() << confirm << QList<int>{mrCancel} << QStringList{"no"} << QString();
         QTest::newRow("report without runner caught")
-            << QString() << "try RaporHazirla('GELIR.RPR'); except " + mark("caught") + " end;" << QList<int>{}
-            << QStringList{"caught"} << QString();
+            << QString() << "try RaporHazirla('GELIR.RPR'); except " + mark("caught") + " end;"
+            << QList<int>{} << QStringList{"caught"} << QString();
         QTest::newRow("report without runner shown")
             << QString() << QStringLiteral("RaporHazirla('GELIR.RPR');") << QList<int>{} << QStringList{}
             << QStringLiteral("RaporHazirla: 'GELIR.RPR'");
         QTest::newRow("band report without runner shown")
             << QString() << QStringLiteral("FRYazdir('LISTE.FR3', FSDM.q);") << QList<int>{} << QStringList{}
             << QStringLiteral("FRYazdir: 'LISTE.FR3'");
-        QTest::newRow("inherited does nothing")
-            << QString() << "inherited; " + mark("after") << QList<int>{} << QStringList{"after"} << QString();
+        QTest::newRow("inherited does nothing") << QString() << "inherited; " + mark("after") << QList<int>{}
+                                                << QStringList{"after"} << QString();
         // The connection string holds the password: scripts neither read nor change it.
         QTest::newRow("connection string read")
-            << QString() << "try " + mark("' + FSDM.DB.ConnectionString + '") + " except " + mark("refused") + " end;"
+            << QString()
+            << "try " + mark("' + FSDM.DB.ConnectionString + '") + " except " + mark("refused") + " end;"
             << QList<int>{} << QStringList{"refused"} << QString();
         QTest::newRow("connection string written")
-            << QString() << QStringLiteral("FSDM.DB.ConnectionString := 'Provider=SQLite;Data Source=/tmp/x.db';")
+            << QString()
+            << QStringLiteral("FSDM.DB.ConnectionString := 'Provider=SQLite;Data Source=/tmp/x.db';")
             << QList<int>{} << QStringList{} << QStringLiteral("ConnectionString");
         QTest::newRow("connected read-only")
             << QString() << "if FSDM.DB.Connected or True then " + mark("on") + " FSDM.DB.Connected := False;"
@@ -122,17 +132,20 @@ private slots:
     }
 
     void fieldWrittenIsStored() {
-        const QString got = run(QStringLiteral(
-            "FSDM.q.Close; FSDM.q.CommandText := 'SELECT * FROM RES WHERE KNO=5002'; FSDM.q.Open; FSDM.q.Edit; "
-            "FSDM.q.FieldByName('MADI1').Value := 'Zeynep Ak'; FSDM.q.Post;"));
+        const QString got =
+            run(QStringLiteral("FSDM.q.Close; FSDM.q.CommandText := 'SELECT * FROM RES WHERE KNO=5002'; "
+                               "FSDM.q.Open; FSDM.q.Edit; "
+                               "FSDM.q.FieldByName('MADI1').Value := 'Zeynep Ak'; FSDM.q.Post;"));
         QCOMPARE(got, QString());
-        QCOMPARE(fx->scalar(QStringLiteral("SELECT MADI1 FROM RES WHERE KNO=5002")), QStringLiteral("Zeynep Ak"));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT MADI1 FROM RES WHERE KNO=5002")),
+                 QStringLiteral("Zeynep Ak"));
     }
 
     void reportsThroughTheRunner() {
         FakeReports reports;
         SetScriptReportRunner(&reports);
-        QCOMPARE(run(QStringLiteral("RaporHazirla('GELIR.RPR'); FRYazdir('LISTE.FR3', FSDM.q2);")), QString());
+        QCOMPARE(run(QStringLiteral("RaporHazirla('GELIR.RPR'); FRYazdir('LISTE.FR3', FSDM.q2);")),
+                 QString());
         QCOMPARE(reports.runs, (QStringList{"rpr:GELIR.RPR|1.0", "fr3:LISTE.FR3|q2"}));
     }
 
@@ -163,8 +176,8 @@ private slots:
     }
 
     void formRoutineGenericAndMissing() {
-        fx->exec(QStringLiteral(
-            "INSERT INTO FORMLAR (FORMADI,CLASSNAME,ETABLENAME,CAPTION) VALUES ('FResGen','TFStdDev','RES','Gen');"));
+        fx->exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CLASSNAME,ETABLENAME,CAPTION) VALUES "
+                                "('FResGen','TFStdDev','RES','Gen');"));
         QCOMPARE(run(QStringLiteral("FCSR('FResGen', 0);")), QString());
         QWidget* open = FindOpenForm(QStringLiteral("FResGen"));
         QVERIFY(open);
@@ -195,7 +208,8 @@ private slots:
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, [&] {
             if (QMessageBox* box = ScriptRunWatch::ActiveBox())
-                if (auto* stop = box->findChild<QPushButton*>(QStringLiteral("btnDurdur")); stop && !pressed) {
+                if (auto* stop = box->findChild<QPushButton*>(QStringLiteral("btnDurdur"));
+                    stop && !pressed) {
                     pressed = true;
                     stop->click();
                 }

@@ -25,15 +25,15 @@ private slots:
     void cleanup() { fx.reset(); }
 
     void build_data() {
-        QTest::addColumn<QString>("rows");  // id|form|caption|parent; ...
-        QTest::addColumn<int>("builds");     // after the one at show
+        QTest::addColumn<QString>("rows");    // id|form|caption|parent; ...
+        QTest::addColumn<int>("builds");      // after the one at show
         QTest::addColumn<QString>("between"); // SQL run before the further builds
         QTest::addColumn<QString>("menu");
         const QString own = QStringLiteral("&İşlemler[0](Kapat[0])");
         QTest::newRow("no rows") << QString() << 0 << QString() << own;
-        QTest::newRow("three levels") << "1|FRes|Araçlar|0;2|FRes|Hesap|1;3|FRes|Alt Hesap|2;4|FRes|Yardım|0" << 0
-                                      << QString()
-                                      << own + ",*Araçlar[1](*Hesap[2](*Alt Hesap[3])),*Yardım[4]";
+        QTest::newRow("three levels")
+            << "1|FRes|Araçlar|0;2|FRes|Hesap|1;3|FRes|Alt Hesap|2;4|FRes|Yardım|0" << 0 << QString()
+            << own + ",*Araçlar[1](*Hesap[2](*Alt Hesap[3])),*Yardım[4]";
         // Caption matched without "&" and by Turkish case rules; the row's caption and tag go
         // onto the designed menu and its sub rows under it.
         QTest::newRow("merge into a built-in item")
@@ -41,8 +41,8 @@ private slots:
             << "işlemler[10](kapat[12],*Rapor Al[11])";
         QTest::newRow("built twice") << "1|FRes|Araçlar|0;2|FRes|Hesap|1" << 2 << QString()
                                      << own + ",*Araçlar[1](*Hesap[2])";
-        QTest::newRow("all top rows deleted")
-            << "1|FRes|Araçlar|0;2|FRes|Hesap|1" << 1 << "DELETE FROM TDMENU" << own + ",*Araçlar[1](*Hesap[2])";
+        QTest::newRow("all top rows deleted") << "1|FRes|Araçlar|0;2|FRes|Hesap|1" << 1
+                                              << "DELETE FROM TDMENU" << own + ",*Araçlar[1](*Hesap[2])";
         QTest::newRow("parent of another form")
             << "1|FRes|Araçlar|0;20|FBaska|Başka|0;21|FRes|Yetim|20;22|FBaska|Karışık|1" << 0 << QString()
             << own + ",*Araçlar[1]";
@@ -83,7 +83,8 @@ private slots:
         fx->menuRow(1, QStringLiteral("FRes"), QStringLiteral("Çalıştır"), 0,
                     QStringLiteral("FSDM.DB.Execute('UPDATE RES SET MADI1=''Tıklandı'' WHERE KNO=5001');"));
         fx->menuRow(2, QStringLiteral("FRes"), QStringLiteral("Boş"), 0, QStringLiteral("   "));
-        fx->menuRow(3, QStringLiteral("FRes"), QStringLiteral("Bozuk"), 0, QStringLiteral("begin x := ; end."));
+        fx->menuRow(3, QStringLiteral("FRes"), QStringLiteral("Bozuk"), 0,
+                    QStringLiteral("begin x := ; end."));
         auto f = makeForm();
         auto actionOf = [&](const QString& caption) -> QAction* {
             for (QAction* a : f->StdMenu->actions())
