@@ -57,6 +57,14 @@ public:
     // The creation handler: the start-up sequence (TFSDMStartup.cpp).
     void DataModuleCreate();
 
+    // User menus from TDMENU and their commands (TFSDMMenus.cpp). BuildUserMenus merges the
+    // form's rows into its menu bar (StdMenu, else MM; none: nothing); every item it makes or
+    // matches runs MenuItemClick, which runs the row's KOMUT through RunMenuScript. Each run
+    // gets a scripter of its own with the script interface, freed when the run ends.
+    void BuildUserMenus(QWidget* form);
+    void MenuItemClick(QObject* sender);
+    void RunMenuScript(const QString& text);
+
     // Slow-statement state.
     QString LastSqlText;
     QDateTime LastSqlStart;

@@ -2,7 +2,9 @@
 
 #include "Errors.h"
 #include "RuntimeServices.h"
+#include "ScriptApi.h"
 #include "ScriptEventBroker.h"
+#include "ScriptTextEditor.h"
 #include "TFSDM.h"
 #include "TFormML.h"
 #include "TMScripter.h"
@@ -27,6 +29,7 @@ void DesignerLink::setupDesigner(TFormML* form, QWidget* designRoot) {
     designer->EnsureScripter();
     designer->SetConnection(FSDM ? FSDM->DB : nullptr);
     designer->SetRoot(designRoot);
+    if (TMScripter* s = designer->Scripter()) RegisterScriptApi(*s);
     try {
         designer->LoadDesign();
     } catch (...) {
@@ -69,4 +72,14 @@ void DesignerLink::releaseForm(TFormML* form) {
     if (TMorvaneDesigner* designer = DesignerOf(form)) {
         if (TMScripter* s = designer->Scripter()) s->EventBroker().UnbindAll();
     }
+}
+
+bool DesignerLink::editScript(TFormML* form, QString& script) {
+    // The script editor of the design windows is not part of this program yet: a plain editor
+    // that checks the text on the interface the command will run on.
+    ScriptTextEditor editor(form);
+    editor.setScript(script);
+    if (editor.ShowModal() != 1) return false;
+    script = editor.script();
+    return true;
 }

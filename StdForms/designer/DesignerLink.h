@@ -12,6 +12,7 @@ public:
     void runScriptRoutine(TFormML* form, const QString& routine) override;
     void startDesign(TFormML* form, int flag) override;
     void releaseForm(TFormML* form) override;
+    bool editScript(TFormML* form, QString& script) override;
 
     // The form's designer component; nullptr until the form was set up.
     static TMorvaneDesigner* DesignerOf(const QWidget* form);

@@ -21,6 +21,13 @@ public:
     virtual void startDesign(TFormML* form, int flag) = 0;
     // The form is going away: the designer drops what it holds for it.
     virtual void releaseForm(TFormML* form) = 0;
+    // Edits a piece of script (a menu command) modally, as it will run: on a plain scripter
+    // with the script interface. True, with script changed, when the user accepted the edit.
+    virtual bool editScript(TFormML* form, QString& script) {
+        (void)form;
+        (void)script;
+        return false;
+    }
 };
 
 // Installs the link (not owned); nullptr takes it away.

@@ -30,6 +30,7 @@
 #include "TDDSet.h"
 #include "TDataSource.h"
 #include "TFLCSecim.h"
+#include "TFMenuDesigner.h"
 #include "TFSDM.h"
 #include "TField.h"
 #include "TFieldLink.h"
@@ -943,6 +944,7 @@ void TFStdDev::FormShow() {
     ApplyRights(FSDM ? FSDM->RightsCode : QString(), windowTitle(), StdMenu);
     TranslateForm(this, LanguageCode);
     RegisterFormCaption();
+    if (FSDM) FSDM->BuildUserMenus(this);
     updateActions();
     RunScriptEvent(QStringLiteral("onFormAfterShow"));
 }
@@ -1100,7 +1102,10 @@ void TFStdDev::AFormTasAcExecute() {
 }
 
 void TFStdDev::AMenuTasarimExecute() {
-    ShowInfo(Translate(QStringLiteral("Kullanıcı menüleri bu programda henüz yok.")));
+    // A command's script runs for everyone who picks it: only the system password edits them.
+    if (!SystemPasswordCheck() || !FSDM) return;
+    FSDM->BuildUserMenus(this);
+    if (EditFormMenu(this, StdMenu)) FSDM->BuildUserMenus(this);
 }
 
 void TFStdDev::RegisterFormCaption() {

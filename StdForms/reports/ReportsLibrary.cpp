@@ -9,6 +9,7 @@
 #include "FormRegistry.h"
 #include "ReportDataSlot.h"
 #include "ReportServices.h"
+#include "ScriptReportRunner.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TFCikti.h"
@@ -126,6 +127,17 @@ public:
     }
 };
 
+// Scripts' RaporHazirla and FRYazdir.
+class ScriptReports : public ScriptReportRunner {
+public:
+    void RunRprReport(const QString& reportName, const QString& version) override {
+        ::RunRprReport(reportName, version);
+    }
+    void RunFr3Report(const QString& reportName, TDataSet* dataSet) override {
+        ::RunFr3Report(reportName, dataSet);
+    }
+};
+
 } // namespace
 
 void RegisterReportsLibrary() {
@@ -140,6 +152,8 @@ void RegisterReportsLibrary() {
     RegisterFormClass<TFRaporTas>();
     static TextReportServices services;
     SetReportServices(&services);
+    static ScriptReports scriptReports;
+    SetScriptReportRunner(&scriptReports);
     TextReportOutputs::Register(TextReportOutputs::Excel,
                                 [](TextReportRun& run) { ExcelExport(run.detailData, run.templateName); });
     TextReportOutputs::Register(TextReportOutputs::FastReportPreview,

@@ -222,8 +222,9 @@ ScriptValue getMember(ExecContext& ex, const ScriptValue& obj, const QString& na
     QObject* o = objectOf(obj, name);
     ScriptClass* cls = ex.runtime->classOf(obj);
     const QMetaObject* mo = o->metaObject();
+    const bool sealed = cls && cls->isSealed();
     if (restartCache(cache, mo, cls, upper)) {
-        if (cache.kind == None) {
+        if (cache.kind == None && !sealed) {
             int p = findProperty(mo, name);
             if (p >= 0) {
                 cache.kind = QtProperty;
@@ -241,11 +242,13 @@ ScriptValue getMember(ExecContext& ex, const ScriptValue& obj, const QString& na
         throw ScriptRuntimeError(QStringLiteral("Property %1 needs an index").arg(m->name));
     }
     if (cache.kind == QtProperty) return ScriptValue::fromVariant(mo->property(cache.index).read(o));
-    QByteArray dyn = findDynamic(o, name);
-    if (!dyn.isEmpty()) return ScriptValue::fromVariant(o->property(dyn.constData()));
-    if (QObject* child = findChild(o, name)) return ScriptValue::object(child);
-    int mi = findMethod(mo, name, 0);
-    if (mi >= 0) return invoke(o, mo->method(mi), nullptr, 0);
+    if (!sealed) {
+        QByteArray dyn = findDynamic(o, name);
+        if (!dyn.isEmpty()) return ScriptValue::fromVariant(o->property(dyn.constData()));
+        if (QObject* child = findChild(o, name)) return ScriptValue::object(child);
+        int mi = findMethod(mo, name, 0);
+        if (mi >= 0) return invoke(o, mo->method(mi), nullptr, 0);
+    }
     bool found;
     ScriptValue b = builtinMember(ex, obj, o, upper, &found);
     if (found) return b;
@@ -270,6 +273,7 @@ void setMember(ExecContext& ex, const ScriptValue& obj, const QString& name, con
             m->setter(c);
             return;
         }
+    if (cls && cls->isSealed()) unknownMember(*ex.runtime, obj, name);
     const QMetaObject* mo = o->metaObject();
     int p = findProperty(mo, name);
     if (p >= 0) {
@@ -299,7 +303,7 @@ ScriptValue callMethod(ExecContext& ex, const ScriptValue& obj, const QString& n
     ScriptClass* cls = ex.runtime->classOf(obj);
     const QMetaObject* mo = o->metaObject();
     if (restartCache(cache, mo, cls, upper)) {
-        if (cache.kind == None) {
+        if (cache.kind == None && !(cls && cls->isSealed())) {
             int mi = findMethod(mo, name, count);
             if (mi >= 0) {
                 cache.kind = QtMethod;
@@ -369,8 +373,10 @@ bool setIndexed(ExecContext& ex, const ScriptValue& obj, const QString& upper, c
 bool hasMember(ScriptRuntime& rt, QObject* o, const QString& upper) {
     if (!o) return false;
     ScriptValue v = ScriptValue::object(o);
-    if (ScriptClass* cls = rt.classOf(v))
+    if (ScriptClass* cls = rt.classOf(v)) {
         if (cls->findMember(upper)) return true;
+        if (cls->isSealed()) return upper == QLatin1String("CLASSNAME") || upper == QLatin1String("NAME");
+    }
     const QMetaObject* mo = o->metaObject();
     if (findProperty(mo, upper) >= 0) return true;
     if (!findDynamic(o, upper).isEmpty()) return true;

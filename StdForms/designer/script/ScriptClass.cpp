@@ -6,6 +6,12 @@ bool ScriptClass::inheritsFrom(const ScriptClass* other) const {
     return false;
 }
 
+bool ScriptClass::isSealed() const {
+    for (const ScriptClass* c = this; c; c = c->m_parent)
+        if (c->m_sealed) return true;
+    return false;
+}
+
 ScriptClass& ScriptClass::add(ScriptMember m) {
     auto p = std::make_shared<ScriptMember>(std::move(m));
     m_members.insert(p->name.toUpper(), p);

@@ -48,6 +48,12 @@ public:
     const QMetaObject* qtClass() const { return m_qtClass; }
     bool inheritsFrom(const ScriptClass* other) const;
 
+    // A sealed class shows scripts its registered members only (and ClassName, Name): none of
+    // the object's Qt properties, children or methods. For host objects that hold more than a
+    // script may see or change.
+    void setSealed(bool on) { m_sealed = on; }
+    bool isSealed() const;
+
     ScriptClass& addMethod(const QString& name, int minArgs, int maxArgs, ScriptFunction fn);
     ScriptClass& addProperty(const QString& name, ScriptFunction getter, ScriptFunction setter = {});
     // obj.Name[i] (and obj[i] when isDefault).
@@ -66,6 +72,7 @@ private:
     QString m_name;
     ScriptClass* m_parent;
     const QMetaObject* m_qtClass;
+    bool m_sealed = false;
     QHash<QString, std::shared_ptr<ScriptMember>> m_members; // by upper-case name
     std::shared_ptr<ScriptMember> m_default;
 };

@@ -1,0 +1,163 @@
+// User menus: one menu command through RunMenuScript (a new scripter, the interface, compile,
+// run) against the same script compiled and run on a reused scripter (goal: at most 1.5); BuildUserMenus of
+// 100 rows on three levels against one SELECT and the same menu built directly (goal: at most 3).
+#include "AppHome.h"
+#include "DatabaseCreation.h"
+#include "PascalScripter.h"
+#include "ScriptApi.h"
+#include "ScriptedUiServices.h"
+#include "Settings.h"
+#include "TFSDM.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+template <class F> double bestSeconds(F f, int rounds = 7) {
+    double best = 1e18;
+    for (int r = 0; r < rounds; ++r) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+const QString kCommand =
+    QStringLiteral("var n: Integer;\n"
+                   "begin\n"
+                   "  FSDM.q.Close;\n"
+                   "  FSDM.q.CommandText := 'SELECT MENUID, CAPTION FROM TDMENU WHERE USTMENU IS NULL';\n"
+                   "  FSDM.q.Open;\n"
+                   "  n := 0;\n"
+                   "  while not FSDM.q.Eof do begin n := n + Length(FSDM.q.FieldByName('CAPTION').Value); "
+                   "FSDM.q.Next; end;\n"
+                   "  if n < 0 then ShowMessage('?');\n"
+                   "end.");
+
+// The same tree from one result, without the framework's lookups.
+void buildDirect(TFSDM& fsdm, QMenuBar* bar) {
+    for (QAction* a : bar->actions())
+        if (QMenu* m = a->menu())
+            delete m;
+        else
+            delete a;
+    DbResult rows = fsdm.DB->Query(
+        QStringLiteral("SELECT MENUID, CAPTION, USTMENU FROM TDMENU WHERE FORMADI='FBench' ORDER BY MENUID"));
+    QHash<int, QList<int>> children;
+    QHash<int, QString> caption;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int id = rows.value(r, 0).toInt();
+        caption[id] = rows.value(r, 1).toString();
+        children[rows.value(r, 2).toInt()] << id;
+    }
+    std::function<void(QWidget*, int)> add = [&](QWidget* parent, int id) {
+        QAction* item;
+        if (children.contains(id)) {
+            auto* m = new QMenu(caption[id], parent);
+            item = m->menuAction();
+            for (int c : children[id])
+                add(m, c);
+        } else {
+            item = new QAction(caption[id], parent);
+        }
+        item->setProperty("Tag", id);
+        parent->addAction(item);
+    };
+    for (int top : children.value(0))
+        add(bar, top);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    AppHome::set(tmp.path());
+    AppHome::setProgramArgs({});
+    ResetGlobals();
+    const QString file = tmp.path() + "/bench.db";
+    QString error;
+    if (!CreateFileDatabase(file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    ScriptedUiServices ui;
+    SetUi(&ui);
+    TFSDM fsdm;
+    fsdm.DB->BeforeConnect = nullptr;
+    fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + file);
+    // 10 top rows, 3 under each, 2 under each of those: 100 rows.
+    int id = 0;
+    fsdm.DB->BeginTrans();
+    for (int t = 0; t < 10; ++t) {
+        const int top = ++id;
+        fsdm.DB->Execute(
+            QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES "
+                           "(?,'FBench',?,NULL,'1','')"),
+            {top, QStringLiteral("Menü %1").arg(top)});
+        for (int s = 0; s < 3; ++s) {
+            const int sub = ++id;
+            fsdm.DB->Execute(
+                QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES "
+                               "(?,'FBench',?,?,'0','')"),
+                {sub, QStringLiteral("Alt %1").arg(sub), top});
+            for (int g = 0; g < 2; ++g) {
+                const int leaf = ++id;
+                fsdm.DB->Execute(
+                    QStringLiteral("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,TUR,KOMUT) "
+                                   "VALUES (?,'FBench',?,?,'0','')"),
+                    {leaf, QStringLiteral("Komut %1").arg(leaf), sub});
+            }
+        }
+    }
+    fsdm.DB->CommitTrans();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // The reused scripter compiles the command again each time, as a new command would be.
+    PascalScripter reused;
+    RegisterScriptApi(reused);
+    const int runs = 50;
+    const double onReused = bestSeconds([&] {
+        for (int i = 0; i < runs; ++i) {
+            reused.setSource(kCommand + QString(i % 2 ? QStringLiteral(" ") : QString()));
+            reused.execute();
+        }
+    });
+    const double perRun = bestSeconds([&] {
+        for (int i = 0; i < runs; ++i)
+            fsdm.RunMenuScript(kCommand);
+    });
+    std::printf("menu command, reused scripter: %.3f ms\nmenu command, RunMenuScript: %.3f ms\nratio: %.2f "
+                "(goal: at most 1.5)\n",
+                onReused * 1000 / runs, perRun * 1000 / runs, perRun / onReused);
+
+    QWidget form;
+    form.setObjectName(QStringLiteral("FBench"));
+    auto* bar = new QMenuBar(&form);
+    bar->setObjectName(QStringLiteral("StdMenu"));
+    QWidget direct;
+    auto* directBar = new QMenuBar(&direct);
+    const double built = bestSeconds([&] { fsdm.BuildUserMenus(&form); });
+    const double plain = bestSeconds([&] { buildDirect(fsdm, directBar); });
+    int items = 0;
+    for (QAction* a : form.findChildren<QAction*>())
+        if (a->property("Tag").toInt() > 0) ++items;
+    std::printf(
+        "BuildUserMenus (100 rows, %d items): %.2f ms\none SELECT, built directly: %.2f ms\nratio: %.2f "
+        "(goal: at most 3)\n",
+        items, built * 1000, plain * 1000, built / plain);
+    SetUi(nullptr);
+    return 0;
+}
