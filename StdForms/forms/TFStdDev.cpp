@@ -108,7 +108,9 @@ QObject* findByNameCi(QObject* root, const QString& name) {
 
 void applyStyle(StdGridColumn* column, const TcxStyle& style) {
     column->Color = style.Color;
-    if (style.Font != QFont()) {
+    // Only a font some setting chose: the styles are made before the application, when a
+    // default font is not the application's.
+    if (style.Font.resolveMask() != 0) {
         column->Font = style.Font;
         column->HasFont = true;
     }

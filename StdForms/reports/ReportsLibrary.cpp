@@ -14,8 +14,8 @@
 #include "TDDSet.h"
 #include "TFCikti.h"
 #include "TFFastReport3.h"
-#include "TFGrafik.h"
 #include "TFFilitre.h"
+#include "TFGrafik.h"
 #include "TFLCTuru.h"
 #include "TFPrnSetup.h"
 #include "TFRPFSec.h"
@@ -119,6 +119,13 @@ public:
         auto free = qScopeGuard([&form] { delete form.data(); });
         form->create();
         form->setSqlLine(commandText);
+        Ui().runModal(form);
+    }
+    void designReportFile(const QString& reportFilePath) override {
+        QPointer<TFRaporTas> form = new TFRaporTas();
+        auto free = qScopeGuard([&form] { delete form.data(); });
+        form->create();
+        form->setProperty("ReportFilePath", reportFilePath);
         Ui().runModal(form);
     }
     void excelExport(TDataSet* dataSet, const QString& name) override { ExcelExport(dataSet, name); }

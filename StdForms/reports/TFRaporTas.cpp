@@ -23,6 +23,7 @@
 #include "TDDSet.h"
 #include "TDataSource.h"
 #include "TFAlanSec.h"
+#include "TFFilitre.h"
 #include "TFSDM.h"
 #include "TField.h"
 #include "TMorvaneDB.h"
@@ -605,17 +606,7 @@ void TFRaporTas::N3RaporuGster1Click() {
     const QString path = RprFolder() + name;
     if (!WriteTextLines(path, Lines()))
         throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
-    const TFormClass dialogClass = FindFormClass(QStringLiteral("TFFilitre"));
-    if (dialogClass.isNull()) {
-        ShowInfo(Translate(QStringLiteral("Rapor sorgu penceresi bu programda henüz yok.")));
-        return;
-    }
-    QWidget* dialog = dialogClass.createInstance();
-    auto free = qScopeGuard([dialog] { FreeForm(dialog); });
-    dialog->setObjectName(QStringLiteral("FFilitre"));
-    dialog->setProperty("ReportName", name);
-    dialog->setProperty("ReportFileName", name);
-    if (auto* d = qobject_cast<QDialog*>(dialog)) Ui().runModal(d);
+    TFFilitre::Run(name);
 }
 
 void TFRaporTas::N4RaporTasarmnKaydet1Click() {

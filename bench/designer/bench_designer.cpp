@@ -64,11 +64,13 @@ void makeWorld() {
     // Two events of each button: 500 bindings over the 100 routines.
     TBitBtn probe;
     const QStringList events = PublishedEvents::EventNames(&probe);
-    const QString second = events.contains(QStringLiteral("OnEnter")) ? QStringLiteral("OnEnter") : events.last();
+    const QString second =
+        events.contains(QStringLiteral("OnEnter")) ? QStringLiteral("OnEnter") : events.last();
     QStringList lines;
     for (int i = 0; i < kButtons; ++i)
         for (const QString& e : {QStringLiteral("OnClick"), second}) {
-            world->bindings.push_back({buttonName(i), e, QStringLiteral("R%1").arg(world->bindings.size() % kRoutines)});
+            world->bindings.push_back(
+                {buttonName(i), e, QStringLiteral("R%1").arg(world->bindings.size() % kRoutines)});
             lines << world->bindings.last().control + u',' + e + u',' + world->bindings.last().routine;
         }
 
@@ -76,10 +78,11 @@ void makeWorld() {
     sqlite3_open_v2(db.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(h, "DELETE FROM FORMDETAY; DELETE FROM FORMLAR; BEGIN;", nullptr, nullptr, nullptr);
     sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(h,
-                       "INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI,CLASSNAME,PARENT,UST,SOL,YUKSEKLIK,"
-                       "GENISLIK,GORUNUR,SIRALAMA,CAPTION) VALUES (?,'FBench',?,?,'FBench',?,?,21,90,1,0,?)",
-                       -1, &ins, nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI,CLASSNAME,PARENT,UST,SOL,YUKSEKLIK,"
+        "GENISLIK,GORUNUR,SIRALAMA,CAPTION) VALUES (?,'FBench',?,?,'FBench',?,?,21,90,1,0,?)",
+        -1, &ins, nullptr);
     auto row = [&](int id, const QString& name, const char* cls, int top, int left) {
         const QByteArray n = name.toUtf8();
         sqlite3_bind_int(ins, 1, id);

@@ -20,9 +20,12 @@ private slots:
                                "'Rezervasyon',1,1)"));
         const QMap<QString, QString> none;
         auto bound = [](const char* field) {
-            return QMap<QString, QString>{{"TABLOADI", "'dsDBG'"}, {"ALANADI", QStringLiteral("'%1'").arg(field)}};
+            return QMap<QString, QString>{{"TABLOADI", "'dsDBG'"},
+                                          {"ALANADI", QStringLiteral("'%1'").arg(field)}};
         };
-        auto caption = [](const QString& text) { return QMap<QString, QString>{{"CAPTION", "'" + text + "'"}}; };
+        auto caption = [](const QString& text) {
+            return QMap<QString, QString>{{"CAPTION", "'" + text + "'"}};
+        };
         fx.row("lblKno", "TcxLabel", "Panel3", 16, 16, 17, 90, true, 0, caption("Rez. No"));
         fx.row("edKno", "TcxDBTextEdit", "Panel3", 14, 120, 21, 90, true, 1, bound("KNO"));
         fx.row("lblAdi", "TcxLabel", "Panel3", 46, 16, 17, 90, true, 0, caption("Misafir"));
@@ -30,9 +33,11 @@ private slots:
         fx.row("lblOda", "TcxLabel", "Panel3", 76, 16, 17, 90, true, 0, caption("Oda"));
         fx.row("edOda", "TcxDBTextEdit", "Panel3", 74, 120, 21, 70, true, 3, bound("ODANO"));
         fx.row("pnlTarih", "TPanel", "Panel3", 110, 16, 80, 344, true, 4, none);
-        fx.row("lblGiris", "TcxLabel", "pnlTarih", 12, 8, 17, 90, true, 0, caption(QString::fromUtf8("Giriş")));
+        fx.row("lblGiris", "TcxLabel", "pnlTarih", 12, 8, 17, 90, true, 0,
+               caption(QString::fromUtf8("Giriş")));
         fx.row("edGiris", "TcxDBDateEdit", "pnlTarih", 10, 104, 21, 120, true, 1, bound("CITARIHI"));
-        fx.row("lblCikis", "TcxLabel", "pnlTarih", 44, 8, 17, 90, true, 0, caption(QString::fromUtf8("Çıkış")));
+        fx.row("lblCikis", "TcxLabel", "pnlTarih", 44, 8, 17, 90, true, 0,
+               caption(QString::fromUtf8("Çıkış")));
         fx.row("edCikis", "TcxDBDateEdit", "pnlTarih", 42, 104, 21, 120, true, 2, bound("COUTTARIHI"));
         auto f = fx.make();
         f->RecordShow();

@@ -838,6 +838,9 @@ private slots:
         QCOMPARE(lookup->Color, cxStyleFilter.Color);
         QCOMPARE(calc->Color, cxSCalculated.Color);
         QVERIFY(!plain->Color.isValid());
+        // The module's styles set no font (theirs was made before the application): the
+        // columns keep the grid's, so their cells do not draw in a font of no size.
+        QVERIFY(!lookup->HasFont && !calc->HasFont);
         // The lookup's filter-row cell is plain text; its cells elsewhere keep their editor.
         QCOMPARE(f->DBG->editorKind(lookup, true), GridEditorKind::MaskedText);
         QVERIFY(f->DBG->editorKind(lookup, false) != GridEditorKind::MaskedText);

@@ -298,14 +298,8 @@ void tst_ReportDesigner::showWithUserCode() {
     QFETCH(QString, fileName);
     QFETCH(QString, userCodeAfter);
     DesignerFixture fx;
-    // A stand-in for the report query dialog that keeps the name it was given.
+    // The report query dialog opens on the file written under the user code.
     QString given;
-    RegisterFormClass(TFormClass{QStringLiteral("TFFilitre"), [] {
-                                     auto* d = new QDialog;
-                                     d->setObjectName("stand-in");
-                                     return d;
-                                 }});
-    auto unregister = qScopeGuard([] { UnregisterFormClass(QStringLiteral("TFFilitre")); });
     fx.ui.onForm = [&](QDialog* d) {
         given = d->property("ReportName").toString();
         return 1;

@@ -469,9 +469,17 @@ void TestReportQueryDialog::designerBehindPassword() {
     QVERIFY(f.writeReport("T.RPR", QStringList{kSql} + kLayout));
     auto d = f.dialog("T.RPR");
     d->show();
-    // Until the designer is there the services say so.
+    // The library's designer opens on the report's file.
+    QString designed;
+    f.ui.onForm = [&](QDialog* dlg) {
+        if (auto* m = dlg->findChild<QPlainTextEdit*>("MM")) designed = m->toPlainText();
+        return 0;
+    };
     d->GroupBox7Click();
-    QCOMPARE(f.ui.infos, QStringList{QString::fromUtf8("Rapor tasarımı bu programda henüz yok.")});
+    QCOMPARE(f.ui.forms, QStringList{"FRaporTas"});
+    QVERIFY2(designed.startsWith(kSql), qPrintable(designed));
+    f.ui.forms.clear();
+    f.ui.onForm = {};
 
     DesignerSpy spy;
     ReportServices* saved = CurrentReportServices();
