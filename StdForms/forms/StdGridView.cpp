@@ -229,8 +229,9 @@ void StdGridView::createDefaultColumns() {
     clearColumns();
     TDataSet* ds = dataSet();
     if (!ds || !ds->Active()) return;
+    // Clearing an open grid already gave it the fields' columns; each field has one.
     for (int i = 0; i < ds->FieldCount(); ++i)
-        if (ds->Fields(i)->Visible) {
+        if (ds->Fields(i)->Visible && !columnByFieldName(ds->Fields(i)->FieldName)) {
             auto* c = new StdGridColumn(this, ds->Fields(i)->FieldName);
             c->setObjectName(objectName() + ds->Fields(i)->FieldName);
             m_columns << c;

@@ -78,6 +78,9 @@ private slots:
         g->resize(900, 360);
         g->show();
         QCOMPARE(g->columnCount(), 9);
+        // Made again for the open dataset: one column per field, none twice.
+        g->createDefaultColumns();
+        QCOMPARE(g->columnCount(), 9);
         IniFile ini(file);
         QVERIFY(g->restoreLayout(ini));
         QCOMPARE(columnNames(),
