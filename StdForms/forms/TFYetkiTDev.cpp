@@ -21,19 +21,7 @@ TFYetkiTDev::TFYetkiTDev(QWidget* parent) : TFStdDev(parent) {
 
 void TFYetkiTDev::buildComponents() {
     TFStdDev::buildComponents();
-    tDBG->eTableName = QStringLiteral("USERD");
-    tDBG->eOrder = QStringLiteral("KODU");
-    tKullanici = new TDDSet(this);
-    tKullanici->setObjectName(QStringLiteral("tKullanici"));
-    tKullanici->setCommandText(QStringLiteral("SELECT KODU, ADI FROM [USER]"));
-    tKullanici->eNotClrCT = true;
-    AddRightsFields(tDBG, QStringLiteral("Grup Kodu"));
-    TField* name = AddEditorField(tDBG, QStringLiteral("GRUPADI"), UserFieldKind::Lookup, 30,
-                                  QStringLiteral("Grup Adı"));
-    name->KeyFields = QStringLiteral("KODU");
-    name->LookupDataSet = tKullanici;
-    name->LookupKeyFields = QStringLiteral("KODU");
-    name->LookupResultField = QStringLiteral("ADI");
+    tKullanici = SetUpRightsList(tDBG, this);
     tDBG->OnNewRecord = [](TDataSet* ds) {
         ds->FieldByName(QStringLiteral("FORM"))->setAsString(RightsFormCaption);
     };

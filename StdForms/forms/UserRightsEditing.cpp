@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "SqlDialect.h"
+#include "TDDSet.h"
 #include "TDataSet.h"
 #include "TFSDM.h"
 #include "TField.h"
@@ -43,6 +44,23 @@ const QStringList& RightsColumns() {
         QStringLiteral("SIL"),    QStringLiteral("SEC"),   QStringLiteral("COGALT"),
         QStringLiteral("YAZDIR"), QStringLiteral("DETAY"), QStringLiteral("RAPOR")};
     return columns;
+}
+
+TDDSet* SetUpRightsList(TDDSet* list, QObject* owner) {
+    list->eTableName = QStringLiteral("USERD");
+    list->eOrder = QStringLiteral("KODU");
+    auto* names = new TDDSet(owner);
+    names->setObjectName(QStringLiteral("tKullanici"));
+    names->setCommandText(QStringLiteral("SELECT KODU, ADI FROM [USER]"));
+    names->eNotClrCT = true;
+    AddRightsFields(list, QStringLiteral("Grup Kodu"));
+    TField* name = AddEditorField(list, QStringLiteral("GRUPADI"), UserFieldKind::Lookup, 30,
+                                  QStringLiteral("Grup Adı"));
+    name->KeyFields = QStringLiteral("KODU");
+    name->LookupDataSet = names;
+    name->LookupKeyFields = QStringLiteral("KODU");
+    name->LookupResultField = QStringLiteral("ADI");
+    return names;
 }
 
 void AddRightsFields(TDataSet* ds, const QString& codeLabel) {

@@ -2,7 +2,9 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class TDataSet;
+class TDDSet;
 class TField;
 
 // What the user, group and rights editors share: their field lists, the nine rights of a
@@ -20,6 +22,9 @@ const QStringList& RightsColumns();
 // The USERD fields of a rights list: the key and the two unused columns hidden, the code,
 // the form and the nine rights as check columns.
 void AddRightsFields(TDataSet* ds, const QString& codeLabel);
+// A rights editor's list over USERD by code, with the rights fields and the name of the
+// group or user beside its code; returns the dataset of names (owned by owner) it looks in.
+TDDSet* SetUpRightsList(TDDSet* list, QObject* owner);
 
 // The current row with all nine rights on or off, posted; then the next row. An empty list
 // raises emptyMessage (translated).
