@@ -28,3 +28,8 @@ QList<QWidget*> TFToolForm::ChangedControls() const {
 }
 
 void TFToolForm::SaveDesign() {}
+
+void TFToolForm::ControlRenamed(QWidget* control, const QString& oldName) {
+    Q_UNUSED(oldName);
+    AddChangedControl(control);
+}

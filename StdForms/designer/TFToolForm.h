@@ -21,9 +21,14 @@ public:
     // Appends a control unless it is listed already or is Panel3.
     void AddChangedControl(QWidget* control);
     QList<QWidget*> ChangedControls() const;
+    // A designed control renamed in the inspector: its row under the old name goes at save.
+    void ControlRenamed(QWidget* control, const QString& oldName);
+    // Work that is not a changed control (a binding made in the inspector) but must be saved.
+    void MarkChanged() { m_otherChanges = true; }
     void SaveDesign();
 
 private:
     TMorvaneDesigner* m_designer;
     QList<QPointer<QWidget>> m_changed;
+    bool m_otherChanges = false;
 };

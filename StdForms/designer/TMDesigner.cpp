@@ -2,6 +2,7 @@
 
 #include "TMInspector.h"
 
+#include <QVariant>
 #include <QWidget>
 
 TMDesigner::TMDesigner(QWidget* form) : QObject(form), m_form(form), m_root(form) {}
@@ -32,3 +33,9 @@ void TMDesigner::Paste() {}
 void TMDesigner::ShowSizeDialog() {}
 void TMDesigner::ShowTabOrderDialog() {}
 void TMDesigner::Update() {}
+bool TMDesigner::IsDeclared(const QObject* component) {
+    return component && !component->property("ostrelDesigned").toBool();
+}
+void TMDesigner::MarkDesigned(QObject* component) {
+    if (component) component->setProperty("ostrelDesigned", true);
+}

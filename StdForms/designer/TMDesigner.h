@@ -39,6 +39,13 @@ public:
     void ClearSelection();
     void SelectAll();
 
+    // Whether the form itself declares the component (its code may use it by name), as
+    // against one made by a stored design, the palette, the field list or a paste. Declared
+    // components are never deleted, cut or renamed in the designer.
+    static bool IsDeclared(const QObject* component);
+    // Marks a component the designer (or the design loader) made.
+    static void MarkDesigned(QObject* component);
+
     // Names of the controls that neither move nor size.
     QStringList LockedControls;
     bool IsLocked(const QWidget* control) const;

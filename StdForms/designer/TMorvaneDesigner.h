@@ -1,4 +1,7 @@
 #pragma once
+#include "TFDebugForm.h"
+#include "TMDesigner.h"
+#include "TMInspector.h"
 #include "TMorvaneDB.h"
 
 #include <QObject>
@@ -47,6 +50,12 @@ public:
     // or every number up to 32768 is taken.
     static bool MakeUniqueName(QObject* component);
 
+    // The design windows' parts while (and after) design mode; nullptr when not made.
+    TMDesigner* FormDesigner() const { return m_formDesigner; }
+    TMInspector* Inspector() const { return m_inspector; }
+    void SetInspector(TMInspector* inspector) { m_inspector = inspector; }
+    TFDebugForm* ScriptIde() const { return m_scriptIde; }
+
     // The owner form, nullptr when the owner is no form.
     QWidget* OwnerForm() const;
 
@@ -55,4 +64,7 @@ private:
     std::vector<std::unique_ptr<PascalScripter>> m_adHoc;
     QPointer<TMorvaneDB> m_connection;
     QPointer<QWidget> m_root;
+    QPointer<TMDesigner> m_formDesigner;
+    QPointer<TMInspector> m_inspector;
+    QPointer<TFDebugForm> m_scriptIde;
 };
