@@ -2,6 +2,7 @@
 // the trial of a choice, the reopened main connection and the creation of a database send.
 #include "AccessFixture.h"
 
+#include "DbParameters.h"
 #include "FormOpeners.h"
 #include "IniFile.h"
 #include "RecordingBackend.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 
 using namespace accesstest;
 
@@ -29,6 +32,31 @@ int onServerPage(AccessFixture& f, const std::function<void(TFDYSec*)>& action) 
     };
     QPointer<TFDYSec> d;
     return ShowFormModal(d);
+}
+
+// Statements one per line against tests/access/golden/<name>.txt; OSTREL_UPDATE_GOLDEN rewrites it.
+void compareGolden(const QStringList& log, const QString& name) {
+    QStringList lines;
+    for (QString s : log)
+        lines << s.replace("\r\n", "\\n")
+                     .replace("\n", "\\n")
+                     .replace(AppHome::dir(), "<home>/")
+                     .replace("'(" + ComputerName() + ")'", "'(<PC>)'");
+    const QString path = qEnvironmentVariable("OSTREL_SOURCE_DIR") + "/tests/access/golden/" + name + ".txt";
+    if (qEnvironmentVariableIsSet("OSTREL_UPDATE_GOLDEN")) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write((lines.join('\n') + '\n').toUtf8());
+        return;
+    }
+    QFile in(path);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
+    QStringList want = QString::fromUtf8(in.readAll()).split('\n');
+    if (!want.isEmpty() && want.last().isEmpty()) want.removeLast();
+    for (int i = 0; i < qMin(want.size(), lines.size()); ++i)
+        QVERIFY2(lines[i] == want[i],
+                 qPrintable(QString("line %1\n got: %2\nwant: %3").arg(i + 1).arg(lines[i], want[i])));
+    QCOMPARE(lines.size(), want.size());
 }
 
 } // namespace
@@ -81,6 +109,46 @@ private slots:
         QCOMPARE(ini.value("SQL Server Params", "Server Name"), QString("127.0.0.1"));
         QCOMPARE(ini.value("SQL Server Params", "Database Name"), QString("OTEL2025"));
         QVERIFY(f.fsdm->DB->IsSqlServerProvider());
+    }
+
+    // Create: the listing, the presence check, the creation script on master, then the main
+    // connection on the new database with the setup database made on it.
+    void createOnServerPage() {
+        AccessFixture f;
+        TFSDM* m = f.fsdm.get();
+        f.fsdm->DB->BeforeConnect = [m](TMorvaneDB& c) { m->DBBeforeConnect(c); };
+        FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
+        SetAppClock(&clock);
+        auto restoreClock = qScopeGuard([] { SetAppClock(nullptr); });
+        QSet<QString> databases{"master", "OTEL2025", "MUHASEBE"};
+        engine.responder = [&databases](const QString&,
+                                        const QString& sql) -> std::optional<RecordingEngine::Answer> {
+            static const QRegularExpression presence("FROM master\\.dbo\\.sysdatabases WHERE name='(\\w+)'"),
+                createDb("CREATE DATABASE \\[?(\\w+)");
+            if (auto p = presence.match(sql); p.hasMatch()) {
+                RecordingEngine::Answer a;
+                a.result = RecordingEngine::rows({"name"}, databases.contains(p.captured(1))
+                                                               ? QList<QVariantList>{{p.captured(1)}}
+                                                               : QList<QVariantList>{});
+                return a;
+            }
+            if (auto c = createDb.match(sql); c.hasMatch()) databases.insert(c.captured(1));
+            return std::nullopt;
+        };
+        const int r = onServerPage(f, [&](TFDYSec* d) {
+            d->ENewDb->setText("GRAND2");
+            d->BtnCreate->click();
+        });
+        QCOMPARE(f.ui.errors(), QStringList{"GRAND2 Named Database Successfully Created."});
+        QCOMPARE(r, int(mrOk));
+        QVERIFY(databases.contains("GRAND2"));
+        compareGolden(engine.log, "dbchoice_create");
+        IniFile ini(f.home.path() + "/Database.ini");
+        QCOMPARE(ini.value("SQL Server Params", "Database Name"), QString("GRAND2"));
+        QCOMPARE(ini.value("SQL Server Params", "Login Name"), QString("sa"));
+        QVERIFY(engine.opens.contains(
+            "DB: Provider=SQLOLEDB;User ID=sa;Password={pw;x};Persist Security Info=True;"
+            "Initial Catalog=GRAND2;Data Source=127.0.0.1;Driver=FreeTDS"));
     }
 
     void refusedTrialWritesNothing() {
