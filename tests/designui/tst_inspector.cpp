@@ -253,9 +253,9 @@ private slots:
         QTest::newRow("no FROM") << "SELECT 1 AS MUSTERIID, 'x' AS ADI"
                                  << "ACIKLAMA" << 0 << true << ""
                                  << "tablo adı bulunamadı";
-        QTest::newRow("statement after the table") << "SELECT * FROM MUSTERI;DELETE FROM MUSTERI"
-                                                   << "ACIKLAMA" << 0 << true << ""
-                                                   << "tablo adı bulunamadı";
+        QTest::newRow("two tables after FROM") << "SELECT * FROM MUSTERI,RES WHERE 1=0"
+                                               << "ACIKLAMA" << 0 << true << ""
+                                               << "tablo adı bulunamadı";
         QTest::newRow("] in the name") << where << "AC]IK" << 0 << true << ""
                                        << "alan adı olamaz";
         QTest::newRow("; in the name") << where << "A;DROP TABLE MUSTERI" << 0 << true << ""
@@ -320,6 +320,7 @@ private slots:
             return;
         }
         if (name != "ADI") QCOMPARE(typeInFile, QString());
+        QCOMPARE(fx.scalar("SELECT COUNT(*) FROM MUSTERI"), QStringLiteral("1"));
         QVERIFY(!ds->FindField(name) || fieldsBefore.contains(name));
         QVERIFY(!fx.form->findChild<TField*>("tMusteri" + name));
         QCOMPARE(ds->FieldNames(), fieldsBefore);
