@@ -55,7 +55,15 @@ TMInspector::TMInspector(QWidget* parent) : QWidget(parent), m_grid(new QTableWi
 TMInspector::~TMInspector() = default;
 
 void TMInspector::SetInstance(QObject* instance) {
+    if (m_instance) disconnect(m_instance, &QObject::destroyed, this, nullptr);
     m_instance = instance;
+    // A deleted control leaves no rows behind that would write to it.
+    // (A widget tells before its QPointers clear.)
+    if (instance)
+        connect(instance, &QObject::destroyed, this, [this] {
+            m_instance = nullptr;
+            Rebuild();
+        });
     Rebuild();
 }
 
@@ -135,7 +143,7 @@ QStringList TMInspector::ValuesList(int index) const {
 }
 
 void TMInspector::SetValue(int index, QString text) {
-    if (index < 0 || index >= m_rows.size() || m_rows[index].ReadOnly()) return;
+    if (!m_instance || index < 0 || index >= m_rows.size() || m_rows[index].ReadOnly()) return;
     {
         // Whatever the edit does, the rows are shown again afterwards, built anew when the
         // instance or the mode changed meanwhile.

@@ -6,6 +6,8 @@
 
 #include "ScriptEventBroker.h"
 #include "StdGridView.h"
+
+#include <QTableWidget>
 #include "TFToolForm.h"
 #include "TField.h"
 #include "TMorvaneDB.h"
@@ -120,6 +122,7 @@ private slots:
         QFETCH(QString, shownAfter);
         QFETCH(QString, message);
         InspectorFixture fx;
+        TFToolForm tool(designerOf(fx.form.get()));
         if (pick)
             fx.pick(path, text);
         else
@@ -130,6 +133,8 @@ private slots:
             QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         else
             QVERIFY2(shown.size() == 1 && shown.first().contains(message), qPrintable(shown.join('|')));
+        // What the inspector changed is saved with the design; what it refused is not.
+        QCOMPARE(tool.ChangedControls().contains(fx.edit), message.isEmpty());
         if (path == "Left") QCOMPARE(fx.edit->x(), 40);
         if (path == "Visible") QVERIFY(fx.edit->isHidden());
         if (path == "Hint") QCOMPARE(fx.edit->toolTip(), text);
@@ -456,6 +461,16 @@ private slots:
                           fx.window->tbc1->tabBar()->tabRect(0).center());
         QCOMPARE(fx.inspector->Mode(), int(TMInspector::imProperties));
         QVERIFY(fx.index("Name") >= 0);
+    }
+
+    // A control deleted under the inspector takes its rows with it.
+    void instanceDeleted() {
+        InspectorFixture fx;
+        QVERIFY(fx.inspector->RowCount() > 0);
+        delete fx.edit;
+        QCOMPARE(fx.inspector->RowCount(), 0);
+        QVERIFY(!fx.inspector->ValueEditor(0));
+        QCOMPARE(fx.inspector->Grid()->rowCount(), 0);
     }
 
     // Closing the window frees it with the inspector; the designer parts forget the inspector,
