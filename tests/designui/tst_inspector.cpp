@@ -7,12 +7,14 @@
 #include "ScriptEventBroker.h"
 #include "StdGridView.h"
 
-#include <QTableWidget>
 #include "TFToolForm.h"
 #include "TField.h"
 #include "TMorvaneDB.h"
+#include "TcxDBLookupComboBox.h"
+#include "TcxEditProperties.h"
 #include "TfrmNewDataSource.h"
 #include "TfrmNewField.h"
+#include <QTableWidget>
 
 using namespace designtest;
 
@@ -161,6 +163,18 @@ private slots:
         fx.form->findChild<TADODataSet*>("qUser")->setConnection(fx.fsdm->DB);
         fx.form->findChild<TADODataSet*>("qUser")->Open();
         QCOMPARE(fx.dropDownItems("DataBinding.DataField"), (QStringList{"<Yeni Alan>", "KODU", "FORM"}));
+
+        // A lookup's list: the list source offers the data sources, its field rows the fields
+        // of the list source's data set, with no marker (the list is read, not written).
+        auto* lookup = new TcxDBLookupComboBox(fx.form->Panel3);
+        lookup->setObjectName("lcbUser");
+        fx.inspector->SetInstance(lookup);
+        QCOMPARE(fx.dropDownItems("Properties.ListSource").value(0), marker);
+        QCOMPARE(fx.dropDownItems("Properties.KeyFieldNames"), QStringList());
+        fx.type("Properties.ListSource", "dsUser");
+        QCOMPARE(lookup->Properties()->ListSource()->objectName(), QStringLiteral("dsUser"));
+        QCOMPARE(fx.dropDownItems("Properties.KeyFieldNames"), (QStringList{"KODU", "FORM"}));
+        QCOMPARE(fx.dropDownItems("Properties.ListFieldNames"), (QStringList{"KODU", "FORM"}));
     }
 
     // "<Yeni Veri Kaynağı>": the query of the dialog opens in a new data set with a data source,
