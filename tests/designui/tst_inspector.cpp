@@ -181,11 +181,16 @@ private slots:
     // both named by the first free number in the whole form; cancel empties the property.
     void newDataSource_data() {
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("OK") << true;
-        QTest::newRow("cancel") << false;
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("OK") << true << "SELECT KNO, MADI1 FROM RES";
+        QTest::newRow("cancel") << false << "SELECT KNO, MADI1 FROM RES";
+        // The error is told; the new data set and data source stay, unopened and unused.
+        QTest::newRow("query fails") << true << "SELECT KNO FROM YOK_TABLO";
     }
     void newDataSource() {
         QFETCH(bool, confirm);
+        QFETCH(QString, sql);
+        const bool fails = sql.contains("YOK_TABLO");
         InspectorFixture fx([](TFRes* f) {
             auto* ds = addDataSet(f, "ADODataSet1", "SELECT * FROM RES", nullptr);
             // A data source the edit uses, one level down in the form.
@@ -197,15 +202,24 @@ private slots:
             shownDialogs << d->objectName();
             auto* dlg = qobject_cast<TfrmNewDataSource*>(d);
             if (!dlg) return int(mrCancel);
-            dlg->cxMemo1->setPlainText("SELECT KNO, MADI1 FROM RES");
+            dlg->cxMemo1->setPlainText(sql);
             QTest::mouseClick(confirm ? dlg->btnOk : dlg->btnCancel, Qt::LeftButton);
             return modalResultOf(d);
         };
         fx.type("DataBinding.DataSource", QString::fromUtf8("<Yeni Veri Kaynağı>"));
         QCOMPARE(shownDialogs, QStringList{"frmNewDataSource"});
-        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+        const QStringList shown = fx.shownMessages();
+        if (fails)
+            QVERIFY2(shown.size() == 1 && shown.first().contains("YOK_TABLO"), qPrintable(shown.join('|')));
+        else
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
         auto* ds = fx.form->findChild<TADODataSet*>("ADODataSet2");
         auto* source = fx.form->findChild<TDataSource*>("DataSource2");
+        if (fails) {
+            QVERIFY(ds && source && !ds->Active());
+            QCOMPARE(fx.edit->DataBinding()->DataSource()->objectName(), QStringLiteral("DataSource1"));
+            return;
+        }
         if (!confirm) {
             QVERIFY(!ds && !source);
             QVERIFY(!fx.edit->DataBinding()->DataSource());
@@ -286,6 +300,9 @@ private slots:
                                        << "ADI";
         QTest::newRow("cancel") << where << "ACIKLAMA" << 0 << false << ""
                                 << "";
+        // Confirmed without a type: nothing is made and the field stays.
+        QTest::newRow("no type") << where << "ACIKLAMA" << -1 << true << ""
+                                 << "";
     }
     void newField() {
         QFETCH(QString, sql);
