@@ -184,6 +184,8 @@ void TFObjectInspector::InspectorSetValue(int index, QString& value) {
         newDataSource(value);
     else if (value == NewFieldText())
         newField(index, value);
+    // A marker left over made nothing: the row keeps its value.
+    if (value == NewDataSourceText() || value == NewFieldText()) throw EAbort();
 }
 
 void TFObjectInspector::newDataSource(QString& value) {

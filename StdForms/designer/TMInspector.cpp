@@ -172,9 +172,6 @@ bool TMInspector::ApplyValue(int index, const QString& text) {
 
 void TMInspector::storeValue(int index, const QString& text) {
     InspectorRow& row = m_rows[index];
-    // The marker entries make something through the window's handler; a marker left over
-    // (nothing was made) changes nothing.
-    if (text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>'))) return;
     if (row.kind() == InspectorRow::Event) {
         bindEvent(row.FullPath(), text.trimmed());
         return;

@@ -107,6 +107,9 @@ private slots:
         QTest::newRow("text") << "Hint"
                               << "Misafir adı" << false << "Misafir adı"
                               << "";
+        QTest::newRow("text in angle brackets") << "Hint"
+                                                << "<b>Ad</b>" << false << "<b>Ad</b>"
+                                                << "";
         QTest::newRow("Boolean") << "Visible"
                                  << "False" << true << "False"
                                  << "";
