@@ -79,6 +79,13 @@ TFFieldList* TFFieldList::Current() {
     return g_fieldList;
 }
 
+TFFieldList* TFFieldList::Open(QWidget* owner, TMorvaneDesigner* designer) {
+    auto* list = new TFFieldList(owner, designer);
+    list->create();
+    list->show();
+    return list;
+}
+
 void TFFieldList::buildComponents() {
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));

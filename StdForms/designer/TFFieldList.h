@@ -23,6 +23,8 @@ public:
 
     // The newest field list window; nullptr when none.
     static TFFieldList* Current();
+    // The tool window's button: a new window (both phases), the current one from now on, shown.
+    static TFFieldList* Open(QWidget* owner, TMorvaneDesigner* designer);
 
     QLineEdit* txtSearch = nullptr;
     FieldListTree* NBar = nullptr;

@@ -62,9 +62,7 @@ struct FieldListFixture : designtest::DesignFixture {
 
     // A new field list of the tool window, shown.
     TFFieldList* openList() {
-        list = new TFFieldList(tool.get(), designer);
-        list->create();
-        list->show();
+        list = TFFieldList::Open(tool.get(), designer);
         if (!QTest::qWaitForWindowExposed(list)) qWarning("field list not exposed");
         return list;
     }

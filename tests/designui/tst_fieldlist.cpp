@@ -54,6 +54,9 @@ private slots:
         QCOMPARE(list->windowTitle(), QString("Alan Listesi"));
         QCOMPARE(list->chkBaslik->text(), QString("Başlıkları Oluştur"));
         QVERIFY(list->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(TFFieldList::Current(), list);
+        QCOMPARE(list->parent(), fx.tool.get());
+        QCOMPARE(list->DesignedForm(), fx.form.get());
 
         QStringList groups;
         for (int g = 0; g < list->NBar->topLevelItemCount(); ++g)
