@@ -125,15 +125,16 @@ TMDesigner* TFFieldList::formDesigner() const {
 }
 
 void TFFieldList::hookRoot() {
-    if (m_hooked) return; // shown again while open: what we keep is the handlers before us
+    // Shown again while open: what we keep is the handlers before us.
+    if (g_hookOrder.contains(this)) return;
     TMDesigner* d = formDesigner();
     if (!d) return;
     m_hooked = d;
     g_hookOrder.append(this);
     m_savedDragOver = d->RootDragOver;
     m_savedDragDrop = d->RootDragDrop;
-    // The designer may outlive this window (a second field list kept our handlers): then the
-    // handlers refuse instead of reaching a freed window.
+    // A copy of these handlers may outlive the window: it then refuses instead of reaching a
+    // freed one.
     QPointer<TFFieldList> self(this);
     d->RootDragOver = [self](const QMimeData* data) { return self && self->RootDragOver(data); };
     d->RootDragDrop = [self](QWidget* target, const QPoint& pos, const QMimeData* data) {
@@ -142,14 +143,15 @@ void TFFieldList::hookRoot() {
 }
 
 void TFFieldList::unhookRoot() {
-    if (!m_hooked) return;
+    const qsizetype at = g_hookOrder.indexOf(this);
+    if (at < 0) return;
+    g_hookOrder.removeAt(at);
+    if (!m_hooked) return; // the designer went first
     // A window opened after us on the same designer holds our handlers as its kept ones: it
     // gets ours instead, and its own stay in place while it is open.
-    const qsizetype at = g_hookOrder.indexOf(this);
     TFFieldList* after = nullptr;
-    for (qsizetype i = at + 1; i < g_hookOrder.size() && !after; ++i)
+    for (qsizetype i = at; i < g_hookOrder.size() && !after; ++i)
         if (g_hookOrder[i]->m_hooked == m_hooked) after = g_hookOrder[i];
-    g_hookOrder.removeAt(at);
     if (after) {
         after->m_savedDragOver = std::move(m_savedDragOver);
         after->m_savedDragDrop = std::move(m_savedDragDrop);

@@ -419,6 +419,25 @@ private slots:
         QVERIFY(oldAreIn());
         QCOMPARE(TFFieldList::Current(), nullptr);
     }
+
+    // Field lists of two forms; the other form's designer is freed before its field list.
+    void aDesignerFreedFirstLeavesTheOthersIntact() {
+        FieldListFixture fx;
+        auto other = fx.make();
+        auto* otherDesigner = new TMDesigner(other.get());
+        otherDesigner->SetActive(true);
+        TFFieldList* mine = fx.openList();
+        TFFieldList* theirs = TFFieldList::Open(fx.tool.get(), designtest::designerOf(other.get()));
+        QCOMPARE(theirs->DesignedForm(), other.get());
+        QVERIFY(otherDesigner->RootDragOver);
+        delete otherDesigner;
+        delete theirs;
+        auto data = fx.dragOf("dsDBG", "KNO");
+        QVERIFY(fx.formDesigner->RootDragOver(data.get()));
+        mine->close();
+        QVERIFY(!fx.formDesigner->RootDragOver);
+        QVERIFY(!fx.formDesigner->RootDragDrop);
+    }
 };
 
 QTEST_MAIN(TestFieldList)
