@@ -167,7 +167,8 @@ private slots:
         });
         fx.onPause.push_back([&](int) {
             QCOMPARE(int(fx.boxes().size()), asked);
-            edit("{ two }");
+            QTextCursor c(fx.memo()->document()->findBlockByNumber(5));
+            c.insertText("  print('changed');\n");
             fx.ui.answer(mrCancel);
             fx.key(Qt::Key_F8); // asked again; Cancel: the step is dropped
             QCOMPARE(fx.ide->PendingCommand(), int(TFDebugForm::cmdNone));
@@ -180,9 +181,8 @@ private slots:
         QCOMPARE(fx.boxes().size(), 3);
         QCOMPARE(asked, 1);
         QCOMPARE(fx.console(), QStringLiteral("one\ntwo"));
-        // Not running any more: the run starts on the changed memo, no question.
-        QTextCursor c(fx.memo()->document()->findBlockByNumber(5));
-        c.insertText("  print('changed');\n");
+        // Not running any more: the next run starts on the memo's text, though No was the
+        // last answer to the question, and without asking.
         fx.memo()->setBreakpointMark(3, false);
         fx.ide->Memo1->clear();
         fx.key(Qt::Key_F9);
