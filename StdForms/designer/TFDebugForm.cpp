@@ -345,6 +345,8 @@ void TFDebugForm::attach() {
         return ScriptValue();
     });
     m_showCompileErrors = true;
+    // Whatever was compiled was compiled into another scripter: the next run compiles.
+    m_modified = true;
     refreshExplorer();
 }
 

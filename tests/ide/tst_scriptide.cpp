@@ -215,6 +215,20 @@ private slots:
         QVERIFY(fx.ide->SourceModified());
     }
 
+    // A run-time error ends the run and is shown once, as the application shows errors.
+    void runtimeErrorEndsTheRun() {
+        IdeFixture fx;
+        fx.setScript("var n;\nbegin\n  print('a');\n  n := StrToInt('x');\n  print('b');\nend.");
+        fx.key(Qt::Key_F9);
+        QCOMPARE(fx.console(), QStringLiteral("a"));
+        QCOMPARE(fx.boxes().size(), 1);
+        QVERIFY2(fx.boxes().first().startsWith(QLatin1String("Error at line 4: ")),
+                 qPrintable(fx.boxes().first()));
+        QVERIFY(!fx.ide->IsRunning());
+        QVERIFY(fx.ide->actRun->isEnabled());
+        QVERIFY(!fx.ide->actReset->isEnabled());
+    }
+
     void closingWhileRunningAsks_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
@@ -502,6 +516,49 @@ private slots:
         QVERIFY(!fx.ide->IsRunning());
         QVERIFY(!fx.memo()->activeLineVisible());
         QVERIFY(!fx.ide->actReset->isEnabled());
+    }
+
+    // The IDE's handlers come with the scripter it is given and go with it: a scripter it let
+    // go of (another one given, or the IDE gone) runs free of breakpoints and prints where it
+    // printed before.
+    void scripterGivenBackItsHandlers_data() {
+        QTest::addColumn<bool>("destroyIde");
+        QTest::newRow("another scripter given") << false;
+        QTest::newRow("IDE destroyed") << true;
+    }
+    void scripterGivenBackItsHandlers() {
+        QFETCH(bool, destroyIde);
+        Watchdog dog("scripterGivenBackItsHandlers", std::chrono::seconds(60));
+        IdeFixture fx;
+        fx.setScript(kScript);
+        fx.clickGutter(4);
+        fx.onPause.push_back([&](int) { fx.key(Qt::Key_F9); });
+        fx.key(Qt::Key_F9);
+        QCOMPARE(fx.console(), QStringLiteral("one\ntwo"));
+        QWidget other;
+        TMScripter second(&other);
+        if (destroyIde)
+            fx.ide.reset();
+        else
+            fx.ide->SetScripter(&second);
+        QStringList printed;
+        fx.scripter->setPrintHandler([&](const QString& t) { printed << t; });
+        fx.scripter->execute();
+        QCOMPARE(printed, (QStringList{"one", "two"}));
+        QCOMPARE(fx.pauses, QList<int>{5});
+        if (!destroyIde) {
+            // The new scripter is the one the IDE runs now, the breakpoint kept.
+            QCOMPARE(fx.ide->Scripter(), &second);
+            QList<int> pausedAt;
+            connect(fx.ide->Debugger(), &ScriptDebugger::paused, this, [&](int line) {
+                pausedAt << line;
+                fx.ide->Debugger()->run();
+            });
+            fx.ide->Memo1->clear();
+            fx.ide->actRun->trigger();
+            QCOMPARE(pausedAt, QList<int>{5});
+            QCOMPARE(fx.console(), QStringLiteral("one\ntwo"));
+        }
     }
 
     // Comments over several lines keep their colour to the end; code after them does not.
