@@ -108,6 +108,47 @@ private slots:
         QVERIFY(fx.boxes().isEmpty());
     }
 
+    // The stepping keys, from a start and at every pause; lines from 1.
+    void steppingKeys_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("cursorLine"); // for F4, from 0
+        QTest::addColumn<QList<int>>("pauses");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("F8 steps over the call") << "F8 F8 F8 F9" << 0 << QList<int>{9, 10, 11} << "a,inner,b";
+        QTest::newRow("F7 traces into it") << "F7 F7 F7 F7 F9" << 0 << QList<int>{9, 10, 4, 5} << "a,inner,b";
+        QTest::newRow("Shift+F11 runs until it returns")
+            << "F7 F7 F7 S-F11 F9" << 0 << QList<int>{9, 10, 4, 11} << "a,inner,b";
+        QTest::newRow("F4 runs to the cursor's line") << "F4 F9" << 4 << QList<int>{5} << "a,inner,b";
+        QTest::newRow("Ctrl+F2 halts") << "F8 F8 C-F2" << 0 << QList<int>{9, 10} << "a";
+    }
+    void steppingKeys() {
+        QFETCH(QString, keys);
+        QFETCH(int, cursorLine);
+        QFETCH(QList<int>, pauses);
+        QFETCH(QString, output);
+        Watchdog dog("steppingKeys", std::chrono::seconds(60));
+        IdeFixture fx;
+        fx.setScript("procedure Inner(n);\nvar local;\nbegin\n  local := n * 2;\n  print('inner');\nend;\n\n"
+                     "begin\n  print('a');\n  Inner(21);\n  print('b');\nend.");
+        fx.memo()->gotoLine(cursorLine);
+        auto press = [&](const QString& k) {
+            Qt::KeyboardModifiers mods = Qt::NoModifier;
+            QString name = k;
+            if (name.startsWith("S-")) mods = Qt::ShiftModifier;
+            if (name.startsWith("C-")) mods = Qt::ControlModifier;
+            if (mods != Qt::NoModifier) name = name.mid(2);
+            fx.key(Qt::Key_F1 + name.mid(1).toInt() - 1, mods);
+        };
+        QStringList steps = keys.split(' ');
+        const QString first = steps.takeFirst();
+        for (const QString& k : steps)
+            fx.onPause.push_back([&press, k](int) { press(k); });
+        press(first);
+        QCOMPARE(fx.pauses, pauses);
+        QCOMPARE(fx.console().split('\n').join(','), output);
+        QVERIFY(!fx.ide->IsRunning());
+    }
+
     // Paused, the memo changed, F8: Yes halts the run and the step is carried out on the new
     // source once the halted run has returned.
     void stepOnChangedSourceRestarts() {
