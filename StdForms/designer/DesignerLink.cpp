@@ -4,7 +4,7 @@
 #include "RuntimeServices.h"
 #include "ScriptApi.h"
 #include "ScriptEventBroker.h"
-#include "ScriptTextEditor.h"
+#include "TFDebugForm.h"
 #include "TFSDM.h"
 #include "TFormML.h"
 #include "TMScripter.h"
@@ -75,11 +75,22 @@ void DesignerLink::releaseForm(TFormML* form) {
 }
 
 bool DesignerLink::editScript(TFormML* form, QString& script) {
-    // The script editor of the design windows is not part of this program yet: a plain editor
-    // that checks the text on the interface the command will run on.
-    ScriptTextEditor editor(form);
-    editor.setScript(script);
-    if (editor.ShowModal() != 1) return false;
-    script = editor.script();
+    // The script IDE on the form's own scripter, with the interface menu commands run on;
+    // whatever the memo holds when the IDE closes is the command's script.
+    TMorvaneDesigner* designer = DesignerOf(form);
+    if (!designer) {
+        designer = new TMorvaneDesigner(form);
+        designer->setObjectName(QStringLiteral("ZeltoDesigner"));
+    }
+    designer->EnsureScripter();
+    TMScripter* scripter = designer->Scripter();
+    if (!scripter) return false;
+    RegisterScriptApi(*scripter);
+    TFDebugForm ide(form);
+    ide.SetScripter(scripter);
+    ide.ScriptMemo->setPlainText(script);
+    ide.ShowModal();
+    script = ide.ScriptMemo->toPlainText();
+    designer->CloseToolForm();
     return true;
 }

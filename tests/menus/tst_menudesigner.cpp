@@ -1,6 +1,7 @@
 // The menu designer: the tree of a list form's menu, its commands and the close query.
 #include "MenusFixture.h"
 #include "Settings.h"
+#include "TFDebugForm.h"
 #include "TFMenuDesigner.h"
 
 #include <QLineEdit>
@@ -340,6 +341,46 @@ private slots:
         });
         QCOMPARE(link.seen, QStringList{"ShowMessage('eski');"});
         QCOMPARE(fx->scalar("SELECT KOMUT FROM TDMENU WHERE MENUID=1"), link.typed);
+    }
+
+    // The designer library's link shows the script IDE modally on the menu designer's own
+    // scripter, with the script interface, and keeps what the memo holds when it closes.
+    void scriptEditedInTheIde() {
+        fx->menuRow(1, "FRes", "Araçlar", 0, "RaporHazirla('ESKI');");
+        FakeReports reports;
+        SetScriptReportRunner(&reports);
+        auto f = makeForm(); // the fixture's designer library is the link
+        QStringList memoAtStart, idesShown;
+        TMScripter* ideScripter = nullptr;
+        TFMenuDesigner* designer = nullptr;
+        fx->ui.onForm = [&](QDialog* d) {
+            if (auto* ide = qobject_cast<TFDebugForm*>(d)) {
+                idesShown << ide->windowTitle();
+                memoAtStart << ide->ScriptMemo->toPlainText();
+                ideScripter = ide->Scripter();
+                ide->ScriptMemo->setPlainText("RaporHazirla('YENI');");
+                ide->actRun->trigger();
+                ide->close();
+                return ide->ModalResult();
+            }
+            designer = qobject_cast<TFMenuDesigner*>(d);
+            if (!designer) return int(mrCancel);
+            designer->TV->setCurrentItem(nodeOf(designer->TV, "Araçlar"));
+            designer->mnuKaynakKodu->trigger();
+            fx->ui.confirms = {int(mrOk)};
+            ok(designer);
+            return designer->ModalResult();
+        };
+        QVERIFY(EditFormMenu(f.get(), f->StdMenu));
+        fx->ui.onForm = nullptr;
+        SetScriptReportRunner(nullptr);
+        QCOMPARE(idesShown, QStringList{"Zelto Designer IDE"});
+        QCOMPARE(memoAtStart, QStringList{"RaporHazirla('ESKI');"});
+        QVERIFY(ideScripter);
+        QCOMPARE(fx->shownMessages().size(), 1); // only the designer's own question
+        QCOMPARE(reports.runs, QStringList{"rpr:YENI|1.0"});
+        QCOMPARE(fx->scalar("SELECT KOMUT FROM TDMENU WHERE MENUID=1"),
+                 QStringLiteral("RaporHazirla('YENI');"));
     }
 
     // The menu command asks for the system password first: scripts run for every user.
