@@ -34,7 +34,8 @@ QList<FormDesignRow> DesignClipboard::Decode(const QMimeData* data) {
                 value = int(value.toDouble());
             row.values.insert(it.key().toUpper(), value);
         }
-        if (!row.text(QStringLiteral("OBJEADI")).isEmpty() && !row.text(QStringLiteral("CLASSNAME")).isEmpty())
+        if (!row.text(QStringLiteral("OBJEADI")).isEmpty() &&
+            !row.text(QStringLiteral("CLASSNAME")).isEmpty())
             rows << row;
     }
     return rows;

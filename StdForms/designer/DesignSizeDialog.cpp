@@ -24,7 +24,8 @@ void DesignSizeDialog::buildComponents() {
     auto group = [&](const QString& title, QRadioButton** buttons, QSpinBox*& spin, const char* prefix) {
         auto* g = new QGroupBox(title, this);
         auto* lay = new QGridLayout(g);
-        const QString texts[4] = {Translate(QStringLiteral("No change")), Translate(QStringLiteral("Shrink to smallest")),
+        const QString texts[4] = {Translate(QStringLiteral("No change")),
+                                  Translate(QStringLiteral("Shrink to smallest")),
                                   Translate(QStringLiteral("Grow to largest")), title + QLatin1Char(':')};
         for (int i = 0; i < 4; ++i) {
             buttons[i] = new QRadioButton(texts[i], g);
@@ -57,8 +58,12 @@ DesignSizeDialog::Choice choiceOf(QRadioButton* const* buttons) {
 }
 } // namespace
 
-DesignSizeDialog::Choice DesignSizeDialog::WidthChoice() const { return choiceOf(rbWidth); }
-DesignSizeDialog::Choice DesignSizeDialog::HeightChoice() const { return choiceOf(rbHeight); }
+DesignSizeDialog::Choice DesignSizeDialog::WidthChoice() const {
+    return choiceOf(rbWidth);
+}
+DesignSizeDialog::Choice DesignSizeDialog::HeightChoice() const {
+    return choiceOf(rbHeight);
+}
 
 QList<QWidget*> DesignSizeDialog::Apply(const QList<QWidget*>& controls) const {
     QList<QWidget*> changed;
@@ -70,14 +75,20 @@ QList<QWidget*> DesignSizeDialog::Apply(const QList<QWidget*>& controls) const {
             largest = std::max(largest, get(w));
         }
         switch (c) {
-        case Smallest: return smallest;
-        case Largest: return largest;
-        case Value: return value;
-        default: return -1;
+        case Smallest:
+            return smallest;
+        case Largest:
+            return largest;
+        case Value:
+            return value;
+        default:
+            return -1;
         }
     };
-    const int w = target(WidthChoice(), [](QWidget* c) { return c->width(); }, seWidth ? seWidth->value() : 0);
-    const int h = target(HeightChoice(), [](QWidget* c) { return c->height(); }, seHeight ? seHeight->value() : 0);
+    const int w = target(
+        WidthChoice(), [](QWidget* c) { return c->width(); }, seWidth ? seWidth->value() : 0);
+    const int h = target(
+        HeightChoice(), [](QWidget* c) { return c->height(); }, seHeight ? seHeight->value() : 0);
     for (QWidget* c : controls) {
         const QSize to(w < 0 ? c->width() : w, h < 0 ? c->height() : h);
         if (to == c->size()) continue;

@@ -18,8 +18,8 @@ DesignTabOrderDialog::DesignTabOrderDialog(QWidget* container, QWidget* parent)
     QList<QWidget*> controls;
     if (container)
         for (QObject* o : container->children())
-            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->objectName().isEmpty() &&
-                                                     ControlProperties::TabOrder(w) >= 0)
+            if (auto* w = qobject_cast<QWidget*>(o);
+                w && !w->isWindow() && !w->objectName().isEmpty() && ControlProperties::TabOrder(w) >= 0)
                 controls << w;
     std::stable_sort(controls.begin(), controls.end(), [](QWidget* a, QWidget* b) {
         return ControlProperties::TabOrder(a) < ControlProperties::TabOrder(b);

@@ -19,14 +19,30 @@ void TGrabHandle::Place(const QRect& r) {
     const int midY = r.top() + r.height() / 2;
     QPoint c;
     switch (m_position) {
-    case TopLeft: c = r.topLeft(); break;
-    case Top: c = {midX, r.top()}; break;
-    case TopRight: c = {r.right() + 1, r.top()}; break;
-    case Right: c = {r.right() + 1, midY}; break;
-    case BottomRight: c = {r.right() + 1, r.bottom() + 1}; break;
-    case Bottom: c = {midX, r.bottom() + 1}; break;
-    case BottomLeft: c = {r.left(), r.bottom() + 1}; break;
-    case Left: c = {r.left(), midY}; break;
+    case TopLeft:
+        c = r.topLeft();
+        break;
+    case Top:
+        c = {midX, r.top()};
+        break;
+    case TopRight:
+        c = {r.right() + 1, r.top()};
+        break;
+    case Right:
+        c = {r.right() + 1, midY};
+        break;
+    case BottomRight:
+        c = {r.right() + 1, r.bottom() + 1};
+        break;
+    case Bottom:
+        c = {midX, r.bottom() + 1};
+        break;
+    case BottomLeft:
+        c = {r.left(), r.bottom() + 1};
+        break;
+    case Left:
+        c = {r.left(), midY};
+        break;
     }
     move(c.x() - Size / 2, c.y() - Size / 2);
 }

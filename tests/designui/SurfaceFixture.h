@@ -71,8 +71,10 @@ struct SurfaceFixture : designtest::DesignFixture {
 
     void mouse(QEvent::Type type, const QPoint& p, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = Qt::NoModifier) const {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, QPointF(p), QPointF(overlay()->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(p), QPointF(overlay()->mapToGlobal(p)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button,
                       type == QEvent::MouseMove ? Qt::MouseButtons(button) : held, mods);
         QApplication::sendEvent(overlay(), &e);
     }
@@ -108,8 +110,11 @@ struct SurfaceFixture : designtest::DesignFixture {
         return out;
     }
     // A stored row's columns, "" when there is no row.
-    QString stored(const QString& object, const QString& columns = "PARENT||','||UST||','||SOL||','||YUKSEKLIK||','||GENISLIK") const {
-        return scalar(QStringLiteral("SELECT %1 FROM FORMDETAY WHERE FORMADI='FRes' AND OBJEADI='%2'").arg(columns, object));
+    QString
+    stored(const QString& object,
+           const QString& columns = "PARENT||','||UST||','||SOL||','||YUKSEKLIK||','||GENISLIK") const {
+        return scalar(QStringLiteral("SELECT %1 FROM FORMDETAY WHERE FORMADI='FRes' AND OBJEADI='%2'")
+                          .arg(columns, object));
     }
     int rowCount() const { return value("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FRes'").toInt(); }
     QString layout(const QString& name) const {

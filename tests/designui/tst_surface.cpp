@@ -26,8 +26,8 @@ private slots:
         QTest::addColumn<QStringList>("presses");
         QTest::addColumn<QString>("placed"); // the new control's name, empty for none
         QTest::newRow("a class") << QStringList{"TcxDBTextEdit"} << "cxDBTextEdit1";
-        QTest::newRow("a class twice keeps placing") << QStringList{"TcxDBTextEdit", "TcxDBTextEdit"}
-                                                     << "cxDBTextEdit1";
+        QTest::newRow("a class twice keeps placing")
+            << QStringList{"TcxDBTextEdit", "TcxDBTextEdit"} << "cxDBTextEdit1";
         QTest::newRow("the arrow cancels") << QStringList{"TcxDBTextEdit", ""} << "";
         QTest::newRow("another page's class") << QStringList{"TBitBtn"} << "BitBtn1";
         QTest::newRow("the last class pressed") << QStringList{"TBitBtn", "TcxLabel"} << "cxLabel1";
@@ -76,8 +76,8 @@ private slots:
         QTest::newRow("click inside a panel") << "click edInner" << QStringList{"edInner"};
         QTest::newRow("click on the panel") << "click panel" << QStringList{"pnlBox"};
         QTest::newRow("shift click adds") << "click lblA, shift btnTest" << QStringList{"lblA", "btnTest"};
-        QTest::newRow("shift click again removes") << "click lblA, shift btnTest, shift lblA"
-                                                   << QStringList{"btnTest"};
+        QTest::newRow("shift click again removes")
+            << "click lblA, shift btnTest, shift lblA" << QStringList{"btnTest"};
         QTest::newRow("click empty root clears") << "click lblA, click empty" << QStringList{};
         QTest::newRow("band") << "band" << QStringList{"lblA", "btnTest"};
         QTest::newRow("ctrl band inside a panel") << "band panel" << QStringList{"edInner"};
@@ -121,16 +121,33 @@ private slots:
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("after"); // parent,top,left,height,width
-        QTest::newRow("drag") << "drag lblA by 30,20" << "lblA" << "Panel3,36,270,17,90";
-        QTest::newRow("drag the panel takes its child") << "drag pnlBox by 8,8" << "pnlBox" << "Panel3,24,24,120,200";
-        QTest::newRow("out of a panel") << "drag edInner to 260,300" << "edInner" << "Panel3,300,260,21,90";
-        QTest::newRow("into a panel") << "drag lblA into pnlBox" << "lblA" << "pnlBox,50,40,17,90";
-        QTest::newRow("right handle") << "handle lblA right by 30" << "lblA" << "Panel3,16,240,17,120";
-        QTest::newRow("top left handle") << "handle lblA topleft by -10,-6" << "lblA" << "Panel3,10,230,23,100";
-        QTest::newRow("arrow keys move") << "keys lblA right right down" << "lblA" << "Panel3,17,242,17,90";
-        QTest::newRow("shift arrows size") << "keys lblA shift+right shift+down shift+down" << "lblA"
+        QTest::newRow("drag") << "drag lblA by 30,20"
+                              << "lblA"
+                              << "Panel3,36,270,17,90";
+        QTest::newRow("drag the panel takes its child") << "drag pnlBox by 8,8"
+                                                        << "pnlBox"
+                                                        << "Panel3,24,24,120,200";
+        QTest::newRow("out of a panel") << "drag edInner to 260,300"
+                                        << "edInner"
+                                        << "Panel3,300,260,21,90";
+        QTest::newRow("into a panel") << "drag lblA into pnlBox"
+                                      << "lblA"
+                                      << "pnlBox,50,40,17,90";
+        QTest::newRow("right handle") << "handle lblA right by 30"
+                                      << "lblA"
+                                      << "Panel3,16,240,17,120";
+        QTest::newRow("top left handle") << "handle lblA topleft by -10,-6"
+                                         << "lblA"
+                                         << "Panel3,10,230,23,100";
+        QTest::newRow("arrow keys move") << "keys lblA right right down"
+                                         << "lblA"
+                                         << "Panel3,17,242,17,90";
+        QTest::newRow("shift arrows size") << "keys lblA shift+right shift+down shift+down"
+                                           << "lblA"
                                            << "Panel3,16,240,19,91";
-        QTest::newRow("a locked control stays") << "lock lblA, drag lblA by 30,20" << "lblA" << "Panel3,16,240,17,90";
+        QTest::newRow("a locked control stays") << "lock lblA, drag lblA by 30,20"
+                                                << "lblA"
+                                                << "Panel3,16,240,17,90";
     }
     void moveAndSize() {
         QFETCH(QString, gesture);
@@ -171,7 +188,8 @@ private slots:
                 for (int i = 2; i < w.size(); ++i) {
                     const bool shift = w[i].startsWith("shift+");
                     const QString k = w[i].mid(shift ? 6 : 0);
-                    fx.key(k == "right" ? Qt::Key_Right : Qt::Key_Down, shift ? Qt::ShiftModifier : Qt::NoModifier);
+                    fx.key(k == "right" ? Qt::Key_Right : Qt::Key_Down,
+                           shift ? Qt::ShiftModifier : Qt::NoModifier);
                 }
             }
         }
@@ -200,7 +218,7 @@ private slots:
         fx.key(Qt::Key_Right);
         fx.key(Qt::Key_Down, Qt::ShiftModifier);
         fx.drag(fx.inPanel3(700, 450), fx.inPanel3(600, 350)); // a band on empty root
-        fx.fd()->Select(fx.form->Panel3);                     // the root cannot be selected
+        fx.fd()->Select(fx.form->Panel3);                      // the root cannot be selected
         QVERIFY(!fx.fd()->Selection().contains(fx.form->Panel3.data()));
         fx.tool()->AddChangedControl(fx.form->Panel3);
         QVERIFY(!fx.tool()->ChangedControls().contains(fx.form->Panel3.data()));
