@@ -34,7 +34,8 @@ private slots:
         const QImage tool = fx.tool()->grab().toImage();
         QVERIFY(!form.isNull() && !tool.isNull());
         // The tool window above the form, as the user sees them side by side on the screen.
-        QImage shot(qMax(form.width(), tool.width()), form.height() + tool.height() + 8, QImage::Format_ARGB32);
+        QImage shot(qMax(form.width(), tool.width()), form.height() + tool.height() + 8,
+                    QImage::Format_ARGB32);
         shot.fill(QColor(90, 90, 90));
         QPainter p(&shot);
         p.drawImage(0, 0, tool);

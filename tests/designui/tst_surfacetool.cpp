@@ -49,22 +49,38 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("needsSelection");
-        QTest::newRow("open") << "sbtOpen" << "Load from file" << false;
-        QTest::newRow("save") << "sbtSave" << "Save to file" << false;
-        QTest::newRow("align to grid") << "sbtAlignToGrid" << "Align to grid" << true;
-        QTest::newRow("lock") << "sbtLock" << "Lock/unlock" << true;
-        QTest::newRow("cut") << "sbtCut" << "Cut (Shift+Del)" << true;
-        QTest::newRow("copy") << "sbtCopy" << "Copy (Ctrl+Ins)" << true;
-        QTest::newRow("paste") << "sbtPaste" << "Paste (Shift+Ins)" << false;
-        QTest::newRow("delete") << "sbtDelete" << "Delete (Del)" << true;
-        QTest::newRow("setup") << "sbtSetup" << "Properties" << false;
-        QTest::newRow("field list") << "sbtAbout" << "Shows Field List" << false;
-        QTest::newRow("align") << "sbtAlign" << "Align" << true;
-        QTest::newRow("size") << "sbtSize" << "Size" << true;
-        QTest::newRow("alignment palette") << "sbtAlignPalette" << "Show alignment palette" << false;
-        QTest::newRow("tab order") << "sbtTabOrder" << "Tab order" << false;
-        QTest::newRow("select all") << "sbtSelectAll" << "Select All" << false;
-        QTest::newRow("inspector") << "sbtObjectInspector" << "Object Inspector" << false;
+        QTest::newRow("open") << "sbtOpen"
+                              << "Load from file" << false;
+        QTest::newRow("save") << "sbtSave"
+                              << "Save to file" << false;
+        QTest::newRow("align to grid") << "sbtAlignToGrid"
+                                       << "Align to grid" << true;
+        QTest::newRow("lock") << "sbtLock"
+                              << "Lock/unlock" << true;
+        QTest::newRow("cut") << "sbtCut"
+                             << "Cut (Shift+Del)" << true;
+        QTest::newRow("copy") << "sbtCopy"
+                              << "Copy (Ctrl+Ins)" << true;
+        QTest::newRow("paste") << "sbtPaste"
+                               << "Paste (Shift+Ins)" << false;
+        QTest::newRow("delete") << "sbtDelete"
+                                << "Delete (Del)" << true;
+        QTest::newRow("setup") << "sbtSetup"
+                               << "Properties" << false;
+        QTest::newRow("field list") << "sbtAbout"
+                                    << "Shows Field List" << false;
+        QTest::newRow("align") << "sbtAlign"
+                               << "Align" << true;
+        QTest::newRow("size") << "sbtSize"
+                              << "Size" << true;
+        QTest::newRow("alignment palette") << "sbtAlignPalette"
+                                           << "Show alignment palette" << false;
+        QTest::newRow("tab order") << "sbtTabOrder"
+                                   << "Tab order" << false;
+        QTest::newRow("select all") << "sbtSelectAll"
+                                    << "Select All" << false;
+        QTest::newRow("inspector") << "sbtObjectInspector"
+                                   << "Object Inspector" << false;
     }
     void toolButtons() {
         QFETCH(QString, name);
@@ -89,7 +105,8 @@ private slots:
         fx.find("lblA")->move(3, 5);
         fx.click(fx.centre("lblA"));
         const int windows = QApplication::topLevelWidgets().size();
-        for (QAbstractButton* b : {fx.tool()->sbtAlignToGrid, fx.tool()->sbtSetup, fx.tool()->sbtObjectInspector})
+        for (QAbstractButton* b :
+             {fx.tool()->sbtAlignToGrid, fx.tool()->sbtSetup, fx.tool()->sbtObjectInspector})
             fx.press(b);
         QCOMPARE(fx.find("lblA")->pos(), QPoint(3, 5));
         QCOMPARE(QApplication::topLevelWidgets().size(), windows);
@@ -123,7 +140,8 @@ private slots:
                 QCOMPARE(b->ComponentClass, classes[p][i]);
                 QCOMPARE(b->geometry(), QRect((i + 1) * 28 + 4, 0, 28, 28));
                 QCOMPARE(b->toolTip(), classes[p][i].mid(1));
-                const QPixmap glyph = p == 0 ? fx.tool()->ImageList1[i] : PaletteGlyphs::Resource(classes[p][i]);
+                const QPixmap glyph =
+                    p == 0 ? fx.tool()->ImageList1[i] : PaletteGlyphs::Resource(classes[p][i]);
                 QVERIFY(!glyph.isNull());
                 QCOMPARE(argb(b->icon().pixmap(24)), argb(glyph));
             }
@@ -403,7 +421,8 @@ private slots:
         if (work == "script edit")
             QCOMPARE(fx.scalar("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI='FRes'") == script, saved);
         if (work == "binding change")
-            QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'") == "lblA,OnClick,lblAClick\r\n",
+            QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'") ==
+                         "lblA,OnClick,lblAClick\r\n",
                      saved);
         if (saved) {
             // Nothing is asked a second time: the saved work is no longer unsaved.
@@ -423,8 +442,8 @@ private slots:
         QTest::addColumn<QString>("after"); // lblA there, pasted copy there
         QTest::newRow("Del") << true << int(Qt::Key_Delete) << 0 << "gone,none";
         QTest::newRow("Shift+Del") << true << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << "gone,none";
-        QTest::newRow("Ctrl+Ins then Shift+Ins") << true << int(Qt::Key_Insert) << int(Qt::ControlModifier)
-                                                 << "there,pasted";
+        QTest::newRow("Ctrl+Ins then Shift+Ins")
+            << true << int(Qt::Key_Insert) << int(Qt::ControlModifier) << "there,pasted";
         QTest::newRow("Del without a selection") << false << int(Qt::Key_Delete) << 0 << "there,none";
         QTest::newRow("Ctrl+Del") << true << int(Qt::Key_Delete) << int(Qt::ControlModifier) << "there,none";
     }
