@@ -15,6 +15,8 @@
 #include "TFObjectInspector.h"
 #include "TMInspector.h"
 #include "TMScripter.h"
+#include "TcxDBTextEdit.h"
+#include "TcxDataBinding.h"
 #include "TcxLabel.h"
 
 #include <QClipboard>
@@ -214,6 +216,19 @@ private slots:
         QVERIFY(fx.tool() && d->IsDesigning());
         QVERIFY(d->ScriptIde() && d->Inspector());
         QCOMPARE(d->ScriptIde()->ScriptMemo->toPlainText(), QStringLiteral("procedure B; begin end;"));
+    }
+
+    // A form closed while it is designed takes its design windows with it.
+    void formClosedWhileDesigning() {
+        SurfaceFixture fx;
+        fx.open();
+        QPointer<QWidget> inspectorWindow = fx.component()->Inspector()->window();
+        QPointer<TFDebugForm> ide = fx.component()->ScriptIde();
+        fx.form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!TFToolForm::Current());
+        QVERIFY(!inspectorWindow);
+        QVERIFY(!ide);
     }
 
     void saveWithoutConnection() {
@@ -432,6 +447,57 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!asked(fx, kQuestion));
         }
+    }
+
+    // A control the field list drops is saved like a palette control once it is listed.
+    void droppedControlSaved() {
+        SurfaceFixture fx;
+        fx.open();
+        fx.fd()->RootDragOver = [](const QMimeData* d) { return d->hasText(); };
+        fx.fd()->RootDragDrop = [&](QWidget* target, const QPoint& p, const QMimeData* d) {
+            auto* ed = new TcxDBTextEdit(target);
+            ed->setObjectName("ed" + d->text());
+            TMDesigner::MarkDesigned(ed);
+            ed->setGeometry(QRect(p, QSize(120, 21)));
+            ed->DataBinding()->setDataSource(fx.form->dsDBG);
+            ed->DataBinding()->setDataField(d->text());
+            ed->show();
+            fx.tool()->AddChangedControl(ed);
+        };
+        QMimeData data;
+        data.setText("ODANO");
+        QDragEnterEvent enter(fx.inPanel3(56, 86), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fx.overlay(), &enter);
+        QDropEvent drop(QPointF(fx.inPanel3(56, 86)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fx.overlay(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(fx.names(fx.tool()->ChangedControls()), QStringList{"edODANO"});
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored("edODANO"), QStringLiteral("pnlBox,70,40,21,120"));
+        fx.reopen();
+        QCOMPARE(fx.layout("edODANO"), QStringLiteral("pnlBox,70,40,21,120"));
+        QCOMPARE(fx.find<TcxDBTextEdit>("edODANO")->DataBinding()->DataField(), QStringLiteral("ODANO"));
+    }
+
+    // A lookup's list data set made by the design shows as an icon; deleting the icon frees it.
+    void designedComponentDeleted() {
+        SurfaceFixture fx;
+        fx.row("lkOda", "TcxDBLookupComboBox", "Panel3", 260, 16, 21, 120, true, 0,
+               {{"LTABLOSQL", "'SELECT * FROM RES'"}, {"LLISTEALANI", "'MADI1'"}, {"LKEYALANI", "'KNO'"}});
+        fx.open();
+        QPointer<QObject> ds = fx.component()->findChild<QObject*>("ADODataSet1");
+        QVERIFY(ds);
+        TComponentContainer* icon = nullptr;
+        for (TComponentContainer* c : fx.fd()->ComponentContainers())
+            if (c->Component() == ds) icon = c;
+        QVERIFY(icon);
+        fx.click(icon->geometry().center());
+        QCOMPARE(fx.fd()->CurrentControl(), icon);
+        fx.key(Qt::Key_Delete);
+        QVERIFY(!ds);
+        QVERIFY(fx.tool()->ChangedControls().isEmpty());
+        for (TComponentContainer* c : fx.fd()->ComponentContainers())
+            QVERIFY(c->Component());
     }
 
     // The keys of the tool window, each only while its button is enabled.
