@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double surface = seconds["BM_DragThroughTheSurface"], direct = seconds["BM_SameGeometriesDirectly"];
     if (direct > 0)
-        std::printf("dragging 200 of 500 controls per mouse move / the same geometries directly: %.2f (goal <= 2)\n",
-                    surface / direct);
+        std::printf(
+            "dragging 200 of 500 controls per mouse move / the same geometries directly: %.2f (goal <= 2)\n",
+            surface / direct);
     return 0;
 }
