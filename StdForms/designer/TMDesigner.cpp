@@ -622,7 +622,11 @@ void TMDesigner::overlayKey(int key, Qt::KeyboardModifiers mods) {
 
 bool TMDesigner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_form) {
-        if (event->type() == QEvent::Resize && m_overlay) m_overlay->setGeometry(m_form->rect());
+        if (event->type() == QEvent::Resize && m_overlay) {
+            m_overlay->setGeometry(m_form->rect());
+            // The form's layout places Root anew: the handles follow once it has.
+            QTimer::singleShot(0, this, [this] { Update(); });
+        }
         // A control put straight on the form would lie over the overlay.
         if (event->type() == QEvent::ChildAdded && m_overlay)
             QTimer::singleShot(0, this, [this] { raiseOverlay(); });
