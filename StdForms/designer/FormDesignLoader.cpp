@@ -8,6 +8,7 @@
 #include "SqlDialect.h"
 #include "TADODataSet.h"
 #include "TDataSource.h"
+#include "TMDesigner.h"
 #include "TMScripter.h"
 #include "TMorvaneDB.h"
 #include "TMorvaneDesigner.h"
@@ -133,6 +134,8 @@ QObject* FormDesignLoader::createDesignedComponent(const FormDesignRow& row) {
         }
         QWidget* w = c->create(m_form);
         w->setObjectName(name);
+        // Made from a row, not declared by the form: the designer may delete and rename it.
+        TMDesigner::MarkDesigned(w);
         if (m_index) m_index->add(w);
         component = w;
         applyDataBinding(w, row);
@@ -172,11 +175,13 @@ void FormDesignLoader::applyDataBinding(QObject* component, const FormDesignRow&
         const QString sql = row.text(QStringLiteral("LTABLOSQL"));
         if (!list && !sql.isEmpty() && m_designer) {
             auto* ds = new TADODataSet(m_designer);
+            TMDesigner::MarkDesigned(ds);
             TMorvaneDesigner::MakeUniqueName(ds);
             ds->setConnection(m_designer->Connection());
             ds->setCommandText(sql);
             ds->Open();
             list = new TDataSource(m_designer);
+            TMDesigner::MarkDesigned(list);
             TMorvaneDesigner::MakeUniqueName(list);
             list->setDataSet(ds);
         }

@@ -1,13 +1,22 @@
 #pragma once
+#include "TGrabHandle.h"
+
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
 
+class DesignerOverlay;
 class QMimeData;
 class QWidget;
+class TComponentContainer;
 class TMInspector;
+struct FormDesignRow;
 
 // The form designer of one form: in design mode a transparent overlay over the form takes
 // every mouse and key event; controls under Root are selected, moved, sized, placed, copied
@@ -26,6 +35,8 @@ public:
     // Design mode.
     bool Active() const;
     void SetActive(bool on);
+    // The pane over the form while design mode is on; nullptr otherwise.
+    QWidget* Overlay() const;
 
     TMInspector* Inspector() const;
     void SetInspector(TMInspector* inspector);
@@ -38,6 +49,8 @@ public:
     void Select(QWidget* control, bool add = false);
     void ClearSelection();
     void SelectAll();
+    // The grab handles of the selection, eight per control.
+    QList<TGrabHandle*> GrabHandles() const;
 
     // Whether the form itself declares the component (its code may use it by name), as
     // against one made by a stored design, the palette, the field list or a paste. Declared
@@ -60,12 +73,32 @@ public:
     void CancelPlacing();
     QString PlacingClass() const;
 
+    // The selected controls' FORMDETAY rows, their children's after them, on the clipboard.
     void Copy();
+    // Rows from the clipboard made again under fresh names, into the selected container or
+    // Root; the new controls are selected and each fires AddControl.
     void Paste();
     void ShowSizeDialog();
     void ShowTabOrderDialog();
     // The grab handles follow a changed position or size.
     void Update();
+
+    // The rows Copy puts on the clipboard for these controls (each with its children's).
+    QList<FormDesignRow> RowsOf(const QList<QWidget*>& controls) const;
+    // The first free name of a class on the form: the class name without its leading T and a
+    // number, searched among every component of the form (and the names in taken).
+    QString UniqueName(const QString& className, const QStringList& taken = {}) const;
+    // Whether controls may be dropped into the control: Root, the form, panels and plain
+    // frames and boxes.
+    bool IsContainer(const QWidget* control) const;
+    // The innermost container under a point of the form (Root or one inside it); the form
+    // itself outside Root; nullptr outside the form.
+    QWidget* ContainerAt(const QPoint& formPos) const;
+    // The designable control under a point of the form; nullptr over empty Root.
+    QWidget* ControlAt(const QPoint& formPos) const;
+    // The icons of the form's non-visual components; rebuilt when components come or go.
+    QList<TComponentContainer*> ComponentContainers() const;
+    void RefreshComponents();
 
     // What a drag over Root may drop; the field list puts its own in place while it is open.
     using DragOverHandler = std::function<bool(const QMimeData* data)>;
@@ -80,9 +113,49 @@ signals:
     void MoveSizeControl(QWidget* control);
     void Message();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    friend class DesignerOverlay;
+    enum class Drag { None, Pending, Move, Resize, Band };
+
+    void overlayPress(const QPoint& p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void overlayMove(const QPoint& p, Qt::MouseButtons buttons);
+    void overlayRelease(const QPoint& p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void overlayKey(int key, Qt::KeyboardModifiers mods);
+    bool overlayDragOver(const QPoint& p, const QMimeData* data) const;
+    bool overlayDrop(const QPoint& p, const QMimeData* data);
+
+    QPoint toForm(const QWidget* w, const QPoint& p) const;
+    QPoint fromForm(const QWidget* w, const QPoint& p) const;
+    QRect formRect(const QWidget* w) const;
+    QWidget* childAt(QWidget* container, const QPoint& pos, const QList<QWidget*>& excluded) const;
+    QWidget* containerAt(const QPoint& formPos, const QList<QWidget*>& excluded) const;
+    // The selected controls that move: unlocked, none inside another selected one.
+    QList<QWidget*> movable() const;
+    void place(const QPoint& p);
+    void finishMove(const QPoint& p);
+    void selectionChanged();
+    void rebuildHandles();
+    void placeHandles(QWidget* control);
+    void raiseOverlay();
+    void forget(QObject* control);
+
     QPointer<QWidget> m_form;
     QPointer<QWidget> m_root;
     QPointer<TMInspector> m_inspector;
     bool m_active = false;
+    QPointer<DesignerOverlay> m_overlay;
+    QList<QPointer<QWidget>> m_selection;
+    QHash<QWidget*, QList<TGrabHandle*>> m_handles;
+    QList<QPointer<TComponentContainer>> m_containers;
+    QString m_placing;
+
+    Drag m_drag = Drag::None;
+    QPoint m_press;
+    QHash<QWidget*, QRect> m_start;
+    QPointer<QWidget> m_sizing;
+    TGrabHandle::Position m_handle = TGrabHandle::TopLeft;
+    QPointer<QWidget> m_bandContainer;
 };

@@ -1,17 +1,21 @@
 #include "TMorvaneDesigner.h"
 
-#include "Dialogs.h"
 #include "FormDesignLoader.h"
 #include "ScriptRunWatch.h"
+#include "TFObjectInspector.h"
+#include "TFToolForm.h"
 #include "TMScripter.h"
 #include "TMorvaneDB.h"
-#include "Translate.h"
 
+#include <QPlainTextEdit>
 #include <QWidget>
 
 TMorvaneDesigner::TMorvaneDesigner(QObject* owner) : QObject(owner) {}
 
-TMorvaneDesigner::~TMorvaneDesigner() = default;
+TMorvaneDesigner::~TMorvaneDesigner() {
+    // A form closed while it is designed takes its design windows with it.
+    if (TFToolForm* tool = TFToolForm::Current(); tool && tool->Designer() == this) delete tool;
+}
 
 QWidget* TMorvaneDesigner::OwnerForm() const {
     auto* w = qobject_cast<QWidget*>(parent());
@@ -36,8 +40,51 @@ void TMorvaneDesigner::LoadScript() {
 }
 
 void TMorvaneDesigner::StartDesign(bool show) {
-    if (!m_root) m_root = OwnerForm();
-    if (show) ShowInfo(Translate(QStringLiteral("Form tasarım pencereleri bu programda henüz yok.")));
+    QWidget* form = OwnerForm();
+    if (!form) return;
+    if (!m_root) m_root = form;
+    if (!m_formDesigner) m_formDesigner = new TMDesigner(form);
+    m_formDesigner->SetRoot(m_root);
+    if (m_formDesigner->Active()) return;
+
+    // One tool window at a time: another form's design mode ends first.
+    if (TFToolForm* other = TFToolForm::Current()) delete other;
+    auto* tool = new TFToolForm(this);
+    tool->create();
+    if (show) tool->show();
+
+    if (!m_inspector) {
+        auto* window = new TFObjectInspector();
+        window->create();
+        auto* inspector = new TMInspector(window);
+        window->SetInspector(inspector);
+        window->SetConnection(m_connection);
+        m_inspector = inspector;
+        if (show) window->show();
+    }
+
+    // A new script IDE on every start; the tool window's open button shows it.
+    m_scriptIde = new TFDebugForm();
+    m_scriptIde->create();
+    m_scriptIde->SetScripter(m_scripter.get());
+    if (m_scriptIde->ScriptMemo)
+        m_scriptIde->ScriptMemo->setPlainText(m_scripter ? m_scripter->source() : QString());
+
+    m_formDesigner->SetInspector(m_inspector);
+    m_inspector->SetScripter(m_scripter.get());
+    m_inspector->SetDesigner(m_formDesigner);
+    m_inspector->SetEditor(m_scriptIde->ScriptMemo);
+    m_inspector->SetRoot(m_root);
+    m_inspector->SetMultiSelect(true);
+    m_formDesigner->SetActive(show);
+}
+
+bool TMorvaneDesigner::IsDesigning() const {
+    return m_formDesigner && m_formDesigner->Active();
+}
+
+void TMorvaneDesigner::CloseToolForm() {
+    delete TFToolForm::Current();
 }
 
 void TMorvaneDesigner::RunScriptText(const QString& text) {

@@ -17,7 +17,7 @@ class TMScripter;
 // Makes a framework form redesignable and scriptable at run time: holds the form's script
 // engine, loads the stored design and script while the form is set up, and enters design
 // mode on the user's command. It also runs free script text in a plain engine of its own.
-// One sits on every designable form (named ZeltoDesigner); the design windows come later.
+// One sits on every designable form (named ZeltoDesigner).
 class TMorvaneDesigner : public QObject {
     Q_OBJECT
 public:
@@ -37,11 +37,13 @@ public:
     // The form's FORMDETAY controls, then its FORMLAR script and bindings.
     void LoadDesign();
     void LoadScript();
-    // Design mode: the tool window, inspector and script editor are not part of this program
-    // yet, so the user is told so.
+    // Design mode: the form designer over Root, the tool window, the inspector window and a
+    // new script IDE, linked together; with show false the windows are made but not shown
+    // and design mode stays off. Nothing happens while design mode is on already.
     void StartDesign(bool show);
-    bool IsDesigning() const { return false; }
-    void CloseToolForm() {}
+    bool IsDesigning() const;
+    // Frees the tool window; its destruction ends design mode.
+    void CloseToolForm();
     // Runs free text in the ad-hoc scripter; errors reach the caller.
     void RunScriptText(const QString& text);
 

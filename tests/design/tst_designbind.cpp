@@ -5,6 +5,7 @@
 #include "FormDesignLoader.h"
 #include "FormDesignStore.h"
 #include "ScriptEventBroker.h"
+#include "TFToolForm.h"
 
 #include <QLineEdit>
 
@@ -129,8 +130,12 @@ private slots:
             return d->result();
         };
         CurrentFormDesignerLink()->startDesign(f.get(), 1);
-        QCOMPARE(fx.ui.infos.contains("Form tasarım pencereleri bu programda henüz yok."), started);
+        // Granted, the form is in design mode with the tool window open.
+        QCOMPARE(designerOf(f.get())->IsDesigning(), started);
+        QCOMPARE(TFToolForm::Current() != nullptr, started);
         QCOMPARE(fx.ui.infos.contains("Bu İşlemi Yapmak İçin Yetkiniz Yok !"), !started);
+        designerOf(f.get())->CloseToolForm();
+        QVERIFY(!designerOf(f.get())->IsDesigning());
     }
 
     // A hook's error is shown once and goes no further; the form stays open.

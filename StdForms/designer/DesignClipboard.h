@@ -1,0 +1,16 @@
+#pragma once
+#include "FormDesignRow.h"
+
+#include <QList>
+
+class QMimeData;
+
+// The designer's clipboard format: FORMDETAY rows as JSON under a MIME type of our own, so a
+// paste makes the controls again through the design loader.
+class DesignClipboard {
+public:
+    static const QString MimeType;
+    static QMimeData* Encode(const QList<FormDesignRow>& rows);
+    // Empty for data of any other kind.
+    static QList<FormDesignRow> Decode(const QMimeData* data);
+};

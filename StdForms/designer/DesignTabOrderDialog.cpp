@@ -1,0 +1,90 @@
+#include "DesignTabOrderDialog.h"
+
+#include "ControlProperties.h"
+#include "DesignClassRegistry.h"
+#include "Translate.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+DesignTabOrderDialog::DesignTabOrderDialog(QWidget* container, QWidget* parent)
+    : TFormML(parent), m_container(container) {
+    setObjectName(QStringLiteral("FDesignTabOrder"));
+    QList<QWidget*> controls;
+    if (container)
+        for (QObject* o : container->children())
+            if (auto* w = qobject_cast<QWidget*>(o);
+                w && !w->isWindow() && !w->objectName().isEmpty() && ControlProperties::TabOrder(w) >= 0)
+                controls << w;
+    std::stable_sort(controls.begin(), controls.end(), [](QWidget* a, QWidget* b) {
+        return ControlProperties::TabOrder(a) < ControlProperties::TabOrder(b);
+    });
+    for (QWidget* w : controls)
+        m_controls << w;
+}
+
+void DesignTabOrderDialog::buildComponents() {
+    setWindowTitle(Translate(QStringLiteral("Tab order")));
+    auto* box = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    box->addLayout(row);
+    lbControls = new QListWidget(this);
+    lbControls->setObjectName(QStringLiteral("lbControls"));
+    for (const auto& w : m_controls)
+        lbControls->addItem(w->objectName() + QStringLiteral(": ") +
+                            QString::fromLatin1(w->metaObject()->className()));
+    if (lbControls->count() > 0) lbControls->setCurrentRow(0);
+    row->addWidget(lbControls);
+    auto* side = new QVBoxLayout;
+    auto* up = new QPushButton(Translate(QStringLiteral("Up")), this);
+    up->setObjectName(QStringLiteral("btnUp"));
+    auto* down = new QPushButton(Translate(QStringLiteral("Down")), this);
+    down->setObjectName(QStringLiteral("btnDown"));
+    connect(up, &QPushButton::clicked, this, [this] { MoveCurrent(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { MoveCurrent(1); });
+    side->addWidget(up);
+    side->addWidget(down);
+    side->addStretch(1);
+    row->addLayout(side);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { setModalResult(1); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { setModalResult(2); });
+    box->addWidget(buttons);
+}
+
+QList<QWidget*> DesignTabOrderDialog::Controls() const {
+    QList<QWidget*> out;
+    for (const auto& w : m_controls)
+        if (w) out << w;
+    return out;
+}
+
+void DesignTabOrderDialog::MoveCurrent(int by) {
+    if (!lbControls) return;
+    const int row = lbControls->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= lbControls->count()) return;
+    m_controls.swapItemsAt(row, to);
+    QListWidgetItem* item = lbControls->takeItem(row);
+    lbControls->insertItem(to, item);
+    lbControls->setCurrentRow(to);
+}
+
+QList<QWidget*> DesignTabOrderDialog::Apply() const {
+    QList<QWidget*> changed;
+    const QList<QWidget*> controls = Controls();
+    for (int i = 0; i < controls.size(); ++i) {
+        if (ControlProperties::TabOrder(controls[i]) == i) continue;
+        ControlProperties::SetTabOrder(controls[i], i);
+    }
+    // One moved control shifts the places of those after it: every one is saved again.
+    changed = controls;
+    return changed;
+}
