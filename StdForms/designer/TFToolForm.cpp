@@ -69,6 +69,8 @@ TFToolForm::~TFToolForm() {
     }
 }
 
+TMorvaneDesigner* TFToolForm::Designer() const { return m_designer; }
+
 TFToolForm* TFToolForm::Current() {
     return g_toolForm;
 }

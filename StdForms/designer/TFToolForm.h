@@ -25,7 +25,7 @@ public:
     // The open tool window; nullptr when design mode is off.
     static TFToolForm* Current();
 
-    TMorvaneDesigner* Designer() const { return m_designer; }
+    TMorvaneDesigner* Designer() const;
     // Appends a control unless it is listed already or is Panel3.
     void AddChangedControl(QWidget* control);
     QList<QWidget*> ChangedControls() const;
