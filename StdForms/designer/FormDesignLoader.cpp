@@ -268,3 +268,7 @@ void FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMSc
         broker.Bind(target, event, info.name, info.inheritedAt());
     }
 }
+
+void FormDesignLoader::WalkComponents(QWidget* form, const std::function<bool(QObject*)>& visit) {
+    if (form) walkComponents(form, visit);
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class QObject;
 class QWidget;
 class TMorvaneDB;
@@ -29,6 +31,9 @@ public:
     // The form's component of that name (not the form itself, nor what the designer owns);
     // names compared without regard to case.
     static QObject* FindComponent(QWidget* form, const QString& name);
+    // Every component of the form breadth first, in the order FindComponent searches, leaving
+    // out what the designer component owns; the visitor returns true to stop.
+    static void WalkComponents(QWidget* form, const std::function<bool(QObject*)>& visit);
 
 private:
     // Component lookup by name during one pass over the rows: a hash built once in the order

@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QQueue>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -30,34 +29,14 @@ QPointer<TFFieldList> g_fieldList;
 // handlers of the one before it.
 QList<TFFieldList*> g_hookOrder;
 
-// The form's components breadth first, as FormDesignLoader finds them by name; what the
-// designer component owns (its lookup lists) is not the form's.
-template <class Visit> void forEachComponent(QWidget* form, Visit visit) {
-    QQueue<QObject*> queue;
-    for (QObject* c : form->children())
-        queue.enqueue(c);
-    while (!queue.isEmpty()) {
-        QObject* o = queue.dequeue();
-        if (qobject_cast<TMorvaneDesigner*>(o)) continue;
-        visit(o);
-        for (QObject* c : o->children())
-            queue.enqueue(c);
-    }
-}
-
 // The rule of MakeUniqueName, with the designed form as owner: a control dropped into a panel
 // is still one of the form's components, and its name must be free among all of them, not
 // only among the panel's children.
 bool makeUniqueFormName(QWidget* form, QObject* component) {
-    const QString base = QString::fromLatin1(component->metaObject()->className()).mid(1);
-    for (int n = 1; n <= 32768; ++n) {
-        const QString name = base + QString::number(n);
-        if (!FormDesignLoader::FindComponent(form, name)) {
-            component->setObjectName(name);
-            return true;
-        }
-    }
-    return false;
+    const QString name = TMDesigner::UniqueNameIn(form, QString::fromLatin1(component->metaObject()->className()));
+    if (name.isEmpty()) return false;
+    component->setObjectName(name);
+    return true;
 }
 } // namespace
 
@@ -166,14 +145,15 @@ void TFFieldList::unhookRoot() {
 
 void TFFieldList::FillFieldList() {
     if (!m_designedForm) return;
-    forEachComponent(m_designedForm, [this](QObject* o) {
+    FormDesignLoader::WalkComponents(m_designedForm, [this](QObject* o) {
         // Exactly TDataSource: the derived ones are the forms' own helpers.
-        if (qstrcmp(o->metaObject()->className(), "TDataSource") != 0) return;
+        if (qstrcmp(o->metaObject()->className(), "TDataSource") != 0) return false;
         TDataSet* ds = static_cast<TDataSource*>(o)->DataSet();
-        if (!ds) return;
+        if (!ds) return false;
         QTreeWidgetItem* group = NBar->AddGroup(o->objectName());
         for (int i = 0; i < ds->FieldCount(); ++i)
             NBar->AddItem(group, ds->Fields(i)->FieldName);
+        return false;
     });
     txtSearchChange();
 }

@@ -281,13 +281,8 @@ bool TFObjectInspector::MakeUniqueNameInRoot(QObject* component) const {
         return false;
     };
     if (!component->objectName().isEmpty() && !taken(component->objectName())) return false;
-    const QString base = QString::fromLatin1(component->metaObject()->className()).mid(1);
-    for (int n = 1; n <= 32768; ++n) {
-        const QString name = base + QString::number(n);
-        if (!taken(name)) {
-            component->setObjectName(name);
-            return true;
-        }
-    }
-    return false;
+    const QString name = TMDesigner::UniqueNameIn(form, QString::fromLatin1(component->metaObject()->className()));
+    if (name.isEmpty()) return false;
+    component->setObjectName(name);
+    return true;
 }

@@ -235,11 +235,14 @@ QString TMDesigner::PlacingClass() const {
     return m_placing;
 }
 
-QString TMDesigner::UniqueName(const QString& className, const QStringList& taken) const {
+QString TMDesigner::UniqueNameIn(const QWidget* form, const QString& className, const QStringList& taken) {
+    if (!form) return {};
+    auto* f = const_cast<QWidget*>(form);
     const QString base = className.mid(1);
     for (int n = 1; n <= 32768; ++n) {
         const QString name = base + QString::number(n);
-        if (!taken.contains(name, Qt::CaseInsensitive) && !FormDesignLoader::FindComponent(m_form, name))
+        if (!taken.contains(name, Qt::CaseInsensitive) &&
+            form->objectName().compare(name, Qt::CaseInsensitive) != 0 && !FormDesignLoader::FindComponent(f, name))
             return name;
     }
     return {};

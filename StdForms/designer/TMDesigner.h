@@ -87,7 +87,12 @@ public:
     QList<FormDesignRow> RowsOf(const QList<QWidget*>& controls) const;
     // The first free name of a class on the form: the class name without its leading T and a
     // number, searched among every component of the form (and the names in taken).
-    QString UniqueName(const QString& className, const QStringList& taken = {}) const;
+    QString UniqueName(const QString& className, const QStringList& taken = {}) const {
+        return UniqueNameIn(m_form, className, taken);
+    }
+    // The same on any form; the form's own name counts as taken. Empty when every number up
+    // to 32768 is taken.
+    static QString UniqueNameIn(const QWidget* form, const QString& className, const QStringList& taken = {});
     // Whether controls may be dropped into the control: Root, the form, panels and plain
     // frames and boxes.
     bool IsContainer(const QWidget* control) const;
