@@ -33,7 +33,8 @@ QList<TFFieldList*> g_hookOrder;
 // is still one of the form's components, and its name must be free among all of them, not
 // only among the panel's children.
 bool makeUniqueFormName(QWidget* form, QObject* component) {
-    const QString name = TMDesigner::UniqueNameIn(form, QString::fromLatin1(component->metaObject()->className()));
+    const QString name =
+        TMDesigner::UniqueNameIn(form, QString::fromLatin1(component->metaObject()->className()));
     if (name.isEmpty()) return false;
     component->setObjectName(name);
     return true;

@@ -281,7 +281,8 @@ bool TFObjectInspector::MakeUniqueNameInRoot(QObject* component) const {
         return false;
     };
     if (!component->objectName().isEmpty() && !taken(component->objectName())) return false;
-    const QString name = TMDesigner::UniqueNameIn(form, QString::fromLatin1(component->metaObject()->className()));
+    const QString name =
+        TMDesigner::UniqueNameIn(form, QString::fromLatin1(component->metaObject()->className()));
     if (name.isEmpty()) return false;
     component->setObjectName(name);
     return true;

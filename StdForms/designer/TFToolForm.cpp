@@ -69,7 +69,9 @@ TFToolForm::~TFToolForm() {
     }
 }
 
-TMorvaneDesigner* TFToolForm::Designer() const { return m_designer; }
+TMorvaneDesigner* TFToolForm::Designer() const {
+    return m_designer;
+}
 
 TFToolForm* TFToolForm::Current() {
     return g_toolForm;

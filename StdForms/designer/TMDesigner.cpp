@@ -242,7 +242,8 @@ QString TMDesigner::UniqueNameIn(const QWidget* form, const QString& className, 
     for (int n = 1; n <= 32768; ++n) {
         const QString name = base + QString::number(n);
         if (!taken.contains(name, Qt::CaseInsensitive) &&
-            form->objectName().compare(name, Qt::CaseInsensitive) != 0 && !FormDesignLoader::FindComponent(f, name))
+            form->objectName().compare(name, Qt::CaseInsensitive) != 0 &&
+            !FormDesignLoader::FindComponent(f, name))
             return name;
     }
     return {};

@@ -19,7 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchRatio.h"
 #include <sqlite3.h>
 
 #include <map>
@@ -126,8 +126,6 @@ std::unique_ptr<QWidget> newForm() {
     return form;
 }
 
-std::map<std::string, double> seconds;
-
 void BM_LoadStoredDesign(benchmark::State& state) {
     for (auto _ : state) {
         auto form = newForm();
@@ -167,15 +165,6 @@ void BM_SameFormInCode(benchmark::State& state) {
     }
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_LoadStoredDesign)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -185,13 +174,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     makeWorld();
-    benchmark::Initialize(&argc, argv);
-    Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double load = seconds["BM_LoadStoredDesign"], code = seconds["BM_SameFormInCode"];
-    if (code > 0)
-        std::printf("stored design of 500 controls and 500 bindings / the same in code: %.2f (goal <= 2)\n",
-                    load / code);
+    benchratio::RunAndPrintRatio(&argc, argv, "BM_LoadStoredDesign", "BM_SameFormInCode",
+                                 "stored design of 500 controls and 500 bindings / the same in code", 2);
     world->fsdm.reset();
     delete world;
     return 0;

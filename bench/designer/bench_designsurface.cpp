@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include <benchmark/benchmark.h>
+#include "BenchRatio.h"
 
 #include <map>
 #include <memory>
@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kControls = 500;
 constexpr int kSelected = 200;
-
-std::map<std::string, double> seconds;
 
 struct Form {
     std::unique_ptr<QWidget> form;
@@ -85,15 +83,6 @@ void BM_SameGeometriesDirectly(benchmark::State& state) {
     }
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_DragThroughTheSurface)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -102,13 +91,8 @@ BENCHMARK(BM_SameGeometriesDirectly)->Unit(benchmark::kMicrosecond)->MinTime(1.0
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double surface = seconds["BM_DragThroughTheSurface"], direct = seconds["BM_SameGeometriesDirectly"];
-    if (direct > 0)
-        std::printf(
-            "dragging 200 of 500 controls per mouse move / the same geometries directly: %.2f (goal <= 2)\n",
-            surface / direct);
+    benchratio::RunAndPrintRatio(&argc, argv, "BM_DragThroughTheSurface", "BM_SameGeometriesDirectly",
+                                 "dragging 200 of 500 controls per mouse move / the same geometries directly",
+                                 2);
     return 0;
 }

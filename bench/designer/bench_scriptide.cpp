@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchRatio.h"
 
 #include <cstdio>
 #include <map>
@@ -79,16 +79,6 @@ void BM_OpenInAPlainEdit(benchmark::State& state) {
     if (world->plain->blockCount() < 5000) state.SkipWithError("the script did not load");
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_OpenInTheIde)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -98,13 +88,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     makeWorld();
-    benchmark::Initialize(&argc, argv);
-    Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ide = reporter.seconds["BM_OpenInTheIde"], plain = reporter.seconds["BM_OpenInAPlainEdit"];
-    if (plain > 0)
-        std::printf("5,000-line script opened in the IDE / in a plain QPlainTextEdit: %.2f (goal <= 3)\n",
-                    ide / plain);
+    benchratio::RunAndPrintRatio(&argc, argv, "BM_OpenInTheIde", "BM_OpenInAPlainEdit",
+                                 "5,000-line script opened in the IDE / in a plain QPlainTextEdit", 3);
     delete world;
     return 0;
 }
