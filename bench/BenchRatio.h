@@ -19,8 +19,8 @@ public:
 };
 
 // Prints "<what>: <measured / baseline> (goal <= <goal>)" once both ran.
-inline void RunAndPrintRatio(int* argc, char** argv, const char* measured, const char* baseline, const char* what,
-                             double goal) {
+inline void RunAndPrintRatio(int* argc, char** argv, const char* measured, const char* baseline,
+                             const char* what, double goal) {
     benchmark::Initialize(argc, argv);
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

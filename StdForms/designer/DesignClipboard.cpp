@@ -7,6 +7,10 @@
 
 const QString DesignClipboard::MimeType = QStringLiteral("application/x-ostrel-formdetay-rows");
 
+namespace {
+QByteArray g_lastEncoded;
+}
+
 QMimeData* DesignClipboard::Encode(const QList<FormDesignRow>& rows) {
     QJsonArray array;
     for (const FormDesignRow& row : rows) {
@@ -16,8 +20,14 @@ QMimeData* DesignClipboard::Encode(const QList<FormDesignRow>& rows) {
         array.append(o);
     }
     auto* data = new QMimeData;
-    data->setData(MimeType, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    g_lastEncoded = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    data->setData(MimeType, g_lastEncoded);
     return data;
+}
+
+bool DesignClipboard::IsOwn(const QMimeData* data) {
+    return data && data->hasFormat(MimeType) && !g_lastEncoded.isEmpty() &&
+           data->data(MimeType) == g_lastEncoded;
 }
 
 QList<FormDesignRow> DesignClipboard::Decode(const QMimeData* data) {

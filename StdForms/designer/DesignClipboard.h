@@ -13,4 +13,7 @@ public:
     static QMimeData* Encode(const QList<FormDesignRow>& rows);
     // Empty for data of any other kind.
     static QList<FormDesignRow> Decode(const QMimeData* data);
+    // Whether the data is what this program last put on the clipboard. Rows from anywhere else
+    // are not trusted with a lookup's list query, which a paste would run.
+    static bool IsOwn(const QMimeData* data);
 };

@@ -704,8 +704,13 @@ void TMDesigner::Copy() {
 
 void TMDesigner::Paste() {
     if (!m_form || !m_root) return;
-    QList<FormDesignRow> rows = DesignClipboard::Decode(QApplication::clipboard()->mimeData());
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QList<FormDesignRow> rows = DesignClipboard::Decode(data);
     if (rows.isEmpty()) return;
+    // Another program's rows make the controls, but run no list query of theirs.
+    if (!DesignClipboard::IsOwn(data))
+        for (FormDesignRow& row : rows)
+            row.values.remove(QStringLiteral("LTABLOSQL"));
     QWidget* target = m_root;
     if (SelectedCount() == 1 && CurrentControl() != m_root && IsContainer(CurrentControl()) &&
         !qobject_cast<TComponentContainer*>(CurrentControl()))

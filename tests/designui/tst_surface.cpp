@@ -8,8 +8,10 @@
 #include "TDataSource.h"
 #include "TFSDM.h"
 #include "TPanel.h"
+#include "TcxDBLookupComboBox.h"
 #include "TcxDBTextEdit.h"
 #include "TcxDataBinding.h"
+#include "TcxEditProperties.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -292,6 +294,46 @@ private slots:
         fx.reopen();
         QCOMPARE(fx.layout("cxDBTextEdit1"), was);
         QCOMPARE(fx.stored("cxDBTextEdit1", "TABLOADI||','||ALANADI"), QStringLiteral("dsDBG,MADI1"));
+    }
+
+    // A lookup row's list query runs on paste only when the rows are the ones this program
+    // copied; the same rows put there by another program make the control without its list.
+    void pasteRunsOnlyOwnListQueries_data() {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("copied here") << true;
+        QTest::newRow("from another program") << false;
+    }
+    void pasteRunsOnlyOwnListQueries() {
+        QFETCH(bool, own);
+        SurfaceFixture fx;
+        fx.open();
+        FormDesignRow row;
+        row.values = {{"OBJEADI", "lkOda"},
+                      {"CLASSNAME", "TcxDBLookupComboBox"},
+                      {"PARENT", "Panel3"},
+                      {"UST", 200},
+                      {"SOL", 300},
+                      {"YUKSEKLIK", 21},
+                      {"GENISLIK", 100},
+                      {"GORUNUR", 1},
+                      {"LTABLOSQL", "SELECT KNO, MADI1 FROM RES"},
+                      {"LLISTEALANI", "MADI1"},
+                      {"LKEYALANI", "KNO"}};
+        QMimeData* data = DesignClipboard::Encode({row});
+        if (!own) {
+            auto* foreign = new QMimeData;
+            foreign->setData(DesignClipboard::MimeType, data->data(DesignClipboard::MimeType) + ' ');
+            delete data;
+            data = foreign;
+        }
+        QApplication::clipboard()->setMimeData(data);
+        fx.click(fx.inPanel3(600, 400));
+        fx.key(Qt::Key_Insert, Qt::ShiftModifier);
+        auto* lk = fx.find<TcxDBLookupComboBox>("cxDBLookupComboBox1");
+        QVERIFY(lk);
+        TDataSource* list = lk->Properties()->ListSource();
+        QCOMPARE(list != nullptr, own);
+        if (own) QCOMPARE(list->DataSet()->RecordCount(), 3);
     }
 
     // Whatever the loader, the palette or a paste makes is designed; the form's own are not.
