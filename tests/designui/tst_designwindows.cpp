@@ -51,7 +51,8 @@ private slots:
         QVERIFY(fx.find<TcxDBSpinEdit>("cxDBSpinEdit1"));
 
         fx.press(fx.tool()->sbtSave);
-        QCOMPARE(fx.stored("cxDBSpinEdit1", "CLASSNAME||','||PARENT||','||UST||','||SOL||','||TABLOADI||','||ALANADI"),
+        QCOMPARE(fx.stored("cxDBSpinEdit1",
+                           "CLASSNAME||','||PARENT||','||UST||','||SOL||','||TABLOADI||','||ALANADI"),
                  QStringLiteral("TcxDBSpinEdit,Panel3,300,400,dsDBG,KNO"));
         QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"),
                  QStringLiteral("btnTest,OnClick,btnTestClick\r\n"));
