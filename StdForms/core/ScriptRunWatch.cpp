@@ -35,9 +35,18 @@ ScriptRunWatch::ScriptRunWatch(PascalScripter& scripter) : m_scripter(scripter) 
     clock->start();
     auto lastPump = std::make_shared<qint64>(0);
     auto box = std::make_shared<QPointer<QMessageBox>>();
+    // Time spent paused in the previous hook (a breakpoint) does not count as running.
+    auto pausedMs = std::make_shared<qint64>(0);
     PascalScripter* s = &scripter;
-    scripter.setStatementHook([clock, lastPump, box, s](int, int) {
-        const qint64 now = clock->elapsed();
+    m_previousHook = scripter.statementHook();
+    scripter.setStatementHook([clock, lastPump, box, pausedMs, s, previous = m_previousHook](int line,
+                                                                                             int depth) {
+        if (previous) {
+            const qint64 before = clock->elapsed();
+            previous(line, depth);
+            *pausedMs += clock->elapsed() - before;
+        }
+        const qint64 now = clock->elapsed() - *pausedMs;
         if (now < g_delay) return;
         if (!*box) {
             auto* b = new QMessageBox(QMessageBox::Information, Translate(QStringLiteral("Betik")),
@@ -62,7 +71,7 @@ ScriptRunWatch::ScriptRunWatch(PascalScripter& scripter) : m_scripter(scripter) 
 
 ScriptRunWatch::~ScriptRunWatch() {
     if (!m_owner) return;
-    m_scripter.setStatementHook(nullptr);
+    m_scripter.setStatementHook(m_previousHook);
     g_watched.remove(&m_scripter);
     if (auto box = std::static_pointer_cast<QPointer<QMessageBox>>(m_box); box && *box) (*box)->close();
     g_box = nullptr;

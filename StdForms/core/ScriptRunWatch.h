@@ -31,6 +31,9 @@ public:
 
 private:
     PascalScripter& m_scripter;
+    // The hook in place before the watch (the script editor's debugger): it keeps running
+    // inside the watch and is put back afterwards.
+    std::function<void(int, int)> m_previousHook;
     bool m_owner = false;
     std::shared_ptr<void> m_box;
 };

@@ -152,6 +152,23 @@ private slots:
             QVERIFY(DesignClassRegistry::instance().findField(f));
     }
 
+    // A hook already on the scripter (the script editor's debugger) still sees every statement
+    // of a watched run and is in place again after it.
+    void watchKeepsThePreviousHook() {
+        QWidget form;
+        TMScripter s(&form);
+        s.setSource("var N: Integer;\nprocedure Iki;\nbegin\n  N := N + 1;\n  N := N + 1;\nend;\nbegin\n  N "
+                    ":= 0;\nend.");
+        s.compile();
+        int seen = 0;
+        s.setStatementHook([&seen](int, int) { ++seen; });
+        s.runRoutine("Iki");
+        QVERIFY(seen >= 2);
+        const int afterWatched = seen;
+        s.execute();
+        QVERIFY2(seen > afterWatched, "the hook was taken away by the watch");
+    }
+
     // A script caught in a loop: after the delay a box says so, and Durdur halts it.
     void runawayScriptStopped() {
         QWidget form;

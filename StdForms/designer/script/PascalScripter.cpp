@@ -66,6 +66,10 @@ void PascalScripter::setStatementHook(StatementHook hook) {
     m_rt->setStatementHook(std::move(hook));
 }
 
+PascalScripter::StatementHook PascalScripter::statementHook() const {
+    return m_rt->statementHook();
+}
+
 bool PascalScripter::isRunning() const {
     return m_rt->isRunning();
 }

@@ -112,6 +112,7 @@ public:
     // return. Null removes it.
     using StatementHook = std::function<void(int line, int depth)>;
     void setStatementHook(StatementHook hook);
+    StatementHook statementHook() const;
     // Evaluates a variable, constant or member chain in the running (paused) frame, else in
     // the script's globals; calls are refused. Throws EScriptError.
     ScriptValue evaluate(const QString& expression);

@@ -75,6 +75,7 @@ public:
     qint64 statementLimit() const { return m_statementLimit; }
     using StatementHook = std::function<void(int line, int depth)>;
     void setStatementHook(StatementHook hook);
+    const StatementHook& statementHook() const { return m_hook; }
 
     // Called by the nodes when the countdown of ExecContext runs out.
     void slowHook(ExecContext& ex);
