@@ -570,14 +570,15 @@ private slots:
     void scripterGivenBackItsHandlers() {
         QFETCH(bool, destroyIde);
         Watchdog dog("scripterGivenBackItsHandlers", std::chrono::seconds(60));
+        // The second scripter outlives the IDE that is given it.
+        QWidget other;
+        TMScripter second(&other);
         IdeFixture fx;
         fx.setScript(kScript);
         fx.clickGutter(4);
         fx.onPause.push_back([&](int) { fx.key(Qt::Key_F9); });
         fx.key(Qt::Key_F9);
         QCOMPARE(fx.console(), QStringLiteral("one\ntwo"));
-        QWidget other;
-        TMScripter second(&other);
         if (destroyIde)
             fx.ide.reset();
         else
