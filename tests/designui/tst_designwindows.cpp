@@ -22,20 +22,22 @@ class TestDesignWindows : public QObject {
 private slots:
     void sessionSavedAndLoaded() {
         SurfaceFixture fx;
+        fx.script("procedure btnTestClick;\nbegin\n  lblLog.Caption := lblLog.Caption + 'S';\nend;\n");
         fx.open();
         TMorvaneDesigner* d = fx.component();
-        d->ScriptIde()->ScriptMemo->setPlainText(
-            "procedure btnTestClick;\nbegin\n  lblLog.Caption := lblLog.Caption + 'S';\nend;\n");
 
-        // The surface's selection is the inspector's instance; its Events tab binds.
+        // The surface's selection is the inspector's instance; its Events tab binds, and the
+        // binding alone is work the tool window would ask about at close.
         fx.click(fx.centre("btnTest"));
         TMInspector* inspector = d->Inspector();
         QVERIFY(inspector);
         QCOMPARE(inspector->Instance(), fx.find("btnTest"));
+        QVERIFY(!fx.tool()->HasUnsavedChanges());
         inspector->SetMode(TMInspector::imEvents);
         const int onClick = inspector->IndexOfPath("OnClick");
         QVERIFY(onClick >= 0);
         QVERIFY(inspector->ApplyValue(onClick, "btnTestClick"));
+        QVERIFY(fx.tool()->HasUnsavedChanges());
 
         // A field of the list's data source dropped from the field list onto Panel3.
         fx.press(fx.tool()->findChild<QAbstractButton*>("sbtAbout"));
