@@ -1,5 +1,6 @@
 #include "UserRightsEditing.h"
 
+#include "Dialogs.h"
 #include "Errors.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
@@ -94,4 +95,13 @@ qint64 AddMissingRightsRows(const QString& caption, bool groups) {
         sql += QStringLiteral(" AND KODU NOT IN (") + marks.join(u',') + u')';
     }
     return db.Execute(sql, params);
+}
+
+bool AskAndAddMissingRightsRows(const QString& caption, bool groups) {
+    if (!ConfirmYesNo(
+            Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
+                             : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
+        return false;
+    AddMissingRightsRows(caption, groups);
+    return true;
 }

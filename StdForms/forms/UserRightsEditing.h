@@ -36,3 +36,6 @@ void SetAllRights(TDataSet& ds, bool granted, const QString& emptyMessage);
 // lookup's rule: upper-cased, Turkish letters folded), one statement inserts a row with
 // FORM = caption and every right granted. Returns the rows added.
 qint64 AddMissingRightsRows(const QString& caption, bool groups);
+// The same after asking whether the missing groups (groups) or users are to be added;
+// false when the answer was no.
+bool AskAndAddMissingRightsRows(const QString& caption, bool groups);
