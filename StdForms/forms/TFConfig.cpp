@@ -107,12 +107,9 @@ void TFConfig::buildComponents() {
 
 void TFConfig::addFields() {
     for (const Column& c : kColumns) {
-        TField* f = c.size == 0 ? static_cast<TField*>(new TAutoIncField(tDBG)) : new TStringField(tDBG);
-        f->FieldName = QLatin1String(c.name);
-        f->setObjectName(QStringLiteral("tDBG") + f->FieldName);
-        f->Size = c.size;
+        TField* f = CreatePersistentField(tDBG, c.size == 0 ? DbFieldType::AutoInc : DbFieldType::String,
+                                          QLatin1String(c.name), c.size, QString::fromUtf8(c.label));
         f->Visible = c.visible;
-        f->setDisplayLabel(QString::fromUtf8(c.label));
         f->setDataSet(tDBG);
     }
 }

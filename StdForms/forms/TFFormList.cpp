@@ -24,47 +24,47 @@
 namespace {
 
 // FORMLAR as the form list edits it: name, kind, size and label.
-enum class Kind { Text, Number, Flag, Memo };
+// LGIRIS, DGIRIS and ETIKETPASIF are 0/1 flags kept as numbers.
 struct Column {
     const char* name;
-    Kind kind;
+    DbFieldType type;
     int size;
     const char* label;
 };
 const Column kColumns[] = {
-    {"FORMADI", Kind::Text, 50, "Formun Adı"},
-    {"CAPTION", Kind::Text, 50, "Formun Başlığı"},
-    {"WSTATE", Kind::Number, 0, "Büyüklüğü (1:Normal/2:Max)"},
-    {"MAXKAYIT", Kind::Number, 0, "Max Kayıt Sayısı"},
-    {"LBASLIK", Kind::Text, 50, "Liste Başlığı"},
-    {"KBASLIK", Kind::Text, 50, "Kayıt Başlığı"},
-    {"DBASLIK", Kind::Text, 50, "Detay Başlığı"},
-    {"LGIRIS", Kind::Flag, 0, "Listeden Giriş"},
-    {"DGIRIS", Kind::Flag, 0, "Detaydan Giriş"},
-    {"TARIHALANI", Kind::Text, 15, "Açılıştaki Tarih Alanı"},
-    {"TABALAN", Kind::Text, 15, "Grup Alanı"},
-    {"TABGENISLIK", Kind::Number, 0, "Grup Genişliği"},
-    {"TABSQL", Kind::Text, 250, "Grup SQL"},
-    {"TABS", Kind::Text, 150, "Gruplar"},
-    {"ETABLENAME", Kind::Text, 50, "Table Adı"},
-    {"ECOLUMNS", Kind::Text, 100, "Alanları"},
-    {"EORDER", Kind::Text, 15, "Sıralaması"},
-    {"ZORUNLUALAN", Kind::Text, 100, "Zorunlu Alanlar"},
-    {"ETIKETLER", Kind::Text, 250, "ETIKETLER"},
-    {"RDBDDIZAYN", Kind::Memo, 0, "RDBDDIZAYN"},
-    {"DBDDIZAYN", Kind::Memo, 0, "DBDDIZAYN"},
-    {"WIDTH", Kind::Number, 0, "WIDTH"},
-    {"HEIGHT", Kind::Number, 0, "HEIGHT"},
-    {"ETIKETPASIF", Kind::Flag, 0, "Etiket Pasif"},
-    {"EFILTER", Kind::Text, 150, "EFILTER"},
-    {"FSCRIPT", Kind::Memo, 0, "Kodlar"},
-    {"SCRIPTEVENTS", Kind::Memo, 0, "Metodlar"},
-    {"CLASSNAME", Kind::Text, 50, "CLASSNAME"},
-    {"TASARIMAKTIF", Kind::Flag, 0, "Tasarım Aktif"},
-    {"DETAYTABLO", Kind::Text, 30, "DETAYTABLO"},
-    {"DETAYKEY", Kind::Text, 30, "DETAYKEY"},
-    {"MASTERKEY", Kind::Text, 30, "MASTERKEY"},
-    {"KAYITAKTIF", Kind::Flag, 0, "Kayıt Sayfası Aktif"},
+    {"FORMADI", DbFieldType::String, 50, "Formun Adı"},
+    {"CAPTION", DbFieldType::String, 50, "Formun Başlığı"},
+    {"WSTATE", DbFieldType::Integer, 0, "Büyüklüğü (1:Normal/2:Max)"},
+    {"MAXKAYIT", DbFieldType::Integer, 0, "Max Kayıt Sayısı"},
+    {"LBASLIK", DbFieldType::String, 50, "Liste Başlığı"},
+    {"KBASLIK", DbFieldType::String, 50, "Kayıt Başlığı"},
+    {"DBASLIK", DbFieldType::String, 50, "Detay Başlığı"},
+    {"LGIRIS", DbFieldType::Integer, 0, "Listeden Giriş"},
+    {"DGIRIS", DbFieldType::Integer, 0, "Detaydan Giriş"},
+    {"TARIHALANI", DbFieldType::String, 15, "Açılıştaki Tarih Alanı"},
+    {"TABALAN", DbFieldType::String, 15, "Grup Alanı"},
+    {"TABGENISLIK", DbFieldType::Integer, 0, "Grup Genişliği"},
+    {"TABSQL", DbFieldType::String, 250, "Grup SQL"},
+    {"TABS", DbFieldType::String, 150, "Gruplar"},
+    {"ETABLENAME", DbFieldType::String, 50, "Table Adı"},
+    {"ECOLUMNS", DbFieldType::String, 100, "Alanları"},
+    {"EORDER", DbFieldType::String, 15, "Sıralaması"},
+    {"ZORUNLUALAN", DbFieldType::String, 100, "Zorunlu Alanlar"},
+    {"ETIKETLER", DbFieldType::String, 250, "ETIKETLER"},
+    {"RDBDDIZAYN", DbFieldType::Memo, 0, "RDBDDIZAYN"},
+    {"DBDDIZAYN", DbFieldType::Memo, 0, "DBDDIZAYN"},
+    {"WIDTH", DbFieldType::Integer, 0, "WIDTH"},
+    {"HEIGHT", DbFieldType::Integer, 0, "HEIGHT"},
+    {"ETIKETPASIF", DbFieldType::Integer, 0, "Etiket Pasif"},
+    {"EFILTER", DbFieldType::String, 150, "EFILTER"},
+    {"FSCRIPT", DbFieldType::Memo, 0, "Kodlar"},
+    {"SCRIPTEVENTS", DbFieldType::Memo, 0, "Metodlar"},
+    {"CLASSNAME", DbFieldType::String, 50, "CLASSNAME"},
+    {"TASARIMAKTIF", DbFieldType::Integer, 0, "Tasarım Aktif"},
+    {"DETAYTABLO", DbFieldType::String, 30, "DETAYTABLO"},
+    {"DETAYKEY", DbFieldType::String, 30, "DETAYKEY"},
+    {"MASTERKEY", DbFieldType::String, 30, "MASTERKEY"},
+    {"KAYITAKTIF", DbFieldType::Integer, 0, "Kayıt Sayfası Aktif"},
 };
 
 const Column* columnNamed(const char* name) {
@@ -121,24 +121,9 @@ void TFFormList::FormCreate() {
 
 void TFFormList::addFields() {
     for (const Column& c : kColumns) {
-        TField* f = nullptr;
-        switch (c.kind) {
-        case Kind::Text:
-            f = new TStringField(tDBG);
-            break;
-        case Kind::Number:
-        case Kind::Flag:
-            f = new TIntegerField(tDBG);
-            break;
-        case Kind::Memo:
-            f = new TMemoField(tDBG);
-            f->Visible = false; // on the record page only
-            break;
-        }
-        f->FieldName = QLatin1String(c.name);
-        f->setObjectName(QStringLiteral("tDBG") + f->FieldName);
-        f->Size = c.size;
-        f->setDisplayLabel(QString::fromUtf8(c.label));
+        TField* f =
+            CreatePersistentField(tDBG, c.type, QLatin1String(c.name), c.size, QString::fromUtf8(c.label));
+        if (c.type == DbFieldType::Memo) f->Visible = false; // on the record page only
         f->Required = f->FieldName == QLatin1String("FORMADI");
         f->setDataSet(tDBG);
     }

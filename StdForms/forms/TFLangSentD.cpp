@@ -152,11 +152,8 @@ void TFLangSentD::buildComponents() {
         {"ENTRANSLATION", DbFieldType::WideString, 500, "English Translation", "E", "TRANSLATION"},
     };
     for (const Def& d : defs) {
-        TField* f = CreateField(d.type, tDBG);
-        f->FieldName = QLatin1String(d.name);
-        f->setObjectName(QStringLiteral("tDBG") + f->FieldName);
-        f->Size = d.size;
-        f->setDisplayLabel(QString::fromUtf8(d.label));
+        TField* f =
+            CreatePersistentField(tDBG, d.type, QLatin1String(d.name), d.size, QString::fromUtf8(d.label));
         if (d.lookupFrom) {
             f->FieldKind = fkLookup;
             f->KeyFields = QStringLiteral("LANGSENTID");

@@ -33,24 +33,23 @@
 
 namespace {
 
-enum class Kind { Counter, Text, Date, Memo };
 struct Column {
     const char* name;
-    Kind kind;
+    DbFieldType type;
     int size;
     const char* label;
     bool visible;
 };
 const Column kColumns[] = {
-    {"LOGID", Kind::Counter, 0, "Log No", false},
-    {"TARIH", Kind::Date, 0, "Tarih", true},
-    {"SAAT", Kind::Text, 11, "Saat", true},
-    {"KULLANICI", Kind::Text, 15, "Kullanıcı", true},
-    {"ISLEM", Kind::Text, 25, "İşlem", true},
-    {"TABLOADI", Kind::Text, 15, "Table", true},
-    {"ICERIK1", Kind::Memo, 0, "İçerik", false},
-    {"KAYITNO", Kind::Text, 25, "Kayıt No", true},
-    {"DEGISIKLIK", Kind::Text, 100, "Değişiklik", true},
+    {"LOGID", DbFieldType::AutoInc, 0, "Log No", false},
+    {"TARIH", DbFieldType::DateTime, 0, "Tarih", true},
+    {"SAAT", DbFieldType::String, 11, "Saat", true},
+    {"KULLANICI", DbFieldType::String, 15, "Kullanıcı", true},
+    {"ISLEM", DbFieldType::String, 25, "İşlem", true},
+    {"TABLOADI", DbFieldType::String, 15, "Table", true},
+    {"ICERIK1", DbFieldType::Memo, 0, "İçerik", false},
+    {"KAYITNO", DbFieldType::String, 25, "Kayıt No", true},
+    {"DEGISIKLIK", DbFieldType::String, 100, "Değişiklik", true},
 };
 
 } // namespace
@@ -77,27 +76,10 @@ void TFLog::buildComponents() {
 
 void TFLog::addFields() {
     for (const Column& c : kColumns) {
-        TField* f = nullptr;
-        switch (c.kind) {
-        case Kind::Counter:
-            f = new TAutoIncField(tDBG);
-            break;
-        case Kind::Date:
-            f = new TDateTimeField(tDBG);
-            break;
-        case Kind::Memo:
-            f = new TMemoField(tDBG);
-            break;
-        case Kind::Text:
-            f = new TStringField(tDBG);
-            break;
-        }
-        f->FieldName = QLatin1String(c.name);
-        f->setObjectName(QStringLiteral("tDBG") + f->FieldName);
-        f->Size = c.size;
+        TField* f =
+            CreatePersistentField(tDBG, c.type, QLatin1String(c.name), c.size, QString::fromUtf8(c.label));
         f->Visible = c.visible;
         f->ReadOnly = true;
-        f->setDisplayLabel(QString::fromUtf8(c.label));
         f->setDataSet(tDBG);
     }
 }

@@ -31,31 +31,22 @@ void TFManual::buildComponents() {
 void TFManual::addFields() {
     struct Column {
         const char* name;
+        DbFieldType type;
         int size;
         const char* label;
         bool listed;
     };
     const Column columns[] = {
-        {"KONUID", 0, "KONUID", false}, {"KONUNO", 15, "Index", true}, {"KONU", 255, "Konu", true},
-        {"SAYFANO", 0, "Sayfa", true},  {"METIN", 0, "Metin", false},  {"RESIM", 0, "Resim", false},
+        {"KONUID", DbFieldType::AutoInc, 0, "KONUID", false},
+        {"KONUNO", DbFieldType::String, 15, "Index", true},
+        {"KONU", DbFieldType::String, 255, "Konu", true},
+        {"SAYFANO", DbFieldType::BCD, 0, "Sayfa", true},
+        {"METIN", DbFieldType::Memo, 0, "Metin", false},
+        {"RESIM", DbFieldType::Graphic, 0, "Resim", false},
     };
     for (const Column& c : columns) {
-        const QLatin1String name(c.name);
-        TField* f = nullptr;
-        if (name == QLatin1String("KONUID"))
-            f = new TAutoIncField(tDBG);
-        else if (name == QLatin1String("SAYFANO"))
-            f = new TBCDField(tDBG);
-        else if (name == QLatin1String("METIN"))
-            f = new TMemoField(tDBG);
-        else if (name == QLatin1String("RESIM"))
-            f = new TGraphicField(tDBG);
-        else
-            f = new TStringField(tDBG);
-        f->FieldName = name;
-        f->setObjectName(QStringLiteral("tDBG") + f->FieldName);
-        f->Size = c.size;
-        f->setDisplayLabel(QString::fromUtf8(c.label));
+        TField* f =
+            CreatePersistentField(tDBG, c.type, QLatin1String(c.name), c.size, QString::fromUtf8(c.label));
         f->Visible = c.listed; // text and picture belong to the record page
         f->setDataSet(tDBG);
     }

@@ -32,31 +32,47 @@
 namespace {
 
 // REHBER as the phone book declares it: name, kind, size and label.
-enum class Kind { Counter, Text, Date };
 struct Column {
     const char* name;
-    Kind kind;
+    DbFieldType type;
     int size;
     const char* label;
 };
 const Column kColumns[] = {
-    {"COUNTER", Kind::Counter, 0, "Counter"},    {"ADISOYADI", Kind::Text, 50, "Adı Soyadı"},
-    {"DYERI", Kind::Text, 15, "D.Yeri"},         {"BABAADI", Kind::Text, 15, "Baba Adı"},
-    {"DTARIHI", Kind::Date, 0, "D. Tarihi"},     {"CINSIYETI", Kind::Text, 1, "Cins."},
-    {"YAZISMA", Kind::Text, 2, "Yazış Adr."},    {"NOT", Kind::Text, 1500, "Notlar"},
-    {"FIRMA", Kind::Text, 100, "Firma"},         {"ISADRES", Kind::Text, 55, "İş Adresi"},
-    {"ISADRES2", Kind::Text, 40, "İş Adresi"},   {"ISADRES3", Kind::Text, 20, "İş Adresi 2"},
-    {"ISPKODU", Kind::Text, 7, "İş PKodu"},      {"VD", Kind::Text, 25, "Vergi D"},
-    {"VDNO", Kind::Text, 15, "VD No"},           {"EMAIL", Kind::Text, 50, "E Mail"},
-    {"ISTEL", Kind::Text, 20, "İş Tel"},         {"ISTEL2", Kind::Text, 14, "İş Tel 2"},
-    {"ISTEL3", Kind::Text, 14, "İş Tel 3"},      {"ISFAXNO", Kind::Text, 14, "İş Fax No"},
-    {"CEPTEL", Kind::Text, 14, "Cep Tel"},       {"EVADRES", Kind::Text, 40, "Ev Adresi"},
-    {"EVADRES2", Kind::Text, 40, "Ev Adresi 2"}, {"EVADRES3", Kind::Text, 20, "Ev Adresi 3"},
-    {"EVPKODU", Kind::Text, 7, "Ev P.Kodu"},     {"EVTEL", Kind::Text, 14, "Ev Tel"},
-    {"EVFAX", Kind::Text, 14, "Ev Fax"},         {"GRUBU", Kind::Text, 10, "Grubu"},
-    {"GOREVI", Kind::Text, 15, "Görevi"},        {"ARACTEL", Kind::Text, 14, "Araç Tel"},
-    {"NOTLAR", Kind::Text, 255, "Notlar 2"},     {"WEB", Kind::Text, 100, "Web Adresi"},
-    {"OzelKod1", Kind::Text, 15, "ÖzelKod1"},    {"OzelKod2", Kind::Text, 15, "Özel Kod2"},
+    {"COUNTER", DbFieldType::AutoInc, 0, "Counter"},
+    {"ADISOYADI", DbFieldType::String, 50, "Adı Soyadı"},
+    {"DYERI", DbFieldType::String, 15, "D.Yeri"},
+    {"BABAADI", DbFieldType::String, 15, "Baba Adı"},
+    {"DTARIHI", DbFieldType::DateTime, 0, "D. Tarihi"},
+    {"CINSIYETI", DbFieldType::String, 1, "Cins."},
+    {"YAZISMA", DbFieldType::String, 2, "Yazış Adr."},
+    {"NOT", DbFieldType::String, 1500, "Notlar"},
+    {"FIRMA", DbFieldType::String, 100, "Firma"},
+    {"ISADRES", DbFieldType::String, 55, "İş Adresi"},
+    {"ISADRES2", DbFieldType::String, 40, "İş Adresi"},
+    {"ISADRES3", DbFieldType::String, 20, "İş Adresi 2"},
+    {"ISPKODU", DbFieldType::String, 7, "İş PKodu"},
+    {"VD", DbFieldType::String, 25, "Vergi D"},
+    {"VDNO", DbFieldType::String, 15, "VD No"},
+    {"EMAIL", DbFieldType::String, 50, "E Mail"},
+    {"ISTEL", DbFieldType::String, 20, "İş Tel"},
+    {"ISTEL2", DbFieldType::String, 14, "İş Tel 2"},
+    {"ISTEL3", DbFieldType::String, 14, "İş Tel 3"},
+    {"ISFAXNO", DbFieldType::String, 14, "İş Fax No"},
+    {"CEPTEL", DbFieldType::String, 14, "Cep Tel"},
+    {"EVADRES", DbFieldType::String, 40, "Ev Adresi"},
+    {"EVADRES2", DbFieldType::String, 40, "Ev Adresi 2"},
+    {"EVADRES3", DbFieldType::String, 20, "Ev Adresi 3"},
+    {"EVPKODU", DbFieldType::String, 7, "Ev P.Kodu"},
+    {"EVTEL", DbFieldType::String, 14, "Ev Tel"},
+    {"EVFAX", DbFieldType::String, 14, "Ev Fax"},
+    {"GRUBU", DbFieldType::String, 10, "Grubu"},
+    {"GOREVI", DbFieldType::String, 15, "Görevi"},
+    {"ARACTEL", DbFieldType::String, 14, "Araç Tel"},
+    {"NOTLAR", DbFieldType::String, 255, "Notlar 2"},
+    {"WEB", DbFieldType::String, 100, "Web Adresi"},
+    {"OzelKod1", DbFieldType::String, 15, "ÖzelKod1"},
+    {"OzelKod2", DbFieldType::String, 15, "Özel Kod2"},
 };
 
 const Column* columnNamed(const char* name) {
@@ -97,25 +113,9 @@ void TFRehber::buildComponents() {
 }
 
 void TFRehber::addFields() {
-    for (const Column& c : kColumns) {
-        TField* f = nullptr;
-        switch (c.kind) {
-        case Kind::Counter:
-            f = new TAutoIncField(tDBG);
-            break;
-        case Kind::Date:
-            f = new TDateTimeField(tDBG);
-            break;
-        case Kind::Text:
-            f = new TStringField(tDBG);
-            break;
-        }
-        f->FieldName = QLatin1String(c.name);
-        f->setObjectName(QStringLiteral("tDBG") + f->FieldName);
-        f->Size = c.size;
-        f->setDisplayLabel(QString::fromUtf8(c.label));
-        f->setDataSet(tDBG);
-    }
+    for (const Column& c : kColumns)
+        CreatePersistentField(tDBG, c.type, QLatin1String(c.name), c.size, QString::fromUtf8(c.label))
+            ->setDataSet(tDBG);
 }
 
 void TFRehber::buildRecordPage() {

@@ -40,7 +40,7 @@ void TFUser::FormCreate() {
     if (FSDM) {
         if (UserPasswords::HashedMode(*FSDM->DB)) UserPasswords::EnsureHashColumn(*FSDM->DB);
         if (UserPasswords::HasHashColumn(*FSDM->DB))
-            AddEditorField(tDBG, QStringLiteral("SIFREHASH"), UserFieldKind::Text, 128)->Visible = false;
+            AddEditorField(tDBG, QStringLiteral("SIFREHASH"), DbFieldType::String, 128)->Visible = false;
     }
     TFStdDev::FormCreate();
     // Open before any opener opens the list, so that its first records show their names.
@@ -86,33 +86,32 @@ void TFUser::buildComponents() {
 }
 
 void TFUser::addFields() {
-    using K = UserFieldKind;
-    AddEditorField(tDBG, QStringLiteral("KODU"), K::Text, 15, QStringLiteral("Kodu"));
-    AddEditorField(tDBG, QStringLiteral("ADI"), K::Text, 30, QStringLiteral("Adı"));
-    AddEditorField(tDBG, QStringLiteral("GOREVI"), K::Text, 15, QStringLiteral("Görevi"));
-    AddEditorField(tDBG, QStringLiteral("DEPT"), K::Text, 15, QStringLiteral("Departman"));
+    AddEditorField(tDBG, QStringLiteral("KODU"), DbFieldType::String, 15, QStringLiteral("Kodu"));
+    AddEditorField(tDBG, QStringLiteral("ADI"), DbFieldType::String, 30, QStringLiteral("Adı"));
+    AddEditorField(tDBG, QStringLiteral("GOREVI"), DbFieldType::String, 15, QStringLiteral("Görevi"));
+    AddEditorField(tDBG, QStringLiteral("DEPT"), DbFieldType::String, 15, QStringLiteral("Departman"));
     // Kept out of the list: the stored password or its sentinel is nobody's to read.
-    AddEditorField(tDBG, QStringLiteral("SIFRESI"), K::Text, 15, QStringLiteral("Şifresi"))->Visible = false;
-    AddEditorField(tDBG, QStringLiteral("YETKISI"), K::SmallInt, 0, QStringLiteral("Yetkisi"));
-    AddEditorField(tDBG, QStringLiteral("DIL"), K::Text, 15, QStringLiteral("Dil"));
-    AddEditorField(tDBG, QStringLiteral("GRUBU"), K::Text, 15, QStringLiteral("Grubu"));
-    AddEditorField(tDBG, QStringLiteral("YGRUBU"), K::Boolean, 0, QStringLiteral("YetkiGrubudur"))->Visible =
-        false;
-    AddEditorField(tDBG, QStringLiteral("SKODU"), K::Text, 50, QStringLiteral("Şubeler"));
-    AddEditorField(tDBG, QStringLiteral("SUBEID"), K::Integer, 0, QStringLiteral("SubeID"));
-    AddEditorField(tDBG, QStringLiteral("DEPOID"), K::Integer)->Visible = false;
-    TField* group =
-        AddEditorField(tDBG, QStringLiteral("GRUPADI"), K::Lookup, 30, QStringLiteral("Grup Adı"));
+    AddEditorField(tDBG, QStringLiteral("SIFRESI"), DbFieldType::String, 15, QStringLiteral("Şifresi"))
+        ->Visible = false;
+    AddEditorField(tDBG, QStringLiteral("YETKISI"), DbFieldType::Smallint, 0, QStringLiteral("Yetkisi"));
+    AddEditorField(tDBG, QStringLiteral("DIL"), DbFieldType::String, 15, QStringLiteral("Dil"));
+    AddEditorField(tDBG, QStringLiteral("GRUBU"), DbFieldType::String, 15, QStringLiteral("Grubu"));
+    AddEditorField(tDBG, QStringLiteral("YGRUBU"), DbFieldType::Boolean, 0, QStringLiteral("YetkiGrubudur"))
+        ->Visible = false;
+    AddEditorField(tDBG, QStringLiteral("SKODU"), DbFieldType::String, 50, QStringLiteral("Şubeler"));
+    AddEditorField(tDBG, QStringLiteral("SUBEID"), DbFieldType::Integer, 0, QStringLiteral("SubeID"));
+    AddEditorField(tDBG, QStringLiteral("DEPOID"), DbFieldType::Integer)->Visible = false;
+    TField* group = AddEditorLookupField(tDBG, QStringLiteral("GRUPADI"), 30, QStringLiteral("Grup Adı"));
     group->KeyFields = QStringLiteral("GRUBU");
     group->LookupDataSet = tGrup;
     group->LookupKeyFields = QStringLiteral("KODU");
     group->LookupResultField = QStringLiteral("ADI");
-    TField* branch = AddEditorField(tDBG, QStringLiteral("SUBEKODU"), K::Lookup, 10, QStringLiteral("Şube"));
+    TField* branch = AddEditorLookupField(tDBG, QStringLiteral("SUBEKODU"), 10, QStringLiteral("Şube"));
     branch->KeyFields = QStringLiteral("SUBEID");
     branch->LookupDataSet = FSDM ? FSDM->tSube : nullptr;
     branch->LookupKeyFields = QStringLiteral("SUBEID");
     branch->LookupResultField = QStringLiteral("SUBEKODU");
-    TField* depot = AddEditorField(tDBG, QStringLiteral("DEPOADI"), K::Lookup, 50, QStringLiteral("Depo"));
+    TField* depot = AddEditorLookupField(tDBG, QStringLiteral("DEPOADI"), 50, QStringLiteral("Depo"));
     depot->KeyFields = QStringLiteral("DEPOID");
     depot->LookupDataSet = tDepo;
     depot->LookupKeyFields = QStringLiteral("DEPOID");

@@ -79,16 +79,16 @@ void TFUserGrup::buildComponents() {
 }
 
 void TFUserGrup::addFields() {
-    using K = UserFieldKind;
-    AddEditorField(tDBG, QStringLiteral("KODU"), K::Text, 15, QStringLiteral("Grup Kodu"));
-    AddEditorField(tDBG, QStringLiteral("ADI"), K::Text, 30, QStringLiteral("Grup Adı"));
-    AddEditorField(tDBG, QStringLiteral("YETKISI"), K::SmallInt, 0,
+    AddEditorField(tDBG, QStringLiteral("KODU"), DbFieldType::String, 15, QStringLiteral("Grup Kodu"));
+    AddEditorField(tDBG, QStringLiteral("ADI"), DbFieldType::String, 30, QStringLiteral("Grup Adı"));
+    AddEditorField(tDBG, QStringLiteral("YETKISI"), DbFieldType::Smallint, 0,
                    QStringLiteral("Yetki Seviyesi (1 Liste,2 Ekle,3 Yenile, 4 Sil)"));
-    AddEditorField(tDBG, QStringLiteral("YGRUBU"), K::Boolean, 0, QStringLiteral("YetkiGrubudur"));
-    AddEditorField(tDBG, QStringLiteral("SKODU"), K::Text, 10, QStringLiteral("Şubeler"))->Visible = false;
+    AddEditorField(tDBG, QStringLiteral("YGRUBU"), DbFieldType::Boolean, 0, QStringLiteral("YetkiGrubudur"));
+    AddEditorField(tDBG, QStringLiteral("SKODU"), DbFieldType::String, 10, QStringLiteral("Şubeler"))
+        ->Visible = false;
     for (const Flag* set : {kLoginFlags, kQorMenuFlags})
         for (int i = 0; i < 5; ++i)
-            AddEditorField(tDBG, QLatin1String(set[i].field), K::SmallInt, 0,
+            AddEditorField(tDBG, QLatin1String(set[i].field), DbFieldType::Smallint, 0,
                            QString::fromUtf8(set[i].caption))
                 ->Visible = false;
     AddRightsFields(tYetki, QStringLiteral("Grup Kodu"));

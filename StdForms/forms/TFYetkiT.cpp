@@ -83,11 +83,7 @@ void TFYetkiT::FormShow() {
 }
 
 void TFYetkiT::addMissingRows(bool groups) {
-    if (!ConfirmYesNo(
-            Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
-                             : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
-        return;
-    AddMissingRightsRows(LFormAdi->text(), groups);
+    if (!AskAndAddMissingRightsRows(LFormAdi->text(), groups)) return;
     tKullanici->Requery();
     tDBG->Close();
     RefreshList();

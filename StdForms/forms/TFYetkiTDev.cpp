@@ -63,11 +63,7 @@ void TFYetkiTDev::FormShow() {
 }
 
 void TFYetkiTDev::addMissingRows(bool groups) {
-    if (!ConfirmYesNo(
-            Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
-                             : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
-        return;
-    AddMissingRightsRows(RightsFormCaption, groups);
+    if (!AskAndAddMissingRightsRows(RightsFormCaption, groups)) return;
     tKullanici->Requery();
     tDBG->Close();
     RefreshList();

@@ -1,5 +1,6 @@
 #include "UserRightsEditing.h"
 
+#include "Dialogs.h"
 #include "Errors.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
@@ -11,29 +12,15 @@
 
 #include <QSet>
 
-TField* AddEditorField(TDataSet* ds, const QString& name, UserFieldKind kind, int size,
-                       const QString& label) {
-    TField* f = nullptr;
-    switch (kind) {
-    case UserFieldKind::Integer:
-        f = new TIntegerField(ds);
-        break;
-    case UserFieldKind::SmallInt:
-        f = new TSmallintField(ds);
-        break;
-    case UserFieldKind::Boolean:
-        f = new TBooleanField(ds);
-        break;
-    case UserFieldKind::Text:
-    case UserFieldKind::Lookup:
-        f = new TStringField(ds);
-        break;
-    }
-    f->FieldName = name;
-    f->setObjectName(ds->objectName() + name);
-    f->Size = size;
-    if (!label.isEmpty()) f->setDisplayLabel(label);
-    if (kind == UserFieldKind::Lookup) f->FieldKind = fkLookup;
+TField* AddEditorField(TDataSet* ds, const QString& name, DbFieldType type, int size, const QString& label) {
+    TField* f = CreatePersistentField(ds, type, name, size, label);
+    f->setDataSet(ds);
+    return f;
+}
+
+TField* AddEditorLookupField(TDataSet* ds, const QString& name, int size, const QString& label) {
+    TField* f = CreatePersistentField(ds, DbFieldType::String, name, size, label);
+    f->FieldKind = fkLookup;
     f->setDataSet(ds);
     return f;
 }
@@ -54,8 +41,7 @@ TDDSet* SetUpRightsList(TDDSet* list, QObject* owner) {
     names->setCommandText(QStringLiteral("SELECT KODU, ADI FROM [USER]"));
     names->eNotClrCT = true;
     AddRightsFields(list, QStringLiteral("Grup Kodu"));
-    TField* name = AddEditorField(list, QStringLiteral("GRUPADI"), UserFieldKind::Lookup, 30,
-                                  QStringLiteral("Grup Adı"));
+    TField* name = AddEditorLookupField(list, QStringLiteral("GRUPADI"), 30, QStringLiteral("Grup Adı"));
     name->KeyFields = QStringLiteral("KODU");
     name->LookupDataSet = names;
     name->LookupKeyFields = QStringLiteral("KODU");
@@ -64,15 +50,15 @@ TDDSet* SetUpRightsList(TDDSet* list, QObject* owner) {
 }
 
 void AddRightsFields(TDataSet* ds, const QString& codeLabel) {
-    AddEditorField(ds, QStringLiteral("USERDID"), UserFieldKind::Integer)->Visible = false;
-    AddEditorField(ds, QStringLiteral("USERID"), UserFieldKind::Integer)->Visible = false;
-    AddEditorField(ds, QStringLiteral("FGRUBU"), UserFieldKind::Text, 15)->Visible = false;
-    AddEditorField(ds, QStringLiteral("KODU"), UserFieldKind::Text, 15, codeLabel);
-    AddEditorField(ds, QStringLiteral("FORM"), UserFieldKind::Text, 50, QStringLiteral("Form Adı"));
+    AddEditorField(ds, QStringLiteral("USERDID"), DbFieldType::Integer)->Visible = false;
+    AddEditorField(ds, QStringLiteral("USERID"), DbFieldType::Integer)->Visible = false;
+    AddEditorField(ds, QStringLiteral("FGRUBU"), DbFieldType::String, 15)->Visible = false;
+    AddEditorField(ds, QStringLiteral("KODU"), DbFieldType::String, 15, codeLabel);
+    AddEditorField(ds, QStringLiteral("FORM"), DbFieldType::String, 50, QStringLiteral("Form Adı"));
     const char* const labels[] = {"Liste",  "Ekle",   "Yenile", "Sil",    "Seç",
                                   "Çoğalt", "Yazdır", "Detay",  "Listele"};
     for (int i = 0; i < RightsColumns().size(); ++i)
-        AddEditorField(ds, RightsColumns().at(i), UserFieldKind::Boolean, 0, QString::fromUtf8(labels[i]));
+        AddEditorField(ds, RightsColumns().at(i), DbFieldType::Boolean, 0, QString::fromUtf8(labels[i]));
 }
 
 void SetAllRights(TDataSet& ds, bool granted, const QString& emptyMessage) {
@@ -109,4 +95,13 @@ qint64 AddMissingRightsRows(const QString& caption, bool groups) {
         sql += QStringLiteral(" AND KODU NOT IN (") + marks.join(u',') + u')';
     }
     return db.Execute(sql, params);
+}
+
+bool AskAndAddMissingRightsRows(const QString& caption, bool groups) {
+    if (!ConfirmYesNo(
+            Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
+                             : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
+        return false;
+    AddMissingRightsRows(caption, groups);
+    return true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "DbTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +12,12 @@ class TField;
 // What the user, group and rights editors share: their field lists, the nine rights of a
 // USERD row, and the rows added for the forms and users that have none.
 
-enum class UserFieldKind { Integer, SmallInt, Text, Boolean, Lookup };
-
-// A persistent field of ds named name ("tDBG" + name as its component name); label empty
-// keeps the field name as its title.
-TField* AddEditorField(TDataSet* ds, const QString& name, UserFieldKind kind, int size = 0,
+// A persistent field of ds named name (ds's component name + name as its own), attached;
+// label empty keeps the field name as its title.
+TField* AddEditorField(TDataSet* ds, const QString& name, DbFieldType type, int size = 0,
                        const QString& label = QString());
+// The same as a text lookup field; the caller names its keys and the dataset it looks in.
+TField* AddEditorLookupField(TDataSet* ds, const QString& name, int size, const QString& label);
 
 // LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, DETAY, RAPOR.
 const QStringList& RightsColumns();
@@ -34,3 +36,6 @@ void SetAllRights(TDataSet& ds, bool granted, const QString& emptyMessage);
 // lookup's rule: upper-cased, Turkish letters folded), one statement inserts a row with
 // FORM = caption and every right granted. Returns the rows added.
 qint64 AddMissingRightsRows(const QString& caption, bool groups);
+// The same after asking whether the missing groups (groups) or users are to be added;
+// false when the answer was no.
+bool AskAndAddMissingRightsRows(const QString& caption, bool groups);

@@ -378,6 +378,16 @@ TField* CreateField(DbFieldType type, QObject* owner) {
     return new TField(DbFieldType::Unknown, owner);
 }
 
+TField* CreatePersistentField(TDataSet* ds, DbFieldType type, const QString& name, int size,
+                              const QString& label) {
+    TField* f = CreateField(type, ds);
+    f->FieldName = name;
+    f->setObjectName(ds->objectName() + name);
+    f->Size = size;
+    f->setDisplayLabel(label);
+    return f;
+}
+
 QString FormatFloatText(const QString& pattern, double value) {
     // Sections "pos;neg;zero" as Delphi has them; the first one serves every value otherwise.
     QStringList sections = pattern.split(u';');

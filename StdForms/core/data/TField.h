@@ -235,5 +235,10 @@ public:
 
 // A field object of the class that suits the kind.
 TField* CreateField(DbFieldType type, QObject* owner = nullptr);
+// A persistent field of ds, owned by it: the class that suits the kind, FieldName name,
+// ds's component name + name as its own, Size and DisplayLabel (empty: the field name).
+// Not attached yet, so the caller sets what else it needs before setDataSet(ds).
+TField* CreatePersistentField(TDataSet* ds, DbFieldType type, const QString& name, int size = 0,
+                              const QString& label = QString());
 // Delphi's FormatFloat for the patterns the forms use ("#,##0.00", "0.###", "0%").
 QString FormatFloatText(const QString& pattern, double value);
