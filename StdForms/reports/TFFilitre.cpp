@@ -53,6 +53,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -103,10 +105,7 @@ TFFilitre::~TFFilitre() = default;
 
 int TFFilitre::Run(const QString& reportName) {
     auto* form = new TFFilitre();
-    struct Cleanup {
-        TFFilitre* form;
-        ~Cleanup() { FreeForm(form); }
-    } cleanup{form};
+    const auto release = qScopeGuard([form] { FreeForm(form); });
     form->create();
     form->setReportName(reportName);
     form->ESS->setText(ReadPCConfig(kPrinter, kLinesPerPage, QStringLiteral("75")));
@@ -616,13 +615,10 @@ void TFFilitre::RunReportQuery() {
     if (!FSDM) return;
     TDDSet* q = FSDM->q;
     WaitCursor();
-    struct Cleanup {
-        TDDSet* q;
-        ~Cleanup() {
-            q->Close();
-            NormalCursor();
-        }
-    } cleanup{q};
+    const auto cleanup = qScopeGuard([q] {
+        q->Close();
+        NormalCursor();
+    });
 
     const QString sql = ReportSql;
     if (ShowReportSqlWithFilters) Ui().showMessage(sql);
@@ -632,22 +628,13 @@ void TFFilitre::RunReportQuery() {
     }
     q->Close();
     if (FSDM->DB) q->setConnection(FSDM->DB);
-    const int previousTimeout = q->CommandTimeout;
-    const bool paramCheck = q->ParamCheck;
+    const QScopedValueRollback timeoutBack(q->CommandTimeout);
+    const QScopedValueRollback paramCheckBack(q->ParamCheck);
     bool numeric = false;
     const int seconds =
         ReadConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300"))
             .trimmed()
             .toInt(&numeric);
-    struct Restore {
-        TDDSet* q;
-        int timeout;
-        bool paramCheck;
-        ~Restore() {
-            q->CommandTimeout = timeout;
-            q->ParamCheck = paramCheck;
-        }
-    } restore{q, previousTimeout, paramCheck};
     q->CommandTimeout = numeric ? seconds : 300;
     // A report's colons are its own text (times, labels), never parameters.
     q->ParamCheck = false;
@@ -909,12 +896,10 @@ void TFFilitre::btnUploadClick() {
 
 void TFFilitre::BDizaynClick() {
     const QString fr3 = Fr3NameOf(ReportFileName);
-    struct Cleanup {
-        ~Cleanup() {
-            ReportConditions.clear();
-            ReportTitle.clear();
-        }
-    } cleanup;
+    const auto cleanup = qScopeGuard([] {
+        ReportConditions.clear();
+        ReportTitle.clear();
+    });
     CheckReportListRight(fr3);
     if (!FSDM) return;
     TDDSet* q = FSDM->q;
