@@ -15,6 +15,7 @@
 #include "IniFile.h"
 #include "ListFormOutput.h"
 #include "QueryBuilder.h"
+#include "RprReportFile.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlExecution.h"
@@ -66,11 +67,6 @@ TFRaporTas::FileOpener& fileOpener() {
 const char* const kRuler =
     ".........1.........2.........3.........4.........5.........6.........7.........8........."
     "9.........100(A4).......110";
-
-// Position of the first occurrence of word, or -1.
-qsizetype firstAt(const QString& upper, const char* word) {
-    return upper.indexOf(QLatin1String(word));
-}
 
 // A report file name made from a name typed or inherited: one component, never a path.
 QString fileComponent(const QString& name) {
@@ -501,11 +497,7 @@ void TFRaporTas::N2RaporuYkle1Click() {
     }
     if (!IsSqlServer) sql.replace(QLatin1String("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""));
 
-    const QString up = sql.toUpper();
-    const qsizetype select = firstAt(up, "SELECT");
-    const qsizetype transform = firstAt(up, "TRANSFORM");
-    const bool isQuery = (select >= 0 && select <= 3) || (transform >= 0 && transform <= 8);
-    if (!isQuery) {
+    if (!RprReportFile::IsQuery(sql)) {
         // Only a statement that ran is reported as done; a failure was shown by the run.
         if (ExecOrOpenSql(sql)) ShowInfo(QStringLiteral("İşlem Başarıyla Tamamlandı"));
         return;
