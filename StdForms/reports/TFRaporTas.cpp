@@ -15,6 +15,7 @@
 #include "IniFile.h"
 #include "ListFormOutput.h"
 #include "QueryBuilder.h"
+#include "ReportQuery.h"
 #include "RprReportFile.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
@@ -484,18 +485,7 @@ void TFRaporTas::N2RaporuYkle1Click() {
 
     WaitCursor();
     auto arrow = qScopeGuard([] { NormalCursor(); });
-    sql.replace(QLatin1String("BUGUN"), SqlProgramDate());
-    if (ModuleCode == 128) {
-        auto period = [&](const char* from, int value) {
-            sql.replace(QLatin1String(from), u'=' + QString::number(value), Qt::CaseInsensitive);
-        };
-        period("=(SELECT MAX(DONEMAY) FROM DONEM)", ActivePeriodMonth);
-        period("=AKTIFDONEMAY", ActivePeriodMonth);
-        period("=(SELECT MAX(DONEMYIL) FROM DONEM)", ActivePeriodYear);
-        period("=AKTIFDONEMYIL", ActivePeriodYear);
-        period("=AKTIFFIRMAID", ActiveFirmId);
-    }
-    if (!IsSqlServer) sql.replace(QLatin1String("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""));
+    sql = ReportQuery::ExpandSqlWords(sql);
 
     if (!RprReportFile::IsQuery(sql)) {
         // Only a statement that ran is reported as done; a failure was shown by the run.
