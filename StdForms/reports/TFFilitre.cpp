@@ -384,9 +384,7 @@ bool TFFilitre::eventFilter(QObject* watched, QEvent* event) {
 void TFFilitre::ParseRprFile() {
     ReportLayoutText.clear();
     WaitCursor();
-    struct Arrow {
-        ~Arrow() { NormalCursor(); }
-    } arrow;
+    const auto arrow = qScopeGuard([] { NormalCursor(); });
 
     if (HasFolderPart(ReportFileName)) {
         ReportFilePath = QString(ReportFileName).replace(u'\\', u'/');
@@ -686,13 +684,10 @@ void TFFilitre::outputDirectExcel() {
     if (!folder.endsWith(u'/') && !folder.endsWith(u'\\')) folder += u'/';
     const QString path = ResolvePath(folder + base + QStringLiteral(".xlsx"));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    struct Unbind {
-        StdGridView* grid;
-        ~Unbind() {
-            grid->setDataSource(nullptr);
-            grid->clearColumns();
-        }
-    } unbind{DBG};
+    const auto unbind = qScopeGuard([grid = DBG] {
+        grid->setDataSource(nullptr);
+        grid->clearColumns();
+    });
     DBG->setDataSource(FSDM->dsFSDMq);
     DBG->clearColumns();
     for (int i = 0; i < q->FieldCount(); ++i) {
