@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "TFSDM.h"
-#include "Win1254.h"
+#include "TextFile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -70,10 +70,7 @@ QStringList ReadTextLines(const QString& path, bool* ok) {
     if (marked && *marked != QStringConverter::Utf8) {
         text = QStringDecoder(*marked).decode(bytes);
     } else {
-        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8.decode(bytes);
-        if (utf8.hasError()) text = Win1254::decode(bytes);
+        text = TextFile::decode(bytes);
     }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');

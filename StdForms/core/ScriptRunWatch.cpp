@@ -73,7 +73,7 @@ ScriptRunWatch::~ScriptRunWatch() {
     if (!m_owner) return;
     m_scripter.setStatementHook(m_previousHook);
     g_watched.remove(&m_scripter);
-    if (auto box = std::static_pointer_cast<QPointer<QMessageBox>>(m_box); box && *box) (*box)->close();
+    if (m_box && *m_box) (*m_box)->close();
     g_box = nullptr;
 }
 

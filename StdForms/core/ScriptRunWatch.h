@@ -35,5 +35,5 @@ private:
     // inside the watch and is put back afterwards.
     std::function<void(int, int)> m_previousHook;
     bool m_owner = false;
-    std::shared_ptr<void> m_box;
+    std::shared_ptr<QPointer<QMessageBox>> m_box;
 };

@@ -31,9 +31,9 @@
 #include "Translate.h"
 #include "UiServices.h"
 
-#include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -300,9 +300,7 @@ void ShowRprReport(const QString& reportName) {
     RefreshReportFile(reportName, RprFolderName, QStringLiteral("1.0"));
     if (!QFileInfo::exists(ResolvePath(RprFolder() + reportName)))
         throw EUserError(RprFolder() + reportName + u' ' + Translate(QStringLiteral("Dosyası Bulunamadı")));
-    struct Cleanup {
-        ~Cleanup() { SqlActionLog = false; }
-    } cleanup;
+    const auto cleanup = qScopeGuard([] { SqlActionLog = false; });
     SqlActionLog = true;
     TFFilitre::Run(reportName);
 }

@@ -117,12 +117,7 @@ void QueryBuilder::setConnection(TMorvaneDB* db) {
 QStringList QueryBuilder::TableNames(TMorvaneDB* db) {
     QStringList out;
     if (!db) return out;
-    const QString sql = db->IsSqlServerProvider()
-                            ? QStringLiteral("SELECT name FROM sysobjects WHERE xtype = 'U' AND name <> "
-                                             "'dtproperties' AND name <> 'sysdiagrams'")
-                            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
-                                             "NOT LIKE 'sqlite|_%' ESCAPE '|'");
-    const DbResult r = db->Query(sql);
+    const DbResult r = db->Query(DialectFor(*db).tablesSql());
     for (qsizetype i = 0; i < r.rowCount(); ++i)
         out << r.value(i, 0).toString();
     return out;

@@ -121,7 +121,7 @@ QString SpliceConditions(const QString& sql, const QString& conditions) {
 
 namespace {
 
-QString prepare(const QString& sql, bool periodWords) {
+QString expandWords(const QString& sql, bool periodWords) {
     QString s = sql;
     s.replace(QLatin1String("BUGUN"), SqlProgramDate());
     if (periodWords && ModuleCode == 128) {
@@ -134,12 +134,21 @@ QString prepare(const QString& sql, bool periodWords) {
         s.replace(QLatin1String("=AKTIFFIRMAID"), "=" + QString::number(ActiveFirmId), Qt::CaseInsensitive);
     }
     if (!IsSqlServer) s.replace(QLatin1String("DATEDIFF(d"), QLatin1String("DATEDIFF(\"d\""));
+    return s;
+}
+
+QString prepare(const QString& sql, bool periodWords) {
+    QString s = expandWords(sql, periodWords);
     s.replace(u'"', u'\'');
     s.replace(QLatin1String("*'"), QLatin1String("%'"));
     return s;
 }
 
 } // namespace
+
+QString ExpandSqlWords(const QString& sql) {
+    return expandWords(sql, true);
+}
 
 QString PrepareSqlText(const QString& sql) {
     return prepare(sql, true);

@@ -38,9 +38,11 @@ QString ColumnExpression(const QString& sql, const QString& field);
 // conditions + " AND " after every "WHERE" of sql (its own occurrences, left to right).
 QString SpliceConditions(const QString& sql, const QString& conditions);
 
-// What is done to SQL text the report's author or the user wrote, before any value goes in:
 // BUGUN becomes the program date, the personnel module's period words their numbers, on
-// SQLite "DATEDIFF(d" gets its interval quoted, every '"' becomes "'" and "*'" becomes "%'".
+// SQLite "DATEDIFF(d" gets its interval quoted.
+QString ExpandSqlWords(const QString& sql);
+// What is done to SQL text the report's author or the user wrote, before any value goes in:
+// ExpandSqlWords, then every '"' becomes "'" and "*'" becomes "%'".
 QString PrepareSqlText(const QString& sql);
 // The same without the period words: the lookup keys' base.
 QString PrepareLookupSql(const QString& sql);

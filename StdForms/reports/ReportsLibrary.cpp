@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -50,6 +51,16 @@ void keepUntilExit(TFFastReport3* host) {
         qAddPostRoutine([] { delete applicationHost().data(); });
     }
     applicationHost() = host;
+}
+
+// One modal use of the text-report designer; the run is over when runModal returns, so the
+// form goes at once (its end puts the statement log back as it found it).
+void runDesigner(const std::function<void(TFRaporTas&)>& prepare) {
+    QPointer<TFRaporTas> form = new TFRaporTas();
+    const auto release = qScopeGuard([&form] { delete form.data(); });
+    form->create();
+    prepare(*form);
+    Ui().runModal(form);
 }
 
 class TextReportServices : public ReportServices {
@@ -113,20 +124,11 @@ public:
                call == OutputCall::ReportDesigner;
     }
     void designTextReport(const QString& commandText) override {
-        // One modal use; the run is over when runModal returns, so the form goes at once (its
-        // end puts the statement log back as it found it).
-        QPointer<TFRaporTas> form = new TFRaporTas();
-        auto free = qScopeGuard([&form] { delete form.data(); });
-        form->create();
-        form->setSqlLine(commandText);
-        Ui().runModal(form);
+        runDesigner([&commandText](TFRaporTas& form) { form.setSqlLine(commandText); });
     }
     void designReportFile(const QString& reportFilePath) override {
-        QPointer<TFRaporTas> form = new TFRaporTas();
-        auto free = qScopeGuard([&form] { delete form.data(); });
-        form->create();
-        form->setProperty("ReportFilePath", reportFilePath);
-        Ui().runModal(form);
+        runDesigner(
+            [&reportFilePath](TFRaporTas& form) { form.setProperty("ReportFilePath", reportFilePath); });
     }
     void excelExport(TDataSet* dataSet, const QString& name) override { ExcelExport(dataSet, name); }
     void excelExportWithTitle(TDataSet* dataSet, const QString& title) override {

@@ -53,6 +53,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -103,10 +105,7 @@ TFFilitre::~TFFilitre() = default;
 
 int TFFilitre::Run(const QString& reportName) {
     auto* form = new TFFilitre();
-    struct Cleanup {
-        TFFilitre* form;
-        ~Cleanup() { FreeForm(form); }
-    } cleanup{form};
+    const auto release = qScopeGuard([form] { FreeForm(form); });
     form->create();
     form->setReportName(reportName);
     form->ESS->setText(ReadPCConfig(kPrinter, kLinesPerPage, QStringLiteral("75")));
@@ -385,9 +384,7 @@ bool TFFilitre::eventFilter(QObject* watched, QEvent* event) {
 void TFFilitre::ParseRprFile() {
     ReportLayoutText.clear();
     WaitCursor();
-    struct Arrow {
-        ~Arrow() { NormalCursor(); }
-    } arrow;
+    const auto arrow = qScopeGuard([] { NormalCursor(); });
 
     if (HasFolderPart(ReportFileName)) {
         ReportFilePath = QString(ReportFileName).replace(u'\\', u'/');
@@ -616,13 +613,10 @@ void TFFilitre::RunReportQuery() {
     if (!FSDM) return;
     TDDSet* q = FSDM->q;
     WaitCursor();
-    struct Cleanup {
-        TDDSet* q;
-        ~Cleanup() {
-            q->Close();
-            NormalCursor();
-        }
-    } cleanup{q};
+    const auto cleanup = qScopeGuard([q] {
+        q->Close();
+        NormalCursor();
+    });
 
     const QString sql = ReportSql;
     if (ShowReportSqlWithFilters) Ui().showMessage(sql);
@@ -632,22 +626,13 @@ void TFFilitre::RunReportQuery() {
     }
     q->Close();
     if (FSDM->DB) q->setConnection(FSDM->DB);
-    const int previousTimeout = q->CommandTimeout;
-    const bool paramCheck = q->ParamCheck;
+    const QScopedValueRollback timeoutBack(q->CommandTimeout);
+    const QScopedValueRollback paramCheckBack(q->ParamCheck);
     bool numeric = false;
     const int seconds =
         ReadConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300"))
             .trimmed()
             .toInt(&numeric);
-    struct Restore {
-        TDDSet* q;
-        int timeout;
-        bool paramCheck;
-        ~Restore() {
-            q->CommandTimeout = timeout;
-            q->ParamCheck = paramCheck;
-        }
-    } restore{q, previousTimeout, paramCheck};
     q->CommandTimeout = numeric ? seconds : 300;
     // A report's colons are its own text (times, labels), never parameters.
     q->ParamCheck = false;
@@ -699,13 +684,10 @@ void TFFilitre::outputDirectExcel() {
     if (!folder.endsWith(u'/') && !folder.endsWith(u'\\')) folder += u'/';
     const QString path = ResolvePath(folder + base + QStringLiteral(".xlsx"));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    struct Unbind {
-        StdGridView* grid;
-        ~Unbind() {
-            grid->setDataSource(nullptr);
-            grid->clearColumns();
-        }
-    } unbind{DBG};
+    const auto unbind = qScopeGuard([grid = DBG] {
+        grid->setDataSource(nullptr);
+        grid->clearColumns();
+    });
     DBG->setDataSource(FSDM->dsFSDMq);
     DBG->clearColumns();
     for (int i = 0; i < q->FieldCount(); ++i) {
@@ -909,12 +891,10 @@ void TFFilitre::btnUploadClick() {
 
 void TFFilitre::BDizaynClick() {
     const QString fr3 = Fr3NameOf(ReportFileName);
-    struct Cleanup {
-        ~Cleanup() {
-            ReportConditions.clear();
-            ReportTitle.clear();
-        }
-    } cleanup;
+    const auto cleanup = qScopeGuard([] {
+        ReportConditions.clear();
+        ReportTitle.clear();
+    });
     CheckReportListRight(fr3);
     if (!FSDM) return;
     TDDSet* q = FSDM->q;

@@ -15,6 +15,8 @@
 #include "IniFile.h"
 #include "ListFormOutput.h"
 #include "QueryBuilder.h"
+#include "ReportQuery.h"
+#include "RprReportFile.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlExecution.h"
@@ -66,11 +68,6 @@ TFRaporTas::FileOpener& fileOpener() {
 const char* const kRuler =
     ".........1.........2.........3.........4.........5.........6.........7.........8........."
     "9.........100(A4).......110";
-
-// Position of the first occurrence of word, or -1.
-qsizetype firstAt(const QString& upper, const char* word) {
-    return upper.indexOf(QLatin1String(word));
-}
 
 // A report file name made from a name typed or inherited: one component, never a path.
 QString fileComponent(const QString& name) {
@@ -488,24 +485,9 @@ void TFRaporTas::N2RaporuYkle1Click() {
 
     WaitCursor();
     auto arrow = qScopeGuard([] { NormalCursor(); });
-    sql.replace(QLatin1String("BUGUN"), SqlProgramDate());
-    if (ModuleCode == 128) {
-        auto period = [&](const char* from, int value) {
-            sql.replace(QLatin1String(from), u'=' + QString::number(value), Qt::CaseInsensitive);
-        };
-        period("=(SELECT MAX(DONEMAY) FROM DONEM)", ActivePeriodMonth);
-        period("=AKTIFDONEMAY", ActivePeriodMonth);
-        period("=(SELECT MAX(DONEMYIL) FROM DONEM)", ActivePeriodYear);
-        period("=AKTIFDONEMYIL", ActivePeriodYear);
-        period("=AKTIFFIRMAID", ActiveFirmId);
-    }
-    if (!IsSqlServer) sql.replace(QLatin1String("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""));
+    sql = ReportQuery::ExpandSqlWords(sql);
 
-    const QString up = sql.toUpper();
-    const qsizetype select = firstAt(up, "SELECT");
-    const qsizetype transform = firstAt(up, "TRANSFORM");
-    const bool isQuery = (select >= 0 && select <= 3) || (transform >= 0 && transform <= 8);
-    if (!isQuery) {
+    if (!RprReportFile::IsQuery(sql)) {
         // Only a statement that ran is reported as done; a failure was shown by the run.
         if (ExecOrOpenSql(sql)) ShowInfo(QStringLiteral("İşlem Başarıyla Tamamlandı"));
         return;

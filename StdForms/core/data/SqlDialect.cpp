@@ -53,6 +53,10 @@ public:
     QString columnsSql(const QString& t) const override {
         return "SELECT name FROM syscolumns WHERE id = OBJECT_ID(" + QuoteSql(t) + ") ORDER BY colid";
     }
+    QString tablesSql() const override {
+        return QStringLiteral("SELECT name FROM sysobjects WHERE xtype = 'U' AND name <> 'dtproperties' "
+                              "AND name <> 'sysdiagrams'");
+    }
     QString identitySql() const override { return QStringLiteral("SELECT SCOPE_IDENTITY()"); }
 };
 
@@ -89,6 +93,10 @@ public:
     }
     QString columnsSql(const QString& t) const override {
         return "SELECT name FROM pragma_table_info(" + QuoteSql(t) + ") ORDER BY cid";
+    }
+    QString tablesSql() const override {
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                              "'sqlite|_%' ESCAPE '|'");
     }
     QString identitySql() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
 };

@@ -37,6 +37,8 @@ public:
     virtual QString columnExistsSql(const QString& table, const QString& column) const = 0;
     // A query listing the column names of a table, one per row, in the first column.
     virtual QString columnsSql(const QString& table) const = 0;
+    // A query listing the names of the user tables, one per row, the system's own left out.
+    virtual QString tablesSql() const = 0;
     // Identity of the last inserted row.
     virtual QString identitySql() const = 0;
 };
