@@ -2,9 +2,9 @@
 
 #include "ControlProperties.h"
 #include "DesignClassRegistry.h"
+#include "DesignDialogButtons.h"
 #include "Translate.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,12 +51,7 @@ void DesignTabOrderDialog::buildComponents() {
     side->addWidget(down);
     side->addStretch(1);
     row->addLayout(side);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { setModalResult(1); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { setModalResult(2); });
-    box->addWidget(buttons);
+    AddOkCancelButtons(this, box);
 }
 
 QList<QWidget*> DesignTabOrderDialog::Controls() const {
