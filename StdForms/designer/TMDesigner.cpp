@@ -5,6 +5,7 @@
 #include "DesignClipboard.h"
 #include "DesignSizeDialog.h"
 #include "DesignTabOrderDialog.h"
+#include "DesignerLink.h"
 #include "DesignerOverlay.h"
 #include "FormDesignLoader.h"
 #include "FormDesignRow.h"
@@ -12,7 +13,6 @@
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TMInspector.h"
-#include "TMorvaneDesigner.h"
 #include "TPanel.h"
 
 #include <QApplication>
@@ -733,8 +733,7 @@ void TMDesigner::Paste() {
             topNames << newName;
         }
     }
-    auto* component = m_form->findChild<TMorvaneDesigner*>(QString(), Qt::FindDirectChildrenOnly);
-    FormDesignLoader(m_form, component).ApplyRows(rows);
+    FormDesignLoader(m_form, DesignerLink::DesignerOf(m_form)).ApplyRows(rows);
     m_selection.clear();
     for (const FormDesignRow& row : rows) {
         auto* w = qobject_cast<QWidget*>(
