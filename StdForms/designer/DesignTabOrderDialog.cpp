@@ -73,13 +73,9 @@ void DesignTabOrderDialog::MoveCurrent(int by) {
 }
 
 QList<QWidget*> DesignTabOrderDialog::Apply() const {
-    QList<QWidget*> changed;
     const QList<QWidget*> controls = Controls();
-    for (int i = 0; i < controls.size(); ++i) {
-        if (ControlProperties::TabOrder(controls[i]) == i) continue;
-        ControlProperties::SetTabOrder(controls[i], i);
-    }
+    for (int i = 0; i < controls.size(); ++i)
+        if (ControlProperties::TabOrder(controls[i]) != i) ControlProperties::SetTabOrder(controls[i], i);
     // One moved control shifts the places of those after it: every one is saved again.
-    changed = controls;
-    return changed;
+    return controls;
 }
