@@ -1,11 +1,10 @@
 #include "DesignSizeDialog.h"
 
+#include "DesignDialogButtons.h"
 #include "Translate.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -42,12 +41,7 @@ void DesignSizeDialog::buildComponents() {
     };
     group(Translate(QStringLiteral("Width")), rbWidth, seWidth, "rbWidth");
     group(Translate(QStringLiteral("Height")), rbHeight, seHeight, "rbHeight");
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { setModalResult(1); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { setModalResult(2); });
-    box->addWidget(buttons);
+    AddOkCancelButtons(this, box);
 }
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "ControlProperties.h"
 #include "DesignClassRegistry.h"
+#include "DesignDialogButtons.h"
 #include "Translate.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,12 +51,7 @@ void DesignTabOrderDialog::buildComponents() {
     side->addWidget(down);
     side->addStretch(1);
     row->addLayout(side);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { setModalResult(1); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { setModalResult(2); });
-    box->addWidget(buttons);
+    AddOkCancelButtons(this, box);
 }
 
 QList<QWidget*> DesignTabOrderDialog::Controls() const {
@@ -78,13 +73,9 @@ void DesignTabOrderDialog::MoveCurrent(int by) {
 }
 
 QList<QWidget*> DesignTabOrderDialog::Apply() const {
-    QList<QWidget*> changed;
     const QList<QWidget*> controls = Controls();
-    for (int i = 0; i < controls.size(); ++i) {
-        if (ControlProperties::TabOrder(controls[i]) == i) continue;
-        ControlProperties::SetTabOrder(controls[i], i);
-    }
+    for (int i = 0; i < controls.size(); ++i)
+        if (ControlProperties::TabOrder(controls[i]) != i) ControlProperties::SetTabOrder(controls[i], i);
     // One moved control shifts the places of those after it: every one is saved again.
-    changed = controls;
-    return changed;
+    return controls;
 }

@@ -15,17 +15,27 @@ TMorvaneDesigner* DesignerLink::DesignerOf(const QWidget* form) {
     return form ? form->findChild<TMorvaneDesigner*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+namespace {
+
+// The form's designer component, made when the form has none yet.
+TMorvaneDesigner* designerFor(TFormML* form) {
+    if (TMorvaneDesigner* designer = DesignerLink::DesignerOf(form)) return designer;
+    auto* designer = new TMorvaneDesigner(form);
+    designer->setObjectName(QStringLiteral("ZeltoDesigner"));
+    return designer;
+}
+
+} // namespace
+
 void DesignerLink::setupDesigner(TFormML* form, QWidget* designRoot) {
-    TMorvaneDesigner* designer = DesignerOf(form);
-    if (!designer) {
+    if (!DesignerOf(form)) {
         // The form may carry a plain placeholder of that name: the designer takes its place.
         for (QObject* c : form->children())
             if (c->objectName() == QLatin1String("ZeltoDesigner") &&
                 c->metaObject() == &QObject::staticMetaObject)
                 delete c;
-        designer = new TMorvaneDesigner(form);
-        designer->setObjectName(QStringLiteral("ZeltoDesigner"));
     }
+    TMorvaneDesigner* designer = designerFor(form);
     designer->EnsureScripter();
     designer->SetConnection(FSDM ? FSDM->DB : nullptr);
     designer->SetRoot(designRoot);
@@ -60,11 +70,7 @@ void DesignerLink::runScriptRoutine(TFormML* form, const QString& routine) {
 void DesignerLink::startDesign(TFormML* form, int flag) {
     // A design changes the form for every user: the system password guards it.
     if (!SystemPasswordCheck()) return;
-    TMorvaneDesigner* designer = DesignerOf(form);
-    if (!designer) {
-        designer = new TMorvaneDesigner(form);
-        designer->setObjectName(QStringLiteral("ZeltoDesigner"));
-    }
+    TMorvaneDesigner* designer = designerFor(form);
     designer->StartDesign(flag != 0);
 }
 
@@ -77,11 +83,7 @@ void DesignerLink::releaseForm(TFormML* form) {
 bool DesignerLink::editScript(TFormML* form, QString& script) {
     // The script IDE on the form's own scripter, with the interface menu commands run on;
     // whatever the memo holds when the IDE closes is the command's script.
-    TMorvaneDesigner* designer = DesignerOf(form);
-    if (!designer) {
-        designer = new TMorvaneDesigner(form);
-        designer->setObjectName(QStringLiteral("ZeltoDesigner"));
-    }
+    TMorvaneDesigner* designer = designerFor(form);
     designer->EnsureScripter();
     TMScripter* scripter = designer->Scripter();
     if (!scripter) return false;

@@ -1,5 +1,7 @@
 #include "PascalHighlighter.h"
 
+#include "ScriptLexer.h"
+
 #include <QSet>
 
 namespace {
@@ -26,24 +28,12 @@ PascalHighlighter::PascalHighlighter(QTextDocument* document) : QSyntaxHighlight
 }
 
 bool PascalHighlighter::isKeyword(QStringView word) {
-    // The engine's reserved words and the few directives scripts write; compared upper case.
-    static const QSet<QString> words = {
-        QStringLiteral("AND"),     QStringLiteral("ARRAY"),     QStringLiteral("BEGIN"),
-        QStringLiteral("CASE"),    QStringLiteral("CONST"),     QStringLiteral("DIV"),
-        QStringLiteral("DO"),      QStringLiteral("DOWNTO"),    QStringLiteral("ELSE"),
-        QStringLiteral("END"),     QStringLiteral("EXCEPT"),    QStringLiteral("FINALLY"),
-        QStringLiteral("FOR"),     QStringLiteral("FUNCTION"),  QStringLiteral("IF"),
-        QStringLiteral("IN"),      QStringLiteral("INHERITED"), QStringLiteral("IS"),
-        QStringLiteral("MOD"),     QStringLiteral("NIL"),       QStringLiteral("NOT"),
-        QStringLiteral("OF"),      QStringLiteral("OR"),        QStringLiteral("PROCEDURE"),
-        QStringLiteral("PROGRAM"), QStringLiteral("RAISE"),     QStringLiteral("REPEAT"),
-        QStringLiteral("SHL"),     QStringLiteral("SHR"),       QStringLiteral("THEN"),
-        QStringLiteral("TO"),      QStringLiteral("TRY"),       QStringLiteral("UNTIL"),
-        QStringLiteral("USES"),    QStringLiteral("VAR"),       QStringLiteral("WHILE"),
-        QStringLiteral("WITH"),    QStringLiteral("XOR"),       QStringLiteral("OUT"),
-        QStringLiteral("TRUE"),    QStringLiteral("FALSE"),     QStringLiteral("ON")};
+    // The engine's reserved words, and words it reads as names that scripts still see as
+    // keywords: True, False and the On of an except block.
+    static const QSet<QString> seenAsKeywords = {QStringLiteral("TRUE"), QStringLiteral("FALSE"),
+                                                 QStringLiteral("ON")};
     if (word.size() < 2 || word.size() > 9) return false;
-    return words.contains(word.toString().toUpper());
+    return IsScriptKeyword(word) || seenAsKeywords.contains(word.toString().toUpper());
 }
 
 void PascalHighlighter::highlightBlock(const QString& text) {

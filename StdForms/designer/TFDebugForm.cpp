@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -127,7 +128,7 @@ void TFDebugForm::buildComponents() {
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setMinimumWidth(widths[i]);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        StatusBar1->addWidget(panel, i == 1 ? 0 : 0);
+        StatusBar1->addWidget(panel);
         StatusPanels[i] = panel;
     }
     // Lock-key states cannot be read here: their panels stay empty.
@@ -467,13 +468,11 @@ void TFDebugForm::ToggleBreakpoint(int line) {
     if (!m_debugger) return;
     // Marks of a source that changed since its last compile would point at the wrong lines.
     if (m_modified && !IsRunning()) {
-        const bool shown = m_showCompileErrors;
-        m_showCompileErrors = false;
+        const QScopedValueRollback<bool> quiet(m_showCompileErrors, false);
         try {
             Compile();
         } catch (const std::exception&) {
         }
-        m_showCompileErrors = shown;
     }
     if (!m_memo->isExecutableMark(line)) return;
     m_debugger->toggleBreakpoint(line + 1);

@@ -227,7 +227,7 @@ void TFObjectInspector::newField(int index, QString& value) {
     if (!cls) return; // no type chosen: nothing is made
     const QString name = dialog->txtName->text().trimmed();
     // The name goes into the table's DDL and becomes a field and a component name.
-    if (!IsSafeIdentifier(name) || name.contains(QLatin1Char(']')) || name.contains(QLatin1Char(';')))
+    if (!IsSafeIdentifier(name))
         throw EUserError(
             Translate(
                 QStringLiteral("'%1' alan adı olamaz: yalnız harf, rakam ve _ kullanın, rakamla başlamayın."))
@@ -242,10 +242,9 @@ void TFObjectInspector::newField(int index, QString& value) {
                              .arg(ds->objectName()));
     TMorvaneDB* db = m_connection ? m_connection.data() : ds->Connection();
     if (!db) throw EUserError(Translate(QStringLiteral("Veritabanı bağlantısı yok; alan eklenmedi.")));
-    // The column first: the field is added only to a table that has it.
-    const QString column = QLatin1Char('[') +
-                           QString(name).replace(QStringLiteral("]"), QStringLiteral("]]")) +
-                           QLatin1Char(']');
+    // The column first: the field is added only to a table that has it. A safe name holds no
+    // bracket to double.
+    const QString column = QLatin1Char('[') + name + QLatin1Char(']');
     db->Execute(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
                     .arg(table, column, TfrmNewField::ColumnType(type, DialectFor(*db).isSqlServer())));
     TField* field = cls->create(ds);

@@ -73,6 +73,10 @@ TMorvaneDesigner* TFToolForm::Designer() const {
     return m_designer;
 }
 
+TMDesigner* TFToolForm::formDesigner() const {
+    return m_designer ? m_designer->FormDesigner() : nullptr;
+}
+
 TFToolForm* TFToolForm::Current() {
     return g_toolForm;
 }
@@ -89,7 +93,6 @@ void TFToolForm::buildComponents() {
         QStyle::StandardPixmap icon;
         std::function<void()> action;
     };
-    auto fd = [this] { return m_designer ? m_designer->FormDesigner() : nullptr; };
     const QList<Tool> tools{
         {&sbtOpen, "sbtOpen", "Load from file", QStyle::SP_DialogOpenButton,
          [this] {
@@ -114,18 +117,18 @@ void TFToolForm::buildComponents() {
          }},
         {&sbtAlign, "sbtAlign", "Align", QStyle::SP_ToolBarHorizontalExtensionButton, [this] { Align(); }},
         {&sbtSize, "sbtSize", "Size", QStyle::SP_TitleBarMaxButton,
-         [fd] {
-             if (TMDesigner* d = fd()) d->ShowSizeDialog();
+         [this] {
+             if (TMDesigner* d = formDesigner()) d->ShowSizeDialog();
          }},
         {&sbtAlignPalette, "sbtAlignPalette", "Show alignment palette",
          QStyle::SP_ToolBarVerticalExtensionButton, [this] { Align(); }},
         {&sbtTabOrder, "sbtTabOrder", "Tab order", QStyle::SP_ArrowRight,
-         [fd] {
-             if (TMDesigner* d = fd()) d->ShowTabOrderDialog();
+         [this] {
+             if (TMDesigner* d = formDesigner()) d->ShowTabOrderDialog();
          }},
         {&sbtSelectAll, "sbtSelectAll", "Select All", QStyle::SP_DialogApplyButton,
-         [fd] {
-             if (TMDesigner* d = fd()) d->SelectAll();
+         [this] {
+             if (TMDesigner* d = formDesigner()) d->SelectAll();
          }},
         {&sbtObjectInspector, "sbtObjectInspector", "Object Inspector", QStyle::SP_MessageBoxInformation,
          [] {}},
@@ -211,7 +214,7 @@ void TFToolForm::FormShow() {
         if (auto* b = qobject_cast<TPaletteButton*>(o);
             b && !b->ComponentClass.isEmpty() && image < ImageList1.size())
             b->setIcon(ImageList1[image++]);
-    if (TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr) {
+    if (TMDesigner* fd = formDesigner()) {
         connect(fd, &TMDesigner::SelectControl, this,
                 [this](QWidget* c) { RunGuarded([&] { FormDesignerSelectControl(c); }); });
         connect(fd, &TMDesigner::KeyDown, this, [this](int key, Qt::KeyboardModifiers shift) {
@@ -227,7 +230,7 @@ void TFToolForm::FormShow() {
 
 void TFToolForm::paletteClick(TPaletteButton* button) {
     PlacingClass = button->ComponentClass;
-    TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr;
+    TMDesigner* fd = formDesigner();
     if (!fd) return;
     if (PlacingClass.isEmpty())
         fd->CancelPlacing();
@@ -238,7 +241,7 @@ void TFToolForm::paletteClick(TPaletteButton* button) {
 void TFToolForm::FormDesignerSelectControl(QWidget* control) {
     if (TMInspector* inspector = m_designer ? m_designer->Inspector() : nullptr)
         inspector->SetInstance(control);
-    TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr;
+    TMDesigner* fd = formDesigner();
     const bool any = fd && fd->CurrentControl();
     for (TSpeedButton* b : {sbtLock, sbtAlignToGrid, sbtAlign, sbtSize, sbtDelete, sbtCopy, sbtCut})
         if (b) b->setEnabled(any);
@@ -261,7 +264,7 @@ void TFToolForm::FormDesignerKeyDown(int key, Qt::KeyboardModifiers shift) {
 void TFToolForm::FormDesignerAddControl(QWidget* control) {
     AddChangedControl(control);
     // The control is placed: the palette shows the arrow again, as the designer does.
-    TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr;
+    TMDesigner* fd = formDesigner();
     if (fd && fd->PlacingClass().isEmpty() && !PlacingClass.isEmpty()) {
         PlacingClass.clear();
         for (TPaletteButton* b : findChildren<TPaletteButton*>())
@@ -353,7 +356,7 @@ void TFToolForm::FormClose() {
 void TFToolForm::Lock(bool fromButton) {
     if (!sbtLock || !sbtLock->isEnabled()) return;
     if (!fromButton) sbtLock->setChecked(!sbtLock->isChecked());
-    TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr;
+    TMDesigner* fd = formDesigner();
     if (!fd) return;
     for (QWidget* c : fd->Selection()) {
         const QString name = c->objectName();
@@ -369,24 +372,24 @@ void TFToolForm::Lock(bool fromButton) {
 
 void TFToolForm::Align() {
     if (!sbtAlign || !sbtAlign->isEnabled()) return;
-    if (TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr)
+    if (TMDesigner* fd = formDesigner())
         for (QWidget* c : fd->Selection())
             if (!fd->IsLocked(c)) fd->AlignToGrid(c);
 }
 
 void TFToolForm::Copy() {
     if (!sbtCopy || !sbtCopy->isEnabled()) return;
-    if (TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr) fd->Copy();
+    if (TMDesigner* fd = formDesigner()) fd->Copy();
 }
 
 void TFToolForm::Paste() {
     if (!sbtPaste || !sbtPaste->isEnabled()) return;
-    if (TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr) fd->Paste();
+    if (TMDesigner* fd = formDesigner()) fd->Paste();
 }
 
 void TFToolForm::Cut() {
     if (!sbtCut || !sbtCut->isEnabled()) return;
-    TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr;
+    TMDesigner* fd = formDesigner();
     if (!fd || refuseDeclared()) return;
     // Cut is a copy and a delete: what goes is recorded as deleted like any deletion.
     fd->Copy();
@@ -401,7 +404,7 @@ void TFToolForm::Delete() {
 
 QList<QWidget*> TFToolForm::designedTree(QWidget* control) const {
     QList<QWidget*> out{control};
-    TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr;
+    TMDesigner* fd = formDesigner();
     if (!fd || qobject_cast<TComponentContainer*>(control) || !fd->IsContainer(control)) return out;
     for (QObject* o : control->children())
         if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->objectName().isEmpty())
@@ -410,7 +413,7 @@ QList<QWidget*> TFToolForm::designedTree(QWidget* control) const {
 }
 
 bool TFToolForm::refuseDeclared() const {
-    TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr;
+    TMDesigner* fd = formDesigner();
     if (!fd) return true;
     for (QWidget* c : fd->Selection())
         for (QWidget* w : designedTree(c)) {
@@ -427,7 +430,7 @@ bool TFToolForm::refuseDeclared() const {
 }
 
 bool TFToolForm::deleteSelection() {
-    TMDesigner* fd = m_designer ? m_designer->FormDesigner() : nullptr;
+    TMDesigner* fd = formDesigner();
     if (!fd) return false;
     while (fd->SelectedCount() > 0) {
         QWidget* c = fd->Selected(0);

@@ -10,6 +10,7 @@
 
 class QMenu;
 class QTabWidget;
+class TMDesigner;
 class TMorvaneDesigner;
 class TPaletteButton;
 class TSpeedButton;
@@ -87,6 +88,8 @@ protected:
     void FormClose() override;
 
 private:
+    // The designer's form designer; nullptr when either is gone.
+    TMDesigner* formDesigner() const;
     void FormDesignerSelectControl(QWidget* control);
     void FormDesignerKeyDown(int key, Qt::KeyboardModifiers shift);
     void FormDesignerAddControl(QWidget* control);

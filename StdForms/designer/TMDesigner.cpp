@@ -5,6 +5,7 @@
 #include "DesignClipboard.h"
 #include "DesignSizeDialog.h"
 #include "DesignTabOrderDialog.h"
+#include "DesignerLink.h"
 #include "DesignerOverlay.h"
 #include "FormDesignLoader.h"
 #include "FormDesignRow.h"
@@ -12,7 +13,6 @@
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TMInspector.h"
-#include "TMorvaneDesigner.h"
 #include "TPanel.h"
 
 #include <QApplication>
@@ -125,8 +125,7 @@ void TMDesigner::Select(QWidget* control, bool add) {
     if (!add) m_selection.clear();
     if (control && control != m_root && control != m_form) {
         m_selection.removeAll(control);
-        m_selection.append(control);
-        connect(control, &QObject::destroyed, this, &TMDesigner::forget, Qt::UniqueConnection);
+        addToSelection(control);
     }
     selectionChanged();
 }
@@ -141,11 +140,7 @@ void TMDesigner::SelectAll() {
     m_selection.clear();
     if (m_root)
         for (QObject* o : m_root->children())
-            if (auto* w = qobject_cast<QWidget*>(o);
-                w && !w->isWindow() && !w->isHidden() && !w->objectName().isEmpty()) {
-                m_selection.append(w);
-                connect(w, &QObject::destroyed, this, &TMDesigner::forget, Qt::UniqueConnection);
-            }
+            if (QWidget* w = designable(o)) addToSelection(w);
     selectionChanged();
 }
 
@@ -160,6 +155,17 @@ void TMDesigner::forget(QObject* control) {
         m_handles.erase(it);
     }
     m_start.remove(static_cast<QWidget*>(control));
+}
+
+void TMDesigner::addToSelection(QWidget* control) {
+    m_selection.append(control);
+    connect(control, &QObject::destroyed, this, &TMDesigner::forget, Qt::UniqueConnection);
+}
+
+QWidget* TMDesigner::designable(QObject* child) const {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w->isWindow() || w->isHidden() || w == m_overlay || w->objectName().isEmpty()) return nullptr;
+    return w;
 }
 
 void TMDesigner::selectionChanged() {
@@ -299,9 +305,8 @@ bool TMDesigner::IsContainer(const QWidget* control) const {
 QWidget* TMDesigner::childAt(QWidget* container, const QPoint& pos, const QList<QWidget*>& excluded) const {
     const QObjectList& kids = container->children();
     for (qsizetype i = kids.size() - 1; i >= 0; --i) {
-        auto* w = qobject_cast<QWidget*>(kids[i]);
-        if (!w || w->isWindow() || w->isHidden() || w == m_overlay || w->objectName().isEmpty()) continue;
-        if (excluded.contains(w)) continue;
+        QWidget* w = designable(kids[i]);
+        if (!w || excluded.contains(w)) continue;
         if (w->geometry().contains(pos)) return w;
     }
     return nullptr;
@@ -336,16 +341,21 @@ QWidget* TMDesigner::ControlAt(const QPoint& formPos) const {
     return found;
 }
 
-QList<QWidget*> TMDesigner::movable() const {
+QList<QWidget*> TMDesigner::outermost() const {
     const QList<QWidget*> sel = Selection();
     QList<QWidget*> out;
     for (QWidget* c : sel) {
-        if (IsLocked(c)) continue;
         bool inner = false;
         for (QWidget* p = c->parentWidget(); p && !inner; p = p->parentWidget())
             inner = sel.contains(p);
         if (!inner) out << c;
     }
+    return out;
+}
+
+QList<QWidget*> TMDesigner::movable() const {
+    QList<QWidget*> out = outermost();
+    out.removeIf([this](QWidget* c) { return IsLocked(c); });
     return out;
 }
 
@@ -540,15 +550,9 @@ void TMDesigner::overlayRelease(const QPoint& p, Qt::MouseButton button, Qt::Key
         const QRect band = QRect(m_press, p).normalized();
         if (!(mods & Qt::ShiftModifier)) m_selection.clear();
         if (QWidget* container = m_bandContainer)
-            for (QObject* o : container->children()) {
-                auto* w = qobject_cast<QWidget*>(o);
-                if (!w || w->isWindow() || w->isHidden() || w == m_overlay || w->objectName().isEmpty())
-                    continue;
-                if (formRect(w).intersects(band) && !m_selection.contains(w)) {
-                    m_selection.append(w);
-                    connect(w, &QObject::destroyed, this, &TMDesigner::forget, Qt::UniqueConnection);
-                }
-            }
+            for (QObject* o : container->children())
+                if (QWidget* w = designable(o); w && formRect(w).intersects(band) && !m_selection.contains(w))
+                    addToSelection(w);
         for (TComponentContainer* c : ComponentContainers())
             if (c->geometry().intersects(band) && !m_selection.contains(c)) m_selection.append(c);
         selectionChanged();
@@ -689,15 +693,7 @@ QList<FormDesignRow> TMDesigner::RowsOf(const QList<QWidget*>& controls) const {
 }
 
 void TMDesigner::Copy() {
-    QList<QWidget*> top;
-    const QList<QWidget*> sel = Selection();
-    for (QWidget* c : sel) {
-        bool inner = false;
-        for (QWidget* p = c->parentWidget(); p && !inner; p = p->parentWidget())
-            inner = sel.contains(p);
-        if (!inner) top << c;
-    }
-    const QList<FormDesignRow> rows = RowsOf(top);
+    const QList<FormDesignRow> rows = RowsOf(outermost());
     if (rows.isEmpty()) return;
     QApplication::clipboard()->setMimeData(DesignClipboard::Encode(rows));
 }
@@ -737,8 +733,7 @@ void TMDesigner::Paste() {
             topNames << newName;
         }
     }
-    auto* component = m_form->findChild<TMorvaneDesigner*>(QString(), Qt::FindDirectChildrenOnly);
-    FormDesignLoader(m_form, component).ApplyRows(rows);
+    FormDesignLoader(m_form, DesignerLink::DesignerOf(m_form)).ApplyRows(rows);
     m_selection.clear();
     for (const FormDesignRow& row : rows) {
         auto* w = qobject_cast<QWidget*>(
@@ -751,10 +746,7 @@ void TMDesigner::Paste() {
             w->setVisible(visible);
         }
         emit AddControl(w);
-        if (topNames.contains(w->objectName())) {
-            m_selection.append(w);
-            connect(w, &QObject::destroyed, this, &TMDesigner::forget, Qt::UniqueConnection);
-        }
+        if (topNames.contains(w->objectName())) addToSelection(w);
     }
     raiseOverlay();
     selectionChanged();

@@ -137,8 +137,15 @@ private:
     QRect formRect(const QWidget* w) const;
     QWidget* childAt(QWidget* container, const QPoint& pos, const QList<QWidget*>& excluded) const;
     QWidget* containerAt(const QPoint& formPos, const QList<QWidget*>& excluded) const;
-    // The selected controls that move: unlocked, none inside another selected one.
+    // The selected controls none inside another selected one.
+    QList<QWidget*> outermost() const;
+    // The outermost selected controls that move: the unlocked ones.
     QList<QWidget*> movable() const;
+    // Appends a control to the selection; it leaves it again when destroyed.
+    void addToSelection(QWidget* control);
+    // The child as a control the designer works on: a visible named widget, not a window nor
+    // the overlay; nullptr otherwise.
+    QWidget* designable(QObject* child) const;
     void place(const QPoint& p);
     void finishMove(const QPoint& p);
     void selectionChanged();

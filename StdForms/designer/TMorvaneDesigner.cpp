@@ -64,11 +64,10 @@ void TMorvaneDesigner::StartDesign(bool show) {
     }
 
     // A new script IDE on every start; the tool window's open button shows it.
+    // Built as it is made, memo and all.
     m_scriptIde = new TFDebugForm();
-    m_scriptIde->create();
     m_scriptIde->SetScripter(m_scripter.get());
-    if (m_scriptIde->ScriptMemo)
-        m_scriptIde->ScriptMemo->setPlainText(m_scripter ? m_scripter->source() : QString());
+    m_scriptIde->ScriptMemo->setPlainText(m_scripter ? m_scripter->source() : QString());
 
     m_formDesigner->SetInspector(m_inspector);
     m_inspector->SetScripter(m_scripter.get());

@@ -119,6 +119,10 @@ QString TokenText(Tok t) {
     return QString();
 }
 
+bool IsScriptKeyword(QStringView word) {
+    return keywords().contains(word.toString().toUpper());
+}
+
 QVector<Token> TokenizeScript(const QString& src) {
     QVector<Token> out;
     int i = 0, line = 1, lineStart = 0;

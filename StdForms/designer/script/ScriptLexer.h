@@ -86,3 +86,5 @@ struct Token {
 // Splits a source into tokens; throws EScriptError (compile) on a malformed token.
 QVector<Token> TokenizeScript(const QString& source);
 QString TokenText(Tok t);
+// Whether a word is one of the dialect's reserved words, in any case.
+bool IsScriptKeyword(QStringView word);
