@@ -1,6 +1,7 @@
 // A log-in through TFLogin's OK in hashed mode against crypto_pwhash_str_verify alone on the
 // same stored hash. Prints both times and their ratio (goal: at most 1.2).
 #include "AppHome.h"
+#include "BenchTiming.h"
 #include "DatabaseCreation.h"
 #include "FormOpeners.h"
 #include "ScriptedUiServices.h"
@@ -16,10 +17,11 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using benchtiming::bestSeconds;
 
 // The user presses OK once the code and password are typed; everything else is answered OK.
 class LoginUi : public ScriptedUiServices {
@@ -35,16 +37,6 @@ public:
         return mrOk;
     }
 };
-
-template <class F> double bestSeconds(F f, int rounds = 5) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 } // namespace
 

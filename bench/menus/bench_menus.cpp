@@ -2,6 +2,7 @@
 // run) against the same script compiled and run on a reused scripter (goal: at most 1.5); BuildUserMenus of
 // 100 rows on three levels against one SELECT and the same menu built directly (goal: at most 3).
 #include "AppHome.h"
+#include "BenchTiming.h"
 #include "DatabaseCreation.h"
 #include "PascalScripter.h"
 #include "ScriptApi.h"
@@ -16,20 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
-template <class F> double bestSeconds(F f, int rounds = 7) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
+using benchtiming::bestSeconds;
 
 const QString kCommand =
     QStringLiteral("var n: Integer;\n"
@@ -129,16 +121,20 @@ int main(int argc, char** argv) {
     PascalScripter reused;
     RegisterScriptApi(reused);
     const int runs = 50;
-    const double onReused = bestSeconds([&] {
-        for (int i = 0; i < runs; ++i) {
-            reused.setSource(kCommand + QString(i % 2 ? QStringLiteral(" ") : QString()));
-            reused.execute();
-        }
-    });
-    const double perRun = bestSeconds([&] {
-        for (int i = 0; i < runs; ++i)
-            fsdm.RunMenuScript(kCommand);
-    });
+    const double onReused = bestSeconds(
+        [&] {
+            for (int i = 0; i < runs; ++i) {
+                reused.setSource(kCommand + QString(i % 2 ? QStringLiteral(" ") : QString()));
+                reused.execute();
+            }
+        },
+        7);
+    const double perRun = bestSeconds(
+        [&] {
+            for (int i = 0; i < runs; ++i)
+                fsdm.RunMenuScript(kCommand);
+        },
+        7);
     std::printf("menu command, reused scripter: %.3f ms\nmenu command, RunMenuScript: %.3f ms\nratio: %.2f "
                 "(goal: at most 1.5)\n",
                 onReused * 1000 / runs, perRun * 1000 / runs, perRun / onReused);
@@ -149,8 +145,8 @@ int main(int argc, char** argv) {
     bar->setObjectName(QStringLiteral("StdMenu"));
     QWidget direct;
     auto* directBar = new QMenuBar(&direct);
-    const double built = bestSeconds([&] { fsdm.BuildUserMenus(&form); });
-    const double plain = bestSeconds([&] { buildDirect(fsdm, directBar); });
+    const double built = bestSeconds([&] { fsdm.BuildUserMenus(&form); }, 7);
+    const double plain = bestSeconds([&] { buildDirect(fsdm, directBar); }, 7);
     int items = 0;
     for (QAction* a : form.findChildren<QAction*>())
         if (a->property("Tag").toInt() > 0) ++items;

@@ -2,6 +2,7 @@
 // first painted chart, against the same bar chart at the same size filled by a plain loop over
 // the same dataset. Prints both times and their ratio (goal: at most 1.5).
 #include "AppHome.h"
+#include "BenchTiming.h"
 #include "DatabaseCreation.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
@@ -26,10 +27,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using benchtiming::bestSeconds;
 
 constexpr int kRows = 10000;
 
@@ -47,16 +49,6 @@ public:
         return mrCancel;
     }
 };
-
-template <class F> double bestSeconds(F f, int rounds = 5) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 // The same chart drawn straight: one loop over the rows into a bar set and its labels, with
 // the settings the form uses (value marks, a label per bar, white back), but no form, no field
