@@ -1,9 +1,8 @@
 // User menus: one menu command through RunMenuScript (a new scripter, the interface, compile,
 // run) against the same script compiled and run on a reused scripter (goal: at most 1.5); BuildUserMenus of
 // 100 rows on three levels against one SELECT and the same menu built directly (goal: at most 3).
-#include "AppHome.h"
+#include "BenchDatabase.h"
 #include "BenchTiming.h"
-#include "DatabaseCreation.h"
 #include "PascalScripter.h"
 #include "ScriptApi.h"
 #include "ScriptedUiServices.h"
@@ -74,20 +73,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    AppHome::set(tmp.path());
-    AppHome::setProgramArgs({});
-    ResetGlobals();
-    const QString file = tmp.path() + "/bench.db";
-    QString error;
-    if (!CreateFileDatabase(file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    const QString file = benchdb::MakeHomeDatabase(tmp);
+    if (file.isEmpty()) return 1;
     ScriptedUiServices ui;
     SetUi(&ui);
     TFSDM fsdm;
-    fsdm.DB->BeforeConnect = nullptr;
-    fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + file);
+    benchdb::Connect(fsdm, file);
     // 10 top rows, 3 under each, 2 under each of those: 100 rows.
     int id = 0;
     fsdm.DB->BeginTrans();
