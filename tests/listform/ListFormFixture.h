@@ -5,6 +5,7 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "FormsLibrary.h"
+#include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteBackend.h"
@@ -49,27 +50,7 @@ namespace listformtest {
 
 using testsupport::TemplateDatabase;
 
-// The user: the message form's texts are kept and its answers taken from confirms (OK when
-// none is left); other forms go to onForm when it is set.
-class RecordingUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    QList<int> confirms;
-    std::function<int(QDialog*)> onForm;
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return confirms.isEmpty() ? mrOk : confirms.takeFirst();
-        }
-        if (onForm) {
-            dialog->show();
-            const int r = onForm(dialog);
-            dialog->hide();
-            return r;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using testsupport::RecordingUi;
 
 // SQLite under the framework's connection, failing the next statements that read the
 // reservations as a lost connection or as another error would.

@@ -7,6 +7,7 @@
 #include "FormsLibrary.h"
 #include "FsdmGlobals.h"
 #include "HttpResponder.h"
+#include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteFile.h"
@@ -30,27 +31,7 @@ namespace rehbertest {
 
 using testsupport::TemplateDatabase;
 
-// The user: the message form's texts are kept and its answers taken from confirms (OK when
-// none is left); other modal forms go to onForm when it is set.
-class RehberUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    QList<int> confirms;
-    std::function<int(QDialog*)> onForm;
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return confirms.isEmpty() ? mrOk : confirms.takeFirst();
-        }
-        if (onForm) {
-            dialog->show();
-            const int r = onForm(dialog);
-            dialog->hide();
-            return r;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using RehberUi = testsupport::RecordingUi;
 
 // Takes the URLs the program hands to the desktop (mail program, editor).
 class UrlCatcher : public QObject {

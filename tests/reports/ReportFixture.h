@@ -2,6 +2,7 @@
 // A program folder with a database made from the template file, the shared data module on it,
 // the reports library registered and a scripted user that keeps the texts of the message form.
 #include "AppHome.h"
+#include "RecordingUi.h"
 #include "ReportsLibrary.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
@@ -24,24 +25,7 @@ namespace reportstest {
 
 using testsupport::TemplateDatabase;
 
-class RecordingUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    std::function<int(QDialog*)> onForm; // forms other than the message form
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return mrOk;
-        }
-        if (onForm) {
-            dialog->show();
-            const int r = onForm(dialog);
-            dialog->hide();
-            return r;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using testsupport::RecordingUi;
 
 struct ReportFixture {
     QTemporaryDir home;

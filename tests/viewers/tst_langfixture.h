@@ -9,6 +9,7 @@
 #include "FormsLibrary.h"
 #include "FsdmGlobals.h"
 #include "HttpResponder.h"
+#include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteFile.h"
@@ -32,26 +33,7 @@
 
 namespace langtest {
 
-class RecordingUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    QList<int> confirms;
-    // Other modal forms, shown, when it is set.
-    std::function<int(QDialog*)> onForm;
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return confirms.isEmpty() ? mrOk : confirms.takeFirst();
-        }
-        if (onForm) {
-            dialog->show();
-            const int r = onForm(dialog);
-            dialog->hide();
-            return r;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using testsupport::RecordingUi;
 
 // The service's answer carrying a translation.
 inline QByteArray ServiceReply(const QByteArray& translated) {
