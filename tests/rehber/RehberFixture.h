@@ -72,10 +72,7 @@ struct RehberFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         exec(QString::fromUtf8(kRows));
         SetUi(&ui);
         SetAppClock(&clock);

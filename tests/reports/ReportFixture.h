@@ -39,11 +39,8 @@ struct ReportFixture {
         DestroyConfigCache();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
+        testsupport::CopyTemplateDatabase(home.path(), &db);
         QDir(home.path()).mkpath(QStringLiteral("Tsr"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        QFile::copy(TemplateDatabase(), db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
         exec(QString::fromUtf8(
             "DELETE FROM RES;"
             "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA) VALUES (5001,'101','Ali Veli','R',1);"

@@ -86,10 +86,7 @@ struct ViewerFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(testsupport::TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         SetUi(&ui);
         SetAppClock(&clock);
         RightsActive = false;

@@ -56,10 +56,7 @@ struct LangFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(testsupport::TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         setupDb = home.path() + QStringLiteral("/DB/SETUP.DB");
         testsupport::ExecSqlite(
             setupDb,
