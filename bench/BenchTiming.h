@@ -16,4 +16,16 @@ template <class F> double bestSeconds(F f, int rounds = 5) {
     return best;
 }
 
+// The shortest wall time of f over n runs, in milliseconds.
+template <class F> double bestMilliseconds(F f, int n) {
+    double best = 1e18;
+    for (int i = 0; i < n; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 } // namespace benchtiming
