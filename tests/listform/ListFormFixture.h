@@ -14,6 +14,7 @@
 #include "TFConfirmMsgForm.h"
 #include "TFSDM.h"
 #include "TFStdDev.h"
+#include "TopLevelWidgets.h"
 #include "WorkstationFormat.h"
 
 #include <QDir>
@@ -126,11 +127,7 @@ struct ListFormFixture {
         RegisterFormsLibrary();
     }
     ~ListFormFixture() {
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFStdDev*>(w)) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets([](QWidget* w) { return qobject_cast<TFStdDev*>(w); });
         fsdm.reset();
         TMorvaneDB::SetBackendFactory(nullptr);
         SetAppClock(nullptr);

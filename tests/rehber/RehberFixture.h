@@ -14,6 +14,7 @@
 #include "TFConfirmMsgForm.h"
 #include "TFRehber.h"
 #include "TFSDM.h"
+#include "TopLevelWidgets.h"
 #include "WorkstationFormat.h"
 
 #include <QDesktopServices>
@@ -87,11 +88,7 @@ struct RehberFixture {
     }
     ~RehberFixture() {
         gateway.stop();
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormML*>(w)) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets([](QWidget* w) { return qobject_cast<TFormML*>(w); });
         fsdm.reset();
         SetAppClock(nullptr);
         DestroyConfigCache();

@@ -14,6 +14,7 @@
 #include "TFSDM.h"
 #include "TFSifreGir.h"
 #include "TMorvaneDB.h"
+#include "TopLevelWidgets.h"
 #include "WorkstationFormat.h"
 
 #include <QApplication>
@@ -99,11 +100,7 @@ struct ViewerFixture {
         setting(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QStringLiteral("gizli"));
     }
     ~ViewerFixture() {
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormML*>(w)) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets([](QWidget* w) { return qobject_cast<TFormML*>(w); });
         fsdm.reset();
         SetAppClock(nullptr);
         DestroyConfigCache();

@@ -17,6 +17,7 @@
 #include "TFConfirmMsgForm.h"
 #include "TFSDM.h"
 #include "TMorvaneDB.h"
+#include "TopLevelWidgets.h"
 #include "Translate.h"
 #include "WorkstationFormat.h"
 
@@ -88,11 +89,7 @@ struct LangFixture {
         delete FCevir.data();
         // Forms the openers freed later go first; then the windows without an owner.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget()) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets([](QWidget* w) { return !w->parentWidget(); });
         web.stop();
         fsdm.reset();
         SetTranslationProvider(nullptr);
