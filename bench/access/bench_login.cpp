@@ -1,7 +1,7 @@
 // A log-in through TFLogin's OK in hashed mode against crypto_pwhash_str_verify alone on the
 // same stored hash. Prints both times and their ratio (goal: at most 1.2).
-#include "AppHome.h"
-#include "DatabaseCreation.h"
+#include "BenchDatabase.h"
+#include "BenchTiming.h"
 #include "FormOpeners.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
@@ -16,10 +16,11 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using benchtiming::bestSeconds;
 
 // The user presses OK once the code and password are typed; everything else is answered OK.
 class LoginUi : public ScriptedUiServices {
@@ -36,36 +37,18 @@ public:
     }
 };
 
-template <class F> double bestSeconds(F f, int rounds = 5) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    AppHome::set(tmp.path());
-    AppHome::setProgramArgs({});
-    ResetGlobals();
-    const QString file = tmp.path() + "/bench.db";
-    QString error;
-    if (!CreateFileDatabase(file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    const QString file = benchdb::MakeHomeDatabase(tmp);
+    if (file.isEmpty()) return 1;
     LoginUi ui;
     SetUi(&ui);
     TFSDM fsdm;
-    fsdm.DB->BeforeConnect = nullptr;
-    fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + file);
+    benchdb::Connect(fsdm, file);
     const QString hash = UserPasswords::Hash(QStringLiteral("KAPUANAHTAR42"));
     fsdm.DB->Execute(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU,SIFRESI,SIFREHASH) VALUES "
                                     "('EMRE','Emre',6,0,?,?)"),

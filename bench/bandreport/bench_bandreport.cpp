@@ -6,6 +6,7 @@
 #include "BandReportData.h"
 #include "BandReportEngine.h"
 #include "BandReportPainter.h"
+#include "BenchTiming.h"
 #include "PreparedReport.h"
 #include "ReportDisplayFormat.h"
 #include "ReportMemo.h"
@@ -19,10 +20,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using benchtiming::bestSeconds;
 
 constexpr int kRows = 10000;
 constexpr int kGroupSize = 50;
@@ -197,16 +199,6 @@ void BM_QPdfWriterDirect(benchmark::State& s) {
 BENCHMARK(BM_EngineToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPdfWriterDirect)->Unit(benchmark::kMillisecond);
 
-template <class F> double bestSeconds(F f, int rounds = 3) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 // The high-water mark of this process's memory.
 long peakRssKb() {
     QFile status("/proc/self/status");
@@ -247,8 +239,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
 
     int enginePages = 0, directPages = 0;
-    const double engine = bestSeconds([&] { enginePages = renderWithEngine(g_dir + "/engine.pdf"); });
-    const double direct = bestSeconds([&] { directPages = renderDirect(g_dir + "/direct.pdf"); });
+    const double engine = bestSeconds([&] { enginePages = renderWithEngine(g_dir + "/engine.pdf"); }, 3);
+    const double direct = bestSeconds([&] { directPages = renderDirect(g_dir + "/direct.pdf"); }, 3);
     std::printf("engine: %d pages in %.0f ms, %.1f pages/s\n", enginePages, engine * 1000,
                 enginePages / engine);
     std::printf("QPdfWriter direct: %d pages in %.0f ms, %.1f pages/s\n", directPages, direct * 1000,

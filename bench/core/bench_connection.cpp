@@ -2,6 +2,7 @@
 // directly on sqlite3 (goal: at most 1.3), and one Execute of a batch of 40,000 INSERTs against
 // the same statements prepared and run one by one on sqlite3 (goal: at most 1.2). Prints the
 // ratios.
+#include "BenchTiming.h"
 #include "TMorvaneDB.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+using benchtiming::bestMilliseconds;
 
 QString g_file;
 QString g_batchFile;
@@ -140,17 +142,6 @@ BENCHMARK(BM_TMorvaneDB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectInserts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMorvaneDBBatch)->Unit(benchmark::kMillisecond);
 
-template <class F> double bestOf(F f, int n) {
-    double best = 1e18;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,12 +153,13 @@ int main(int argc, char** argv) {
     makeBatch();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    double direct = bestOf(directSelect, 5), ours = bestOf(connectionSelect, 5);
+    double direct = bestMilliseconds(directSelect, 5), ours = bestMilliseconds(connectionSelect, 5);
     std::printf("SELECT 100000 rows: direct %.1f ms, TMorvaneDB %.1f ms, ratio %.2f (goal <= 1.30)\n", direct,
                 ours, ours / direct);
     if (connectionInserts() != size_t(kBatchRows) || directInserts() != size_t(kBatchRows))
         std::printf("INSERT batch: not every row was stored\n");
-    double directBatch = bestOf(directInserts, 9), oursBatch = bestOf(connectionInserts, 9);
+    double directBatch = bestMilliseconds(directInserts, 9),
+           oursBatch = bestMilliseconds(connectionInserts, 9);
     std::printf("Execute of %d INSERTs: one by one on sqlite3 %.1f ms, TMorvaneDB %.1f ms, ratio %.2f (goal "
                 "<= 1.20)\n",
                 kBatchRows, directBatch, oursBatch, oursBatch / directBatch);

@@ -3,6 +3,7 @@
 // through the transfer window's DownloadFolder (listing, file and signature, check, rename)
 // against one libcurl handle fetching the same 1000 files in a loop (goal: at most 1.5).
 #include "AppHome.h"
+#include "BenchTiming.h"
 #include "FsdmGlobals.h"
 #include "FtpClient.h"
 #include "FtpStandIn.h"
@@ -21,10 +22,11 @@
 #include <curl/curl.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using benchtiming::bestMilliseconds;
 
 constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "bench-parola";
@@ -120,17 +122,6 @@ BENCHMARK(BM_FtpClient50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainCurlFolder500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DownloadFolder500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-template <class F> double bestOf(F f, int n) {
-    double best = 1e18;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -184,12 +175,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double plain = bestOf(plainBig, 5), ours = bestOf(clientBig, 5);
+    const double plain = bestMilliseconds(plainBig, 5), ours = bestMilliseconds(clientBig, 5);
     std::printf("50 MB download: plain libcurl %.1f ms, FtpClient %.1f ms, ratio %.2f (goal <= 1.20)\n",
                 plain, ours, ours / plain);
     // libcurl 7.88 holds some data connections for about a second before it connects them
     // (the command-line tool shows it too): the folder times carry that noise on both sides.
-    const double plainDir = bestOf(plainFolder, 2), oursDir = bestOf(windowFolder, 2);
+    const double plainDir = bestMilliseconds(plainFolder, 2), oursDir = bestMilliseconds(windowFolder, 2);
     std::printf(
         "folder of %d signed files: one libcurl handle %.1f ms, DownloadFolder %.1f ms, ratio %.2f (goal "
         "<= 1.50)\n",

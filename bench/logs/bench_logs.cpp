@@ -3,6 +3,7 @@
 // must survive a crash does (goal: at most 3). Prints the ratios.
 #include "ActionLog.h"
 #include "AppHome.h"
+#include "BenchTiming.h"
 #include "ErrorHandling.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+using benchtiming::bestMilliseconds;
 
 constexpr int kEntries = 20000;
 QString g_home;
@@ -66,17 +68,6 @@ void plainWrites(const std::vector<QByteArray>& lines) {
     }
 }
 
-template <class F> double bestOf(F f, int n) {
-    double best = 1e18;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 const std::vector<QByteArray>& actionLines() {
     static const auto lines = plainLines("14.12.2026 09:30:05 (");
     return lines;
@@ -111,8 +102,10 @@ int main(int argc, char** argv) {
     g_home = AppHome::dir();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const double plainA = bestOf([] { plainWrites(actionLines()); }, 3), action = bestOf(actionLog, 3);
-    const double plainE = bestOf([] { plainWrites(errorLines()); }, 3), error = bestOf(errorLog, 3);
+    const double plainA = bestMilliseconds([] { plainWrites(actionLines()); }, 3),
+                 action = bestMilliseconds(actionLog, 3);
+    const double plainE = bestMilliseconds([] { plainWrites(errorLines()); }, 3),
+                 error = bestMilliseconds(errorLog, 3);
     std::printf(
         "%d action log entries: plain writes %.1f ms, AppendActionLog %.1f ms, ratio %.2f (goal <= 3)\n",
         kEntries, plainA, action, action / plainA);

@@ -1,8 +1,8 @@
 // User menus: one menu command through RunMenuScript (a new scripter, the interface, compile,
 // run) against the same script compiled and run on a reused scripter (goal: at most 1.5); BuildUserMenus of
 // 100 rows on three levels against one SELECT and the same menu built directly (goal: at most 3).
-#include "AppHome.h"
-#include "DatabaseCreation.h"
+#include "BenchDatabase.h"
+#include "BenchTiming.h"
 #include "PascalScripter.h"
 #include "ScriptApi.h"
 #include "ScriptedUiServices.h"
@@ -16,20 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
-template <class F> double bestSeconds(F f, int rounds = 7) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
+using benchtiming::bestSeconds;
 
 const QString kCommand =
     QStringLiteral("var n: Integer;\n"
@@ -82,20 +73,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    AppHome::set(tmp.path());
-    AppHome::setProgramArgs({});
-    ResetGlobals();
-    const QString file = tmp.path() + "/bench.db";
-    QString error;
-    if (!CreateFileDatabase(file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    const QString file = benchdb::MakeHomeDatabase(tmp);
+    if (file.isEmpty()) return 1;
     ScriptedUiServices ui;
     SetUi(&ui);
     TFSDM fsdm;
-    fsdm.DB->BeforeConnect = nullptr;
-    fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + file);
+    benchdb::Connect(fsdm, file);
     // 10 top rows, 3 under each, 2 under each of those: 100 rows.
     int id = 0;
     fsdm.DB->BeginTrans();
@@ -129,16 +112,20 @@ int main(int argc, char** argv) {
     PascalScripter reused;
     RegisterScriptApi(reused);
     const int runs = 50;
-    const double onReused = bestSeconds([&] {
-        for (int i = 0; i < runs; ++i) {
-            reused.setSource(kCommand + QString(i % 2 ? QStringLiteral(" ") : QString()));
-            reused.execute();
-        }
-    });
-    const double perRun = bestSeconds([&] {
-        for (int i = 0; i < runs; ++i)
-            fsdm.RunMenuScript(kCommand);
-    });
+    const double onReused = bestSeconds(
+        [&] {
+            for (int i = 0; i < runs; ++i) {
+                reused.setSource(kCommand + QString(i % 2 ? QStringLiteral(" ") : QString()));
+                reused.execute();
+            }
+        },
+        7);
+    const double perRun = bestSeconds(
+        [&] {
+            for (int i = 0; i < runs; ++i)
+                fsdm.RunMenuScript(kCommand);
+        },
+        7);
     std::printf("menu command, reused scripter: %.3f ms\nmenu command, RunMenuScript: %.3f ms\nratio: %.2f "
                 "(goal: at most 1.5)\n",
                 onReused * 1000 / runs, perRun * 1000 / runs, perRun / onReused);
@@ -149,8 +136,8 @@ int main(int argc, char** argv) {
     bar->setObjectName(QStringLiteral("StdMenu"));
     QWidget direct;
     auto* directBar = new QMenuBar(&direct);
-    const double built = bestSeconds([&] { fsdm.BuildUserMenus(&form); });
-    const double plain = bestSeconds([&] { buildDirect(fsdm, directBar); });
+    const double built = bestSeconds([&] { fsdm.BuildUserMenus(&form); }, 7);
+    const double plain = bestSeconds([&] { buildDirect(fsdm, directBar); }, 7);
     int items = 0;
     for (QAction* a : form.findChildren<QAction*>())
         if (a->property("Tag").toInt() > 0) ++items;

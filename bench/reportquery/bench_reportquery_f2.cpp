@@ -2,6 +2,7 @@
 // a StdGridView bound to it with one column per field, shown up to its first paint), against
 // the same SELECT in a TDDSet under a plain QTableView, on 100,000 rows. Prints the ratio
 // with its goal.
+#include "BenchRatio.h"
 #include "DataSetModel.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
@@ -18,9 +19,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -100,19 +99,6 @@ void BM_PlainTableToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_F2GridToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainTableToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.iterations <= 0) continue;
-            std::string name = r.benchmark_name();
-            seconds[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +106,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     makeData();
-    RatioReporter reporter;
+    benchratio::Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto a = reporter.seconds.find("BM_F2GridToFirstPaint");
     const auto b = reporter.seconds.find("BM_PlainTableToFirstPaint");

@@ -1,8 +1,8 @@
 // The query chart on 10,000 report rows with a date-time X field, from opening the form to its
 // first painted chart, against the same bar chart at the same size filled by a plain loop over
 // the same dataset. Prints both times and their ratio (goal: at most 1.5).
-#include "AppHome.h"
-#include "DatabaseCreation.h"
+#include "BenchDatabase.h"
+#include "BenchTiming.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
 #include "ReportsLibrary.h"
@@ -26,10 +26,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using benchtiming::bestSeconds;
 
 constexpr int kRows = 10000;
 
@@ -47,16 +48,6 @@ public:
         return mrCancel;
     }
 };
-
-template <class F> double bestSeconds(F f, int rounds = 5) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 // The same chart drawn straight: one loop over the rows into a bar set and its labels, with
 // the settings the form uses (value marks, a label per bar, white back), but no form, no field
@@ -107,21 +98,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    AppHome::set(tmp.path());
-    AppHome::setProgramArgs({});
-    ResetGlobals();
+    const QString file = benchdb::MakeHomeDatabase(tmp);
+    if (file.isEmpty()) return 1;
     RightsActive = false;
-    const QString file = tmp.path() + "/bench.db";
-    QString error;
-    if (!CreateFileDatabase(file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
     ChartUi ui;
     SetUi(&ui);
     TFSDM fsdm;
-    fsdm.DB->BeforeConnect = nullptr;
-    fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + file);
+    benchdb::Connect(fsdm, file);
     // Dates out of order, so the chart has to sort them.
     fsdm.DB->Execute(
         QStringLiteral("CREATE TABLE SATIS (SATISID INTEGER PRIMARY KEY, TARIH DATETIME, TUTAR FLOAT);"

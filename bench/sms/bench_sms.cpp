@@ -3,6 +3,7 @@
 // (goal: at most 1.5). Prints the ratio.
 #include "ActionLog.h"
 #include "AppHome.h"
+#include "BenchTiming.h"
 #include "HttpResponder.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
@@ -22,10 +23,11 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using benchtiming::bestMilliseconds;
 
 constexpr int kRows = 1000;
 testsupport::HttpResponder* g_gateway = nullptr;
@@ -103,17 +105,6 @@ void BM_BulkSend(benchmark::State& s) {
 BENCHMARK(BM_PlainCurl)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BulkSend)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-template <class F> double bestOf(F f, int n) {
-    double best = 1e18;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +141,7 @@ int main(int argc, char** argv) {
     const size_t result = bulkSend();
     if (result != 1 || gateway.requests().size() != kRows + 1)
         std::printf("bulk send: %lld requests, result %zu\n", qint64(gateway.requests().size()), result);
-    const double plain = bestOf(plainCurl, 3), ours = bestOf(bulkSend, 3);
+    const double plain = bestMilliseconds(plainCurl, 3), ours = bestMilliseconds(bulkSend, 3);
     std::printf("%d SMS requests: plain libcurl %.1f ms, bulk send %.1f ms, ratio %.2f (goal <= 1.50)\n",
                 kRows + 1, plain, ours, ours / plain);
     FlushActionLogs();

@@ -3,6 +3,7 @@
 // must be equal; prints the ratio of the engine's time to the loop's (goal: at most 2).
 #include "AppHome.h"
 #include "BasicTextReportContext.h"
+#include "BenchTiming.h"
 #include "TextReportEngine.h"
 #include "TextReportTable.h"
 #include "TextReportTemplate.h"
@@ -14,10 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using benchtiming::bestSeconds;
 
 constexpr int kRows = 100000;
 const QStringList kTemplate{"Liste", "No     Ad         Tutar        Adet",
@@ -85,16 +87,6 @@ void BM_PlainLoopToFile(benchmark::State& s) {
 }
 BENCHMARK(BM_EngineToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopToFile)->Unit(benchmark::kMillisecond);
-
-template <class F> double bestSeconds(F f, int rounds = 5) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);

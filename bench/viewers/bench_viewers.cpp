@@ -2,6 +2,7 @@
 // the form's dataset against the same SELECT straight through sqlite3 (goal: at most 1.5), and
 // the whole viewer opened on that history (goal: under 200 ms). Prints the times and the ratio.
 #include "AppHome.h"
+#include "BenchTiming.h"
 #include "FormsLibrary.h"
 #include "FsdmGlobals.h"
 #include "ListFormOutput.h"
@@ -21,11 +22,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+using benchtiming::bestMilliseconds;
 
 constexpr int kRows = 1000000;
 constexpr int kRecords = 50000; // 20 history rows each, over two tables
@@ -78,17 +80,6 @@ int rawSelect(const QByteArray& sql) {
     return rows;
 }
 
-template <class F> double bestOf(F f, int n) {
-    double best = 1e18;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 std::unique_ptr<TFLog> openViewer() {
     auto f = std::make_unique<TFLog>();
     f->create();
@@ -137,8 +128,8 @@ int main(int argc, char** argv) {
 
     // The list's query as the form runs it: the dataset closed and opened again.
     auto f = openViewer();
-    const double raw = bestOf([&] { rawSelect(sql); }, 20);
-    const double list = bestOf(
+    const double raw = bestMilliseconds([&] { rawSelect(sql); }, 20);
+    const double list = bestMilliseconds(
         [&] {
             f->tDBG->Close();
             f->tDBG->setCommandText(QString::fromUtf8(sql));
@@ -146,7 +137,7 @@ int main(int argc, char** argv) {
         },
         20);
     f.reset();
-    const double whole = bestOf([] { openViewer(); }, 5);
+    const double whole = bestMilliseconds([] { openViewer(); }, 5);
     std::printf("LOG of %d rows, one record's history of %d rows\n", kRows, rows);
     std::printf("list query: sqlite3 %.2f ms, through the dataset %.2f ms, ratio %.2f (goal <= 1.5)\n", raw,
                 list, list / raw);

@@ -91,10 +91,7 @@ struct AccessFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         exec("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES ('GENEL','Genel "
              "Grup',7,1),('MUTFAK','Mutfak',2,1);"
              "INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,GRUBU,DIL,YGRUBU) VALUES"

@@ -1,6 +1,7 @@
 // The log-in, password change and database choice dialogs, the user and group forms drawn on the screen, each
 // saved as a picture in <build>/screenshots. scripts/screenshot-access runs this under Xvfb.
 #include "AccessFixture.h"
+#include "Screenshots.h"
 
 #include "FormOpeners.h"
 #include "TFDYSec.h"
@@ -26,10 +27,7 @@ class tst_accessscreens : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void dialogs() {
         AccessFixture f;

@@ -1,6 +1,7 @@
 // The database choice dialog's SQL Server page against a recording server: what the listing,
 // the trial of a choice, the reopened main connection and the creation of a database send.
 #include "AccessFixture.h"
+#include "Golden.h"
 
 #include "DbParameters.h"
 #include "FormOpeners.h"
@@ -43,20 +44,7 @@ void compareGolden(const QStringList& log, const QString& name) {
                      .replace(AppHome::dir(), "<home>/")
                      .replace("'(" + ComputerName() + ")'", "'(<PC>)'");
     const QString path = qEnvironmentVariable("OSTREL_SOURCE_DIR") + "/tests/access/golden/" + name + ".txt";
-    if (qEnvironmentVariableIsSet("OSTREL_UPDATE_GOLDEN")) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write((lines.join('\n') + '\n').toUtf8());
-        return;
-    }
-    QFile in(path);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-    QStringList want = QString::fromUtf8(in.readAll()).split('\n');
-    if (!want.isEmpty() && want.last().isEmpty()) want.removeLast();
-    for (int i = 0; i < qMin(want.size(), lines.size()); ++i)
-        QVERIFY2(lines[i] == want[i],
-                 qPrintable(QString("line %1\n got: %2\nwant: %3").arg(i + 1).arg(lines[i], want[i])));
-    QCOMPARE(lines.size(), want.size());
+    testsupport::CompareGolden(lines, path);
 }
 
 } // namespace

@@ -53,11 +53,8 @@ struct ConverterFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
+        testsupport::CopyTemplateDatabase(home.path(), &db);
         QDir(home.path()).mkpath(QStringLiteral("Tsr"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        QFile::copy(TemplateDatabase(), db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
         exec(QString::fromUtf8(
             "DELETE FROM RES; DELETE FROM REZKISI; DELETE FROM OTEL;"
             "INSERT INTO OTEL (OTEL,ODASAYI) VALUES ('GRAND',10);"

@@ -12,6 +12,7 @@
 #include "PreparedReport.h"
 #include "ReportLine.h"
 #include "ReportMemo.h"
+#include "Screenshots.h"
 #include "ScriptedUiServices.h"
 #include "TFRaporSec.h"
 #include "TPrnComboBox.h"
@@ -103,8 +104,7 @@ class TestBandDesignerScreens : public QObject {
 private slots:
     void initTestCase() {
         SetUi(&m_ui);
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        dir = testsupport::ScreenshotFolder();
     }
     void cleanupTestCase() { SetUi(nullptr); }
 

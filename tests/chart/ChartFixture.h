@@ -73,10 +73,7 @@ struct ChartFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(testsupport::TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         if (!testsupport::ExecSqlite(db, QString::fromUtf8(kSales))) qFatal("no sales table");
         SetUi(&ui);
         IsSqlServer = false;

@@ -2,6 +2,7 @@
 // a check box and a panel holding the date edits, bound to the list's dataset. Saved as
 // <build>/screenshots/design-record.png; scripts/screenshot-design runs it on a real X server.
 #include "DesignFixture.h"
+#include "Screenshots.h"
 
 #include "FormDesignLoader.h"
 #include "TcxDBTextEdit.h"
@@ -45,8 +46,7 @@ private slots:
         QVERIFY(ed);
         QVERIFY(ed->isVisible());
         QVERIFY(!ed->text().isEmpty());
-        const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        const QString dir = testsupport::ScreenshotFolder();
         QTest::qWait(200);
         QVERIFY(f->grab().toImage().save(dir + "/design-record.png"));
     }

@@ -2,6 +2,7 @@
 // dropped with their captions. Saved as <build>/screenshots/designer-fieldlist.png;
 // scripts/screenshot-designer runs it on a real X server.
 #include "FieldListFixture.h"
+#include "Screenshots.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -36,8 +37,7 @@ private slots:
         p.drawImage(0, 0, form);
         p.drawImage(form.width() + 8, 0, tool);
         p.end();
-        const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        const QString dir = testsupport::ScreenshotFolder();
         QVERIFY(shot.save(dir + "/designer-fieldlist.png"));
     }
 };

@@ -2,6 +2,7 @@
 // properties with the DataBinding rows, and the events with a script routine bound. Saved as
 // <build>/screenshots/designer-inspector-properties.png and designer-inspector-events.png.
 #include "DesignFixture.h"
+#include "Screenshots.h"
 
 #include "FormDesignLoader.h"
 #include "TFObjectInspector.h"
@@ -48,8 +49,7 @@ private slots:
         QCOMPARE(inspector->RowText(inspector->IndexOfPath("DataBinding.DataField")),
                  QStringLiteral("MADI1"));
 
-        const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        const QString dir = testsupport::ScreenshotFolder();
         QTest::qWait(200);
         QVERIFY(window->grab().toImage().save(dir + "/designer-inspector-properties.png"));
 

@@ -2,6 +2,7 @@
 // selected with their grab handles, the non-visual components' icons, and the tool window
 // with its palette above it. Saved as <build>/screenshots/designer-surface.png;
 // scripts/screenshot-designer runs it on a real X server.
+#include "Screenshots.h"
 #include "SurfaceFixture.h"
 
 #include "TcxLabel.h"
@@ -41,8 +42,7 @@ private slots:
         p.drawImage(0, 0, tool);
         p.drawImage(0, tool.height() + 8, form);
         p.end();
-        const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        const QString dir = testsupport::ScreenshotFolder();
         QVERIFY(shot.save(dir + "/designer-surface.png"));
     }
 };

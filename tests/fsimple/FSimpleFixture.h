@@ -4,6 +4,7 @@
 // rooms its ODA column refers to. A scripted user answers every dialog and keeps what the
 // framework's message dialog said.
 #include "AppHome.h"
+#include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteFile.h"
@@ -19,16 +20,8 @@
 
 #include <memory>
 
-class RecordingUi : public ScriptedUiServices {
+class RecordingUi : public testsupport::RecordingUi {
 public:
-    QStringList infos;
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return mrOk;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
     // Everything the user was told: message dialogs and message boxes.
     QStringList told() const {
         QStringList out = infos;

@@ -2,6 +2,7 @@
 // each saved as a picture in <build>/screenshots. scripts/screenshot-fsimple runs this on a
 // real X server.
 #include "FSimpleFixture.h"
+#include "Screenshots.h"
 
 #include "TDBCheckBox.h"
 #include "TDBComboBox.h"
@@ -61,10 +62,7 @@ class TestFSimpleScreens : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
     void init() { fx = std::make_unique<FSimpleFixture>(); }
     void cleanup() { fx.reset(); }
 

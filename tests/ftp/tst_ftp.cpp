@@ -1,6 +1,7 @@
 // Report files up and down, folders, signatures and the upgrade, against the FTP stand-in on
 // 127.0.0.1 with a temporary program folder and a fixed clock (05.03.2009 14:07:33).
 #include "FtpFixture.h"
+#include "Screenshots.h"
 
 #include "CoreLibrary.h"
 #include "Errors.h"
@@ -572,8 +573,7 @@ void TestFtp::screenshot() {
     QVERIFY(FtpDownloadFiles("RPR\\Gunluk.RPR;RPR\\Yok.RPR;RPR\\Buyuk.RPR", ""));
     QVERIFY(!shot.isNull());
     QCOMPARE(shot.size(), QSize(743, 430));
-    const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-    QDir().mkpath(dir);
+    const QString dir = testsupport::ScreenshotFolder();
     QVERIFY(shot.save(dir + "/ftp-transfer.png"));
 }
 

@@ -5,6 +5,7 @@
 #include "GridFilterRow.h"
 #include "GridFixture.h"
 #include "GridPrintLink.h"
+#include "Screenshots.h"
 
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -32,10 +33,7 @@ class TestGridScreens : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
     void init() {
         fx = std::make_unique<GridFixture>();
         QString sql = "INSERT INTO FOLYO (FOLYOID, KNO, ACIKLAMA, TUTAR, ADET, TARIH, ODENDI) VALUES ";

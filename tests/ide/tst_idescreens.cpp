@@ -2,6 +2,7 @@
 // code explorer, the console so far and the status bar. Saved as
 // <build>/screenshots/designer-ide.png.
 #include "IdeFixture.h"
+#include "Screenshots.h"
 
 #include <QDir>
 #include <QTreeWidget>
@@ -40,8 +41,7 @@ private slots:
         QString saved;
         fx.onPause.push_back([&](int) {
             QTest::qWait(200);
-            const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-            QDir().mkpath(dir);
+            const QString dir = testsupport::ScreenshotFolder();
             if (fx.ide->grab().toImage().save(dir + "/designer-ide.png")) saved = dir + "/designer-ide.png";
             fx.ide->Debugger()->reset();
         });

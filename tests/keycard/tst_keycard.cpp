@@ -8,6 +8,7 @@
 #include "KaleMessage.h"
 #include "LockServerConnection.h"
 #include "LockSimProcess.h"
+#include "Screenshots.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteFile.h"
@@ -811,8 +812,7 @@ private slots:
         QTRY_VERIFY(m_form->SckClient->isOpen());
         choose(5001);
         QTest::qWait(100);
-        QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        QString dir = testsupport::ScreenshotFolder();
         QImage shot = m_form->grab().toImage();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(dir + "/ostrel-main.png"));

@@ -5,6 +5,7 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "FormsLibrary.h"
+#include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteBackend.h"
@@ -13,6 +14,7 @@
 #include "TFConfirmMsgForm.h"
 #include "TFSDM.h"
 #include "TFStdDev.h"
+#include "TopLevelWidgets.h"
 #include "WorkstationFormat.h"
 
 #include <QDir>
@@ -49,27 +51,7 @@ namespace listformtest {
 
 using testsupport::TemplateDatabase;
 
-// The user: the message form's texts are kept and its answers taken from confirms (OK when
-// none is left); other forms go to onForm when it is set.
-class RecordingUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    QList<int> confirms;
-    std::function<int(QDialog*)> onForm;
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return confirms.isEmpty() ? mrOk : confirms.takeFirst();
-        }
-        if (onForm) {
-            dialog->show();
-            const int r = onForm(dialog);
-            dialog->hide();
-            return r;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using testsupport::RecordingUi;
 
 // SQLite under the framework's connection, failing the next statements that read the
 // reservations as a lost connection or as another error would.
@@ -123,10 +105,7 @@ struct ListFormFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         exec(QString::fromUtf8(kRows));
         SetUi(&ui);
         SetAppClock(&clock);
@@ -148,11 +127,7 @@ struct ListFormFixture {
         RegisterFormsLibrary();
     }
     ~ListFormFixture() {
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFStdDev*>(w)) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets([](QWidget* w) { return qobject_cast<TFStdDev*>(w); });
         fsdm.reset();
         TMorvaneDB::SetBackendFactory(nullptr);
         SetAppClock(nullptr);

@@ -3,6 +3,7 @@
 // grid of its guests, and its detail page; saved as pictures in
 // <build>/screenshots. scripts/screenshot-listform runs this on a real X server.
 #include "ListFormFixture.h"
+#include "Screenshots.h"
 
 #include "GridFilterList.h"
 #include "GridFilterRow.h"
@@ -24,18 +25,10 @@ class tst_ListScreens : public QObject {
     Q_OBJECT
     QString dir;
 
-    void save(QWidget* w, const char* name) {
-        QTest::qWait(200);
-        QImage shot = w->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(dir + "/" + name));
-    }
+    void save(QWidget* w, const char* name) { testsupport::SaveScreenshot(w, dir, name); }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void reservationsWithDateBarTabsAndFilterRow() {
         ListFormFixture fx;

@@ -2,6 +2,7 @@
 // designer open over the reservations, and the list report in the text viewer, saved as
 // pictures in <build>/screenshots. scripts/screenshot-listoutput runs this on a real X server.
 #include "ListOutputFixture.h"
+#include "Screenshots.h"
 
 #include "StdGridColumn.h"
 #include "StdGridView.h"
@@ -24,10 +25,7 @@ class tst_ListOutputScreens : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void toolsMenuAndListReport() {
         OutputFixture fx;

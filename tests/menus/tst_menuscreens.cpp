@@ -1,6 +1,7 @@
 // The menu designer on the reservations list form, saved as pictures in <build>/screenshots;
 // scripts/screenshot-menus runs this on a real X server.
 #include "MenusFixture.h"
+#include "Screenshots.h"
 #include "TFMenuDesigner.h"
 
 #include <QTreeWidget>
@@ -11,18 +12,10 @@ class tst_menuscreens : public QObject {
     Q_OBJECT
     QString dir;
 
-    void save(QWidget* w, const char* name) {
-        QTest::qWait(200);
-        QImage shot = w->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(dir + "/" + name));
-    }
+    void save(QWidget* w, const char* name) { testsupport::SaveScreenshot(w, dir, name); }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void designerOnTheReservations() {
         MenusFixture fx;

@@ -2,6 +2,7 @@
 // the user is asked, what a cancel leaves, a printer that cannot be opened, long bills, and
 // the viewer's F5.
 #include "PrintFixture.h"
+#include "Screenshots.h"
 
 #include "ReportsLibrary.h"
 
@@ -289,8 +290,7 @@ private slots:
     void screenshot() {
         PrintFixture f;
         plainOutput(f);
-        const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        const QString dir = testsupport::ScreenshotFolder();
         TFDosCikti form;
         QVERIFY(form.SelectPrinter("file:out/ab.prn"));
         form.show();

@@ -2,6 +2,7 @@
 // output kind, what Kaydet writes and what it leaves, the settings cache, the viewer that
 // opened it following the new settings, and its font buttons.
 #include "PrintFixture.h"
+#include "Screenshots.h"
 
 #include "ReportsLibrary.h"
 
@@ -350,8 +351,7 @@ private slots:
     // A picture of the dialog (scripts/screenshot runs this in a real X server).
     void screenshot() {
         Fixture f;
-        const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        const QString dir = testsupport::ScreenshotFolder();
         OutputType = 9;
         TFPrnSetup form;
         form.create();

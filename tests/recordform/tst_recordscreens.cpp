@@ -2,6 +2,7 @@
 // columns, the tabs and the counter, and the record page with the guests' grid, saved as
 // pictures in <build>/screenshots. scripts/screenshot-recordform runs this on a real X server.
 #include "RecordFormFixture.h"
+#include "Screenshots.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,18 +14,10 @@ class tst_RecordScreens : public QObject {
     Q_OBJECT
     QString dir;
 
-    void save(QWidget* w, const char* name) {
-        QTest::qWait(200);
-        QImage shot = w->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(dir + "/" + name));
-    }
+    void save(QWidget* w, const char* name) { testsupport::SaveScreenshot(w, dir, name); }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void listAndRecordPages() {
         RecordFormFixture fx;

@@ -7,12 +7,14 @@
 #include "FormsLibrary.h"
 #include "FsdmGlobals.h"
 #include "HttpResponder.h"
+#include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteFile.h"
 #include "TFConfirmMsgForm.h"
 #include "TFRehber.h"
 #include "TFSDM.h"
+#include "TopLevelWidgets.h"
 #include "WorkstationFormat.h"
 
 #include <QDesktopServices>
@@ -30,27 +32,7 @@ namespace rehbertest {
 
 using testsupport::TemplateDatabase;
 
-// The user: the message form's texts are kept and its answers taken from confirms (OK when
-// none is left); other modal forms go to onForm when it is set.
-class RehberUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    QList<int> confirms;
-    std::function<int(QDialog*)> onForm;
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return confirms.isEmpty() ? mrOk : confirms.takeFirst();
-        }
-        if (onForm) {
-            dialog->show();
-            const int r = onForm(dialog);
-            dialog->hide();
-            return r;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using RehberUi = testsupport::RecordingUi;
 
 // Takes the URLs the program hands to the desktop (mail program, editor).
 class UrlCatcher : public QObject {
@@ -91,10 +73,7 @@ struct RehberFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         exec(QString::fromUtf8(kRows));
         SetUi(&ui);
         SetAppClock(&clock);
@@ -109,11 +88,7 @@ struct RehberFixture {
     }
     ~RehberFixture() {
         gateway.stop();
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormML*>(w)) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets([](QWidget* w) { return qobject_cast<TFormML*>(w); });
         fsdm.reset();
         SetAppClock(nullptr);
         DestroyConfigCache();

@@ -1,6 +1,7 @@
 // The phone book as a clerk sees it: the list, and one person on the record page, saved as
 // pictures in <build>/screenshots. scripts/screenshot-sms runs this on a real X server.
 #include "RehberFixture.h"
+#include "Screenshots.h"
 
 #include "StdGridView.h"
 #include "TDBEdit.h"
@@ -15,18 +16,10 @@ class TestRehberScreens : public QObject {
     Q_OBJECT
     QString dir;
 
-    void save(QWidget* w, const char* name) {
-        QTest::qWait(200);
-        QImage shot = w->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(dir + "/" + name));
-    }
+    void save(QWidget* w, const char* name) { testsupport::SaveScreenshot(w, dir, name); }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void listAndRecord() {
         RehberFixture fx;

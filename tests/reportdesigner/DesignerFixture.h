@@ -62,10 +62,7 @@ struct DesignerFixture {
         DestroyConfigCache();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        QFile::copy(testsupport::TemplateDatabase(), db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        testsupport::CopyTemplateDatabase(home.path(), &db);
         exec(QString::fromUtf8(
             "DELETE FROM RES;"
             "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA) VALUES (5001,'101','Ali Veli','R',1);"

@@ -350,7 +350,7 @@ void tst_ReportDesigner::wizard() {
         shown = true;
         const QStringList src = items(chooser->SrcList);
         if (!src.contains("KNO") || !src.contains("MADI1")) return 2;
-        for (const QString& name : {"KNO", "MADI1"})
+        for (const char* name : {"KNO", "MADI1"})
             chooser->SrcList->findItems(name, Qt::MatchExactly).first()->setSelected(true);
         chooser->IncludeBtn->click();
         chooser->OkBtn->click();

@@ -4,6 +4,7 @@
 // server.
 #include "DesignerFixture.h"
 #include "QueryBuilder.h"
+#include "Screenshots.h"
 #include "StdGridView.h"
 #include "TFAlanSec.h"
 
@@ -22,18 +23,10 @@ class tst_ReportDesignerScreens : public QObject {
     Q_OBJECT
     QString dir;
 
-    void save(QWidget* w, const char* name) {
-        QTest::qWait(200);
-        QImage shot = w->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(dir + "/" + name));
-    }
+    void save(QWidget* w, const char* name) { testsupport::SaveScreenshot(w, dir, name); }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void designPage() {
         DesignerFixture fx;

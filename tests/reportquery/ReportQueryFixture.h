@@ -67,11 +67,8 @@ struct ReportQueryFixture {
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
         SetAppClock(&clock);
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
+        testsupport::CopyTemplateDatabase(home.path(), &db);
         QDir(home.path()).mkpath(QStringLiteral("RPR"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        QFile::copy(TemplateDatabase(), db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
         exec(QString::fromUtf8("DELETE FROM RES;"
                                "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES (5001,'101','Ali "
                                "Veli','R',1,'2009-05-12');"

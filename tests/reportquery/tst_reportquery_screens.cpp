@@ -2,6 +2,7 @@
 // row, the branch row and a sort, and the design page with the report file; saved as pictures
 // in <build>/screenshots. scripts/screenshot-reportquery runs this on a real X server.
 #include "ReportQueryFixture.h"
+#include "Screenshots.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,18 +15,10 @@ class TestReportQueryScreens : public QObject {
     Q_OBJECT
     QString dir;
 
-    void save(QWidget* w, const char* name) {
-        QTest::qWait(200);
-        const QImage shot = w->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(dir + "/" + name));
-    }
+    void save(QWidget* w, const char* name) { testsupport::SaveScreenshot(w, dir, name); }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void bothPages() {
         ReportQueryFixture f;

@@ -2,6 +2,7 @@
 // A program folder with a database made from the template file, the shared data module on it,
 // the reports library registered and a scripted user that keeps the texts of the message form.
 #include "AppHome.h"
+#include "RecordingUi.h"
 #include "ReportsLibrary.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
@@ -24,24 +25,7 @@ namespace reportstest {
 
 using testsupport::TemplateDatabase;
 
-class RecordingUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    std::function<int(QDialog*)> onForm; // forms other than the message form
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return mrOk;
-        }
-        if (onForm) {
-            dialog->show();
-            const int r = onForm(dialog);
-            dialog->hide();
-            return r;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using testsupport::RecordingUi;
 
 struct ReportFixture {
     QTemporaryDir home;
@@ -55,11 +39,8 @@ struct ReportFixture {
         DestroyConfigCache();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
+        testsupport::CopyTemplateDatabase(home.path(), &db);
         QDir(home.path()).mkpath(QStringLiteral("Tsr"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        QFile::copy(TemplateDatabase(), db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
         exec(QString::fromUtf8(
             "DELETE FROM RES;"
             "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA) VALUES (5001,'101','Ali Veli','R',1);"

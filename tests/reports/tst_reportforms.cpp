@@ -2,6 +2,7 @@
 // fonts, reopening, Windows pages on a recording device and on a PDF file, screenshots.
 #include "FormOpeners.h"
 #include "ReportFixture.h"
+#include "Screenshots.h"
 #include "TFCikti.h"
 #include "TFLCTuru.h"
 #include "TFRSor.h"
@@ -380,8 +381,7 @@ void ReportFormsTest::pdfHasOnePagePerBreak() {
 
 void ReportFormsTest::screenshot() {
     ReportFixture fx;
-    const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-    QDir().mkpath(dir);
+    const QString dir = testsupport::ScreenshotFolder();
     TFCikti viewer;
     viewer.create();
     viewer.setWindowTitle("FRES.LST");

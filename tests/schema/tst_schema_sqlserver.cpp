@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DatabaseCreation.h"
 #include "DbParameters.h"
+#include "Golden.h"
 #include "IniFile.h"
 #include "ProgramDate.h"
 #include "RecordingBackend.h"
@@ -125,20 +126,7 @@ void compareGolden(const QStringList& log, const QString& name) {
                      .replace("\n", "\\n")
                      .replace(ComputerName(), "<PC>");
     QString path = goldenPath(name);
-    if (qEnvironmentVariableIsSet("OSTREL_UPDATE_GOLDEN")) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write((lines.join('\n') + '\n').toUtf8());
-        return;
-    }
-    QFile in(path);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-    QStringList want = QString::fromUtf8(in.readAll()).split('\n');
-    if (!want.isEmpty() && want.last().isEmpty()) want.removeLast();
-    for (int i = 0; i < qMin(want.size(), lines.size()); ++i)
-        QVERIFY2(lines[i] == want[i],
-                 qPrintable(QString("line %1\n got: %2\nwant: %3").arg(i + 1).arg(lines[i], want[i])));
-    QCOMPARE(lines.size(), want.size());
+    testsupport::CompareGolden(lines, path);
 }
 
 bool isDdl(const QString& entry) {

@@ -1,6 +1,7 @@
 // The SMS dialog's two pages and the lira converter as a clerk sees them, each shown and saved
 // as a picture in <build>/screenshots. scripts/screenshot-sms runs this on a real X server.
 #include "AppHome.h"
+#include "Screenshots.h"
 #include "TFSendSMS.h"
 #include "TFYTLCevir.h"
 
@@ -29,8 +30,7 @@ class TestSmsScreens : public QObject {
 private slots:
     void initTestCase() {
         AppHome::set(home.path());
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
+        dir = testsupport::ScreenshotFolder();
     }
 
     void sendSmsPages() {

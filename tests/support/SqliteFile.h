@@ -1,7 +1,9 @@
 #pragma once
 // Straight to an SQLite file, past the connection under test: fixtures make their files and
 // check what was stored with these.
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -15,6 +17,16 @@ inline QString TemplateDatabase() {
     QDirIterator it(qEnvironmentVariable("OSTREL_BINARY_DIR"), {QStringLiteral("RawHotel.MDB")}, QDir::Files,
                     QDirIterator::Subdirectories);
     return it.hasNext() ? it.next() : QString();
+}
+
+// Copies the template database into the program folder home as DB/MORVANE.MDB, made
+// writable, and sets db to its path; false when there was no template to copy.
+inline bool CopyTemplateDatabase(const QString& home, QString* db) {
+    QDir(home).mkpath(QStringLiteral("DB"));
+    *db = home + QStringLiteral("/DB/MORVANE.MDB");
+    const bool copied = QFile::copy(TemplateDatabase(), *db);
+    QFile::setPermissions(*db, QFile::ReadOwner | QFile::WriteOwner);
+    return copied;
 }
 
 // Runs sql on the file, making the file when it is missing; a failure is printed.

@@ -4,6 +4,7 @@
 // temporary program folder. The stand-in takes the SQL Server text the framework sends to
 // it (ISNULL) so the code paths that assume SQL Server run unchanged.
 #include "AppHome.h"
+#include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteBackend.h"
@@ -45,17 +46,7 @@ inline void ExecSqlite(const QString& path, const char* sql) {
 
 // The scripted user, also keeping the texts of the framework's message dialog (ShowInfo,
 // ConfirmYesNo), which it confirms without taking a scripted modal answer.
-class RecordingUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return mrOk;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using testsupport::RecordingUi;
 
 struct SetupDbFixture {
     QTemporaryDir home;

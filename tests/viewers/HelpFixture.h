@@ -2,6 +2,7 @@
 // The list form tests' program folder, database and scripted user, with the help of the forms
 // library: the confirmation answers come from ui.confirms, other dialogs go to ui.onForm.
 #include "../listform/ListFormFixture.h"
+#include "TopLevelWidgets.h"
 
 #include "FormOpeners.h"
 #include "TFSifreGir.h"
@@ -14,11 +15,8 @@ namespace viewerstest {
 struct HelpFixture : listformtest::ListFormFixture {
     HelpFixture() { StdRecordCount = QStringLiteral("1000"); }
     ~HelpFixture() {
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FHelp") || w->inherits("TFStdAdo")) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets(
+            [](QWidget* w) { return w->objectName() == QLatin1String("FHelp") || w->inherits("TFStdAdo"); });
     }
     // The system password dialog answered with entry; other dialogs go to then.
     void answerPasswords(const QString& entry, const std::function<int(QDialog*)>& then = {}) {

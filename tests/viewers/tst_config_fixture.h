@@ -14,6 +14,7 @@
 #include "TFSDM.h"
 #include "TFSifreGir.h"
 #include "TMorvaneDB.h"
+#include "TopLevelWidgets.h"
 #include "WorkstationFormat.h"
 
 #include <QApplication>
@@ -86,10 +87,7 @@ struct ViewerFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(testsupport::TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         SetUi(&ui);
         SetAppClock(&clock);
         RightsActive = false;
@@ -102,11 +100,7 @@ struct ViewerFixture {
         setting(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QStringLiteral("gizli"));
     }
     ~ViewerFixture() {
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormML*>(w)) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets([](QWidget* w) { return qobject_cast<TFormML*>(w); });
         fsdm.reset();
         SetAppClock(nullptr);
         DestroyConfigCache();

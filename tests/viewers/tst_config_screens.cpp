@@ -1,5 +1,6 @@
 // Pictures of the settings list opened from the key-card window and of the log viewer's record
 // page, written to <build>/screenshots. scripts/screenshot-config runs this on a real X server.
+#include "Screenshots.h"
 #include "tst_config_fixture.h"
 
 #include "DbParameters.h"
@@ -24,10 +25,7 @@ class TestConfigScreens : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void settingsFromTheKeyCardWindow() {
         ViewerFixture fx;

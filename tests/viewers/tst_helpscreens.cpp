@@ -2,6 +2,7 @@
 // as a clerk sees them; saved as pictures in <build>/screenshots. scripts/screenshot-help runs
 // this on a real X server.
 #include "HelpFixture.h"
+#include "Screenshots.h"
 
 #include "FormHelp.h"
 #include "FormOpeners.h"
@@ -21,18 +22,10 @@ class TestHelpScreens : public QObject {
     Q_OBJECT
     QString dir;
 
-    void save(QWidget* w, const char* name) {
-        QTest::qWait(200);
-        QImage shot = w->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(dir + "/" + name));
-    }
+    void save(QWidget* w, const char* name) { testsupport::SaveScreenshot(w, dir, name); }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void helpWindow() {
         HelpFixture fx;

@@ -9,6 +9,7 @@
 #include "FormsLibrary.h"
 #include "FsdmGlobals.h"
 #include "HttpResponder.h"
+#include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SqliteFile.h"
@@ -16,6 +17,7 @@
 #include "TFConfirmMsgForm.h"
 #include "TFSDM.h"
 #include "TMorvaneDB.h"
+#include "TopLevelWidgets.h"
 #include "Translate.h"
 #include "WorkstationFormat.h"
 
@@ -32,26 +34,7 @@
 
 namespace langtest {
 
-class RecordingUi : public ScriptedUiServices {
-public:
-    QStringList infos;
-    QList<int> confirms;
-    // Other modal forms, shown, when it is set.
-    std::function<int(QDialog*)> onForm;
-    int runModal(QDialog* dialog) override {
-        if (auto* msg = qobject_cast<TFConfirmMsgForm*>(dialog)) {
-            infos << msg->MessageText;
-            return confirms.isEmpty() ? mrOk : confirms.takeFirst();
-        }
-        if (onForm) {
-            dialog->show();
-            const int r = onForm(dialog);
-            dialog->hide();
-            return r;
-        }
-        return ScriptedUiServices::runModal(dialog);
-    }
-};
+using testsupport::RecordingUi;
 
 // The service's answer carrying a translation.
 inline QByteArray ServiceReply(const QByteArray& translated) {
@@ -74,10 +57,7 @@ struct LangFixture {
         Workstation() = WorkstationFormat();
         AppHome::set(home.path());
         AppHome::setProgramArgs({});
-        QDir(home.path()).mkpath(QStringLiteral("DB"));
-        db = home.path() + QStringLiteral("/DB/MORVANE.MDB");
-        if (!QFile::copy(testsupport::TemplateDatabase(), db)) qFatal("no template database");
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        if (!testsupport::CopyTemplateDatabase(home.path(), &db)) qFatal("no template database");
         setupDb = home.path() + QStringLiteral("/DB/SETUP.DB");
         testsupport::ExecSqlite(
             setupDb,
@@ -109,11 +89,7 @@ struct LangFixture {
         delete FCevir.data();
         // Forms the openers freed later go first; then the windows without an owner.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<QPointer<QWidget>> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget()) forms << w;
-        for (const QPointer<QWidget>& w : forms)
-            delete w.data();
+        testsupport::DeleteTopLevelWidgets([](QWidget* w) { return !w->parentWidget(); });
         web.stop();
         fsdm.reset();
         SetTranslationProvider(nullptr);

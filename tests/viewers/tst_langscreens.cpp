@@ -1,6 +1,7 @@
 // The translation list of a form being translated into German, and the web translation dialog
 // after a translation, saved as pictures in <build>/screenshots.
 // scripts/screenshot-translation runs this on a real X server.
+#include "Screenshots.h"
 #include "tst_langfixture.h"
 
 #include "TDDSet.h"
@@ -15,18 +16,10 @@ class TestLangScreens : public QObject {
     Q_OBJECT
     QString dir;
 
-    void save(QWidget* w, const char* name) {
-        QTest::qWait(200);
-        QImage shot = w->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(dir + "/" + name));
-    }
+    void save(QWidget* w, const char* name) { testsupport::SaveScreenshot(w, dir, name); }
 
 private slots:
-    void initTestCase() {
-        dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-    }
+    void initTestCase() { dir = testsupport::ScreenshotFolder(); }
 
     void translationList() {
         LangFixture fx;
