@@ -30,7 +30,9 @@ TMorvaneDesigner* designerFor(TFormML* form) {
 void DesignerLink::setupDesigner(TFormML* form, QWidget* designRoot) {
     if (!DesignerOf(form)) {
         // The form may carry a plain placeholder of that name: the designer takes its place.
-        for (QObject* c : form->children())
+        // A copy of the list: each delete takes the child out of the form's own.
+        const QObjectList children = form->children();
+        for (QObject* c : children)
             if (c->objectName() == QLatin1String("ZeltoDesigner") &&
                 c->metaObject() == &QObject::staticMetaObject)
                 delete c;

@@ -90,6 +90,20 @@ private slots:
         QCOMPARE(designerOf(f.get())->Scripter()->EventBroker().Bindings().size(), 1);
     }
 
+    // A form's plain placeholders of the designer's name all give way to the designer, whatever
+    // stands after them among the form's children.
+    void placeholdersGiveWay() {
+        DesignFixture fx;
+        TFormML form;
+        for (const char* name : {"ZeltoDesigner", "ZeltoDesigner", "other"})
+            (new QObject(&form))->setObjectName(QLatin1String(name));
+        CurrentFormDesignerLink()->setupDesigner(&form, &form);
+        QStringList left;
+        for (QObject* c : form.children())
+            if (c->objectName() == QLatin1String("ZeltoDesigner")) left << c->metaObject()->className();
+        QCOMPARE(left, QStringList{"TMorvaneDesigner"});
+    }
+
     // The binding lines written back are the broker's, in its order, the form's own included.
     void scriptEventsText() {
         DesignFixture fx;
