@@ -6,13 +6,13 @@
 
 #include "DesignSizeDialog.h"
 #include "DesignTabOrderDialog.h"
+#include "Screenshots.h"
 #include "ScriptFindDialog.h"
 #include "ScriptWatchList.h"
 #include "TFFieldProperty.h"
 #include "TfrmNewDataSource.h"
 #include "TfrmNewField.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,10 +25,8 @@ namespace {
 void shoot(QWidget* w, const QString& name) {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QTest::qWait(100);
-    const QString dir = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/screenshots";
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().toImage().save(dir + "/designer-dialog-" + name + ".png"));
+    testsupport::SaveScreenshot(w, testsupport::ScreenshotFolder(),
+                                qPrintable("designer-dialog-" + name + ".png"));
 }
 
 } // namespace
