@@ -258,6 +258,11 @@ void TestScript::language_data() {
            "l.Sorted := True; print(l[0] + l.Strings[2]); print(l.IndexOf('B')); l.Delete(0); "
            "print(l.Count); l.Values['k'] := 'v'; print(l.Values['k']); l.Free"
         << "c,b,a\nac\n1\n2\nv";
+    QTest::newRow("arrays with 64-bit bounds")
+        << "var a: array[-3000000000..-2999999999] of Integer;\n"
+           "begin a[-3000000000] := 5; a[-2999999999] := 6; print(a[-3000000000] + a[-2999999999]); "
+           "print(Low(a)); print(High(a)); print(Length(a)) end."
+        << "11\n-3000000000\n-2999999999\n2";
 }
 
 void TestScript::language() {
@@ -376,6 +381,23 @@ void TestScript::errors_data() {
         << "var x;\nx := Trunc(-9.3e18)" << R << 2 << "Invalid floating point operation";
     QTest::newRow("Trunc of infinity")
         << "var x;\nx := 1e308;\nx := Trunc(x * 10)" << R << 3 << "Invalid floating point operation";
+    // Bounds far apart overflowed the size check and made an array of negative size.
+    const QString badBounds = QStringLiteral("Invalid array bounds");
+    QTest::newRow("array bounds far apart")
+        << "print(1);\nvar a: array[-9223372036854775807..1] of Integer;" << C << 2 << badBounds;
+    QTest::newRow("array bounds far apart in a routine")
+        << "procedure P;\nvar a: array[-9223372036854775807..9223372036854775807] of Integer;\nbegin end;\nP"
+        << C << 2 << badBounds;
+    QTest::newRow("array high below low") << "\nvar a: array[5..4] of Integer;" << C << 2 << badBounds;
+    QTest::newRow("array too long") << "\nvar a: array[1..10000002] of Integer;" << C << 2 << badBounds;
+    QTest::newRow("array bound with no integer")
+        << "print(1);\nvar a: array[0..1e308] of Integer;" << C << 2
+        << "Could not convert variant of type (Double) into type (Integer)";
+    QTest::newRow("array bound a string") << "\n\nvar a: array['x'..2] of Integer;" << C << 3
+                                          << "Could not convert variant of type (String) into type (Integer)";
+    QTest::newRow("index far from a 64-bit low bound")
+        << "var a: array[-3000000000..-2999999999] of Integer;\nprint(a[9223372036854775807])" << R << 2
+        << "Variant or safe array index out of bounds (9223372036854775807)";
     QTest::newRow("endless recursion") << "procedure P; begin P end;\nP" << R << 1 << "Stack overflow";
 
     // Nesting far beyond any real script is refused with an error; the parser, the interpreter
@@ -752,6 +774,9 @@ void TestScript::pscRun_data() {
                                                          rep("IntToStr(", 40) + "1" + rep(")", 40) + ")"
                                                   << 0 << "1\n"
                                                   << "";
+    QTest::newRow("array bounds that overflow the size")
+        << QStringList() << "print(1);\nvar a: array[-9223372036854775807..1] of Integer;" << 1 << ""
+        << "Error at line 2: Invalid array bounds\n";
     // An endless loop ends by itself.
     QTest::newRow("default statement limit")
         << QStringList() << "print(1);\nwhile True do ;" << 1 << "1\n"

@@ -611,7 +611,7 @@ Flow WithStmt::exec(ExecContext& ex) const {
 }
 
 Flow ArrayInitStmt::exec(ExecContext& ex) const {
-    target->assign(ex, ScriptValue::array(QVector<ScriptValue>(qsizetype(high - low + 1)), int(low)));
+    target->assign(ex, ScriptValue::array(QVector<ScriptValue>(qsizetype(high - low + 1)), low));
     return Flow::Normal;
 }
 

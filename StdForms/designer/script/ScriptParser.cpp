@@ -211,11 +211,18 @@ ScriptParser::TypeSpec ScriptParser::parseType() {
     TypeSpec spec;
     if (accept(Tok::KArray)) {
         if (accept(Tok::LBracket)) {
+            // Bounds are 64-bit; one that has no integer (1e308, 'x') is a compile error at its
+            // line like any other.
             auto bound = [&]() {
+                const Token start = cur();
                 ExprP e = parseExpr();
                 const ScriptValue* v = e->constant();
-                if (!v) error(QStringLiteral("Constant expression expected"));
-                return v->toInt();
+                if (!v) errorAt(start, QStringLiteral("Constant expression expected"));
+                try {
+                    return v->toInt();
+                } catch (const ScriptRuntimeError& r) {
+                    errorAt(start, r.message());
+                }
             };
             spec.low = bound();
             expect(Tok::DotDot);
@@ -262,7 +269,9 @@ void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
             ExprP target = m_routine ? ExprP(new LocalExpr(newLocal(n.upper)))
                                      : ExprP(new GlobalExpr(newGlobal(n.upper)));
             if (spec.bounded) {
-                if (spec.high < spec.low || spec.high - spec.low > 10000000)
+                // high - low in unsigned arithmetic: the signed difference overflows for
+                // bounds far apart.
+                if (spec.high < spec.low || quint64(spec.high) - quint64(spec.low) >= kMaxArrayLength)
                     errorAt(n, QStringLiteral("Invalid array bounds"));
                 auto a = std::make_unique<ArrayInitStmt>();
                 a->line = n.line;

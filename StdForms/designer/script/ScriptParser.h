@@ -21,6 +21,8 @@ public:
     // Depth of an expression tree; it also counts the chains of operators, members and
     // indices the parser reads in a loop (a + b + c is two levels).
     static constexpr int kMaxExprDepth = 1000;
+    // Elements of a declared array (array[low..high]).
+    static constexpr quint64 kMaxArrayLength = 10000001;
 
 private:
     // Taken by each parse function that may recurse (statement, subexpr, type) for as long as

@@ -24,7 +24,7 @@ ScriptValue ScriptValue::object(QObject* obj, bool owned, ScriptClass* cls) {
     return v;
 }
 
-ScriptValue ScriptValue::array(QVector<ScriptValue> items, int low) {
+ScriptValue ScriptValue::array(QVector<ScriptValue> items, qint64 low) {
     ScriptValue v;
     v.m_type = Array;
     v.m_arr = new ScriptArrayBox;
@@ -257,7 +257,7 @@ QObject* ScriptValue::toObject() const {
         QStringLiteral("EInvalidCast"));
 }
 
-int ScriptValue::arrayLow() const {
+qint64 ScriptValue::arrayLow() const {
     return m_type == Array ? m_arr->low : 0;
 }
 int ScriptValue::arrayCount() const {
@@ -278,17 +278,20 @@ static void indexError(qint64 index) {
                              QStringLiteral("EVariantBadIndexError"));
 }
 
+// The element's position, or an index error; index - low could overflow for bounds far from 0.
+static qsizetype arrayPosition(const ScriptArrayBox& a, qint64 index) {
+    if (index < a.low || quint64(index) - quint64(a.low) >= quint64(a.items.size())) indexError(index);
+    return qsizetype(quint64(index) - quint64(a.low));
+}
+
 const ScriptValue& ScriptValue::at(qint64 index) const {
     if (m_type != Array) castError("Array");
-    qint64 i = index - m_arr->low;
-    if (i < 0 || i >= m_arr->items.size()) indexError(index);
-    return m_arr->items[i];
+    return m_arr->items[arrayPosition(*m_arr, index)];
 }
 
 ScriptValue& ScriptValue::at(qint64 index) {
     if (m_type != Array) castError("Array");
-    qint64 i = index - m_arr->low;
-    if (i < 0 || i >= m_arr->items.size()) indexError(index);
+    const qsizetype i = arrayPosition(*m_arr, index);
     if (m_arr->refs > 1) {
         auto* copy = new ScriptArrayBox;
         copy->low = m_arr->low;

@@ -93,7 +93,7 @@ public:
     // A host object (not owned) or, with owned, one the script made.
     static ScriptValue object(QObject* obj, bool owned = false, ScriptClass* cls = nullptr);
     static ScriptValue nil() { return object(nullptr); }
-    static ScriptValue array(QVector<ScriptValue> items, int low = 0);
+    static ScriptValue array(QVector<ScriptValue> items, qint64 low = 0);
 
     Type type() const { return m_type; }
     bool isEmpty() const { return m_type == Empty; }
@@ -124,7 +124,7 @@ public:
     double toDateTime() const; // serial
 
     // Array elements, with Delphi's low bound; a shared array is copied before it is written.
-    int arrayLow() const;
+    qint64 arrayLow() const;
     int arrayCount() const;
     const ScriptValue& at(qint64 index) const;
     ScriptValue& at(qint64 index); // detaches
@@ -155,7 +155,7 @@ private:
 
 struct ScriptArrayBox {
     int refs = 1;
-    int low = 0;
+    qint64 low = 0;
     QVector<ScriptValue> items;
 };
 
