@@ -37,6 +37,15 @@ private slots:
         QTest::newRow("inherited the only call")
             << only << QStringList{"btnTest,OnClick,btnTestClick"} << "OS"
             << "";
+        // As stored handlers have it: the handler's own name and arguments after inherited,
+        // a routine of the script among them.
+        const QString named =
+            "function Mark(s): String; begin lblLog.Caption := lblLog.Caption + s; "
+            "Result := s end;\nprocedure btnTestClick(Sender: TObject); begin "
+            "inherited btnTestClick(Mark('A')); lblLog.Caption := lblLog.Caption + 'S'; end;";
+        QTest::newRow("inherited with a name and arguments")
+            << named << QStringList{"btnTest,OnClick,btnTestClick"} << "OAS"
+            << "";
         QTest::newRow("no inherited") << none << QStringList{"btnTest,OnClick,btnTestClick"} << "S"
                                       << "";
         QTest::newRow("names compared without case")

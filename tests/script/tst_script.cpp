@@ -258,6 +258,13 @@ void TestScript::language_data() {
            "l.Sorted := True; print(l[0] + l.Strings[2]); print(l.IndexOf('B')); l.Delete(0); "
            "print(l.Count); l.Values['k'] := 'v'; print(l.Values['k']); l.Free"
         << "c,b,a\nac\n1\n2\nv";
+    // The arguments of inherited are evaluated; calls among them were freed while still
+    // waiting for their parameter check.
+    QTest::newRow("inherited with calls among its arguments")
+        << "var n;\nfunction F(x): Integer; begin n := n + x; Result := x end;\n"
+           "procedure P(a); begin inherited P(F(1), F(a)); print(n); print('abc') end;\n"
+           "begin n := 0; P(5); inherited Q(F(10)); print(n) end."
+        << "6\nabc\n16";
     QTest::newRow("arrays with 64-bit bounds")
         << "var a: array[-3000000000..-2999999999] of Integer;\n"
            "begin a[-3000000000] := 5; a[-2999999999] := 6; print(a[-3000000000] + a[-2999999999]); "
@@ -664,6 +671,14 @@ void TestScript::routineAnalysis_data() {
         << "ShowMessage(IntToStr(1))"
         << "INTTOSTR"
         << "SHOWMESSAGE" << int(ScriptRoutineInfo::NoInherited);
+    QTest::newRow("inherited with calls among its arguments first")
+        << "inherited btnClick(IntToStr(1)); Helper"
+        << "INHERITED"
+        << "HELPER" << int(ScriptRoutineInfo::InheritedFirst);
+    QTest::newRow("inherited with calls among its arguments last")
+        << "Helper; inherited btnClick(IntToStr(1))"
+        << "HELPER"
+        << "INHERITED" << int(ScriptRoutineInfo::InheritedLast);
     QTest::newRow("no calls") << "x := 1"
                               << ""
                               << "" << int(ScriptRoutineInfo::NoInherited);

@@ -287,6 +287,18 @@ struct ExprStmt : Stmt {
     }
 };
 
+// inherited [Name(args)]: the arguments, then the marker procedure when one is registered.
+struct InheritedStmt : Stmt {
+    ArgList args;
+    ExprP marker;
+    Flow exec(ExecContext& ex) const override {
+        for (const ExprP& a : args)
+            a->eval(ex);
+        if (marker) marker->eval(ex);
+        return Flow::Normal;
+    }
+};
+
 struct AssignStmt : Stmt {
     ExprP target, value;
     Flow exec(ExecContext& ex) const override {

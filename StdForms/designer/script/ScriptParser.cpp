@@ -689,26 +689,29 @@ StmtP ScriptParser::parseRaise() {
 
 // inheritedStmt -> INHERITED [NAME [args]]
 StmtP ScriptParser::parseInherited() {
-    // `inherited` is the marker procedure of event handlers; a name after it is ignored.
+    // `inherited` is the marker procedure of event handlers; a name after it is ignored, its
+    // arguments are evaluated (they may hold calls of their own).
     Token t = cur();
     next();
+    auto s = std::make_unique<InheritedStmt>();
+    s->line = t.line;
+    const QString upper = QStringLiteral("INHERITED");
+    // The marker stands where the statement stands among the routine's calls, before and after
+    // the calls of its arguments: `inherited Click(F(x))` first in a handler is the first call.
+    QStringList& calls = m_routine ? m_routine->calls : m_mainCalls;
+    recordCall(upper);
+    const qsizetype before = calls.size();
     if (at(Tok::Ident)) {
         next();
-        if (at(Tok::LParen)) parseArgs();
+        if (at(Tok::LParen)) s->args = parseArgs();
     }
-    const QString upper = QStringLiteral("INHERITED");
-    const HostRoutine* host = m_rt.findHostRoutine(upper);
-    auto s = std::make_unique<ExprStmt>();
-    s->line = t.line;
-    if (host) {
+    if (calls.size() > before) recordCall(upper);
+    if (const HostRoutine* host = m_rt.findHostRoutine(upper)) {
         auto c = std::make_unique<CallHostExpr>();
         c->routine = host;
         c->line = t.line;
-        s->expr = std::move(c);
-    } else {
-        s->expr = std::make_unique<ConstExpr>(ScriptValue());
+        s->marker = std::move(c);
     }
-    recordCall(upper);
     return markLine(std::move(s));
 }
 
