@@ -64,7 +64,7 @@ qint64 drawCounter(const QString& name, TMorvaneDB* db, bool logStatements) {
 } // namespace
 
 qint64 NextCounter(const QString& counterName, TMorvaneDB* connection) {
-    return drawCounter(counterName, connection ? connection : (FSDM ? FSDM->DB : nullptr), false);
+    return drawCounter(counterName, connection ? connection : (FSDM ? FSDM->DB.data() : nullptr), false);
 }
 
 qint64 NextCounterQ(const QString& counterName) {

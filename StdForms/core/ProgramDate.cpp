@@ -207,7 +207,7 @@ void tUserBeforeDelete(TDataSet& tUser) {
 }
 
 void DeleteUserRights(TDataSet& user) {
-    TMorvaneDB* db = user.Connection() ? user.Connection() : FSDM->DB;
+    TMorvaneDB* db = user.Connection() ? user.Connection() : FSDM->DB.data();
     // Begun after any question, so no lock waits on the user. The dataset's delete ends it:
     // committed with the user row, rolled back when either delete fails.
     if (!db->InTransaction()) db->BeginTrans(true);

@@ -235,7 +235,7 @@ void AppendSqlActionLog(const QString& sql) {
 }
 
 void RunSqlScript(const QString& fileName, TMorvaneDB* connection, bool showErrors) {
-    TMorvaneDB* db = connection ? connection : (FSDM ? FSDM->DB : nullptr);
+    TMorvaneDB* db = connection ? connection : (FSDM ? FSDM->DB.data() : nullptr);
     bool ok = false;
     // Scripts written on Windows are often in the ANSI code page.
     const QStringList lines = ReadTextLines(fileName, &ok);

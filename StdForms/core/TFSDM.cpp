@@ -133,7 +133,7 @@ TFSDM::~TFSDM() {
 }
 
 void TFSDM::DataModuleDestroy() {
-    DB->setConnected(false);
+    if (DB) DB->setConnected(false);
 }
 
 void TFSDM::DBBeforeConnect(TMorvaneDB&) {

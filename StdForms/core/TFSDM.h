@@ -1,5 +1,7 @@
 #pragma once
 #include "FsdmGlobals.h"
+#include "TDDSet.h"
+#include "TDataSource.h"
 #include "TMorvaneDB.h"
 
 #include <QDateTime>
@@ -8,8 +10,6 @@
 #include <QString>
 
 class QWidget;
-class TDataSource;
-class TDDSet;
 
 // The shared data module: one instance for the life of the program, reached as FSDM.
 class TFSDM : public QObject {
@@ -18,25 +18,29 @@ public:
     explicit TFSDM(QObject* parent = nullptr);
     ~TFSDM() override;
 
+    // The components below are the module's children, reached by forms through these members
+    // and by scripts by name; guarded, so that one freed by mistake reads as null, never as
+    // freed memory.
+
     // Connections.
-    TMorvaneDB* DB;
-    TMorvaneDB* DBSetup;
-    TMorvaneDB* DBEnt;
-    TMorvaneDB* DBExcel;
+    QPointer<TMorvaneDB> DB;
+    QPointer<TMorvaneDB> DBSetup;
+    QPointer<TMorvaneDB> DBEnt;
+    QPointer<TMorvaneDB> DBExcel;
 
     // Scratch datasets of the SQL routines; q, q2, q3, qRapor and qRapor2 start bound to DB.
-    TDDSet *q, *qL, *q2, *q3, *qRapor, *qRapor2, *qRaporTarih;
+    QPointer<TDDSet> q, qL, q2, q3, qRapor, qRapor2, qRaporTarih;
     // The source of q: the master of the reports' detail queries.
-    TDataSource* dsq;
+    QPointer<TDataSource> dsq;
     // Sources of the report query dialog's grid (over q) and of the query chart.
-    TDataSource *dsFSDMq, *dsGrafik;
+    QPointer<TDataSource> dsFSDMq, dsGrafik;
 
     // Table components on DB, their handlers bound at creation. tDovizD holds the rates of
     // tDoviz's current currency (through dsDoviz, by KODU).
-    TDDSet *tUser, *tUserD, *tLog, *tDoviz, *tDovizD, *tKurGir, *tMesaj;
-    TDataSource* dsDoviz;
+    QPointer<TDDSet> tUser, tUserD, tLog, tDoviz, tDovizD, tKurGir, tMesaj;
+    QPointer<TDataSource> dsDoviz;
     // The branch table (SUBELER); opened at start-up with module code 1024 only.
-    TDDSet* tSube;
+    QPointer<TDDSet> tSube;
 
     // Fields of the module.
     QString UserCode;

@@ -1413,7 +1413,7 @@ void TFStdAdo::LoadTabSettings() {
         WaitCursor();
         auto cursor = qScopeGuard([] { NormalCursor(); });
         try {
-            TMorvaneDB* db = FSDM ? FSDM->DB : TDataSet::DefaultConnection();
+            TMorvaneDB* db = FSDM ? FSDM->DB.data() : TDataSet::DefaultConnection();
             if (!db) return;
             const DbResult rows = db->Query(sql);
             for (qsizetype i = 0; i < rows.rowCount(); ++i)

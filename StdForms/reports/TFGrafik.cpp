@@ -432,7 +432,7 @@ void TFGrafik::tcDetayOzetChange() {
             return;
         }
         qOzet->Close();
-        qOzet->setConnection(FSDM->q->Connection() ? FSDM->q->Connection() : FSDM->DB);
+        qOzet->setConnection(FSDM->q->Connection() ? FSDM->q->Connection() : FSDM->DB.data());
         qOzet->setCommandText(ChartSummarySql(FSDM->q->CommandText(), x, y));
         try {
             qOzet->Open();

@@ -2,6 +2,8 @@
 #include "MenusFixture.h"
 
 #include <QMenuBar>
+#include <QPointer>
+#include <QScopeGuard>
 
 using namespace menustest;
 
@@ -109,6 +111,56 @@ private slots:
         fx->exec(QStringLiteral("UPDATE RES SET MADI1='x' WHERE KNO=5001"));
         run->trigger();
         QCOMPARE(fx->scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("x"));
+    }
+
+    // A command reaches what the module's components show, never their lifetime: each of these
+    // is refused with a script error, everything stays, and the next click still runs.
+    void lifetimeOfHostObjectsRefused_data() {
+        QTest::addColumn<QString>("komut");
+        QTest::newRow("shared query") << "FSDM.q.deleteLater;";
+        QTest::newRow("data module") << "FSDM.deleteLater;";
+        QTest::newRow("with parentheses") << "FSDM.q2.DeleteLater();";
+        QTest::newRow("in a with block") << "with FSDM.qRapor do deleteLater;";
+        QTest::newRow("data source") << "FSDM.dsq.deleteLater;";
+        QTest::newRow("destroyed signal") << "FSDM.tUser.destroyed;";
+        QTest::newRow("main form closed") << "FMain.close;";
+        QTest::newRow("main form freed") << "FMain.deleteLater();";
+    }
+    void lifetimeOfHostObjectsRefused() {
+        QFETCH(QString, komut);
+        fx->menuRow(1, QStringLiteral("FRes"), QStringLiteral("Bozan"), 0, komut);
+        fx->menuRow(2, QStringLiteral("FRes"), QStringLiteral("Çalıştır"), 0,
+                    QStringLiteral("FSDM.DB.Execute('UPDATE RES SET MADI1=''Tıklandı'' WHERE KNO=5001');"));
+        // A main form that frees itself when closed, as the script interface shows it.
+        QPointer<QWidget> mainForm = new QWidget;
+        mainForm->setObjectName(QStringLiteral("FMain"));
+        mainForm->setAttribute(Qt::WA_DeleteOnClose);
+        mainForm->show();
+        auto freeMain = qScopeGuard([&] { delete mainForm.data(); });
+        auto f = makeForm();
+        TFSDM* m = fx->fsdm.get();
+        QList<QPointer<QObject>> kept;
+        for (QObject* o : std::initializer_list<QObject*>{m, m->q, m->q2, m->qRapor, m->dsq, m->tUser, m->DB})
+            kept << o;
+        auto click = [&](const QString& caption) {
+            for (QAction* a : f->StdMenu->actions())
+                if (a->text() == caption)
+                    QTest::mouseClick(f->StdMenu, Qt::LeftButton, {}, f->StdMenu->actionGeometry(a).center());
+        };
+        const qsizetype before = fx->shownMessages().size();
+        click(QStringLiteral("Bozan"));
+        QTRY_COMPARE(fx->shownMessages().size(), before + 1);
+        // Refused as it runs, or already as it compiles where no member may have the name.
+        const QString shown = fx->shownMessages().last();
+        QVERIFY2(shown.contains(QLatin1String("not open to scripts")) ||
+                     shown.contains(QLatin1String("Undeclared identifier")),
+                 qPrintable(shown));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QObject>& o : kept)
+            QVERIFY(o);
+        QVERIFY(mainForm && mainForm->isVisible());
+        click(QStringLiteral("Çalıştır"));
+        QTRY_COMPARE(fx->scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Tıklandı"));
     }
 
     void builtInItemTakesTheRowsClick() {

@@ -59,8 +59,10 @@ public:
     Q_INVOKABLE int add(int a, int b) { return a + b; }
     Q_INVOKABLE QString greet(const QString& who) { return QStringLiteral("hello ") + who; }
     Q_INVOKABLE QObject* buddy() { return findChild<QObject*>(QStringLiteral("Buddy")); }
+    int closes = 0;
 public slots:
     void bump() { ++m_count; }
+    void close() { ++closes; }
 
 private:
     QString m_caption = QStringLiteral("start");
@@ -645,6 +647,25 @@ void TestScript::formMode() {
     } catch (const EScriptError& e) {
         QCOMPARE(e.text(), QStringLiteral("Undeclared identifier: 'btnYok'"));
     }
+    // The script closes its own form (the form's published Close) and nothing else, and frees
+    // no object it did not make.
+    QCOMPARE(runScript(s, "Close; Self.Close"), QString());
+    QCOMPARE(form.closes, 2);
+    for (const char* src : {"btnKaydet.Close", "btnKaydet.deleteLater", "Self.DeleteLater()",
+                            "btnKaydet.destroyed", "deleteLater"}) {
+        s.setSource(QString::fromLatin1(src));
+        try {
+            s.execute();
+            QFAIL(src);
+        } catch (const EScriptError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("not open to scripts")) ||
+                         e.text().contains(QLatin1String("Undeclared identifier")),
+                     qPrintable(e.text()));
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(form.findChild<Gadget*>(QStringLiteral("btnKaydet")), btn);
+    QCOMPARE(btn->closes, 0);
 }
 
 void TestScript::routineAnalysis_data() {

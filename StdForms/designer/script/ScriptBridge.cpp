@@ -10,7 +10,8 @@
 
 namespace ScriptBridge {
 namespace {
-enum CacheKind { None = 0, ScriptMemberKind = 1, QtProperty = 2, QtMethod = 3 };
+// QtClosingMethod: a slot that closes its object, open to a form's script on its own form only.
+enum CacheKind { None = 0, ScriptMemberKind = 1, QtProperty = 2, QtMethod = 3, QtClosingMethod = 4 };
 
 [[noreturn]] void nilError(const QString& name) {
     throw ScriptRuntimeError(QStringLiteral("Object reference is nil (reading %1)").arg(name),
@@ -42,6 +43,31 @@ QByteArray findDynamic(QObject* o, const QString& name) {
     for (const QByteArray& n : names)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return n;
     return {};
+}
+
+// Scripts reach what the program's objects show, never their lifetime: a shared query freed
+// from a menu command crashed the next user of it. QObject's own members (deleteLater, the
+// destroyed signals) are never called from a script; the slots that close a window or dialog
+// (and so may free it) only by a form's script on its own form, where Close is the form's
+// published method. No slot of a widget reparents it.
+bool endsLifetime(const QString& name) {
+    const QMetaObject& o = QObject::staticMetaObject;
+    for (int i = 0; i < o.methodCount(); ++i)
+        if (name.compare(QLatin1String(o.method(i).name()), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool closesObject(const QMetaMethod& m) {
+    const QByteArray n = m.name();
+    return n == "done" || n == "accept" || n == "reject" || n.startsWith("close");
+}
+
+void checkLifetime(ExecContext& ex, QObject* o, const QString& name, bool closes) {
+    if (!closes && !endsLifetime(name)) return;
+    if (closes && o == ex.runtime->form()) return;
+    throw ScriptRuntimeError(
+        QStringLiteral("%1 of %2 is not open to scripts: the program frees and closes its own objects")
+            .arg(name, QLatin1String(o->metaObject()->className())));
 }
 
 int findMethod(const QMetaObject* mo, const QString& name, int argc) {
@@ -246,8 +272,12 @@ ScriptValue getMember(ExecContext& ex, const ScriptValue& obj, const QString& na
         QByteArray dyn = findDynamic(o, name);
         if (!dyn.isEmpty()) return ScriptValue::fromVariant(o->property(dyn.constData()));
         if (QObject* child = findChild(o, name)) return ScriptValue::object(child);
+        checkLifetime(ex, o, name, false);
         int mi = findMethod(mo, name, 0);
-        if (mi >= 0) return invoke(o, mo->method(mi), nullptr, 0);
+        if (mi >= 0) {
+            checkLifetime(ex, o, name, closesObject(mo->method(mi)));
+            return invoke(o, mo->method(mi), nullptr, 0);
+        }
     }
     bool found;
     ScriptValue b = builtinMember(ex, obj, o, upper, &found);
@@ -304,9 +334,10 @@ ScriptValue callMethod(ExecContext& ex, const ScriptValue& obj, const QString& n
     const QMetaObject* mo = o->metaObject();
     if (restartCache(cache, mo, cls, upper)) {
         if (cache.kind == None && !(cls && cls->isSealed())) {
+            checkLifetime(ex, o, name, false);
             int mi = findMethod(mo, name, count);
             if (mi >= 0) {
-                cache.kind = QtMethod;
+                cache.kind = closesObject(mo->method(mi)) ? QtClosingMethod : QtMethod;
                 cache.index = mi;
             } else if (mi == -2) {
                 throw ScriptRuntimeError(QStringLiteral("Wrong number of arguments calling %1").arg(name));
@@ -327,7 +358,9 @@ ScriptValue callMethod(ExecContext& ex, const ScriptValue& obj, const QString& n
         checkArgs(m, count);
         return callMember(ex, m, o, args, count);
     }
-    if (cache.kind == QtMethod) return invoke(o, mo->method(cache.index), args, count);
+    if (cache.kind == QtClosingMethod) checkLifetime(ex, o, name, true);
+    if (cache.kind == QtMethod || cache.kind == QtClosingMethod)
+        return invoke(o, mo->method(cache.index), args, count);
     if (count == 0) return getMember(ex, obj, name, upper, cache);
     unknownMember(*ex.runtime, obj, name);
 }
@@ -381,7 +414,7 @@ bool hasMember(ScriptRuntime& rt, QObject* o, const QString& upper) {
     if (findProperty(mo, upper) >= 0) return true;
     if (!findDynamic(o, upper).isEmpty()) return true;
     if (findChild(o, upper)) return true;
-    if (findMethod(mo, upper, -1) == -2) return true;
+    if (!endsLifetime(upper) && findMethod(mo, upper, -1) == -2) return true;
     return upper == QLatin1String("CLASSNAME") || upper == QLatin1String("NAME");
 }
 } // namespace ScriptBridge
