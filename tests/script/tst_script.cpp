@@ -334,6 +334,14 @@ void TestScript::conversions_data() {
                                                  << "15.03.2023|15.03.2023";
     QTest::newRow("div and mod") << "IntToStr(-7 div 2) + ' ' + IntToStr(-7 mod 2)"
                                  << "-3 -1";
+    // The lowest Int64 has no positive twin; Abs and negation leave it as it is.
+    QTest::newRow("Abs of the lowest Int64")
+        << "IntToStr(Abs(-9223372036854775807 - 1)) + ' ' + IntToStr(Abs(-5)) + ' ' + IntToStr(Abs(7))"
+        << "-9223372036854775808 5 7";
+    QTest::newRow("negated text of the lowest Int64") << "-'-9223372036854775808'"
+                                                      << "-9223372036854775808";
+    QTest::newRow("Format of the lowest Int64") << "Format('%d|%.20d', [-9223372036854775807 - 1, -5])"
+                                                << "-9223372036854775808|-00000000000000000005";
     QTest::newRow("VarToStr of null") << "'[' + VarToStr(Null) + ']'"
                                       << "[]";
 }
@@ -407,6 +415,18 @@ void TestScript::errors_data() {
     QTest::newRow("index far from a 64-bit low bound")
         << "var a: array[-3000000000..-2999999999] of Integer;\nprint(a[9223372036854775807])" << R << 2
         << "Variant or safe array index out of bounds (9223372036854775807)";
+    // Each of these would allocate gigabytes in one statement.
+    const QString tooWide = QStringLiteral("Format width or precision %1 too large (at most 100000)");
+    QTest::newRow("Format width") << "var s;\ns := Format('%1900000000d', [1])" << R << 2
+                                  << tooWide.arg(1900000000);
+    QTest::newRow("Format width from an argument")
+        << "var s;\ns := Format('%-*s', [2000000000, 'a'])" << R << 2 << tooWide.arg(2000000000);
+    QTest::newRow("Format precision")
+        << "var s;\ns := Format('%.1900000000f', [1.5])" << R << 2 << tooWide.arg(1900000000);
+    QTest::newRow("Format width beyond Int64") << "var s;\ns := Format('%99999999999999999999x', [1])" << R
+                                               << 2 << tooWide.arg(Q_INT64_C(9223372036854775807));
+    QTest::newRow("IntToHex length") << "var s;\ns := IntToHex(1, 2000000000)" << R << 2
+                                     << "IntToHex length 2000000000 too large (at most 100000)";
     QTest::newRow("endless recursion") << "procedure P; begin P end;\nP" << R << 1 << "Stack overflow";
 
     // Nesting far beyond any real script is refused with an error; the parser, the interpreter

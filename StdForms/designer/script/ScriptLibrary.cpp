@@ -15,10 +15,20 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 [[noreturn]] void convertError(const QString& msg) {
     throw ScriptRuntimeError(msg, QStringLiteral("EConvertError"));
+}
+
+// Widths, precisions and IntToHex lengths past this are refused: one statement would otherwise
+// allocate gigabytes, which neither the statement limit nor the stop box can end.
+constexpr qint64 kMaxTextWidth = 100000;
+
+// |v| as unsigned: -v overflows for the lowest Int64.
+quint64 magnitude(qint64 v) {
+    return v < 0 ? 0 - quint64(v) : quint64(v);
 }
 
 QString asciiUpper(QString s) {
@@ -252,23 +262,32 @@ QString ScriptFormat(const QString& format, const QVector<ScriptValue>& args) {
             out += u'%';
             continue;
         }
-        auto number = [&](int* value) {
+        // A width or precision (capped), or with capped off the index before ':'.
+        auto number = [&](int* value, bool capped = true) {
+            qint64 v;
             if (i < n && format[i] == u'*') {
                 if (argIndex >= args.size()) bad();
-                *value = int(args[argIndex++].toInt());
+                v = args[argIndex++].toInt();
                 ++i;
-                return true;
+            } else {
+                int s = i;
+                while (i < n && format[i].isDigit())
+                    ++i;
+                if (i == s) return false;
+                bool ok;
+                v = format.mid(s, i - s).toLongLong(&ok);
+                if (!ok) v = std::numeric_limits<qint64>::max();
             }
-            int s = i;
-            while (i < n && format[i].isDigit())
-                ++i;
-            if (i == s) return false;
-            *value = format.mid(s, i - s).toInt();
+            if (capped && v > kMaxTextWidth)
+                convertError(QStringLiteral("Format width or precision %1 too large (at most %2)")
+                                 .arg(v)
+                                 .arg(kMaxTextWidth));
+            *value = int(qBound(qint64(-1), v, qint64(std::numeric_limits<int>::max())));
             return true;
         };
         int first = -1;
         int save = i;
-        if (i < n && format[i] != u'*' && number(&first) && i < n && format[i] == u':') {
+        if (i < n && format[i] != u'*' && number(&first, false) && i < n && format[i] == u':') {
             argIndex = first;
             ++i;
         } else {
@@ -296,7 +315,7 @@ QString ScriptFormat(const QString& format, const QVector<ScriptValue>& args) {
         case 'u': {
             if (a.type() != ScriptValue::Integer) bad();
             qint64 v = a.rawInt();
-            QString digits = QString::number(v < 0 ? -v : v);
+            QString digits = QString::number(magnitude(v));
             if (prec > digits.size()) digits = digits.rightJustified(prec, u'0');
             text = (v < 0 ? QStringLiteral("-") : QString()) + digits;
             break;
@@ -433,9 +452,11 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
         return V(d);
     });
     func("IntToHex", 2, 2, [](ScriptCall& c) {
-        return V(QString::number(quint64(c.arg(0).toInt()), 16)
-                     .toUpper()
-                     .rightJustified(int(c.arg(1).toInt()), u'0'));
+        const qint64 digits = c.arg(1).toInt();
+        if (digits > kMaxTextWidth)
+            convertError(
+                QStringLiteral("IntToHex length %1 too large (at most %2)").arg(digits).arg(kMaxTextWidth));
+        return V(QString::number(quint64(c.arg(0).toInt()), 16).toUpper().rightJustified(int(digits), u'0'));
     });
     func("Format", 2, 2, [](ScriptCall& c) {
         const V& a = c.arg(1);
@@ -506,7 +527,8 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
     });
     func("Abs", 1, 1, [](ScriptCall& c) {
         const V& a = c.arg(0);
-        if (a.isInteger()) return V(a.rawInt() < 0 ? -a.rawInt() : a.rawInt());
+        // The lowest Int64 has no positive twin: it stays as it is, as negation leaves it.
+        if (a.isInteger()) return V(qint64(magnitude(a.rawInt())));
         return V(std::fabs(a.toFloat()));
     });
     func("Sqrt", 1, 1, [](ScriptCall& c) { return V(std::sqrt(c.arg(0).toFloat())); });

@@ -564,7 +564,7 @@ ScriptValue neg(const ScriptValue& a) {
         return ScriptValue::dateTime(-a.rawFloat());
     default: {
         Num n = toNum(a);
-        return n.kind == NInt ? ScriptValue(-n.i) : ScriptValue(-n.f);
+        return n.kind == NInt ? ScriptValue(qint64(0 - quint64(n.i))) : ScriptValue(-n.f);
     }
     }
 }
