@@ -14,6 +14,7 @@
 #include "TDataSource.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TypeText.h"
 #include "Watchdog.h"
 
 #include <QAction>
@@ -548,6 +549,35 @@ private slots:
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
         QVERIFY(row->editor());
         QVERIFY(row->editor()->hasFocus() || QApplication::focusWidget() == row->editor());
+    }
+
+    // What a clerk types in the filter row finds its rows in either case, by the Turkish pairs.
+    void filterRowFindsTurkishCapitals_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("ğüşıöç") << "misafir ğüşıöç" << QStringList{"5004"};
+        QTest::newRow("dotted i") << "ismail" << QStringList{"5005"};
+        QTest::newRow("dotless ı") << "ısmaıl" << QStringList{"5006"};
+        QTest::newRow("capitals typed") << "MİSAFİR" << QStringList{"5004"};
+        QTest::newRow("a wildcard typed") << "_SMA" << QStringList{"5005", "5006"};
+    }
+    void filterRowFindsTurkishCapitals() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES"
+                               " (5004,'104','Misafir Ğüşıöç','R',104,'2024-05-15'),"
+                               " (5005,'105','İSMAİL','R',105,'2024-05-15'),"
+                               " (5006,'106','ISMAIL','R',106,'2024-05-15');"));
+        auto f = fx.make();
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(f->DBG->columnByFieldName("MADI1"));
+        QVERIFY(row->editor());
+        testsupport::typeText(row->editor(), typed);
+        QTest::keyClick(row->editor(), Qt::Key_Return);
+        QVERIFY(f->tDBG->eFilterUser.contains(QLatin1String("MADI1")));
+        QCOMPARE(f->tDBG->RecordCount(), found.size());
+        QCOMPARE(columnValues(f->tDBG, "KNO"), found);
     }
 
     void branchBox_data() {
