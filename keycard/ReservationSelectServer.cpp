@@ -209,16 +209,18 @@ void ReservationSelectServer::acceptPending() {
     }
 }
 
+bool ReservationSelectServer::idle(const Connection& c) {
+    if (c.answering || c.socket->canReadLine()) return false;
+    // A burst of senders is taken before any of their lines is read: one waiting in the
+    // socket's buffer is no idle connection.
+    char head[65];
+    const ssize_t n = ::recv(int(c.socket->socketDescriptor()), head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+    return n <= 0 || !std::memchr(head, '\n', size_t(n));
+}
+
 void ReservationSelectServer::take(int fd) {
-    if (m_connections.size() >= m_maxConnections) {
-        auto waiting = std::find_if(m_connections.begin(), m_connections.end(),
-                                    [](const Connection& c) { return !c.answering; });
-        if (waiting == m_connections.end()) {
-            ::close(fd);
-            return;
-        }
-        drop(waiting->socket);
-    }
+    if (std::count_if(m_connections.begin(), m_connections.end(), idle) >= m_maxConnections)
+        drop(std::find_if(m_connections.begin(), m_connections.end(), idle)->socket);
     auto* s = new QLocalSocket(this);
     if (!s->setSocketDescriptor(fd)) {
         ::close(fd);

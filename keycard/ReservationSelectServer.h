@@ -33,7 +33,8 @@ public:
 
     // A connection that has sent no complete line within this time is dropped.
     void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
-    // Connections held at once; one more drops the oldest that still waits for its line.
+    // Connections held at once that have sent no line yet; one more drops the oldest of them.
+    // One whose line is in, read or still waiting in its socket, is never dropped.
     void setMaxConnections(int n) { m_maxConnections = n; }
     // After a failed accept (out of descriptors, say) the server waits this long, then accepts again.
     void setAcceptRetry(int ms) { m_acceptRetryMs = ms; }
@@ -59,6 +60,8 @@ private:
     bool bindAndListen(QString* error);
     void acceptPending();
     void take(int fd);
+    // No complete request line yet, neither read nor waiting in the socket.
+    static bool idle(const Connection& c);
     void readRequest(QLocalSocket* s);
     void answer(QPointer<QLocalSocket> socket, bool valid, qint32 kno);
     void drop(QLocalSocket* s);

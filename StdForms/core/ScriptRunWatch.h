@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -13,21 +14,29 @@ class QMessageBox;
 // thread, so while the box is up the run lets the event loop work between statements.
 //
 // One watch per scripter at a time: a run started inside a watched run is covered by it.
+//
+// What the script runs on (the scripter's form and the objects given, the designer that owns
+// the scripter) is not freed under it: a deferred delete of one of them, or of anything they
+// belong to, is held until the run ends (a form that closes itself from its own handler, then
+// goes on), wherever the run lets events through.
 class ScriptRunWatch {
 public:
-    explicit ScriptRunWatch(PascalScripter& scripter);
+    explicit ScriptRunWatch(PascalScripter& scripter, const QList<QObject*>& kept = {});
     ~ScriptRunWatch();
     ScriptRunWatch(const ScriptRunWatch&) = delete;
     ScriptRunWatch& operator=(const ScriptRunWatch&) = delete;
 
-    // Runs f under a watch.
-    static void Run(PascalScripter& scripter, const std::function<void()>& f);
+    // Runs f under a watch; kept are held alive besides the scripter's form.
+    static void Run(PascalScripter& scripter, const std::function<void()>& f,
+                    const QList<QObject*>& kept = {});
 
     // How long a run goes before the box comes (2 s; tests shorten it).
     static void SetDelay(int ms);
     static int Delay();
     // The box of the run being watched, nullptr while none is up.
     static QMessageBox* ActiveBox();
+
+    class DeleteHold; // the held deletes of one run
 
 private:
     PascalScripter& m_scripter;
@@ -36,4 +45,5 @@ private:
     std::function<void(int, int)> m_previousHook;
     bool m_owner = false;
     std::shared_ptr<QPointer<QMessageBox>> m_box;
+    std::unique_ptr<DeleteHold> m_hold;
 };

@@ -1,8 +1,10 @@
 #include "TMScripter.h"
 
 #include "ControlProperties.h"
+#include "DesignerLink.h"
 #include "ScriptEventBroker.h"
 #include "ScriptRunWatch.h"
+#include "TMorvaneDesigner.h"
 
 #include <QWidget>
 
@@ -17,10 +19,13 @@ TMScripter::~TMScripter() {
 }
 
 void TMScripter::runRoutine(const QString& routine, QObject* sender) {
-    ScriptRunWatch::Run(*this, [&] {
-        const ScriptRoutineInfo info = routineInfo(routine);
-        QVector<ScriptValue> args;
-        if (info.paramCount == 1) args << ScriptValue::object(sender);
-        call(info.name, args);
-    });
+    // The designer owns this scripter: it stays for the run as the form does.
+    ScriptRunWatch::Run(*this,
+                        [&] {
+                            const ScriptRoutineInfo info = routineInfo(routine);
+                            QVector<ScriptValue> args;
+                            if (info.paramCount == 1) args << ScriptValue::object(sender);
+                            call(info.name, args);
+                        },
+                        {static_cast<QObject*>(DesignerLink::DesignerOf(m_form))});
 }

@@ -90,7 +90,7 @@ void TMorvaneDesigner::RunScriptText(const QString& text) {
     if (!AdHocScripter()) EnsureScripter();
     PascalScripter* s = AdHocScripter();
     s->setSource(text);
-    ScriptRunWatch::Run(*s, [s] { s->execute(); });
+    ScriptRunWatch::Run(*s, [s] { s->execute(); }, {this, static_cast<QObject*>(OwnerForm())});
 }
 
 bool TMorvaneDesigner::MakeUniqueName(QObject* component) {

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
+
 namespace {
 
 // The platform's zero date: a time alone is listed with it in front.
@@ -29,7 +31,8 @@ QVariant numberValue(const QString& text, DbFieldType type, const WorkstationFor
     case DbFieldType::Integer:
     case DbFieldType::Word:
     case DbFieldType::Largeint:
-        if (v == double(qlonglong(v))) return QVariant(qlonglong(v));
+        // Whole numbers within 64 bits only: casting any other double is undefined.
+        if (v >= -0x1p63 && v < 0x1p63 && v == std::trunc(v)) return QVariant(qlonglong(v));
         return QVariant(v);
     default:
         return QVariant(v);

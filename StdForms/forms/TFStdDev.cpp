@@ -1569,11 +1569,38 @@ void TFStdDev::OpenListData() {
 }
 
 void TFStdDev::DBGFilterChanging(const GridFilterList& filter, const QString& text, bool active) {
+    // A refused filter never stays: the one before it is the last the list opened with.
+    const QString working = GridFilterSql;
     if (!text.isEmpty() && active)
         GridFilterSql = ListFilterSql::GridFilterSql(filter, listData(), dialectOf(listData()));
     else
         GridFilterSql.clear();
-    RefreshList();
+    bool refused = false;
+    try {
+        RefreshList();
+        // The open's own failure was told there already: the grid goes back in silence.
+        refused = listData() && !listData()->Active();
+    } catch (const std::exception&) {
+        restoreGridFilter(working);
+        throw; // told once by whoever changed the filter; the grid puts its own one back
+    }
+    if (refused) {
+        restoreGridFilter(working);
+        throw EAbort();
+    }
+}
+
+void TFStdDev::restoreGridFilter(const QString& working) {
+    GridFilterSql = working;
+    // The SELECT built for the refused open stays behind, as no close cleared it.
+    if (TDDSet* list = ListDataSet();
+        list && !list->Active() && !list->eTableName.isEmpty() && !list->eNotClrCT)
+        list->setCommandText(QString());
+    try {
+        RefreshList();
+    } catch (const std::exception&) {
+        // The refusal is what the user is told; this reopen is the best that can be done.
+    }
 }
 
 void TFStdDev::DBGSortingChanged() {

@@ -252,6 +252,8 @@ private:
     void readFormValuesFromRow();
     QString formlarText(const char* column) const;
     QString branchFilter() const;
+    // Puts back the grid filter the list last opened with and reopens the list on it.
+    void restoreGridFilter(const QString& working);
     StdGridView* viewByName(const QString& name) const;
     void replaceGridTexts();
     void applyAppearanceToggle(const QString& actionName);

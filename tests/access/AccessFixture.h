@@ -11,6 +11,7 @@
 #include "TFConfirmMsgForm.h"
 #include "TFSDM.h"
 #include "TFormML.h"
+#include "TypeText.h"
 #include "WorkstationFormat.h"
 
 #include <QDir>
@@ -25,15 +26,7 @@
 
 namespace accesstest {
 
-// Types text as keys: QTest::keyClicks knows ASCII only.
-inline void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using testsupport::typeText;
 
 using testsupport::TemplateDatabase;
 

@@ -12,6 +12,7 @@
 #include "ReportMemo.h"
 #include "ReportPicture.h"
 #include "ScriptedUiServices.h"
+#include "TypeText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -92,14 +93,7 @@ class TestBandReportDesigner : public QObject {
         QFAIL(qPrintable("no tree item " + startsWith));
     }
     // QTest::keyClicks takes ASCII only; Turkish letters go as key events with their text.
-    static void keys(QWidget* w, const QString& text) {
-        for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(w, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void keys(QWidget* w, const QString& text) { testsupport::typeText(w, text); }
     // Types into a text property as a user does and finishes with (Ctrl+)Enter.
     void type(const char* key, const QString& text) {
         QWidget* w = d->propertyEditor(key);

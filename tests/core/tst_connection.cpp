@@ -115,6 +115,97 @@ private slots:
         QCOMPARE(v, read);
     }
 
+    // LIKE folds case by the Turkish pairs, with the usual wildcards, ESCAPE and NULL.
+    void sqliteLikeFoldsTurkishCase_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("escape"); // empty for none
+        QTest::addColumn<QVariant>("result");
+        QTest::newRow("Turkish capitals") << "Misafir Ğüşıöç"
+                                          << "misafir ğüşıöç%"
+                                          << "" << QVariant(1);
+        QTest::newRow("Turkish small letters") << "misafir ğüşıöç"
+                                               << "MİSAFİR ĞÜŞIÖÇ"
+                                               << "" << QVariant(1);
+        QTest::newRow("dotted i") << "İSMAİL"
+                                  << "ismail"
+                                  << "" << QVariant(1);
+        QTest::newRow("dotted i is not dotless") << "ISMAIL"
+                                                 << "ismail"
+                                                 << "" << QVariant(0);
+        QTest::newRow("dotless ı") << "ISMAIL"
+                                   << "ısmaıl"
+                                   << "" << QVariant(1);
+        QTest::newRow("infix") << "Ayşe KAYA"
+                               << "%kaya"
+                               << "" << QVariant(1);
+        QTest::newRow("one character") << "Ali"
+                                       << "A_İ"
+                                       << "" << QVariant(1);
+        QTest::newRow("one character is one") << "Ali"
+                                              << "A_"
+                                              << "" << QVariant(0);
+        QTest::newRow("runs back-tracked") << "abcabd"
+                                           << "%ab_%d"
+                                           << "" << QVariant(1);
+        QTest::newRow("escaped wildcard") << "a_b"
+                                          << "a|_b"
+                                          << "|" << QVariant(1);
+        QTest::newRow("escaped wildcard is literal") << "axb"
+                                                     << "a|_b"
+                                                     << "|" << QVariant(0);
+        QTest::newRow("escaped percent") << "100%"
+                                         << "100!%"
+                                         << "!" << QVariant(1);
+        QTest::newRow("lone escape at the end") << "a"
+                                                << "a|"
+                                                << "|" << QVariant(0);
+        QTest::newRow("null") << QString() << "a%"
+                              << "" << QVariant();
+    }
+    void sqliteLikeFoldsTurkishCase() {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(QString, escape);
+        QFETCH(QVariant, result);
+        QTemporaryDir tmp;
+        QString f = makeDb(tmp.path() + "/t.db", kDdl);
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + f);
+        QVariantList params{text.isNull() ? QVariant() : QVariant(text), pattern};
+        QString sql = QStringLiteral("SELECT ? LIKE ?");
+        if (!escape.isEmpty()) {
+            sql += QStringLiteral(" ESCAPE ?");
+            params << escape;
+        }
+        const QVariant v = db.Query(sql, params).value(0, 0);
+        QCOMPARE(v.isNull(), result.isNull());
+        if (!result.isNull()) QCOMPARE(v.toInt(), result.toInt());
+    }
+
+    // Over the rows of a table, where the pattern is compiled once; a pattern longer than
+    // SQLite takes is refused as SQLite's own LIKE refuses it, a wrong escape likewise.
+    void sqliteLikeOverRowsAndRefusals() {
+        QTemporaryDir tmp;
+        QString f = makeDb(tmp.path() + "/t.db", kDdl);
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + f);
+        db.Execute("INSERT INTO T (AD) VALUES ('İSMAİL'), ('ismail'), ('ISMAIL')");
+        QCOMPARE(db.Query("SELECT COUNT(*) FROM T WHERE AD LIKE 'İsma%'").value(0, 0).toInt(), 2);
+        QCOMPARE(db.Query("SELECT COUNT(*) FROM T WHERE AD NOT LIKE 'İsma%'").value(0, 0).toInt(), 2);
+        auto refusal = [&](const QString& sql) {
+            try {
+                db.Query(sql);
+            } catch (const EDatabaseError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        QVERIFY(refusal("SELECT AD FROM T WHERE AD LIKE '" + QString(100000, u'a') + "'")
+                    .contains("pattern too complex"));
+        QVERIFY(refusal("SELECT AD FROM T WHERE AD LIKE 'a' ESCAPE 'ab'").contains("single character"));
+    }
+
     void sqliteSeveralStatementsAndParameters() {
         QTemporaryDir tmp;
         QString f = makeDb(tmp.path() + "/t.db", kDdl);

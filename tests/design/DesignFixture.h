@@ -56,16 +56,14 @@ struct DesignFixture : listformtest::ListFormFixture {
     }
 
     // A RES list form with a button whose own handler writes "O" into a label.
-    std::unique_ptr<TFRes> makeWithButton() {
-        return make([](TFRes* f) {
-            auto* btn = new QPushButton(QStringLiteral("Test"), f->Panel3);
-            btn->setObjectName(QStringLiteral("btnTest"));
-            auto* log = new QLabel(f->Panel3);
-            log->setObjectName(QStringLiteral("lblLog"));
-            PublishedEvents::SetEventHandler(btn, QStringLiteral("OnClick"), [log](QObject*) {
-                log->setText(log->text() + QLatin1Char('O'));
-            });
-        });
+    std::unique_ptr<TFRes> makeWithButton() { return make(addButton); }
+    static void addButton(TFRes* f) {
+        auto* btn = new QPushButton(QStringLiteral("Test"), f->Panel3);
+        btn->setObjectName(QStringLiteral("btnTest"));
+        auto* log = new QLabel(f->Panel3);
+        log->setObjectName(QStringLiteral("lblLog"));
+        PublishedEvents::SetEventHandler(btn, QStringLiteral("OnClick"),
+                                         [log](QObject*) { log->setText(log->text() + QLatin1Char('O')); });
     }
 
     QStringList shownMessages() const {

@@ -5,11 +5,27 @@
 #include "FormDesignLoader.h"
 #include "FormDesignStore.h"
 #include "ScriptEventBroker.h"
+#include "ScriptRunWatch.h"
 #include "TFToolForm.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace designtest;
+
+namespace {
+// The reservations form as one that frees itself when it closes (as a form in a tab does).
+class TFResFreed : public TFRes {
+protected:
+    void FormClose() override {
+        TFRes::FormClose();
+        if (CloseAction != caNone) CloseAction = caFree;
+    }
+};
+} // namespace
 
 class TestDesignBind : public QObject {
     Q_OBJECT
@@ -169,6 +185,49 @@ private slots:
         const QStringList shown = fx.shownMessages();
         QCOMPARE(shown.filter("kanca bozuk").size(), 1);
         QVERIFY(f->isVisible());
+    }
+
+    // A handler closes its own form (which frees itself on close) and runs on past the watch's
+    // delay: the box lets events through, yet the form, its designer and scripter live until
+    // the run is over, and the form goes once it is.
+    void formClosedByItsRunningScript() {
+        DesignFixture fx;
+        fx.script("procedure btnTestClick; begin Self.Close;\n"
+                  "  while lblLog.Caption <> 'dur' do ;\n"
+                  "  lblLog.Caption := 'bitti'; end;",
+                  {"btnTest,OnClick,btnTestClick"});
+        QPointer<TFRes> form = new TFResFreed;
+        form->onBuild = DesignFixture::addButton;
+        form->create();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QPointer<QLabel> log = form->findChild<QLabel*>("lblLog");
+        QPointer<TMorvaneDesigner> designer = designerOf(form);
+        QVERIFY(designer);
+        ScriptRunWatch::SetDelay(20);
+        auto restore = qScopeGuard([] { ScriptRunWatch::SetDelay(2000); });
+        // Once the box has been up a while the loop is told to end; a form gone under the
+        // script halts it.
+        int pumps = 0;
+        bool keptWhileRunning = true;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMessageBox* box = ScriptRunWatch::ActiveBox();
+            if (!box) return;
+            if (!form || !designer || !log) {
+                keptWhileRunning = false;
+                box->findChild<QPushButton*>("btnDurdur")->click();
+            } else if (++pumps == 5) {
+                log->setText(QStringLiteral("dur"));
+            }
+        });
+        poll.start(10);
+        QTest::mouseClick(form->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
+        QVERIFY(pumps >= 5);
+        QVERIFY(keptWhileRunning);
+        QCOMPARE(log->text(), QStringLiteral("bitti"));
+        QTRY_VERIFY(!form);
+        QVERIFY(!designer);
     }
 };
 

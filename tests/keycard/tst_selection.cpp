@@ -468,6 +468,45 @@ private slots:
         QCOMPARE(r.got, (QList<qint32>{5001, 5002}));
     }
 
+    // Many more senders at once than the server holds idle connections, each with its line
+    // sent as soon as it is connected: none is dropped, every one is answered.
+    void burstOfSendersAllAnswered() {
+        QTemporaryDir home;
+        AppHome::set(home.path());
+        Recorder r;
+        QVERIFY(r.server.listen());
+        const QString path = r.server.fullServerName();
+        constexpr int kSenders = 80;
+        std::vector<std::unique_ptr<QLocalSocket>> senders;
+        QSet<qint32> sent;
+        for (int i = 0; i < kSenders; ++i) {
+            senders.push_back(std::make_unique<QLocalSocket>());
+            QLocalSocket* s = senders.back().get();
+            const QByteArray line = "SELECT " + QByteArray::number(6000 + i) + "\n";
+            auto write = [s, line] {
+                s->write(line);
+                s->flush();
+            };
+            s->connectToServer(path);
+            if (s->state() == QLocalSocket::ConnectedState)
+                write();
+            else
+                QObject::connect(s, &QLocalSocket::connected, s, write);
+            sent.insert(6000 + i);
+        }
+        auto finished = [&] {
+            return std::all_of(senders.begin(), senders.end(), [](const std::unique_ptr<QLocalSocket>& s) {
+                return s->canReadLine() || s->state() == QLocalSocket::UnconnectedState;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 20000);
+        int ok = 0;
+        for (const auto& s : senders)
+            if (s->canReadLine() && s->readLine().trimmed() == "OK") ++ok;
+        QCOMPARE(ok, kSenders);
+        QCOMPARE(QSet<qint32>(r.got.begin(), r.got.end()), sent);
+    }
+
     // When a connection cannot be taken (no descriptor left), the server waits and takes it
     // later instead of closing for good.
     void acceptErrorKeepsListening() {

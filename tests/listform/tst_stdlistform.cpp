@@ -14,9 +14,11 @@
 #include "TDataSource.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TypeText.h"
 #include "Watchdog.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -548,6 +550,82 @@ private slots:
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
         QVERIFY(row->editor());
         QVERIFY(row->editor()->hasFocus() || QApplication::focusWidget() == row->editor());
+    }
+
+    // What a clerk types in the filter row finds its rows in either case, by the Turkish pairs.
+    void filterRowFindsTurkishCapitals_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("ğüşıöç") << "misafir ğüşıöç" << QStringList{"5004"};
+        QTest::newRow("dotted i") << "ismail" << QStringList{"5005"};
+        QTest::newRow("dotless ı") << "ısmaıl" << QStringList{"5006"};
+        QTest::newRow("capitals typed") << "MİSAFİR" << QStringList{"5004"};
+        QTest::newRow("a wildcard typed") << "_SMA" << QStringList{"5005", "5006"};
+    }
+    void filterRowFindsTurkishCapitals() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES"
+                               " (5004,'104','Misafir Ğüşıöç','R',104,'2024-05-15'),"
+                               " (5005,'105','İSMAİL','R',105,'2024-05-15'),"
+                               " (5006,'106','ISMAIL','R',106,'2024-05-15');"));
+        auto f = fx.make();
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(f->DBG->columnByFieldName("MADI1"));
+        QVERIFY(row->editor());
+        testsupport::typeText(row->editor(), typed);
+        QTest::keyClick(row->editor(), Qt::Key_Return);
+        QVERIFY(f->tDBG->eFilterUser.contains(QLatin1String("MADI1")));
+        QCOMPARE(f->tDBG->RecordCount(), found.size());
+        QCOMPARE(columnValues(f->tDBG, "KNO"), found);
+    }
+
+    // A filter the database refuses (a pasted value longer than SQLite takes as a pattern) is
+    // told once; the form goes back to the filter that worked, the list is open with it, and
+    // Filitrele and a close and show again keep it.
+    void refusedFilterKeepsTheLastThatWorked() {
+        ListFormFixture fx;
+        auto f = fx.make();
+        auto shown = [&fx] {
+            QStringList all = fx.ui.infos;
+            for (const auto& c : fx.ui.calls())
+                if (c.kind == QLatin1String("messageBox") || c.kind == QLatin1String("showMessage"))
+                    all << c.text;
+            return all;
+        };
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(f->DBG->columnByFieldName("MADI1"));
+        QTest::keyClicks(row->editor(), "Ay");
+        QTest::keyClick(row->editor(), Qt::Key_Return);
+        QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5002"}));
+        const QString working = f->GridFilterSql;
+        QVERIFY(working.contains(QLatin1String("'Ay%'")));
+
+        auto* line = qobject_cast<QLineEdit*>(row->editor());
+        QVERIFY(line);
+        line->setMaxLength(200000);
+        QApplication::clipboard()->setText(QString(100000, u'x'));
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text().size(), 100000);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(shown().size(), 1);
+        QVERIFY2(shown().first().contains(QLatin1String("too complex")), qPrintable(shown().first()));
+        QCOMPARE(f->GridFilterSql, working);
+        QVERIFY(f->tDBG->Active());
+        QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5002"}));
+
+        f->action("AFilitre")->trigger();
+        QCOMPARE(shown().size(), 1);
+        QVERIFY(f->tDBG->Active());
+        f->close();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        f->action("AFilitre")->trigger();
+        QCOMPARE(shown().size(), 1);
+        QCOMPARE(f->GridFilterSql, working);
+        QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5002"}));
     }
 
     void branchBox_data() {

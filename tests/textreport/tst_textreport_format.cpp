@@ -32,6 +32,8 @@ private slots:
     void reportFileOutputKind_data();
     void reportFileOutputKind();
     void reportFileQueryAndDate();
+    void reportFileKeepsCharactersOutsideTheCodePage_data();
+    void reportFileKeepsCharactersOutsideTheCodePage();
     void reportFileKindSevenNeedsItsCompanion();
     void reportFilePathOnSqlServer();
     void listTemplateExample();
@@ -241,6 +243,43 @@ void TextReportFormat::reportFileQueryAndDate() {
     QVERIFY(r.save(path));
     RprReportFile back;
     QVERIFY(back.load(path));
+    QCOMPARE(back.toLines(), r.toLines());
+    QVERIFY(back.writeLayout(fx.tsr("R.RPR")));
+    QCOMPARE(TextReportTemplate::ReadLines(fx.tsr("R.RPR")), r.layout);
+}
+
+void TextReportFormat::reportFileKeepsCharactersOutsideTheCodePage_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QByteArray>("firstLineBytes"); // how the file begins
+    QTest::newRow("Turkish: the code page")
+        << QStringLiteral("SELECT * FROM RES WHERE MADI1 LIKE 'Ğü%'")
+        << QByteArray("SELECT * FROM RES WHERE MADI1 LIKE '\xD0\xFC%'\r\n");
+    QTest::newRow("outside it: UTF-8") << QStringLiteral("SELECT * FROM RES WHERE MADI1 LIKE 'Łódź Ω%'")
+                                       << QByteArray("SELECT * FROM RES WHERE MADI1 LIKE '\xC5\x81\xC3\xB3"
+                                                     "d\xC5\xBA "
+                                                     "\xCE\xA9%'\r\n");
+}
+
+// Saved and read again: a character the code page lacks is kept (the file goes over to
+// UTF-8), and a file the code page holds keeps its Windows-1254 bytes; the layout and the
+// template written from it alike.
+void TextReportFormat::reportFileKeepsCharactersOutsideTheCodePage() {
+    QFETCH(QString, sql);
+    QFETCH(QByteArray, firstLineBytes);
+    TextReportFixture fx;
+    RprReportFile r;
+    r.sql = sql;
+    r.hasOutputKind = true;
+    r.outputKind = 2;
+    r.layout = QStringList{"Başlık", "{[MADI1]}", sql.mid(sql.indexOf(u'\''))};
+    const QString path = fx.home.path() + "/R.RPR";
+    QVERIFY(r.save(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith(firstLineBytes));
+    RprReportFile back;
+    QVERIFY(back.load(path));
+    QCOMPARE(back.sql, sql);
     QCOMPARE(back.toLines(), r.toLines());
     QVERIFY(back.writeLayout(fx.tsr("R.RPR")));
     QCOMPARE(TextReportTemplate::ReadLines(fx.tsr("R.RPR")), r.layout);

@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("decimal comma") << "ADI         : a\rTUTAR       : 12,5\r"
                                        << "TUTAR"
                                        << "12.5";
+        QTest::newRow("a whole number beyond 64 bits")
+            << "ADI : a\rADET        : 1" + QString(30, u'0') + "\r"
+            << "ADET"
+            << "1.0e+30";
         QTest::newRow("not a number gives 0") << "ADI : a\rADET        : abc\r"
                                               << "ADET"
                                               << "0";

@@ -1,5 +1,7 @@
 #include "SqliteBackend.h"
 
+#include "SqliteTurkishLike.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -217,6 +219,7 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
     sqlite3_busy_timeout(m_db,
                          loginTimeoutSeconds > 0 ? qMin(m_busyMs, loginTimeoutSeconds * 1000) : m_busyMs);
     sqlite3_progress_handler(m_db, 1000, &SqliteBackend::progress, this);
+    InstallTurkishLike(m_db);
     // A file that is not a database shows here, not at the first statement.
     char* err = nullptr;
     rc = sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, &err);

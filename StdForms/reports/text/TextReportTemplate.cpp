@@ -1,6 +1,7 @@
 #include "TextReportTemplate.h"
 
 #include "AppHome.h"
+#include "TextFile.h"
 #include "Win1254.h"
 
 #include <QFile>
@@ -93,16 +94,19 @@ QStringList TextReportTemplate::DecodeLines(const QByteArray& bytes) {
 }
 
 QByteArray TextReportTemplate::EncodeLines(const QStringList& lines) {
-    QByteArray out;
+    QString text;
     qsizetype size = 0;
     for (const QString& l : lines)
         size += l.size() + 2;
-    out.reserve(size);
+    text.reserve(size);
     for (const QString& l : lines) {
-        out += Win1254::encode(l);
-        out += "\r\n";
+        text += l;
+        text += QLatin1String("\r\n");
     }
-    return out;
+    // Windows-1254 as the peers write it; the whole file in UTF-8 once a line holds a
+    // character the code page lacks (a '?' in the SQL line would change the query).
+    TextFile::Encoding encoding = TextFile::Encoding::Win1254;
+    return TextFile::encode(text, encoding, false);
 }
 
 QStringList TextReportTemplate::ReadLines(const QString& path, bool* ok) {
