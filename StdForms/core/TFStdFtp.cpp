@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -35,6 +36,11 @@ namespace {
 
 // A signature file is a line of base64; anything larger is not one.
 constexpr qint64 kMaxSignatureBytes = 4096;
+
+// Folders below the one asked for; a tree deeper than that is a server that nests forever.
+constexpr int kMaxFolderDepth = 16;
+// "ftp params"/"Download Limit MB" when it holds no positive number.
+constexpr qint64 kDefaultDownloadLimitMb = 256;
 
 // The version the last unpacked upgrade brought, in the program folder.
 const QString kInstalledVersionFile = QStringLiteral("Versiyon.txt");
@@ -338,10 +344,17 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
         return false;
     }
     const QString signedPath = QDir(AppHome::dir()).relativeFilePath(local);
+    bool numeric = false;
+    m_downloadLimitMb =
+        FtpSetting(QStringLiteral("Download Limit MB"), QString::number(kDefaultDownloadLimitMb))
+            .trimmed()
+            .toLongLong(&numeric);
+    if (!numeric || m_downloadLimitMb <= 0 || m_downloadLimitMb > (qint64(1) << 40))
+        m_downloadLimitMb = kDefaultDownloadLimitMb;
     QString version;
     enum Stage { Fetch, Signature, Done } stage = Fetch;
     const bool ok = runInWorker([&] {
-        if (!ftp->get(remote, temp)) return false;
+        if (!ftp->get(remote, temp, m_downloadLimitMb << 20)) return false;
         stage = Signature;
         QByteArray signature;
         if (!ftp->getData(remote + u".sig"_qs, signature, kMaxSignatureBytes) ||
@@ -359,7 +372,7 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
         else if (ftp->wasAborted())
             addFailure(failed + Translate(QStringLiteral("aktarım durduruldu")));
         else
-            addFailure(failed + ftp->errorString());
+            addFailure(failed + failureReason());
         return false;
     }
     if (upgrade) {
@@ -405,18 +418,32 @@ bool TFStdFtp::DownloadFolder(const QString& remoteFolder, const QString& localF
         addFailure(failed + Translate(QStringLiteral("geçersiz dosya adı")));
         return false;
     }
+    if (m_folderDepth > kMaxFolderDepth) {
+        addFailure(ftp->remoteDir() + remote + Translate(QStringLiteral(" alınamadı...Nedeni: ")) +
+                   Translate(QStringLiteral("dizin derinliği sınırı aşıldı (en çok %1 düzey)"))
+                       .arg(kMaxFolderDepth));
+        ++m_tooDeep;
+        return false;
+    }
+    const QScopedValueRollback depth(m_folderDepth, m_folderDepth + 1);
     const QString cameFrom = ftp->remoteDir();
     if (!runInWorker([&] { return ftp->changeDir(remote); })) {
-        addFailure(failed + ftp->errorString());
+        addFailure(failed + failureReason());
         return false;
     }
     // Back to the folder it came from on every way out, however deep remoteFolder was.
     auto back = qScopeGuard([&] { ftp->returnTo(cameFrom); });
     setStatus(remoteFolder + QStringLiteral(" dizini indiriliyor."));
+    const bool existed = QFileInfo(local).isDir();
     if (!QDir().mkpath(local)) {
         addFailure(failed + Translate(QStringLiteral("yerel dizin açılamadı")));
         return false;
     }
+    // A folder made here only to hold a nest cut at the depth limit goes again.
+    const int tooDeepBefore = m_tooDeep;
+    auto dropNest = qScopeGuard([&] {
+        if (!existed && m_tooDeep > tooDeepBefore) QDir().rmdir(local);
+    });
     const QList<FtpEntry> entries = ftp->lastListing(); // the recursion lists again
     const QString base = local.endsWith(u'/') ? local : local + u'/';
     for (const FtpEntry& e : entries) {
@@ -440,7 +467,7 @@ bool TFStdFtp::ChangeRemoteDir(const QString& folder) {
     const bool ok = runInWorker([&] { return ftp->changeDir(slashes(folder)); });
     repaint();
     if (!ok)
-        addFailure(Translate(QStringLiteral("FTP de dizin bulunamadı.....Nedeni: ")) + ftp->errorString(),
+        addFailure(Translate(QStringLiteral("FTP de dizin bulunamadı.....Nedeni: ")) + failureReason(),
                    false);
     return ok;
 }
@@ -483,6 +510,20 @@ bool TFStdFtp::DownloadUpgrade(const QString& host, const QString& user, const Q
     RecordInstalledVersion(version.version);
     addSuccess(archiveName + Translate(QStringLiteral(" açıldı.")));
     return true;
+}
+
+QString TFStdFtp::failureReason() const {
+    switch (ftp->capHit()) {
+    case FtpClient::Cap::Listing:
+        return Translate(QStringLiteral("dizin listesi çok büyük (en çok %1 MB)"))
+            .arg(FtpClient::kMaxListingBytes >> 20);
+    case FtpClient::Cap::Download:
+        return Translate(QStringLiteral("dosya indirme sınırından büyük (en çok %1 MB)"))
+            .arg(m_downloadLimitMb);
+    case FtpClient::Cap::None:
+        break;
+    }
+    return ftp->errorString();
 }
 
 QString TFStdFtp::InstalledVersion() {

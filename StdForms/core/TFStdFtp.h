@@ -87,7 +87,13 @@ private:
     QStringList uploadCommands(const QString& tempName, const QString& name, const QString& stamp,
                                bool withSignature) const;
 
+    // The reason of the client's last failure, in the user's words where a cap stopped it.
+    QString failureReason() const;
+
     std::unique_ptr<FtpClient> ftp;
+    qint64 m_downloadLimitMb = 0;
+    int m_folderDepth = 0;              // of the running DownloadFolder
+    int m_tooDeep = 0;                  // folders refused for their depth
     QString m_host, m_user, m_password; // in use since the last Connect
     QString m_remoteRoot, m_localRoot;
     int m_failedFiles = 0;

@@ -51,6 +51,8 @@ private slots:
     void refusedPut();
     void tlsRequired();
     void hostileListing();
+    void hostilePeers_data();
+    void hostilePeers();
     void upgrade_data();
     void upgrade();
     void throttledStop();
@@ -418,6 +420,72 @@ void TestFtp::hostileListing() {
                                    "a/b indirilemedi..Nedeni: geçersiz dosya adı"}));
     QCOMPARE(f.ui.infos.value(1), QString("5 dosya aktarılamadı."));
     QCOMPARE(f.server.args("RETR"), (QStringList{"a.RPR", "a.RPR.sig"}));
+}
+
+void TestFtp::hostilePeers_data() {
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<QString>("limitMb"); // "ftp params"/"Download Limit MB"; empty: the default
+    QTest::addColumn<bool>("folder");     // the folder RPR, else the file RPR\Buyuk.RPR
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("endless listing")
+        << QStringList{"endless-listing"} << "" << true
+        << "Quenby/Quenby/RPR alınamadı...Nedeni: dizin listesi çok büyük (en çok 4 MB)";
+    QTest::newRow("a file above the download limit")
+        << QStringList{} << "1" << false
+        << "/RPR/Buyuk.RPR alınamadı..Nedeni: dosya indirme sınırından büyük (en çok 1 MB)";
+    QTest::newRow("an endless file without its size")
+        << QStringList{"no-size", "overlong-retr"} << "1" << false
+        << "/RPR/Buyuk.RPR alınamadı..Nedeni: dosya indirme sınırından büyük (en çok 1 MB)";
+    // Of the endless stream, the announced size is taken and the rest never written.
+    QTest::newRow("more than the announced size") << QStringList{"overlong-retr"} << "" << false << "";
+    QTest::newRow("an endlessly nesting tree")
+        << QStringList{"nesting-tree"} << "" << true
+        << "Quenby/Quenby/RPR/Derin/" + QString("alt/").repeated(15) +
+               "alt alınamadı...Nedeni: dizin derinliği sınırı aşıldı (en çok 16 düzey)";
+}
+
+void TestFtp::hostilePeers() {
+    QFETCH(QStringList, modes);
+    QFETCH(QString, limitMb);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    FtpFixture f(modes);
+    QVERIFY(f.started);
+    if (!limitMb.isEmpty()) WriteConfig("ftp params", "Download Limit MB", limitMb);
+    if (folder) {
+        f.serve("RPR/a.RPR", "A");
+        QVERIFY(QDir().mkpath(f.server.file("Quenby/Quenby/RPR/Derin")));
+    } else {
+        f.serve("RPR/Buyuk.RPR", QByteArray(2 << 20, 'r'));
+    }
+    f.writeLocal("RPR/Buyuk.RPR", "old");
+    const auto before = f.snapshot();
+
+    if (folder)
+        QVERIFY(FtpDownloadFolder("RPR", "RPR"));
+    else
+        QVERIFY(FtpDownloadFiles("RPR\\Buyuk.RPR", ""));
+
+    QVERIFY(f.tempFiles().isEmpty());
+    auto after = f.snapshot();
+    if (reason.isEmpty()) {
+        QCOMPARE(f.ui.failureLines, QStringList{});
+        QCOMPARE(after.take("RPR/Buyuk.RPR"), QByteArray(2 << 20, 'r'));
+        QCOMPARE(after.take("RPR/Buyuk.RPR_" + kStamp), QByteArray("old"));
+        after.insert("RPR/Buyuk.RPR", "old");
+        QCOMPARE(after, before);
+        return;
+    }
+    // Stopped at the cap with its reason; the partial file and the nest's folders are gone.
+    QVERIFY2(f.ui.failureLines.contains(folder ? reason : f.home() + reason),
+             qPrintable(f.ui.failureLines.join(u'\n')));
+    QCOMPARE(f.ui.infos.value(1), QString("1 dosya aktarılamadı."));
+    if (QByteArray(QTest::currentDataTag()).contains("nesting")) {
+        // The rest of the tree came as it is: the nest was cut, not the download.
+        QCOMPARE(after.take("RPR/a.RPR"), QByteArray("A"));
+        QVERIFY(!QFileInfo::exists(f.local("RPR/Derin")));
+    }
+    QCOMPARE(after, before);
 }
 
 void TestFtp::upgrade_data() {
