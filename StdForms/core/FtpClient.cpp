@@ -40,6 +40,8 @@ struct FtpClient::Request {
     QIODevice* sink = nullptr;
     QByteArray* buffer = nullptr;
     qint64 maxBytes = -1;
+    qint64 written = 0;
+    Cap capHit = Cap::None;
     QIODevice* source = nullptr;
     qint64 sourceSize = -1;
     bool transfer = false; // reports progress and may be aborted
@@ -95,13 +97,23 @@ QByteArray FtpClient::url(const QString& resolvedPath, bool folder) const {
 size_t FtpClient::writeToDevice(char* data, size_t size, size_t count, void* target) {
     auto* r = static_cast<Request*>(target);
     const qint64 n = qint64(size * count);
-    return r->sink->write(data, n) == n ? size * count : 0;
+    // Returning short ends the transfer at once: not a byte more reaches the disk.
+    if (r->maxBytes >= 0 && r->written + n > r->maxBytes) {
+        r->capHit = Cap::Download;
+        return 0;
+    }
+    if (r->sink->write(data, n) != n) return 0;
+    r->written += n;
+    return size * count;
 }
 
 size_t FtpClient::writeToBuffer(char* data, size_t size, size_t count, void* target) {
     auto* r = static_cast<Request*>(target);
     const qint64 n = qint64(size * count);
-    if (r->maxBytes >= 0 && r->buffer->size() + n > r->maxBytes) return 0;
+    if (r->maxBytes >= 0 && r->buffer->size() + n > r->maxBytes) {
+        r->capHit = Cap::Listing;
+        return 0;
+    }
     r->buffer->append(data, n);
     return size * count;
 }
@@ -137,6 +149,7 @@ bool FtpClient::perform(Request& r) {
     m_reply = 0;
     m_missing = false;
     m_wasAborted = false;
+    m_cap = Cap::None;
     CURL* c = static_cast<CURL*>(m_curl);
     if (!c) {
         m_error = QStringLiteral("libcurl could not be started");
@@ -177,6 +190,8 @@ bool FtpClient::perform(Request& r) {
     if (r.sink) {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &FtpClient::writeToDevice);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &r);
+        // A size the server announces above the cap is refused before the data flows.
+        if (r.maxBytes >= 0) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(r.maxBytes));
     } else if (r.buffer) {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &FtpClient::writeToBuffer);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &r);
@@ -192,6 +207,7 @@ bool FtpClient::perform(Request& r) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &m_reply);
     if (rc == CURLE_OK) return true;
     m_wasAborted = rc == CURLE_ABORTED_BY_CALLBACK;
+    m_cap = rc == CURLE_FILESIZE_EXCEEDED ? Cap::Download : r.capHit;
     m_missing = m_reply == 550 || rc == CURLE_REMOTE_FILE_NOT_FOUND;
     QString text = QString::fromUtf8(m_errorBuffer).trimmed();
     if (text.isEmpty()) text = QString::fromUtf8(curl_easy_strerror(rc));
@@ -251,6 +267,7 @@ bool FtpClient::listResolved(const QString& target, QList<FtpEntry>& entries) {
     Request r;
     r.url = url(target, true);
     r.buffer = &data;
+    r.maxBytes = kMaxListingBytes;
     if (!m_noMlsd) {
         r.customRequest = "MLSD";
         if (perform(r)) {
@@ -321,7 +338,7 @@ bool FtpClient::parseList(const QByteArray& data, QList<FtpEntry>& out) {
     return true;
 }
 
-bool FtpClient::get(const QString& remotePath, const QString& localPath) {
+bool FtpClient::get(const QString& remotePath, const QString& localPath, qint64 maxBytes) {
     QFile file(localPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_error = file.errorString();
@@ -331,6 +348,7 @@ bool FtpClient::get(const QString& remotePath, const QString& localPath) {
     Request r;
     r.url = url(resolve(remotePath), false);
     r.sink = &file;
+    r.maxBytes = maxBytes;
     r.transfer = true;
     const bool ok = perform(r);
     file.close();

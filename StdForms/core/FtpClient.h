@@ -55,20 +55,33 @@ public:
     void returnTo(const QString& folder) { m_cwd = folder; }
     // Makes the folder and its missing parents.
     bool makeDir(const QString& folder);
-    // The current folder's entries, "." and ".." left out: MLSD, else LIST.
+    // The current folder's entries, "." and ".." left out: MLSD, else LIST. A listing longer
+    // than kMaxListingBytes fails.
     bool list(QList<FtpEntry>& entries);
     bool list(const QString& folder, QList<FtpEntry>& entries);
     // The listing made by the last successful changeDir().
     const QList<FtpEntry>& lastListing() const { return m_lastListing; }
 
-    // Fetches a remote file into localPath (created or truncated).
-    bool get(const QString& remotePath, const QString& localPath);
+    // Fetches a remote file into localPath (created or truncated). It fails as soon as it
+    // passes maxBytes (when >= 0), or at once when the server announces a larger size; of a
+    // server that sends more than it announced, libcurl takes the announced bytes only.
+    bool get(const QString& remotePath, const QString& localPath, qint64 maxBytes = -1);
     // Fetches a small remote file into memory; more than maxBytes fails.
     bool getData(const QString& remotePath, QByteArray& data, qint64 maxBytes);
     // Sends a local file; missing remote folders are made. postQuote commands run after the
     // transfer in the file's folder; a leading "*" lets one fail without failing the put.
     bool put(const QString& localPath, const QString& remotePath, const QStringList& postQuote = {});
     bool putData(const QByteArray& data, const QString& remotePath, const QStringList& postQuote = {});
+
+    // What a hostile or broken server is not allowed to send.
+    static constexpr qint64 kMaxListingBytes = 4 << 20;
+    enum class Cap {
+        None,
+        Listing,  // the listing passed kMaxListingBytes
+        Download, // the file passed get()'s maxBytes (or announced a larger size)
+    };
+    // The cap the last failure ran into.
+    Cap capHit() const { return m_cap; }
 
     // Stops the running transfer; it then fails as aborted. Cleared by the next transfer.
     void abort() { m_abort = true; }
@@ -113,5 +126,6 @@ private:
     QString m_error;
     long m_reply = 0;
     bool m_missing = false;
+    Cap m_cap = Cap::None;
     char m_errorBuffer[256] = {};
 };

@@ -4,8 +4,20 @@
 
 namespace {
 
+struct Sink {
+    QByteArray* body;
+    qint64 cap;
+    bool overCap = false;
+};
+
 size_t collect(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    auto* sink = static_cast<Sink*>(target);
+    const qint64 n = qint64(size * count);
+    if (sink->body->size() + n > sink->cap) {
+        sink->overCap = true;
+        return 0; // libcurl ends the transfer at once
+    }
+    sink->body->append(data, qsizetype(n));
     return size * count;
 }
 
@@ -74,8 +86,10 @@ HttpReply HttpRequest::perform() const {
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     if (list) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     if (!userAgent.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
+    Sink sink{&reply.body, qMax<qint64>(0, maxReplyBytes)};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.cap));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -87,7 +101,11 @@ HttpReply HttpRequest::perform() const {
     }
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    if (rc != CURLE_OK) {
+    if (sink.overCap || rc == CURLE_FILESIZE_EXCEEDED) {
+        reply.failure = HttpReply::Failure::TooLarge;
+        reply.error = QStringLiteral("reply larger than %1 bytes").arg(sink.cap);
+        reply.body.clear();
+    } else if (rc != CURLE_OK) {
         reply.failure = failureStep(rc, curl, body.size());
         reply.error = QString::fromLatin1(curl_easy_strerror(rc));
     } else if (reply.status < 200 || reply.status >= 300) {

@@ -7,7 +7,8 @@
 // outside 2xx counts as a failed reply. error is libcurl's text for the failure and never
 // holds the request's URL or body, so it may be logged.
 struct HttpReply {
-    enum class Failure { None, Init, Connect, Send, Reply };
+    // TooLarge: the reply passed the request's cap; it was read no further.
+    enum class Failure { None, Init, Connect, Send, Reply, TooLarge };
     Failure failure = Failure::None;
     long status = 0;
     QByteArray body;
@@ -30,6 +31,9 @@ public:
     QByteArray userAgent;
     long timeoutMs = 10000;
     int maxRedirects = 0;
+    // The most a reply body may hold. A larger announced length is refused before the body
+    // comes; a body that keeps coming is cut off there, not at the time-out.
+    qint64 maxReplyBytes = 1 << 20;
 
     HttpReply perform() const;
 };

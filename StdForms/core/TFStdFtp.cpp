@@ -22,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -34,6 +36,14 @@ namespace {
 
 // A signature file is a line of base64; anything larger is not one.
 constexpr qint64 kMaxSignatureBytes = 4096;
+
+// Folders below the one asked for; a tree deeper than that is a server that nests forever.
+constexpr int kMaxFolderDepth = 16;
+// "ftp params"/"Download Limit MB" when it holds no positive number.
+constexpr qint64 kDefaultDownloadLimitMb = 256;
+
+// The version the last unpacked upgrade brought, in the program folder.
+const QString kInstalledVersionFile = QStringLiteral("Versiyon.txt");
 
 QString slashes(QString s) {
     s.replace(u'\\', u'/');
@@ -274,10 +284,13 @@ bool TFStdFtp::UploadFile(const QString& remotePath, const QString& localPath) {
     QByteArray signature;
     const QString keyFile = FtpSetting(QStringLiteral("Signing Key File"), QString());
     if (!keyFile.isEmpty()) {
+        // Signed for the path it will have in a program folder: below the account's root.
+        const QString signedPath =
+            remote.startsWith(m_remoteRoot, Qt::CaseInsensitive) ? remote.mid(m_remoteRoot.size()) : remote;
         QByteArray secret;
         const QString keyPath = QDir::isAbsolutePath(slashes(keyFile)) ? slashes(keyFile) : AppPath(keyFile);
         if (UpdateSignature::ReadSecretKeyFile(keyPath, secret))
-            signature = UpdateSignature::SignFile(local, secret);
+            signature = UpdateSignature::SignFile(local, signedPath, QString(), secret);
         secret.fill(0);
     }
     const bool signedUpload = !signature.isEmpty();
@@ -301,6 +314,10 @@ bool TFStdFtp::UploadRelative(const QString& remoteName, const QString& localNam
 }
 
 bool TFStdFtp::DownloadFile(const QString& remotePath, const QString& localPath) {
+    return fetchSigned(remotePath, localPath, nullptr);
+}
+
+bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, UpgradeVersion* upgrade) {
     create();
     const QString remote = slashes(remotePath);
     const QString local = localFile(localPath);
@@ -317,16 +334,31 @@ bool TFStdFtp::DownloadFile(const QString& remotePath, const QString& localPath)
     QFile::remove(temp);
     auto dropTemp = qScopeGuard([&] { QFile::remove(temp); });
 
-    const QList<QByteArray> keys =
-        UpdateSignature::ParsePublicKeys(FtpSetting(QStringLiteral("Signature Public Keys"), QString()));
+    // The keys come from the program folder, never from the database, and the signature
+    // names the place the file is for: a file signed for another path does not go here.
+    QList<QByteArray> keys;
+    QString keysProblem;
+    if (!UpdateSignature::ReadTrustedKeys(AppPath(UpdateSignature::kTrustedKeysFile), keys, keysProblem)) {
+        addFailure(failed + Translate(QStringLiteral("imza doğrulanamadı")) + QStringLiteral(" (") +
+                   keysProblem + u')');
+        return false;
+    }
+    const QString signedPath = QDir(AppHome::dir()).relativeFilePath(local);
+    bool numeric = false;
+    m_downloadLimitMb =
+        FtpSetting(QStringLiteral("Download Limit MB"), QString::number(kDefaultDownloadLimitMb))
+            .trimmed()
+            .toLongLong(&numeric);
+    if (!numeric || m_downloadLimitMb <= 0 || m_downloadLimitMb > (qint64(1) << 40))
+        m_downloadLimitMb = kDefaultDownloadLimitMb;
+    QString version;
     enum Stage { Fetch, Signature, Done } stage = Fetch;
     const bool ok = runInWorker([&] {
-        if (!ftp->get(remote, temp)) return false;
+        if (!ftp->get(remote, temp, m_downloadLimitMb << 20)) return false;
         stage = Signature;
-        // Only a file signed by one of the keys may replace anything.
         QByteArray signature;
-        if (keys.isEmpty() || !ftp->getData(remote + u".sig"_qs, signature, kMaxSignatureBytes) ||
-            !UpdateSignature::VerifyFile(temp, signature, keys))
+        if (!ftp->getData(remote + u".sig"_qs, signature, kMaxSignatureBytes) ||
+            !UpdateSignature::VerifyFile(temp, signedPath, signature, keys, &version))
             return false;
         stage = Done;
         return true;
@@ -340,8 +372,21 @@ bool TFStdFtp::DownloadFile(const QString& remotePath, const QString& localPath)
         else if (ftp->wasAborted())
             addFailure(failed + Translate(QStringLiteral("aktarım durduruldu")));
         else
-            addFailure(failed + ftp->errorString());
+            addFailure(failed + failureReason());
         return false;
+    }
+    if (upgrade) {
+        // An archive replaces the program: only a signed version newer than the installed one.
+        if (version.isEmpty()) {
+            addFailure(failed + Translate(QStringLiteral("imzada sürüm yok")));
+            return false;
+        }
+        if (UpdateSignature::CompareVersions(version, upgrade->installed) <= 0) {
+            addFailure(failed + Translate(QStringLiteral("sürüm %1 kurulu sürümden (%2) yeni değil"))
+                                    .arg(version, upgrade->installed));
+            return false;
+        }
+        upgrade->version = version;
     }
     if (QFileInfo::exists(local)) {
         const QString stamp = ClockNow().toString(QStringLiteral("dd_MM_yyyy__HH_mm_ss"));
@@ -373,18 +418,32 @@ bool TFStdFtp::DownloadFolder(const QString& remoteFolder, const QString& localF
         addFailure(failed + Translate(QStringLiteral("geçersiz dosya adı")));
         return false;
     }
+    if (m_folderDepth > kMaxFolderDepth) {
+        addFailure(ftp->remoteDir() + remote + Translate(QStringLiteral(" alınamadı...Nedeni: ")) +
+                   Translate(QStringLiteral("dizin derinliği sınırı aşıldı (en çok %1 düzey)"))
+                       .arg(kMaxFolderDepth));
+        ++m_tooDeep;
+        return false;
+    }
+    const QScopedValueRollback depth(m_folderDepth, m_folderDepth + 1);
     const QString cameFrom = ftp->remoteDir();
     if (!runInWorker([&] { return ftp->changeDir(remote); })) {
-        addFailure(failed + ftp->errorString());
+        addFailure(failed + failureReason());
         return false;
     }
     // Back to the folder it came from on every way out, however deep remoteFolder was.
     auto back = qScopeGuard([&] { ftp->returnTo(cameFrom); });
     setStatus(remoteFolder + QStringLiteral(" dizini indiriliyor."));
+    const bool existed = QFileInfo(local).isDir();
     if (!QDir().mkpath(local)) {
         addFailure(failed + Translate(QStringLiteral("yerel dizin açılamadı")));
         return false;
     }
+    // A folder made here only to hold a nest cut at the depth limit goes again.
+    const int tooDeepBefore = m_tooDeep;
+    auto dropNest = qScopeGuard([&] {
+        if (!existed && m_tooDeep > tooDeepBefore) QDir().rmdir(local);
+    });
     const QList<FtpEntry> entries = ftp->lastListing(); // the recursion lists again
     const QString base = local.endsWith(u'/') ? local : local + u'/';
     for (const FtpEntry& e : entries) {
@@ -408,7 +467,7 @@ bool TFStdFtp::ChangeRemoteDir(const QString& folder) {
     const bool ok = runInWorker([&] { return ftp->changeDir(slashes(folder)); });
     repaint();
     if (!ok)
-        addFailure(Translate(QStringLiteral("FTP de dizin bulunamadı.....Nedeni: ")) + ftp->errorString(),
+        addFailure(Translate(QStringLiteral("FTP de dizin bulunamadı.....Nedeni: ")) + failureReason(),
                    false);
     return ok;
 }
@@ -430,15 +489,15 @@ bool TFStdFtp::DownloadUpgrade(const QString& host, const QString& user, const Q
         addFailure(archiveName + Translate(QStringLiteral(" alınamadı..Nedeni: geçersiz dosya adı")));
         return false;
     }
-    const QString stamp = ClockNow().toString(QStringLiteral("dd_MM_yyyy__HH_mm_ss"));
-    for (const QString& ext : {QStringLiteral(".exe"), QStringLiteral(".rar")}) {
-        const QString old = localFile(baseName + ext);
-        if (!old.isEmpty() && QFileInfo::exists(old)) QFile::rename(old, old + u'_' + stamp);
-    }
-    if (!DownloadFile(archiveName, archiveName)) {
+    // Nothing is set aside before the archive proved itself: signed for its name, newer.
+    UpgradeVersion version{InstalledVersion(), QString()};
+    if (!fetchSigned(archiveName, archiveName, &version)) {
         addFailure(archiveName + Translate(QStringLiteral(" alınamadı")), false);
         return false;
     }
+    const QString old = localFile(baseName + QStringLiteral(".exe"));
+    if (!old.isEmpty() && QFileInfo::exists(old))
+        QFile::rename(old, old + u'_' + ClockNow().toString(QStringLiteral("dd_MM_yyyy__HH_mm_ss")));
     const QString archive = localFile(archiveName);
     QStringList problems;
     setStatus(archiveName + QStringLiteral(" açılıyor."));
@@ -448,8 +507,40 @@ bool TFStdFtp::DownloadUpgrade(const QString& host, const QString& user, const Q
         addFailure(archiveName + Translate(QStringLiteral(" açılamadı")));
         return false;
     }
+    RecordInstalledVersion(version.version);
     addSuccess(archiveName + Translate(QStringLiteral(" açıldı.")));
     return true;
+}
+
+QString TFStdFtp::failureReason() const {
+    switch (ftp->capHit()) {
+    case FtpClient::Cap::Listing:
+        return Translate(QStringLiteral("dizin listesi çok büyük (en çok %1 MB)"))
+            .arg(FtpClient::kMaxListingBytes >> 20);
+    case FtpClient::Cap::Download:
+        return Translate(QStringLiteral("dosya indirme sınırından büyük (en çok %1 MB)"))
+            .arg(m_downloadLimitMb);
+    case FtpClient::Cap::None:
+        break;
+    }
+    return ftp->errorString();
+}
+
+QString TFStdFtp::InstalledVersion() {
+    // The running program's version, or the last upgrade unpacked over it when newer (the
+    // program may not have been restarted since).
+    QFile f(AppPath(kInstalledVersionFile));
+    const QString recorded =
+        f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(64)).trimmed() : QString();
+    return UpdateSignature::CompareVersions(recorded, VersionText) > 0 ? recorded : VersionText;
+}
+
+void TFStdFtp::RecordInstalledVersion(const QString& version) {
+    QSaveFile f(AppPath(kInstalledVersionFile));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(version.toLatin1() + "\r\n");
+        f.commit();
+    }
 }
 
 void TFStdFtp::btnFtpdenSetupindirClick() {

@@ -43,10 +43,14 @@ public:
     bool ChangeRemoteDir(const QString& folder);
     void MakeRemoteDir(const QString& folder);
     // Fetches baseName.rar with its signature and unpacks it over the program folder (plus
-    // localSubfolder). False when the archive is missing, unsigned or broken.
+    // localSubfolder). False when the archive is missing, unsigned, signed for another name,
+    // not newer than the installed version, or broken.
     bool DownloadUpgrade(const QString& host, const QString& user, const QString& baseName,
                          const QString& localSubfolder, const QString& remoteFolder, const QString& password);
     void btnFtpdenSetupindirClick();
+    // The program's version (VersionText), or the one the last unpacked upgrade brought.
+    static QString InstalledVersion();
+    static void RecordInstalledVersion(const QString& version);
 
     // Adds a line to a list; every failure line counts one file that was not transferred.
     void addSuccess(const QString& line);
@@ -74,11 +78,22 @@ private:
     // A local path of a transfer: "\" as "/", relative ones under the program folder,
     // existing folders in any case; empty when it would lie outside the program folder.
     QString localFile(const QString& path) const;
-    bool verifiedDownload(const QString& remotePath, const QString& temp, QString& reason);
+    // What an upgrade archive's signature must carry: a version newer than installed.
+    struct UpgradeVersion {
+        QString installed, version;
+    };
+    // DownloadFile; with upgrade, the signed version must be newer and is handed back.
+    bool fetchSigned(const QString& remotePath, const QString& localPath, UpgradeVersion* upgrade);
     QStringList uploadCommands(const QString& tempName, const QString& name, const QString& stamp,
                                bool withSignature) const;
 
+    // The reason of the client's last failure, in the user's words where a cap stopped it.
+    QString failureReason() const;
+
     std::unique_ptr<FtpClient> ftp;
+    qint64 m_downloadLimitMb = 0;
+    int m_folderDepth = 0;              // of the running DownloadFolder
+    int m_tooDeep = 0;                  // folders refused for their depth
     QString m_host, m_user, m_password; // in use since the last Connect
     QString m_remoteRoot, m_localRoot;
     int m_failedFiles = 0;

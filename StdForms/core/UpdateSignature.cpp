@@ -1,48 +1,102 @@
 #include "UpdateSignature.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace UpdateSignature {
 
+const QString kTrustedKeysFile = QStringLiteral("UpdateKeys.pub");
+
 namespace {
+
+// A signature file is a few short lines; a key file a few dozen keys.
+constexpr qint64 kMaxKeysFileBytes = 64 * 1024;
 
 bool ready() {
     static const bool ok = sodium_init() >= 0;
     return ok;
 }
 
-bool decodeSignature(const QByteArray& text, QByteArray& sig) {
-    auto r = QByteArray::fromBase64Encoding(text.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!r || r.decoded.size() != crypto_sign_BYTES) return false;
-    sig = r.decoded;
+// What is signed: a tag, the path and the version on lines of their own, then the bytes,
+// hashed as they stream in (Ed25519ph), so a large archive needs no second copy.
+bool startStatement(crypto_sign_state& state, const QString& path, const QString& version) {
+    const QString canonical = CanonicalPath(path);
+    if (canonical.isEmpty() || canonical.contains(u'\n') || (!version.isEmpty() && !IsVersion(version)))
+        return false;
+    const QByteArray head =
+        "ostrel signed file 1\npath " + canonical.toUtf8() + "\nversion " + version.toUtf8() + "\n\n";
+    crypto_sign_init(&state);
+    crypto_sign_update(&state, reinterpret_cast<const uchar*>(head.constData()), quint64(head.size()));
     return true;
 }
 
-bool verify(const uchar* data, qint64 size, const QByteArray& signatureText, const QList<QByteArray>& keys) {
-    QByteArray sig;
-    if (!ready() || !decodeSignature(signatureText, sig)) return false;
-    for (const QByteArray& key : keys)
+struct SignatureText {
+    QString version;
+    QByteArray signature;
+};
+
+bool parseSignature(const QByteArray& text, SignatureText& out) {
+    bool haveSignature = false;
+    for (QByteArray line : text.split('\n')) {
+        line = line.trimmed();
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray key = space < 0 ? line : line.left(space);
+        const QByteArray value = space < 0 ? QByteArray() : line.mid(space + 1).trimmed();
+        if (key == "version") {
+            out.version = QString::fromLatin1(value);
+            if (!IsVersion(out.version)) return false;
+        } else if (key == "signature") {
+            auto r = QByteArray::fromBase64Encoding(value, QByteArray::AbortOnBase64DecodingErrors);
+            if (!r || r.decoded.size() != crypto_sign_BYTES) return false;
+            out.signature = r.decoded;
+            haveSignature = true;
+        }
+    }
+    return haveSignature;
+}
+
+bool verify(const uchar* data, qint64 size, const QString& path, const QByteArray& signatureText,
+            const QList<QByteArray>& keys, QString* version) {
+    SignatureText sig;
+    crypto_sign_state state;
+    if (!ready() || keys.isEmpty() || !parseSignature(signatureText, sig) ||
+        !startStatement(state, path, sig.version))
+        return false;
+    crypto_sign_update(&state, data, quint64(size));
+    for (const QByteArray& key : keys) {
+        crypto_sign_state attempt = state; // final_verify uses the state up
         if (key.size() == crypto_sign_PUBLICKEYBYTES &&
-            crypto_sign_verify_detached(reinterpret_cast<const uchar*>(sig.constData()), data, quint64(size),
-                                        reinterpret_cast<const uchar*>(key.constData())) == 0)
+            crypto_sign_final_verify(&attempt, reinterpret_cast<const uchar*>(sig.signature.constData()),
+                                     reinterpret_cast<const uchar*>(key.constData())) == 0) {
+            if (version) *version = sig.version;
             return true;
+        }
+    }
     return false;
 }
 
-QByteArray sign(const uchar* data, qint64 size, const QByteArray& secretKey) {
-    if (!ready() || secretKey.size() != crypto_sign_SECRETKEYBYTES) return {};
-    QByteArray sig(crypto_sign_BYTES, Qt::Uninitialized);
-    if (crypto_sign_detached(reinterpret_cast<uchar*>(sig.data()), nullptr, data, quint64(size),
-                             reinterpret_cast<const uchar*>(secretKey.constData())) != 0)
+QByteArray sign(const uchar* data, qint64 size, const QString& path, const QString& version,
+                const QByteArray& secretKey) {
+    crypto_sign_state state;
+    if (!ready() || secretKey.size() != crypto_sign_SECRETKEYBYTES || !startStatement(state, path, version))
         return {};
-    return sig.toBase64() + '\n';
+    crypto_sign_update(&state, data, quint64(size));
+    QByteArray sig(crypto_sign_BYTES, Qt::Uninitialized);
+    if (crypto_sign_final_create(&state, reinterpret_cast<uchar*>(sig.data()), nullptr,
+                                 reinterpret_cast<const uchar*>(secretKey.constData())) != 0)
+        return {};
+    QByteArray text;
+    if (!version.isEmpty()) text += "version " + version.toLatin1() + '\n';
+    return text + "signature " + sig.toBase64() + '\n';
 }
 
 // The file's bytes, mapped rather than copied (an upgrade archive may be large).
@@ -64,27 +118,110 @@ template <class F> auto withFileBytes(const QString& path, F f) -> decltype(f(nu
     return result;
 }
 
+QList<qulonglong> versionNumbers(const QString& version, bool* ok) {
+    static const QRegularExpression form(QStringLiteral("^[Vv]?\\d{1,18}(\\.\\d{1,18})*$"));
+    QList<qulonglong> numbers;
+    *ok = form.match(version).hasMatch();
+    if (!*ok) return numbers;
+    const QString digits = version.startsWith(u'V', Qt::CaseInsensitive) ? version.mid(1) : version;
+    for (const QString& part : digits.split(u'.'))
+        numbers << part.toULongLong();
+    while (!numbers.isEmpty() && numbers.last() == 0)
+        numbers.removeLast();
+    return numbers;
+}
+
 } // namespace
+
+QString CanonicalPath(const QString& relativePath) {
+    QString p = relativePath;
+    p.replace(u'\\', u'/');
+    QStringList parts;
+    for (const QString& part : p.split(u'/', Qt::SkipEmptyParts))
+        if (part != QLatin1String(".")) parts << part;
+    return parts.join(u'/').normalized(QString::NormalizationForm_C).toLower();
+}
 
 QList<QByteArray> ParsePublicKeys(const QString& list) {
     QList<QByteArray> keys;
     static const QRegularExpression sep(QStringLiteral("[,;\\s]+"));
-    for (const QString& item : list.split(sep, Qt::SkipEmptyParts)) {
-        auto r = QByteArray::fromBase64Encoding(item.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (r && r.decoded.size() == crypto_sign_PUBLICKEYBYTES) keys << r.decoded;
+    for (const QString& line : list.split(u'\n')) {
+        const QString text = line.section(u'#', 0, 0);
+        for (const QString& item : text.split(sep, Qt::SkipEmptyParts)) {
+            auto r = QByteArray::fromBase64Encoding(item.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (r && r.decoded.size() == crypto_sign_PUBLICKEYBYTES) keys << r.decoded;
+        }
     }
     return keys;
 }
 
-bool VerifyFile(const QString& path, const QByteArray& signatureText, const QList<QByteArray>& publicKeys) {
-    if (publicKeys.isEmpty()) return false;
-    return withFileBytes(path,
-                         [&](const uchar* d, qint64 n) { return verify(d, n, signatureText, publicKeys); });
+bool ReadTrustedKeys(const QString& path, QList<QByteArray>& keys, QString& problem) {
+    keys.clear();
+    const QString name = QFileInfo(path).fileName();
+    // Opened without following a link, then judged by what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        problem =
+            errno == ENOENT ? name + QStringLiteral(" dosyası yok") : name + QStringLiteral(" okunamadı");
+        return false;
+    }
+    struct stat st {
+    }, folder{};
+    const bool stated = ::fstat(fd, &st) == 0 &&
+                        ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        problem = name + QStringLiteral(" düz bir dosya değil");
+        return false;
+    }
+    if ((st.st_uid != 0 && st.st_uid != folder.st_uid) || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        ::close(fd);
+        problem = name + QStringLiteral(" güvenilir değil: yalnız programı kuran yazabilmeli (mod 0644)");
+        return false;
+    }
+    QFile file;
+    QByteArray text;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        text = file.read(kMaxKeysFileBytes);
+    else
+        ::close(fd);
+    keys = ParsePublicKeys(QString::fromLatin1(text));
+    if (keys.isEmpty()) {
+        problem = name + QStringLiteral(" içinde anahtar yok");
+        return false;
+    }
+    return true;
 }
 
-bool VerifyData(const QByteArray& data, const QByteArray& signatureText,
-                const QList<QByteArray>& publicKeys) {
-    return verify(reinterpret_cast<const uchar*>(data.constData()), data.size(), signatureText, publicKeys);
+bool VerifyFile(const QString& file, const QString& path, const QByteArray& signatureText,
+                const QList<QByteArray>& publicKeys, QString* version) {
+    if (publicKeys.isEmpty()) return false;
+    return withFileBytes(file, [&](const uchar* d, qint64 n) {
+        return verify(d, n, path, signatureText, publicKeys, version);
+    });
+}
+
+bool VerifyData(const QByteArray& data, const QString& path, const QByteArray& signatureText,
+                const QList<QByteArray>& publicKeys, QString* version) {
+    return verify(reinterpret_cast<const uchar*>(data.constData()), data.size(), path, signatureText,
+                  publicKeys, version);
+}
+
+bool IsVersion(const QString& version) {
+    bool ok = false;
+    versionNumbers(version, &ok);
+    return ok;
+}
+
+int CompareVersions(const QString& a, const QString& b) {
+    bool okA = false, okB = false;
+    const QList<qulonglong> x = versionNumbers(a, &okA), y = versionNumbers(b, &okB);
+    if (okA != okB) return okA ? 1 : -1;
+    for (qsizetype i = 0; i < qMax(x.size(), y.size()); ++i) {
+        const qulonglong p = x.value(i), q = y.value(i);
+        if (p != q) return p < q ? -1 : 1;
+    }
+    return 0;
 }
 
 bool GenerateKeyPair(QByteArray& publicKeyBase64, QByteArray& secretKey) {
@@ -137,12 +274,15 @@ QByteArray PublicKeyOf(const QByteArray& secretKey) {
     return pk.toBase64();
 }
 
-QByteArray SignFile(const QString& path, const QByteArray& secretKey) {
-    return withFileBytes(path, [&](const uchar* d, qint64 n) { return sign(d, n, secretKey); });
+QByteArray SignFile(const QString& file, const QString& path, const QString& version,
+                    const QByteArray& secretKey) {
+    return withFileBytes(file,
+                         [&](const uchar* d, qint64 n) { return sign(d, n, path, version, secretKey); });
 }
 
-QByteArray SignData(const QByteArray& data, const QByteArray& secretKey) {
-    return sign(reinterpret_cast<const uchar*>(data.constData()), data.size(), secretKey);
+QByteArray SignData(const QByteArray& data, const QString& path, const QString& version,
+                    const QByteArray& secretKey) {
+    return sign(reinterpret_cast<const uchar*>(data.constData()), data.size(), path, version, secretKey);
 }
 
 } // namespace UpdateSignature

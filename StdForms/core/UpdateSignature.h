@@ -3,17 +3,42 @@
 #include <QList>
 #include <QString>
 
-// Detached Ed25519 signatures of downloaded files: "<name>.sig" beside each file holds the
-// signature in base64 on one line; the public keys come from a setting as a base64 list; a
-// secret key file holds the 64-byte secret key in base64 and is readable by its owner only.
+// Detached Ed25519 signatures of downloaded files. A signature binds the file's bytes to the
+// path it is meant for (relative to the program folder) and, for an upgrade archive, to its
+// version, so a server can neither serve one signed file under another's name nor replay an
+// older archive. "<name>.sig" beside each file holds lines "version V" (when there is one)
+// and "signature BASE64". The trusted public keys come from a file in the program folder
+// that only its installer may write; a secret key file holds the 64-byte secret key in
+// base64 and is readable by its owner only.
 namespace UpdateSignature {
 
-// Public keys from a list separated by commas, semicolons or blanks; entries that are not
-// 32-byte keys in base64 are left out.
+// The trusted keys' file in the program folder: one base64 key a line, "#" starts a comment.
+extern const QString kTrustedKeysFile;
+
+// The form a path is signed in: "/" separators, no empty or "." parts, lower case (the
+// program finds its files whatever their case).
+QString CanonicalPath(const QString& relativePath);
+
+// Public keys from a list separated by commas, semicolons, blanks or lines; "#" comments
+// are skipped, entries that are not 32-byte keys in base64 are left out.
 QList<QByteArray> ParsePublicKeys(const QString& list);
-// True when signatureText is a valid signature of the file by one of the keys.
-bool VerifyFile(const QString& path, const QByteArray& signatureText, const QList<QByteArray>& publicKeys);
-bool VerifyData(const QByteArray& data, const QByteArray& signatureText, const QList<QByteArray>& publicKeys);
+// The keys of the trusted keys' file. Refused, with the reason in problem, when the file is
+// missing, not a plain file, owned by anyone but root or the program folder's owner, or
+// writable by group or others.
+bool ReadTrustedKeys(const QString& path, QList<QByteArray>& keys, QString& problem);
+
+// True when signatureText is a signature of the bytes for path by one of the keys; version
+// gets the signed version (empty when the signature carries none).
+bool VerifyFile(const QString& file, const QString& path, const QByteArray& signatureText,
+                const QList<QByteArray>& publicKeys, QString* version = nullptr);
+bool VerifyData(const QByteArray& data, const QString& path, const QByteArray& signatureText,
+                const QList<QByteArray>& publicKeys, QString* version = nullptr);
+
+// A version such as "V4.20140527" or "4.2.1": an optional "V", then numbers between dots.
+bool IsVersion(const QString& version);
+// Compares two versions by their numbers (missing ones count 0); anything that is not a
+// version counts lower than every version. <0, 0 or >0.
+int CompareVersions(const QString& a, const QString& b);
 
 // A new key pair; the public key in base64.
 bool GenerateKeyPair(QByteArray& publicKeyBase64, QByteArray& secretKey);
@@ -21,8 +46,11 @@ bool GenerateKeyPair(QByteArray& publicKeyBase64, QByteArray& secretKey);
 bool WriteSecretKeyFile(const QString& path, const QByteArray& secretKey, QString* error = nullptr);
 bool ReadSecretKeyFile(const QString& path, QByteArray& secretKey, QString* error = nullptr);
 QByteArray PublicKeyOf(const QByteArray& secretKey);
-// The signature text (base64 and a line feed) of the file or the data; empty on failure.
-QByteArray SignFile(const QString& path, const QByteArray& secretKey);
-QByteArray SignData(const QByteArray& data, const QByteArray& secretKey);
+// The text of the signature file of the file or the data for path (and version, which must
+// be empty or a version); empty on failure.
+QByteArray SignFile(const QString& file, const QString& path, const QString& version,
+                    const QByteArray& secretKey);
+QByteArray SignData(const QByteArray& data, const QString& path, const QString& version,
+                    const QByteArray& secretKey);
 
 } // namespace UpdateSignature

@@ -6,6 +6,10 @@
 #include <QUrl>
 #include <QtDebug>
 
+namespace {
+constexpr qint64 kMaxReplyBytes = 256 * 1024;
+}
+
 QString WebTranslator::RequestUrl(const QString& address, const QString& text, const QString& from,
                                   const QString& to) {
     QString base = address.trimmed();
@@ -73,7 +77,14 @@ WebTranslator::Outcome WebTranslator::request(const QString& text, const QString
     request.userAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
     request.timeoutMs = timeoutMs;
     request.maxRedirects = 3;
+    // A translated sentence is short: a longer reply is cut off, not buffered to the time-out.
+    request.maxReplyBytes = kMaxReplyBytes;
     const HttpReply reply = request.perform();
+    if (reply.failure == HttpReply::Failure::TooLarge) {
+        out.error = QStringLiteral("Çeviri servisinin cevabı çok büyük (en çok %1 KB); okunmadı.")
+                        .arg(kMaxReplyBytes / 1024);
+        return out;
+    }
     if (reply.failure != HttpReply::Failure::None) {
         qWarning().noquote() << "Web translation failed:" << reply.error;
         out.error = reply.error.isEmpty() ? QStringLiteral("Çeviri servisi cevap vermedi.") : reply.error;

@@ -216,7 +216,22 @@ Result Build(const Input& in, const SqlDialect& dialect) {
 }
 
 bool IsSingleCondition(const QString& condition) {
-    return !hasSeparatorOrComment(condition);
+    if (hasSeparatorOrComment(condition)) return false;
+    // A stray ")" would close the parentheses the condition is put in and widen the rest.
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : condition) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'[') {
+            quote = c == u'[' ? QChar(u']') : c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth < 0) {
+            return false;
+        }
+    }
+    return depth == 0;
 }
 
 bool IsSingleSelect(const QString& text) {

@@ -53,7 +53,8 @@ Result Build(const Input& in, const SqlDialect& dialect);
 QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDialect& dialect,
                         bool* ignored = nullptr);
 
-// True when the condition holds no statement separator or comment outside its quotes.
+// True when the condition holds no statement separator or comment outside its quotes and its
+// parentheses balance there.
 bool IsSingleCondition(const QString& condition);
 // True when text is one SELECT statement: it starts with SELECT and holds no separator or
 // comment outside quotes.

@@ -33,6 +33,10 @@ namespace {
 
 const QString kSms = QStringLiteral("SMS");
 
+// A gateway reply is a code or a credit with a few originators: anything larger is not one.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
+constexpr int kMaxOriginators = 100;
+
 QString trimmedReply(const QString& reply) {
     qsizetype from = 0, to = reply.size();
     const auto blank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; };
@@ -192,6 +196,7 @@ QString TFSendSMS::NewSmsLogName() {
 
 QString TFSendSMS::PostGatewayRequest(const QString& xml) {
     LastReplyCodeText.clear();
+    m_replyTooLarge = false;
     HttpRequest request;
     request.url = GatewayUrl();
     if (request.url.isEmpty())
@@ -206,6 +211,7 @@ QString TFSendSMS::PostGatewayRequest(const QString& xml) {
         timeoutMs = (ok && seconds > 0 ? seconds : 10) * 1000L;
     }
     request.timeoutMs = timeoutMs;
+    request.maxReplyBytes = kMaxReplyBytes;
     // The body holds the password: neither it nor the URL goes into the texts raised here.
     const HttpReply reply = request.perform();
     switch (reply.failure) {
@@ -219,6 +225,10 @@ QString TFSendSMS::PostGatewayRequest(const QString& xml) {
         raiseNumbered("Sorgu bilgisi gönderilemedi. (285)");
     case HttpReply::Failure::Reply:
         raiseNumbered("Dönüş bilgisi alınamadı. (287)");
+    case HttpReply::Failure::TooLarge:
+        m_replyTooLarge = true;
+        throw EUserError(Translate(QStringLiteral("Sunucunun cevabı çok büyük (en çok %1 KB); okunmadı."))
+                             .arg(kMaxReplyBytes / 1024));
     }
     const QString text = QString::fromUtf8(reply.body);
     const QString code = SmsGatewayXml::ReplyCodeText(trimmedReply(text));
@@ -248,18 +258,28 @@ bool TFSendSMS::requestCredit() {
     try {
         reply = PostGatewayRequest(
             SmsGatewayXml::CreditRequest(EKullanici->text(), ESirket->text(), ESifre->text()));
-    } catch (const EUserError&) {
-        throw EUserError(Translate(QStringLiteral("Sunucudan bilgi alınamıyor. (393)")));
+    } catch (const EUserError& e) {
+        const QString why = Translate(QStringLiteral("Sunucudan bilgi alınamıyor. (393)"));
+        throw EUserError(m_replyTooLarge ? why + u'\n' + e.message() : why);
     }
     if (reply.isEmpty()) return false;
     // The credit, then one originator a line; the last one may come without its line feed.
     QStringList pieces = reply.split(u'\n');
     for (QString& p : pieces)
         if (p.endsWith(u'\r')) p.chop(1);
-    EKredi->setText(pieces.takeFirst());
+    const QString credit = pieces.takeFirst();
+    pieces.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
+    if (pieces.size() > kMaxOriginators) {
+        // Not a gateway's answer: refused whole, as a failed request is.
+        infoBox(
+            Translate(QStringLiteral("Sunucunun cevabında %1 originator var (en çok %2); bilgiler alınmadı."))
+                .arg(pieces.size())
+                .arg(kMaxOriginators));
+        return false;
+    }
+    EKredi->setText(credit);
     COriginator->clear();
-    for (const QString& p : pieces)
-        if (!p.trimmed().isEmpty()) COriginator->addItem(p);
+    COriginator->addItems(pieces);
     COriginator->setCurrentIndex(COriginator->count() ? 0 : -1);
     return !EKredi->text().isEmpty() && COriginator->count() > 0;
 }

@@ -77,4 +77,6 @@ private:
     long m_timeoutMs = 0;
     // A box was shown since the flag was cleared (a reply code or missing input).
     bool m_boxShown = false;
+    // The last reply passed the size cap (its reason is worth showing under the credit's).
+    bool m_replyTooLarge = false;
 };

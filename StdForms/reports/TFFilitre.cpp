@@ -13,6 +13,7 @@
 #include "FsdmGlobals.h"
 #include "FtpTransfers.h"
 #include "GridExport.h"
+#include "RecordListSql.h"
 #include "ReportDataSlot.h"
 #include "ReportServices.h"
 #include "ReportUploadCode.h"
@@ -537,6 +538,11 @@ void TFFilitre::BuildReportWhere() {
         !HasListRight(rights, QStringLiteral("Gunluk Yonetim Raporu")))
         throw EUserError(Translate(QString::fromUtf8("Gunluk Yonetim Raporunu Görme Yetkiniz Yok")));
     if (!groupField.isEmpty()) requireListedField(groupField);
+    // The typed condition goes into the report's WHERE: it may not end the statement there.
+    if (!typedWhere.trimmed().isEmpty() && !RecordListSql::IsSingleCondition(typedWhere))
+        throw EUserError(
+            Translate(QString::fromUtf8("Ek koşullar tek bir koşul olmalıdır; rapor alınmadı : ")) +
+            typedWhere);
 
     QString conditions;
     if (ModuleCode == 1024 && ReadConfig(QStringLiteral("Raporlama"),

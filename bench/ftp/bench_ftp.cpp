@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     WriteConfig("ftp params", "host", server.host());
     WriteConfig("ftp params", "username", kUser);
     WriteConfig("ftp params", "password", kPassword);
-    WriteConfig("ftp params", "Signature Public Keys", QString::fromLatin1(publicKey));
+    testsupport::TrustUpdateKeys(publicKey + '\n');
     QByteArray big(50 << 20, '\0');
     for (qsizetype i = 0; i < big.size(); ++i)
         big[i] = char((i * 131) >> 7);
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         const QByteArray content =
             QByteArray("SELECT * FROM RES WHERE ID=") + QByteArray::number(i) + QByteArray(900, 'x');
         server.put(name, content);
-        server.put(name + ".sig", UpdateSignature::SignData(content, secretKey));
+        server.put(name + ".sig", UpdateSignature::SignData(content, name.mid(14), {}, secretKey));
     }
 
     benchmark::Initialize(&argc, argv);

@@ -130,12 +130,13 @@ struct RunFixture : ConverterFixture {
             WriteConfig("ftp params", "host", ftp.host());
             WriteConfig("ftp params", "username", "rapor@quenby.test");
             WriteConfig("ftp params", "password", "Gizli-Parola-4417");
-            WriteConfig("ftp params", "Signature Public Keys", QString::fromLatin1(publicKey));
+            testsupport::TrustUpdateKeys(publicKey + '\n');
         }
         ~Server() { SetInternetConnectedProbe({}); }
         void serve(const QString& relative, const QByteArray& content) {
             ftp.put("Quenby/Quenby/" + relative, content);
-            ftp.put("Quenby/Quenby/" + relative + ".sig", UpdateSignature::SignData(content, secretKey));
+            ftp.put("Quenby/Quenby/" + relative + ".sig",
+                    UpdateSignature::SignData(content, relative, {}, secretKey));
         }
         bool loggedIn() const {
             for (const auto& c : ftp.commands())

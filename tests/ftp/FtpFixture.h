@@ -12,6 +12,7 @@
 #include "UpdateSignature.h"
 
 #include <QDirIterator>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -108,7 +109,7 @@ struct FtpFixture {
         WriteConfig("ftp params", "host", server.host());
         WriteConfig("ftp params", "username", QString::fromLatin1(kUser));
         WriteConfig("ftp params", "password", QString::fromLatin1(kPassword));
-        WriteConfig("ftp params", "Signature Public Keys", QString::fromLatin1(publicKey));
+        testsupport::TrustUpdateKeys(publicKey + '\n');
     }
     ~FtpFixture() {
         SetInternetConnectedProbe({});
@@ -118,13 +119,17 @@ struct FtpFixture {
     QString home() const { return sdm.tmp.path(); }
     QString local(const QString& relative) const { return sdm.path(relative); }
 
-    // A file in the account's product folder, signed by the fixture's key unless told not.
+    // A file in the account's product folder, signed for its path by the fixture's key unless
+    // told not.
     void serve(const QString& relative, const QByteArray& content, bool sign = true) {
-        serveAt("Quenby/Quenby/" + relative, content, sign);
+        serveAt("Quenby/Quenby/" + relative, content, sign ? relative : QString());
     }
-    void serveAt(const QString& relative, const QByteArray& content, bool sign = true) {
-        server.put(relative, content);
-        if (sign) server.put(relative + ".sig", UpdateSignature::SignData(content, secretKey));
+    // A file anywhere in the account, signed for signedAs (and version) unless that is empty.
+    void serveAt(const QString& remote, const QByteArray& content, const QString& signedAs,
+                 const QString& version = {}) {
+        server.put(remote, content);
+        if (!signedAs.isEmpty())
+            server.put(remote + ".sig", UpdateSignature::SignData(content, signedAs, version, secretKey));
     }
     void writeLocal(const QString& relative, const QByteArray& content) const {
         QFileInfo fi(local(relative));
@@ -136,6 +141,18 @@ struct FtpFixture {
     QByteArray readLocal(const QString& relative) const {
         QFile f(local(relative));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Every file of the program folder but the database, with its content.
+    QMap<QString, QByteArray> snapshot() const {
+        QMap<QString, QByteArray> out;
+        QDirIterator it(home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName().startsWith("data.db")) continue;
+            QFile f(path);
+            out.insert(QDir(home()).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : "?");
+        }
+        return out;
     }
     // Files whose name starts with "temp_" anywhere under the program folder.
     QStringList tempFiles() const {

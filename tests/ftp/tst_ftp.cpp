@@ -51,6 +51,8 @@ private slots:
     void refusedPut();
     void tlsRequired();
     void hostileListing();
+    void hostilePeers_data();
+    void hostilePeers();
     void upgrade_data();
     void upgrade();
     void throttledStop();
@@ -199,47 +201,75 @@ void TestFtp::folderDownload() {
 
 void TestFtp::signatures_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("valid") << "valid" << true;
-    QTest::newRow("altered after signing") << "altered" << false;
-    QTest::newRow("missing signature") << "missing" << false;
-    QTest::newRow("no key set") << "nokey" << false;
-    QTest::newRow("signed by another key") << "otherkey" << false;
+    QTest::addColumn<QString>("reason"); // empty: the file replaces the local copy
+    const QString bad = QStringLiteral("imza doğrulanamadı");
+    QTest::newRow("valid") << "valid"
+                           << "";
+    QTest::newRow("signed for its path in another case") << "othercase"
+                                                         << "";
+    QTest::newRow("altered after signing") << "altered" << bad;
+    QTest::newRow("missing signature") << "missing" << bad;
+    QTest::newRow("signed by another key") << "otherkey" << bad;
+    QTest::newRow("another report's signed file under its name") << "swapped" << bad;
+    QTest::newRow("signed with a key added to CONFIG") << "configkey" << bad;
+    QTest::newRow("no keys file") << "nokeys" << bad + " (UpdateKeys.pub dosyası yok)";
+    QTest::newRow("keys file writable by others")
+        << "loosekeys"
+        << bad + " (UpdateKeys.pub güvenilir değil: yalnız programı kuran yazabilmeli (mod 0644))";
+    QTest::newRow("keys file a link") << "linkkeys" << bad + " (UpdateKeys.pub okunamadı)";
 }
 
 void TestFtp::signatures() {
     QFETCH(QString, kind);
-    QFETCH(bool, replaced);
+    QFETCH(QString, reason);
     FtpFixture f;
     QVERIFY(f.started);
     const QByteArray content = "SELECT * FROM RES";
+    const QString remote = "Quenby/Quenby/RPR/Gunluk.RPR";
+    QByteArray pk, sk;
+    UpdateSignature::GenerateKeyPair(pk, sk);
     if (kind == "altered") {
         f.serve("RPR/Gunluk.RPR", content);
-        f.server.put("Quenby/Quenby/RPR/Gunluk.RPR", content + "; DELETE FROM RES");
-    } else if (kind == "otherkey") {
-        QByteArray pk, sk;
-        UpdateSignature::GenerateKeyPair(pk, sk);
+        f.server.put(remote, content + "; DELETE FROM RES");
+    } else if (kind == "otherkey" || kind == "configkey") {
         f.serve("RPR/Gunluk.RPR", content, false);
-        f.server.put("Quenby/Quenby/RPR/Gunluk.RPR.sig", UpdateSignature::SignData(content, sk));
+        f.server.put(remote + ".sig", UpdateSignature::SignData(content, "RPR/Gunluk.RPR", {}, sk));
+        // A database writer trusting a key of its own: the keys are not read from there.
+        if (kind == "configkey") WriteConfig("ftp params", "Signature Public Keys", QString::fromLatin1(pk));
+    } else if (kind == "swapped") {
+        // Both signed by the real key; the server hands the other one out under this name.
+        const QByteArray other = "SELECT * FROM RES; DELETE FROM REZKISI";
+        f.serve("RPR/Temizle.RPR", other);
+        f.server.put(remote, other);
+        f.server.put(remote + ".sig", f.server.read("Quenby/Quenby/RPR/Temizle.RPR.sig"));
+    } else if (kind == "othercase") {
+        f.serveAt(remote, content, "rpr\\GUNLUK.rpr");
     } else {
         f.serve("RPR/Gunluk.RPR", content, kind != "missing");
     }
-    if (kind == "nokey") WriteConfig("ftp params", "Signature Public Keys", "");
+    const QString keys = AppPath(UpdateSignature::kTrustedKeysFile);
+    if (kind == "nokeys") QFile::remove(keys);
+    if (kind == "loosekeys") testsupport::TrustUpdateKeys(f.publicKey + '\n', 0666);
+    if (kind == "linkkeys") {
+        QFile::rename(keys, f.local("elsewhere.pub"));
+        QVERIFY(QFile::link(f.local("elsewhere.pub"), keys));
+    }
     f.writeLocal("RPR/Gunluk.RPR", "old");
+    const auto before = f.snapshot();
 
     QVERIFY(FtpDownloadFiles("RPR\\Gunluk.RPR", ""));
 
-    QCOMPARE(f.readLocal("RPR/Gunluk.RPR"), replaced ? content : QByteArray("old"));
-    QCOMPARE(QFileInfo::exists(f.local("RPR/Gunluk.RPR_" + kStamp)), replaced);
-    QVERIFY(f.tempFiles().isEmpty());
-    if (replaced) {
+    if (reason.isEmpty()) {
+        QCOMPARE(f.readLocal("RPR/Gunluk.RPR"), content);
+        QCOMPARE(f.readLocal("RPR/Gunluk.RPR_" + kStamp), QByteArray("old"));
         QCOMPARE(f.ui.failureLines, QStringList{});
         QCOMPARE(f.ui.infos.value(1), QString("Dosyalar başarı ile güncellendi."));
     } else {
-        QCOMPARE(f.ui.failureLines,
-                 QStringList{f.home() + "/RPR/Gunluk.RPR alınamadı..Nedeni: imza doğrulanamadı"});
+        QCOMPARE(f.snapshot(), before); // nothing replaced, set aside or left behind
+        QCOMPARE(f.ui.failureLines, QStringList{f.home() + "/RPR/Gunluk.RPR alınamadı..Nedeni: " + reason});
         QCOMPARE(f.ui.infos.value(1), QString("1 dosya aktarılamadı."));
     }
+    QVERIFY(f.tempFiles().isEmpty());
 }
 
 void TestFtp::wrongPassword() {
@@ -329,7 +359,8 @@ void TestFtp::uploads() {
     const QString line = f.home() + "/" + rel + " dosyasi yüklendi.";
     QCOMPARE(f.ui.successLines, QStringList{signing ? line : line + " (imzasız)"});
     const QByteArray sig = f.server.read("Quenby/Quenby/" + rel + ".sig");
-    QCOMPARE(UpdateSignature::VerifyData("mine", sig, {QByteArray::fromBase64(f.publicKey)}), signing);
+    // Signed for the path below the account's root: the path it gets in a program folder.
+    QCOMPARE(UpdateSignature::VerifyData("mine", rel, sig, {QByteArray::fromBase64(f.publicKey)}), signing);
     for (const QString& stored : f.server.args("STOR"))
         QVERIFY2(stored.startsWith("temp_"), qPrintable(stored));
     QDirIterator it(f.server.root(), QDir::Files, QDirIterator::Subdirectories);
@@ -391,24 +422,116 @@ void TestFtp::hostileListing() {
     QCOMPARE(f.server.args("RETR"), (QStringList{"a.RPR", "a.RPR.sig"}));
 }
 
+void TestFtp::hostilePeers_data() {
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<QString>("limitMb"); // "ftp params"/"Download Limit MB"; empty: the default
+    QTest::addColumn<bool>("folder");     // the folder RPR, else the file RPR\Buyuk.RPR
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("endless listing")
+        << QStringList{"endless-listing"} << "" << true
+        << "Quenby/Quenby/RPR alınamadı...Nedeni: dizin listesi çok büyük (en çok 4 MB)";
+    QTest::newRow("a file above the download limit")
+        << QStringList{} << "1" << false
+        << "/RPR/Buyuk.RPR alınamadı..Nedeni: dosya indirme sınırından büyük (en çok 1 MB)";
+    QTest::newRow("an endless file without its size")
+        << QStringList{"no-size", "overlong-retr"} << "1" << false
+        << "/RPR/Buyuk.RPR alınamadı..Nedeni: dosya indirme sınırından büyük (en çok 1 MB)";
+    // Of the endless stream, the announced size is taken and the rest never written.
+    QTest::newRow("more than the announced size") << QStringList{"overlong-retr"} << "" << false << "";
+    QTest::newRow("an endlessly nesting tree")
+        << QStringList{"nesting-tree"} << "" << true
+        << "Quenby/Quenby/RPR/Derin/" + QString("alt/").repeated(15) +
+               "alt alınamadı...Nedeni: dizin derinliği sınırı aşıldı (en çok 16 düzey)";
+}
+
+void TestFtp::hostilePeers() {
+    QFETCH(QStringList, modes);
+    QFETCH(QString, limitMb);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    FtpFixture f(modes);
+    QVERIFY(f.started);
+    if (!limitMb.isEmpty()) WriteConfig("ftp params", "Download Limit MB", limitMb);
+    if (folder) {
+        f.serve("RPR/a.RPR", "A");
+        QVERIFY(QDir().mkpath(f.server.file("Quenby/Quenby/RPR/Derin")));
+    } else {
+        f.serve("RPR/Buyuk.RPR", QByteArray(2 << 20, 'r'));
+    }
+    f.writeLocal("RPR/Buyuk.RPR", "old");
+    const auto before = f.snapshot();
+
+    if (folder)
+        QVERIFY(FtpDownloadFolder("RPR", "RPR"));
+    else
+        QVERIFY(FtpDownloadFiles("RPR\\Buyuk.RPR", ""));
+
+    QVERIFY(f.tempFiles().isEmpty());
+    auto after = f.snapshot();
+    if (reason.isEmpty()) {
+        QCOMPARE(f.ui.failureLines, QStringList{});
+        QCOMPARE(after.take("RPR/Buyuk.RPR"), QByteArray(2 << 20, 'r'));
+        QCOMPARE(after.take("RPR/Buyuk.RPR_" + kStamp), QByteArray("old"));
+        after.insert("RPR/Buyuk.RPR", "old");
+        QCOMPARE(after, before);
+        return;
+    }
+    // Stopped at the cap with its reason; the partial file and the nest's folders are gone.
+    QVERIFY2(f.ui.failureLines.contains(folder ? reason : f.home() + reason),
+             qPrintable(f.ui.failureLines.join(u'\n')));
+    QCOMPARE(f.ui.infos.value(1), QString("1 dosya aktarılamadı."));
+    if (QByteArray(QTest::currentDataTag()).contains("nesting")) {
+        // The rest of the tree came as it is: the nest was cut, not the download.
+        QCOMPARE(after.take("RPR/a.RPR"), QByteArray("A"));
+        QVERIFY(!QFileInfo::exists(f.local("RPR/Derin")));
+    }
+    QCOMPARE(after, before);
+}
+
 void TestFtp::upgrade_data() {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("version"); // signed with it; the program is V4.20140527
+    QTest::addColumn<bool>("verified");   // the archive proved itself and took its name
     QTest::addColumn<bool>("result");
-    QTest::newRow("signed") << "signed" << true;
-    QTest::newRow("unsigned") << "unsigned" << false;
-    QTest::newRow("missing") << "missing" << false;
-    QTest::newRow("broken") << "broken" << false;
-    QTest::newRow("hostile entries") << "hostile" << false;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("signed") << "signed"
+                            << "V4.20150101" << true << true << "";
+    QTest::newRow("unsigned") << "unsigned"
+                              << "" << false << false << "imza doğrulanamadı";
+    QTest::newRow("missing") << "missing"
+                             << "" << false << false << "FTP sitesinde bu dosya yok ";
+    QTest::newRow("broken") << "broken"
+                            << "V4.20150101" << true << false << "";
+    QTest::newRow("hostile entries") << "hostile"
+                                     << "V4.20150101" << true << false << "";
+    QTest::newRow("signed for another name") << "othername"
+                                             << "V4.20150101" << false << false << "imza doğrulanamadı";
+    QTest::newRow("older archive replayed")
+        << "signed"
+        << "V4.20130101" << false << false << "sürüm V4.20130101 kurulu sürümden (V4.20140527) yeni değil";
+    QTest::newRow("the installed version")
+        << "signed"
+        << "4.20140527.0" << false << false << "sürüm 4.20140527.0 kurulu sürümden (V4.20140527) yeni değil";
+    QTest::newRow("no version signed") << "signed"
+                                       << "" << false << false << "imzada sürüm yok";
+    QTest::newRow("older than the last upgrade unpacked")
+        << "after"
+        << "V4.20150101" << false << false << "sürüm V4.20150101 kurulu sürümden (V4.20160101) yeni değil";
 }
 
 void TestFtp::upgrade() {
     QFETCH(QString, kind);
+    QFETCH(QString, version);
+    QFETCH(bool, verified);
     QFETCH(bool, result);
+    QFETCH(QString, reason);
     FtpFixture f;
     QVERIFY(f.started);
+    VersionText = "V4.20140527";
     // The program folder one level down, so "../x" would land in the test's own folder.
     QDir().mkpath(f.local("prog"));
     AppHome::set(f.local("prog"));
+    testsupport::TrustUpdateKeys(f.publicKey + '\n');
     QTemporaryDir outside;
     const QByteArray good =
         MakeZip({{"Ostrel.bin", "v2"}, {"Tsr/", {}, ZipEntry::Dir}, {"TSR/Yeni.TSR", "tsr"}});
@@ -419,25 +542,39 @@ void TestFtp::upgrade() {
                            {"../x", "up"},
                            {outside.path() + "/abs", "abs"},
                            {"link", {}, ZipEntry::Symlink, outside.path()}});
-    if (kind != "missing") f.serveAt("Upgrade/VersiyonUpgrade.rar", archive, kind != "unsigned");
+    const QString signedAs = kind == "unsigned"    ? ""
+                             : kind == "othername" ? "Diger.rar"
+                                                   : "VersiyonUpgrade.rar";
+    if (kind != "missing") f.serveAt("Upgrade/VersiyonUpgrade.rar", archive, signedAs, version);
     f.server.put("Upgrade/Oku.txt", "the folder exists in every case");
     WriteConfig("ftp params", "Upgrade Folder", "Upgrade");
     f.writeLocal("prog/Ostrel.bin", "v1");
     f.writeLocal("prog/tsr/Eski.TSR", "eski");
     f.writeLocal("prog/VersiyonUpgrade.rar", "previous");
+    f.writeLocal("prog/VersiyonUpgrade.exe", "previous exe");
+    if (kind == "after") f.writeLocal("prog/Versiyon.txt", "V4.20160101\r\n");
     // The running program holds its file open: that copy must stay as it was.
     QFile running(f.local("prog/Ostrel.bin"));
     QVERIFY(running.open(QIODevice::ReadOnly));
     const ino_t before = inodeOf(running.fileName());
+    const auto untouched = f.snapshot();
 
     TFStdFtp w;
     w.create();
     QCOMPARE(w.DownloadUpgrade(QString(), QString(), "VersiyonUpgrade", "", "Upgrade", QString()), result);
+    const QStringList failures = w.mmGelmedi->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    const auto afterFirst = f.snapshot();
     // The window's button reads the upgrade account and does the same, a minute later.
     f.clock.advanceMs(60000);
     w.btnFtpdenSetupindir->click();
 
-    QCOMPARE(f.readLocal("prog/VersiyonUpgrade.rar_" + kStamp), QByteArray("previous"));
+    if (verified) {
+        QCOMPARE(f.readLocal("prog/VersiyonUpgrade.rar_" + kStamp), QByteArray("previous"));
+        QCOMPARE(f.readLocal("prog/VersiyonUpgrade.exe_" + kStamp), QByteArray("previous exe"));
+    } else {
+        QCOMPARE(afterFirst, untouched); // nothing set aside, unpacked or recorded
+        QCOMPARE(f.snapshot(), untouched);
+    }
     QCOMPARE(f.readLocal("prog/Ostrel.bin"), result ? QByteArray("v2") : QByteArray("v1"));
     QCOMPARE(QFileInfo::exists(f.local("prog/tsr/Yeni.TSR")), result);
     QVERIFY(!QFileInfo::exists(f.local("prog/TSR"))); // the existing folder, in its own case
@@ -447,17 +584,24 @@ void TestFtp::upgrade() {
     QVERIFY(!QFileInfo::exists(f.local("x"))); // prog/../x
     QVERIFY(!QFileInfo::exists(f.local("prog/link")));
     QVERIFY(f.tempFiles().isEmpty());
-    const QStringList failures = w.mmGelmedi->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     if (result) {
         QCOMPARE(failures, QStringList{});
         QVERIFY(w.mmGeldi->toPlainText().contains("VersiyonUpgrade.rar açıldı."));
+        QCOMPARE(f.readLocal("prog/Versiyon.txt"), QByteArray("V4.20150101\r\n"));
+        // Once unpacked, the same archive is an old one: the button's second fetch is
+        // refused and leaves the upgraded folder as it is.
+        QCOMPARE(w.mmGelmedi->toPlainText().split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{"VersiyonUpgrade.rar alınamadı..Nedeni: sürüm V4.20150101 kurulu sürümden "
+                              "(V4.20150101) yeni değil",
+                              "VersiyonUpgrade.rar alınamadı"}));
+        QCOMPARE(f.snapshot(), afterFirst);
     } else {
         QVERIFY(!failures.isEmpty());
+        QVERIFY(!QFileInfo::exists(f.local("prog/Versiyon.txt")) || kind == "after");
     }
-    if (kind == "unsigned")
-        QVERIFY(failures.contains("VersiyonUpgrade.rar alınamadı..Nedeni: imza doğrulanamadı"));
-    if (kind == "missing")
-        QVERIFY(failures.contains("VersiyonUpgrade.rar alınamadı..Nedeni: FTP sitesinde bu dosya yok "));
+    if (!reason.isEmpty())
+        QVERIFY2(failures.contains("VersiyonUpgrade.rar alınamadı..Nedeni: " + reason),
+                 qPrintable(failures.join(u'\n')));
     if (kind == "hostile") {
         const QString all = failures.join(u'\n');
         QVERIFY2(all.contains("../x: ") && all.contains(outside.path() + "/abs: ") && all.contains("link: "),
@@ -499,35 +643,56 @@ void TestFtp::throttledStop() {
 void TestFtp::updateSignTool() {
     QTemporaryDir dir;
     const QString tool = qEnvironmentVariable("OSTREL_BINARY_DIR") + "/tools/update-sign/update-sign";
-    const QString key = dir.filePath("update.key"), file = dir.filePath("VersiyonUpgrade.rar");
-    {
+    const QString key = dir.filePath("update.key"), tree = dir.filePath("tree");
+    const QString archive = tree + "/VersiyonUpgrade.rar", report = tree + "/RPR/Gunluk.RPR";
+    QDir().mkpath(tree + "/RPR");
+    for (const QString& file : {archive, report}) {
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("upgrade bytes");
+        out.write("bytes of " + file.toUtf8());
     }
     QProcess p;
-    p.start(tool, {"keygen", key});
-    QVERIFY(p.waitForFinished(10000));
-    QCOMPARE(p.exitCode(), 0);
+    const auto run = [&](const QStringList& args) {
+        p.start(tool, args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QCOMPARE(run({"keygen", key}), 0);
     const QByteArray publicKey = p.readAllStandardOutput().trimmed();
+    const QList<QByteArray> keys = UpdateSignature::ParsePublicKeys(publicKey);
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(key).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0600);
-    // A second keygen does not overwrite the secret.
-    p.start(tool, {"keygen", key});
-    QVERIFY(p.waitForFinished(10000));
-    QVERIFY(p.exitCode() != 0);
+    QVERIFY(run({"keygen", key}) != 0); // a second keygen does not overwrite the secret
 
-    p.start(tool, {"sign", key, file});
-    QVERIFY(p.waitForFinished(10000));
-    QCOMPARE(p.exitCode(), 0);
-    QFile sig(file + ".sig");
-    QVERIFY(sig.open(QIODevice::ReadOnly));
-    QVERIFY(UpdateSignature::VerifyFile(file, sig.readAll(), UpdateSignature::ParsePublicKeys(publicKey)));
+    QCOMPARE(run({"sign", key, "--root", tree, "--version", "V4.20150101", archive}), 0);
+    QCOMPARE(run({"sign", key, "--root", tree, report}), 0);
+    const auto sigOf = [](const QString& file) {
+        QFile sig(file + ".sig");
+        return sig.open(QIODevice::ReadOnly) ? sig.readAll() : QByteArray();
+    };
+    QString version;
+    QVERIFY(UpdateSignature::VerifyFile(archive, "VersiyonUpgrade.rar", sigOf(archive), keys, &version));
+    QCOMPARE(version, QString("V4.20150101"));
+    QVERIFY(UpdateSignature::VerifyFile(report, "RPR\\Gunluk.RPR", sigOf(report), keys, &version));
+    QCOMPARE(version, QString());
+    // The path is signed: the same bytes under another name do not verify.
+    QVERIFY(!UpdateSignature::VerifyFile(report, "RPR/Diger.RPR", sigOf(report), keys));
+    QVERIFY(!UpdateSignature::VerifyFile(report, "Gunluk.RPR", sigOf(report), keys));
 
-    p.start(tool, {"verify", QString::fromLatin1(publicKey), file});
-    QVERIFY(p.waitForFinished(10000));
-    QCOMPARE(p.exitCode(), 0);
+    // verify takes a keys file as the program folder holds it, or the keys themselves.
+    const QString keysFile = dir.filePath("UpdateKeys.pub");
+    {
+        QFile out(keysFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("# release key\n" + publicKey + "\n");
+    }
+    QCOMPARE(run({"verify", keysFile, "--root", tree, archive, report}), 0);
+    QVERIFY(p.readAllStandardOutput().contains("good signature, version V4.20150101"));
+    QCOMPARE(run({"verify", QString::fromLatin1(publicKey), "--root", tree, report}), 0);
+    QVERIFY(run({"verify", keysFile, "--root", tree + "/RPR", report}) != 0); // now it would be Gunluk.RPR
+    // Files outside the root and versions that are none are refused.
+    QVERIFY(run({"sign", key, "--root", tree + "/RPR", archive}) != 0);
+    QVERIFY(run({"sign", key, "--root", tree, "--version", "yeni", archive}) != 0);
 }
 
 void TestFtp::registeredWindow() {

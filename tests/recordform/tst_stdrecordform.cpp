@@ -664,6 +664,12 @@ private slots:
         QVERIFY(fx.ui.texts().join('|').contains(QStringLiteral("tek bir koşul")));
         QVERIFY(f->EkFilitre->text().isEmpty());
         QCOMPARE(fx.value("SELECT COUNT(*) FROM RES").toInt(), 3);
+        // So is one whose ")" would close the parentheses it is put in.
+        fx.ui.clear();
+        fx.ui.answerInput(QStringLiteral("KNO=5001) OR (1=1"));
+        f->SBEkFilitreClick();
+        QVERIFY(fx.ui.texts().join('|').contains(QStringLiteral("tek bir koşul")));
+        QVERIFY(f->EkFilitre->text().isEmpty());
         // A tab field that is no field name gives no tabs, with a message.
         IniFile file(fx.layoutPath());
         file.writeValue("Ilk Formdaki Tab Ayarlari", "Tab de kullanilacak Alan", "DURUM=DURUM OR 1");

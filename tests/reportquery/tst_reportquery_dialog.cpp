@@ -60,6 +60,8 @@ private slots:
     void brokenFilesStopTheLoad();
     void showRprReportRunsTheDialog();
     void statementOnLine0IsExecuted();
+    void extraConditionIsOneCondition_data();
+    void extraConditionIsOneCondition();
     void sblReportOncePerRecord();
     void directExcelFile();
     void chartKind();
@@ -184,6 +186,45 @@ void TestReportQueryDialog::statementOnLine0IsExecuted() {
     QCOMPARE(f.value("SELECT ODA FROM RES WHERE KNO=5001").toString(), QString("9"));
     QCOMPARE(f.ui.forms, QStringList{});
     QCOMPARE(f.ui.infos, QStringList{});
+}
+
+void TestReportQueryDialog::extraConditionIsOneCondition_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("a second statement") << "1=1; DELETE FROM RES; --" << false;
+    QTest::newRow("a line comment") << "AND KNO=5001 -- AND DURUM='R'" << false;
+    QTest::newRow("a block comment") << "AND KNO=5001 /* x */" << false;
+    QTest::newRow("a stray closing parenthesis") << "AND (KNO=5001)) OR ((1=1" << false;
+    QTest::newRow("an unclosed parenthesis") << "AND (KNO=5001" << false;
+    QTest::newRow("all of it inside quotes") << "MADI1 <> ';-- DELETE FROM RES (' AND (KNO>0)" << true;
+}
+
+// The condition typed under "Ek Koşullar" goes into the report's WHERE as the user wrote it;
+// one that could end the statement or leave its parentheses is refused with a message.
+void TestReportQueryDialog::extraConditionIsOneCondition() {
+    QFETCH(QString, typed);
+    QFETCH(bool, runs);
+    ReportQueryFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.writeReport("T.RPR", QStringList{kSql, "0"} + kPlainLayout));
+    auto d = f.dialog("T.RPR");
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    QStringList viewer;
+    f.ui.onForm = [&](QDialog* dialog) {
+        viewer = viewerLines(dialog);
+        return int(mrCancel);
+    };
+    d->EkWhere->setFocus();
+    QTest::keyClicks(d->EkWhere, typed);
+    QTest::mouseClick(d->Raporla, Qt::LeftButton);
+
+    QCOMPARE(f.value("SELECT COUNT(*) FROM RES").toInt(), 3);
+    const QString refused =
+        QString::fromUtf8("Ek koşullar tek bir koşul olmalıdır; rapor alınmadı : ") + typed;
+    QCOMPARE(f.ui.texts().contains(refused), !runs);
+    QCOMPARE(f.ui.forms, runs ? QStringList{"FCikti"} : QStringList{});
+    if (runs) QVERIFY(viewer.join("\n").contains("Can Demir"));
 }
 
 void TestReportQueryDialog::sblReportOncePerRecord() {

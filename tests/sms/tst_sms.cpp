@@ -365,6 +365,10 @@ private slots:
         QTest::newRow("silent responder") << 1 << "Dönüş bilgisi alınamadı. (287)";
         QTest::newRow("HTTP 500") << 2 << "Dönüş bilgisi alınamadı. (287)";
         QTest::newRow("no address") << 3 << "SMS sunucu adresi tanımlı değil.";
+        // Read up to the cap, not for the whole time-out.
+        const QString tooLarge = QStringLiteral("Sunucunun cevabı çok büyük (en çok 64 KB); okunmadı.");
+        QTest::newRow("endless reply") << 4 << tooLarge;
+        QTest::newRow("a length above the cap") << 5 << tooLarge;
     }
     void failures() {
         QFETCH(int, kind);
@@ -382,6 +386,13 @@ private slots:
             fx->gateway.script(Reply{200, QByteArray(), true});
         } else if (kind == 2) {
             fx->gateway.script(Reply{500, QByteArray("OK")});
+        } else if (kind == 4) {
+            Reply endless{200, QByteArray("<R>1</R>")};
+            endless.endless = true;
+            fx->gateway.script(endless);
+            form->setTimeoutMs(30000);
+        } else if (kind == 5) {
+            fx->gateway.script(ok(QByteArray(1 << 20, 'x')));
         } else {
             WriteConfig(QStringLiteral("SMS"), QStringLiteral("SMS Gateway Address"), QString());
         }
@@ -396,6 +407,44 @@ private slots:
         QCOMPARE(raised, message);
         if (kind == 1) QVERIFY(t.elapsed() >= 350);
         if (kind == 3) QCOMPARE(fx->gateway.requests().size(), 0);
+    }
+
+    // A hostile gateway's credit reply fills neither memory nor the originator box: a million
+    // lines are refused at the reply's cap, a short reply of too many originators as such.
+    void floodedCreditReply_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("raised");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("a million lines")
+            << "1500\n" + QByteArray("ORIGINATOR\n").repeated(1000000)
+            << "Sunucudan bilgi alınamıyor. (393)\nSunucunun cevabı çok büyük (en çok 64 KB); okunmadı."
+            << "";
+        QByteArray many = "1500\n";
+        for (int i = 0; i < 1000; ++i)
+            many += "O" + QByteArray::number(i) + "\n";
+        QTest::newRow("a thousand originators")
+            << many << ""
+            << "Sunucunun cevabında 1000 originator var (en çok 100); bilgiler alınmadı.";
+    }
+    void floodedCreditReply() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, raised);
+        QFETCH(QString, box);
+        auto form = makeForm();
+        fillAccount(*form);
+        fillCredit(*form); // from an earlier reply
+        fx->gateway.script(ok(reply));
+        QString got;
+        try {
+            form->BtnBilgiIsteClick();
+        } catch (const EUserError& e) {
+            got = e.message();
+        }
+        QCOMPARE(got, raised);
+        QCOMPARE(fx->ui.boxes(), box.isEmpty() ? QStringList() : QStringList{box});
+        // Refused whole: what the last good reply set stays.
+        QCOMPARE(form->Originators(), QStringList{"OSTREL"});
+        QCOMPARE(form->EKredi->text(), QString("100"));
     }
 
     void creditFailureRaises393() {

@@ -1,6 +1,7 @@
 #pragma once
 // The FTP stand-in for tests: tests/support/ftp_standin.py on a free loopback port, serving
-// a temporary folder to one account, with its command log read back.
+// a temporary folder to one account, with its command log read back; and the trusted keys
+// its signed files are checked against.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "AppHome.h"
+#include "UpdateSignature.h"
+
+#include <sys/stat.h>
+
 namespace testsupport {
+
+// The program folder's trusted keys for downloads, as the installer leaves them (mode 0644).
+inline bool TrustUpdateKeys(const QByteArray& keysText, mode_t mode = 0644) {
+    QFile f(AppPath(UpdateSignature::kTrustedKeysFile));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(keysText) != keysText.size())
+        return false;
+    f.close();
+    return ::chmod(QFile::encodeName(f.fileName()).constData(), mode) == 0;
+}
 
 class FtpStandIn {
 public:
@@ -17,7 +32,8 @@ public:
         QString cmd, arg;
     };
 
-    // modes: "refuse-stor", "throttle=BPS", "crafted-listing", "no-mlsd".
+    // modes: "refuse-stor", "throttle=BPS", "crafted-listing", "no-mlsd", and the hostile
+    // "no-size", "endless-listing", "overlong-retr", "nesting-tree" (ftp_standin.py tells).
     bool start(const QString& user, const QString& password, const QStringList& modes = {}) {
         if (!m_dir.isValid() || !QDir().mkpath(root())) return false;
         QStringList args = {script(),

@@ -2,7 +2,7 @@
 // A small HTTP server on 127.0.0.1 (a free port) standing in for the web services the
 // framework calls. It runs in a thread of its own, since the clients block the main thread for
 // the whole exchange, answers each request from a script of replies (then the default reply)
-// and records what it was asked.
+// and records what it was asked. A reply may also never come, or never end.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -31,6 +31,8 @@ public:
         // Accepts the request and never answers (the connection stays open until the end).
         bool silent = false;
         QByteArray contentType = QByteArrayLiteral("text/plain; charset=utf-8");
+        // Sends body over and over, without a length, until the client hangs up.
+        bool endless = false;
     };
 
     HttpResponder() = default;
@@ -89,6 +91,10 @@ protected:
                 silent.push_back(std::move(s));
                 continue;
             }
+            if (reply.endless) {
+                sendEndless(*s, reply);
+                continue;
+            }
             s->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                      (reply.status < 400 ? " OK" : " Error") + "\r\nContent-Type: " + reply.contentType +
                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
@@ -101,6 +107,17 @@ protected:
     }
 
 private:
+    void sendEndless(QTcpSocket& s, const Reply& reply) {
+        s.write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType + "\r\nConnection: close\r\n\r\n");
+        const QByteArray unit = reply.body.isEmpty() ? QByteArrayLiteral("x") : reply.body;
+        const QByteArray chunk = unit.repeated(qMax<qsizetype>(1, (64 * 1024) / unit.size()));
+        while (!isInterruptionRequested() && s.state() == QAbstractSocket::ConnectedState) {
+            if (s.bytesToWrite() < 4 * chunk.size()) s.write(chunk);
+            s.waitForBytesWritten(100);
+        }
+        s.abort();
+    }
+
     static bool readRequest(QTcpSocket& s, Request& request) {
         QByteArray got;
         qsizetype end = -1;

@@ -9,6 +9,11 @@ Modes (--mode, may repeat):
   throttle=BPS     data connections send and receive at most BPS bytes a second
   crafted-listing  every listing also names hostile entries ("../escape.txt", "a/b", ...)
   no-mlsd          MLSD is not understood (clients fall back to LIST)
+  no-size          SIZE is not understood (a download's length is not announced)
+  endless-listing  every listing goes on naming files until the client hangs up
+  overlong-retr    every RETR sends the file, then goes on sending until the client hangs up
+  nesting-tree     every folder named "Derin" holds a folder "alt" that is the folder itself,
+                   so the tree never ends
 """
 import argparse
 import json
@@ -18,7 +23,7 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import FileProducer, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 CRAFTED = [
@@ -49,20 +54,45 @@ def main():
 
     log = open(args.log, "a", encoding="utf-8")
 
+    def extra_entries(basedir):
+        if "crafted-listing" in modes:
+            yield from CRAFTED
+        if "nesting-tree" in modes and os.path.basename(basedir.rstrip("/")) == "Derin":
+            yield ("dir", "alt")
+        if "endless-listing" in modes:
+            n = 0
+            while True:
+                n += 1
+                yield ("file", "dosya%09d.RPR" % n)
+
     class StandInFS(AbstractedFS):
+        def ftp2fs(self, ftppath):
+            # A nest's "alt" folders are the "Derin" folder that holds them.
+            path = super().ftp2fs(ftppath)
+            if "nesting-tree" in modes:
+                parts = path.split(os.sep)
+                while len(parts) > 1 and parts[-1] == "alt" and "Derin" in parts:
+                    parts.pop()
+                path = os.sep.join(parts) or os.sep
+            return path
+
         def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
             yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
-            if "crafted-listing" in modes:
-                for kind, name in CRAFTED:
-                    yield ("type=%s;size=3; %s\r\n" % (kind, name)).encode("utf8")
+            for kind, name in extra_entries(basedir):
+                yield ("type=%s;size=3; %s\r\n" % (kind, name)).encode("utf8")
 
         def format_list(self, basedir, listing, ignore_err=True):
             yield from super().format_list(basedir, listing, ignore_err)
-            if "crafted-listing" in modes:
-                for kind, name in CRAFTED:
-                    flag = "d" if kind == "dir" else "-"
-                    yield ("%srw-r--r--   1 owner    group           3 Jan 01 00:00 %s\r\n"
-                           % (flag, name)).encode("utf8")
+            for kind, name in extra_entries(basedir):
+                flag = "d" if kind == "dir" else "-"
+                yield ("%srw-r--r--   1 owner    group           3 Jan 01 00:00 %s\r\n"
+                       % (flag, name)).encode("utf8")
+
+    class OverlongProducer(FileProducer):
+        """The file's bytes, then more for as long as the client reads."""
+
+        def more(self):
+            return super().more() or b"x" * self.buffer_size
 
     class StandInHandler(FTPHandler):
         abstracted_fs = StandInFS
@@ -74,14 +104,22 @@ def main():
             log.flush()
             return super().pre_process_command(line, cmd, arg)
 
+        def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
+            if cmd == "RETR" and "overlong-retr" in modes:
+                data = OverlongProducer(data.file, data.type)
+            return super().push_dtp_data(data, isproducer, file, cmd)
+
         def ftp_STOR(self, file, mode="w"):
             if "refuse-stor" in modes:
                 self.respond("550 Uploads are refused here.")
                 return
             return super().ftp_STOR(file, mode)
 
-    if "no-mlsd" in modes:
-        StandInHandler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k != "MLSD"}
+    dropped = {"MLSD"} if "no-mlsd" in modes else set()
+    if "no-size" in modes:
+        dropped.add("SIZE")
+    if dropped:
+        StandInHandler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in dropped}
     if "throttle" in modes:
         class Throttled(ThrottledDTPHandler):
             read_limit = int(modes["throttle"])

@@ -556,6 +556,30 @@ private slots:
         server.wait();
     }
 
+    // A reply that never ends, or announces more than a translation can be, is cut off at
+    // the cap with its reason, long before the time-out.
+    void webServiceFloodingReply_data() {
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("endless") << true;
+        QTest::newRow("a length above the cap") << false;
+    }
+    void webServiceFloodingReply() {
+        QFETCH(bool, endless);
+        testsupport::HttpResponder::Reply reply{
+            200, endless ? QByteArray("{\"translatedText\":\"x") : QByteArray(4 << 20, 'x'), false};
+        reply.endless = endless;
+        testsupport::HttpResponder server(reply);
+        server.startListening();
+        WebTranslator web;
+        web.setAddress(server.baseUrl());
+        web.setTimeoutMs(60000);
+        const WebTranslator::Outcome out =
+            web.request(QStringLiteral("Tamam"), QStringLiteral("tr"), QStringLiteral("en"));
+        QCOMPARE(out.error, QStringLiteral("Çeviri servisinin cevabı çok büyük (en çok 256 KB); okunmadı."));
+        QCOMPARE(out.translation, QString());
+        server.stop();
+    }
+
     void webServiceReplyWithoutTranslation() {
         QCOMPARE(WebTranslator::ParseReply(R"({"responseData": null, "responseStatus": 400})"), QString());
         QCOMPARE(
