@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QTableWidget;
 class TMScripter;
 
@@ -66,6 +67,10 @@ public:
     QTableWidget* Grid() const { return m_grid; }
     // Builds the rows again from the instance.
     void Rebuild();
+    // Writes an edit typed into a row but not yet committed (no Enter, no focus change) to
+    // the control and row it was begun on. Runs before the rows change, so a change of the
+    // selection never carries the text over to another control.
+    void CommitPendingEdit();
 
     std::function<void(int index)> OnUpdate;
     std::function<void(int index, ButtonType& type)> OnGetButtonType;
@@ -78,6 +83,8 @@ private:
     void addPublished(QObject* target, const QString& prefix);
     void makeEditor(int index);
     void refreshValues();
+    // The line editor of a row's value editor (a combo's own), nullptr when none.
+    QLineEdit* lineEditor(int index) const;
     void storeValue(int index, const QString& text);
     void rename(const QString& name);
     void bindEvent(const QString& event, const QString& routine);
@@ -95,4 +102,6 @@ private:
     int m_updateCount = 0;
     bool m_rebuildPending = false;
     bool m_applying = false;
+    // Counts the builds: an editor of an earlier build belongs to other rows and writes nothing.
+    int m_generation = 0;
 };

@@ -11,11 +11,36 @@
 #include "TcxDBSpinEdit.h"
 #include "TcxDataBinding.h"
 
+#include <QComboBox>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 
 using namespace surfacetest;
+
+namespace {
+// What the inspector shows of each row of its instance.
+QStringList rowTexts(const TMInspector* inspector) {
+    QStringList out;
+    for (int i = 0; i < inspector->RowCount(); ++i)
+        out << inspector->RowText(i);
+    return out;
+}
+
+// Focuses a row's line editor in the inspector window and types, without Enter.
+QLineEdit* typeInto(TMInspector* inspector, const QString& path, const QString& text) {
+    QWidget* w = inspector->ValueEditor(inspector->IndexOfPath(path));
+    auto* line = qobject_cast<QLineEdit*>(w);
+    if (auto* box = qobject_cast<QComboBox*>(w)) line = box->lineEdit();
+    if (!line) return nullptr;
+    QApplication::setActiveWindow(inspector->window());
+    line->setFocus(Qt::MouseFocusReason);
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    return line;
+}
+} // namespace
 
 class TestDesignWindows : public QObject {
     Q_OBJECT
@@ -68,6 +93,53 @@ private slots:
         QCOMPARE(spin->DataBinding()->DataField(), QStringLiteral("KNO"));
         QTest::mouseClick(fx.form->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
         QCOMPARE(fx.form->findChild<QLabel*>("lblLog")->text(), QStringLiteral("S"));
+    }
+
+    // Text typed into a row of one control, then a click on another control on the surface:
+    // the text goes to the control it was typed for, the other one is left as it was (the
+    // form's own button is not renamed, nor refused a rename no one asked for).
+    void pendingEditStaysWithItsControl_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name"); // lblA's name afterwards
+        QTest::newRow("hint") << "Hint"
+                              << "Ipucu metni"
+                              << "lblA";
+        QTest::newRow("name") << "Name"
+                              << "lblYeni"
+                              << "lblYeni";
+    }
+    void pendingEditStaysWithItsControl() {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        SurfaceFixture fx;
+        fx.open();
+        TMInspector* inspector = fx.component()->Inspector();
+        QWidget* button = fx.find("btnTest");
+        QWidget* label = fx.find("lblA");
+        fx.click(fx.centre("btnTest"));
+        QCOMPARE(inspector->Instance(), button);
+        const QStringList buttonRows = rowTexts(inspector);
+
+        fx.click(fx.centre("lblA"));
+        QCOMPARE(inspector->Instance(), label);
+        QLineEdit* line = typeInto(inspector, path, text);
+        QVERIFY(line && line->hasFocus());
+        // The press reaches the surface before its window takes the focus.
+        fx.click(fx.centre("btnTest"));
+        QApplication::setActiveWindow(fx.form.get());
+        QCoreApplication::processEvents();
+
+        QCOMPARE(inspector->Instance(), button);
+        QCOMPARE(rowTexts(inspector), buttonRows);
+        QCOMPARE(button->objectName(), QStringLiteral("btnTest"));
+        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+        QCOMPARE(label->objectName(), name);
+        QCOMPARE(label->toolTip(), path == "Hint" ? text : QString());
+        // The label's rows show what it holds now.
+        fx.click(fx.centre(name));
+        QCOMPARE(inspector->RowText(inspector->IndexOfPath(path)), text);
     }
 };
 
