@@ -56,8 +56,12 @@ TMInspector::~TMInspector() = default;
 
 void TMInspector::SetInstance(QObject* instance) {
     CommitPendingEdit();
-    if (m_instance) disconnect(m_instance, &QObject::destroyed, this, nullptr);
+    if (m_instance) {
+        disconnect(m_instance, &QObject::destroyed, this, nullptr);
+        m_instance->removeEventFilter(this);
+    }
     m_instance = instance;
+    if (instance) instance->installEventFilter(this);
     // A deleted control leaves no rows behind that would write to it.
     // (A widget tells before its QPointers clear.)
     if (instance)
@@ -364,8 +368,15 @@ void TMInspector::CommitPendingEdit() {
     }
 }
 
-void TMInspector::refreshValues() {
+bool TMInspector::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_instance && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        refreshValues(true);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMInspector::refreshValues(bool keepPending) {
     for (int i = 0; i < m_rows.size(); ++i) {
+        if (QLineEdit* line = lineEditor(i); keepPending && line && line->isModified()) continue;
         QWidget* w = ValueEditor(i);
         const QString text = RowText(i);
         if (auto* box = qobject_cast<QComboBox*>(w)) {

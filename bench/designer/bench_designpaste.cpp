@@ -79,7 +79,8 @@ void BM_PasteChainedRows(benchmark::State& state) {
     for (auto _ : state) {
         designer->Paste();
         state.PauseTiming();
-        if (f.root->findChildren<TPanel*>().size() != kRows) state.SkipWithError("the paste made too few panels");
+        if (f.root->findChildren<TPanel*>().size() != kRows)
+            state.SkipWithError("the paste made too few panels");
         designer->ClearSelection();
         f.clear();
         state.ResumeTiming();
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     const double paste = reporter.seconds["BM_PasteChainedRows"];
     const double direct = reporter.seconds["BM_SameChainInCode"];
     if (direct > 0)
-        std::printf("%d chained rows, paste / the same panels in code\nratio: %.2f (goal: at most 3)\n", kRows,
-                    paste / direct);
+        std::printf("%d chained rows, paste / the same panels in code\nratio: %.2f (goal: at most 3)\n",
+                    kRows, paste / direct);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "FieldListTree.h"
 #include "TFDebugForm.h"
 #include "TFFieldList.h"
+#include "TGrabHandle.h"
 #include "TMInspector.h"
 #include "TcxDBSpinEdit.h"
 #include "TcxDataBinding.h"
@@ -140,6 +141,42 @@ private slots:
         // The label's rows show what it holds now.
         fx.click(fx.centre(name));
         QCOMPARE(inspector->RowText(inspector->IndexOfPath(path)), text);
+    }
+
+    // A resize with a grab handle and a move on the surface show in the inspector at once;
+    // clicking through its rows afterwards writes nothing back, and the save keeps the new size.
+    void inspectorFollowsTheSurface() {
+        SurfaceFixture fx;
+        fx.open();
+        TMInspector* inspector = fx.component()->Inspector();
+        auto editor = [&](const QString& path) {
+            return qobject_cast<QLineEdit*>(inspector->ValueEditor(inspector->IndexOfPath(path)));
+        };
+        fx.click(fx.centre("lblA"));
+        QCOMPARE(inspector->Instance(), fx.find("lblA"));
+        QCOMPARE(editor("Width")->text(), QStringLiteral("90"));
+        TGrabHandle* right = nullptr;
+        for (TGrabHandle* h : fx.fd()->GrabHandles())
+            if (h->HandlePosition() == TGrabHandle::Right) right = h;
+        QVERIFY(right);
+        const QPoint grip = right->geometry().center();
+        fx.drag(grip, grip + QPoint(50, 0));
+        QCOMPARE(fx.find("lblA")->width(), 140);
+        QCOMPARE(editor("Width")->text(), QStringLiteral("140"));
+        // Moved by keys: Left and Top follow as well.
+        fx.key(Qt::Key_Right);
+        fx.key(Qt::Key_Down);
+        QCOMPARE(editor("Left")->text(), QStringLiteral("241"));
+        QCOMPARE(editor("Top")->text(), QStringLiteral("17"));
+
+        QApplication::setActiveWindow(inspector->window());
+        for (const char* path : {"Width", "Height", "Left", "Top", "Hint"})
+            QTest::mouseClick(editor(path), Qt::LeftButton);
+        QCOMPARE(fx.find("lblA")->geometry(), QRect(241, 17, 140, 17));
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored("lblA"), QStringLiteral("Panel3,17,241,17,140"));
+        fx.reopen();
+        QCOMPARE(fx.layout("lblA"), QStringLiteral("Panel3,17,241,17,140"));
     }
 };
 
