@@ -201,11 +201,14 @@ void TMDesigner::addToSelection(QWidget* control) {
 
 QWidget* TMDesigner::designable(QObject* child) const {
     auto* w = qobject_cast<QWidget*>(child);
-    if (!w || w->isWindow() || w->isHidden() || w == m_overlay || w->objectName().isEmpty()) return nullptr;
+    // A control set to Visible False stays designable (the overlay draws it faint): the way
+    // to show it again is to pick it and set Visible back.
+    if (!w || w->isWindow() || w == m_overlay || w->objectName().isEmpty()) return nullptr;
     return w;
 }
 
 void TMDesigner::selectionChanged() {
+    if (m_overlay) m_overlay->update(); // the faint hidden controls may have changed
     rebuildHandles();
     emit SelectControl(CurrentControl());
 }
@@ -234,7 +237,8 @@ void TMDesigner::rebuildHandles() {
 void TMDesigner::placeHandles(QWidget* control) {
     const auto it = m_handles.constFind(control);
     if (it == m_handles.constEnd()) return;
-    const bool shown = control->isVisibleTo(m_form) && m_drag != Drag::Move;
+    const QWidget* parent = control->parentWidget();
+    const bool shown = parent && (parent == m_form || parent->isVisibleTo(m_form)) && m_drag != Drag::Move;
     const QRect r = formRect(control);
     const bool locked = IsLocked(control);
     for (TGrabHandle* h : *it) {
@@ -248,6 +252,7 @@ void TMDesigner::placeHandles(QWidget* control) {
 void TMDesigner::Update() {
     for (QWidget* c : Selection())
         placeHandles(c);
+    if (m_overlay) m_overlay->update();
 }
 
 bool TMDesigner::IsLocked(const QWidget* control) const {
@@ -349,7 +354,8 @@ QWidget* TMDesigner::containerAt(const QPoint& formPos, const QList<QWidget*>& e
         return m_form;
     QWidget* container = m_root;
     while (QWidget* child = childAt(container, fromForm(container, formPos), excluded)) {
-        if (!IsContainer(child)) break;
+        // Nothing is dropped into a hidden panel, where it could not be seen.
+        if (!IsContainer(child) || child->isHidden()) break;
         container = child;
     }
     return container;
@@ -366,10 +372,28 @@ QWidget* TMDesigner::ControlAt(const QPoint& formPos) const {
     QWidget* found = nullptr;
     while (QWidget* child = childAt(container, fromForm(container, formPos), {})) {
         found = child;
-        if (!IsContainer(child)) break;
+        // A hidden panel is picked as a whole.
+        if (!IsContainer(child) || child->isHidden()) break;
         container = child;
     }
     return found;
+}
+
+QList<QWidget*> TMDesigner::hiddenControls() const {
+    QList<QWidget*> out;
+    if (!m_root || !m_root->isVisibleTo(m_form)) return out;
+    std::function<void(QWidget*)> walk = [&](QWidget* container) {
+        for (QObject* o : container->children()) {
+            QWidget* w = designable(o);
+            if (!w) continue;
+            if (w->isHidden())
+                out << w;
+            else if (IsContainer(w))
+                walk(w);
+        }
+    };
+    walk(m_root);
+    return out;
 }
 
 QList<QWidget*> TMDesigner::outermost() const {

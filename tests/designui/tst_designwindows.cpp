@@ -178,6 +178,52 @@ private slots:
         fx.reopen();
         QCOMPARE(fx.layout("lblA"), QStringLiteral("Panel3,17,241,17,140"));
     }
+
+    // A designed control set to Visible False in the inspector is still there to pick in
+    // design mode (click, band, Select All) and to move with the keys, until it is made
+    // visible again; the save keeps both.
+    void hiddenControlStaysPickable() {
+        SurfaceFixture fx;
+        fx.open();
+        TMInspector* inspector = fx.component()->Inspector();
+        QWidget* label = fx.find("lblA");
+        auto visible = [&](Qt::Key key) {
+            auto* box = qobject_cast<QComboBox*>(inspector->ValueEditor(inspector->IndexOfPath("Visible")));
+            QVERIFY(box);
+            QApplication::setActiveWindow(inspector->window());
+            box->setFocus();
+            QTest::keyClick(box, key); // Home picks False, End True
+        };
+        fx.click(fx.centre("lblA"));
+        visible(Qt::Key_Home);
+        QVERIFY(label->isHidden());
+        const QPoint empty = fx.inPanel3(600, 400);
+
+        fx.click(empty);
+        QVERIFY(fx.fd()->Selection().isEmpty());
+        fx.click(fx.centre("lblA"));
+        QCOMPARE(fx.names(fx.fd()->Selection()), QStringList{"lblA"});
+        QCOMPARE(inspector->Instance(), label);
+        fx.click(empty);
+        fx.drag(fx.inPanel3(230, 8), fx.inPanel3(340, 40));
+        QCOMPARE(fx.names(fx.fd()->Selection()), QStringList{"lblA"});
+        fx.click(empty);
+        fx.press(fx.tool()->sbtSelectAll);
+        QVERIFY(fx.fd()->Selection().contains(label));
+
+        fx.click(fx.centre("lblA"));
+        fx.key(Qt::Key_Right);
+        QCOMPARE(label->x(), 241);
+        QVERIFY(label->isHidden());
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored("lblA", "GORUNUR||','||SOL"), QStringLiteral("0,241"));
+        visible(Qt::Key_End);
+        QVERIFY(!label->isHidden());
+        fx.press(fx.tool()->sbtSave);
+        fx.reopen();
+        QVERIFY(fx.find("lblA")->isVisible());
+        QCOMPARE(fx.find("lblA")->x(), 241);
+    }
 };
 
 QTEST_MAIN(TestDesignWindows)
