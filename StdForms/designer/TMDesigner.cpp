@@ -201,9 +201,11 @@ void TMDesigner::addToSelection(QWidget* control) {
 
 QWidget* TMDesigner::designable(QObject* child) const {
     auto* w = qobject_cast<QWidget*>(child);
-    // A control set to Visible False stays designable (the overlay draws it faint): the way
-    // to show it again is to pick it and set Visible back.
+    // A designed control set to Visible False stays designable (the overlay draws it faint):
+    // the way to show it again is to pick it and set Visible back. What the form itself
+    // keeps hidden is its own business.
     if (!w || w->isWindow() || w == m_overlay || w->objectName().isEmpty()) return nullptr;
+    if (w->isHidden() && IsDeclared(w)) return nullptr;
     return w;
 }
 
