@@ -5,11 +5,28 @@
 #include <QJsonObject>
 #include <QMimeData>
 
+#include <cmath>
+#include <limits>
+
 const QString DesignClipboard::MimeType = QStringLiteral("application/x-ostrel-formdetay-rows");
 
 namespace {
 QByteArray g_lastEncoded;
+
+// A JSON number as the row holds it: an integer where it is a whole number an int holds, a
+// double where it has a fraction. Beyond an int it is no value of any column (and would not
+// convert safely later): the column is left out, as if the row did not set it.
+bool rowNumber(double d, QVariant* out) {
+    if (!std::isfinite(d) || d < double(std::numeric_limits<int>::min()) ||
+        d > double(std::numeric_limits<int>::max()))
+        return false;
+    if (d == std::trunc(d))
+        *out = int(d);
+    else
+        *out = d;
+    return true;
 }
+} // namespace
 
 QMimeData* DesignClipboard::Encode(const QList<FormDesignRow>& rows) {
     QJsonArray array;
@@ -40,8 +57,7 @@ QList<FormDesignRow> DesignClipboard::Decode(const QMimeData* data) {
         for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
             QVariant value = it.value().toVariant();
             // JSON numbers come back as doubles; the row's integers stay integers.
-            if (it.value().isDouble() && value.toDouble() == double(qint64(value.toDouble())))
-                value = int(value.toDouble());
+            if (it.value().isDouble() && !rowNumber(it.value().toDouble(), &value)) continue;
             row.values.insert(it.key().toUpper(), value);
         }
         if (!row.text(QStringLiteral("OBJEADI")).isEmpty() &&

@@ -33,6 +33,17 @@ void DesignerOverlay::paintEvent(QPaintEvent* e) {
             for (int x = r.left() - ((r.left() - origin.x()) % step); x <= r.right(); x += step)
                 p.drawPoint(x, y);
     }
+    // Controls set to Visible False, faint, so they can be found and picked again.
+    for (QWidget* w : m_designer->hiddenControls()) {
+        const QRect r(w->parentWidget()->mapTo(parentWidget(), w->pos()), w->size());
+        if (!r.intersects(e->rect())) continue;
+        p.setPen(QPen(QColor(0, 0, 0, 90), 1, Qt::DashLine));
+        p.setBrush(QColor(128, 128, 128, 40));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(QColor(0, 0, 0, 110));
+        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   w->objectName());
+    }
     if (!m_band.isEmpty()) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);

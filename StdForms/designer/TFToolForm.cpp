@@ -274,6 +274,10 @@ void TFToolForm::FormDesignerAddControl(QWidget* control) {
 
 void TFToolForm::FormDesignerMoveSizeControl(QWidget* control) {
     AddChangedControl(control);
+    // A hidden control tells its moves only once shown: the inspector asks for them here.
+    if (TMInspector* inspector = m_designer ? m_designer->Inspector() : nullptr;
+        inspector && inspector->Instance() == control)
+        inspector->RefreshValues();
 }
 
 void TFToolForm::AddChangedControl(QWidget* control) {

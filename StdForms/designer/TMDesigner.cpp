@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QQueue>
+#include <QSet>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -33,6 +34,42 @@ int gridRound(int v) {
     const int s = TMDesigner::GridStep;
     return int(std::floor((v + s / 2.0) / s)) * s;
 }
+
+// Fresh component names for a form: its names gathered once, and each class counting on from
+// the last number it gave, so naming n components costs n lookups, not a walk over the form
+// for every number tried.
+class FreshNames {
+public:
+    explicit FreshNames(const QWidget* form) {
+        auto* f = const_cast<QWidget*>(form);
+        take(f->objectName());
+        FormDesignLoader::WalkComponents(f, [this](QObject* o) {
+            take(o->objectName());
+            return false;
+        });
+    }
+    void take(const QString& name) {
+        if (!name.isEmpty()) m_taken.insert(name.toCaseFolded());
+    }
+    // The first free name of the class without its leading T and a number; empty when every
+    // number up to 32768 is taken.
+    QString next(const QString& className) {
+        const QString base = className.mid(1);
+        int& n = m_last[base.toCaseFolded()];
+        while (n < 32768) {
+            const QString name = base + QString::number(++n);
+            if (!m_taken.contains(name.toCaseFolded())) {
+                take(name);
+                return name;
+            }
+        }
+        return {};
+    }
+
+private:
+    QSet<QString> m_taken;
+    QHash<QString, int> m_last;
+};
 
 bool isPlainHolder(const QWidget* w) {
     const char* cls = w->metaObject()->className();
@@ -164,11 +201,16 @@ void TMDesigner::addToSelection(QWidget* control) {
 
 QWidget* TMDesigner::designable(QObject* child) const {
     auto* w = qobject_cast<QWidget*>(child);
-    if (!w || w->isWindow() || w->isHidden() || w == m_overlay || w->objectName().isEmpty()) return nullptr;
+    // A designed control set to Visible False stays designable (the overlay draws it faint):
+    // the way to show it again is to pick it and set Visible back. What the form itself
+    // keeps hidden is its own business.
+    if (!w || w->isWindow() || w == m_overlay || w->objectName().isEmpty()) return nullptr;
+    if (w->isHidden() && IsDeclared(w)) return nullptr;
     return w;
 }
 
 void TMDesigner::selectionChanged() {
+    if (m_overlay) m_overlay->update(); // the faint hidden controls may have changed
     rebuildHandles();
     emit SelectControl(CurrentControl());
 }
@@ -197,7 +239,8 @@ void TMDesigner::rebuildHandles() {
 void TMDesigner::placeHandles(QWidget* control) {
     const auto it = m_handles.constFind(control);
     if (it == m_handles.constEnd()) return;
-    const bool shown = control->isVisibleTo(m_form) && m_drag != Drag::Move;
+    const QWidget* parent = control->parentWidget();
+    const bool shown = parent && (parent == m_form || parent->isVisibleTo(m_form)) && m_drag != Drag::Move;
     const QRect r = formRect(control);
     const bool locked = IsLocked(control);
     for (TGrabHandle* h : *it) {
@@ -211,6 +254,7 @@ void TMDesigner::placeHandles(QWidget* control) {
 void TMDesigner::Update() {
     for (QWidget* c : Selection())
         placeHandles(c);
+    if (m_overlay) m_overlay->update();
 }
 
 bool TMDesigner::IsLocked(const QWidget* control) const {
@@ -243,16 +287,10 @@ QString TMDesigner::PlacingClass() const {
 
 QString TMDesigner::UniqueNameIn(const QWidget* form, const QString& className, const QStringList& taken) {
     if (!form) return {};
-    auto* f = const_cast<QWidget*>(form);
-    const QString base = className.mid(1);
-    for (int n = 1; n <= 32768; ++n) {
-        const QString name = base + QString::number(n);
-        if (!taken.contains(name, Qt::CaseInsensitive) &&
-            form->objectName().compare(name, Qt::CaseInsensitive) != 0 &&
-            !FormDesignLoader::FindComponent(f, name))
-            return name;
-    }
-    return {};
+    FreshNames names(form);
+    for (const QString& t : taken)
+        names.take(t);
+    return names.next(className);
 }
 
 void TMDesigner::place(const QPoint& p) {
@@ -318,7 +356,8 @@ QWidget* TMDesigner::containerAt(const QPoint& formPos, const QList<QWidget*>& e
         return m_form;
     QWidget* container = m_root;
     while (QWidget* child = childAt(container, fromForm(container, formPos), excluded)) {
-        if (!IsContainer(child)) break;
+        // Nothing is dropped into a hidden panel, where it could not be seen.
+        if (!IsContainer(child) || child->isHidden()) break;
         container = child;
     }
     return container;
@@ -335,10 +374,28 @@ QWidget* TMDesigner::ControlAt(const QPoint& formPos) const {
     QWidget* found = nullptr;
     while (QWidget* child = childAt(container, fromForm(container, formPos), {})) {
         found = child;
-        if (!IsContainer(child)) break;
+        // A hidden panel is picked as a whole.
+        if (!IsContainer(child) || child->isHidden()) break;
         container = child;
     }
     return found;
+}
+
+QList<QWidget*> TMDesigner::hiddenControls() const {
+    QList<QWidget*> out;
+    if (!m_root || !m_root->isVisibleTo(m_form)) return out;
+    std::function<void(QWidget*)> walk = [&](QWidget* container) {
+        for (QObject* o : container->children()) {
+            QWidget* w = designable(o);
+            if (!w) continue;
+            if (w->isHidden())
+                out << w;
+            else if (IsContainer(w))
+                walk(w);
+        }
+    };
+    walk(m_root);
+    return out;
 }
 
 QList<QWidget*> TMDesigner::outermost() const {
@@ -676,12 +733,12 @@ bool TMDesigner::overlayDrop(const QPoint& p, const QMimeData* data) {
 
 QList<FormDesignRow> TMDesigner::RowsOf(const QList<QWidget*>& controls) const {
     QList<FormDesignRow> rows;
-    QList<const QWidget*> seen;
+    QSet<const QWidget*> seen;
     const QString formName = m_form ? m_form->objectName() : QString();
     std::function<void(const QWidget*)> add = [&](const QWidget* w) {
         if (seen.contains(w) || w->objectName().isEmpty() || qobject_cast<const TComponentContainer*>(w))
             return;
-        seen << w;
+        seen.insert(w);
         rows << FormDesignRow::FromControl(w, formName);
         if (!IsContainer(w)) return;
         for (QObject* o : w->children())
@@ -711,16 +768,16 @@ void TMDesigner::Paste() {
     if (SelectedCount() == 1 && CurrentControl() != m_root && IsContainer(CurrentControl()) &&
         !qobject_cast<TComponentContainer*>(CurrentControl()))
         target = CurrentControl();
-    // Fresh names first, so a child row can follow its parent's new name.
+    // Fresh names first, so a child row can follow its parent's new name. Everything below
+    // goes once over the rows: a paste of thousands of rows must not take minutes.
     QHash<QString, QString> renamed;
-    QStringList taken;
+    FreshNames names(m_form);
     for (const FormDesignRow& row : rows) {
-        const QString name = UniqueName(row.text(QStringLiteral("CLASSNAME")), taken);
+        const QString name = names.next(row.text(QStringLiteral("CLASSNAME")));
         if (name.isEmpty()) return;
         renamed.insert(row.text(QStringLiteral("OBJEADI")).toCaseFolded(), name);
-        taken << name;
     }
-    QStringList topNames;
+    QSet<QString> topNames;
     for (FormDesignRow& row : rows) {
         const QString newName = renamed.value(row.text(QStringLiteral("OBJEADI")).toCaseFolded());
         row.values.insert(QStringLiteral("OBJEADI"), newName);
@@ -730,23 +787,30 @@ void TMDesigner::Paste() {
             row.values.insert(QStringLiteral("PARENT"), renamed.value(parent));
         } else {
             row.values.insert(QStringLiteral("PARENT"), target->objectName());
-            topNames << newName;
+            topNames.insert(newName);
         }
     }
     FormDesignLoader(m_form, DesignerLink::DesignerOf(m_form)).ApplyRows(rows);
+    // The new controls by name, found as FindComponent would find them.
+    QHash<QString, QObject*> made;
+    FormDesignLoader::WalkComponents(m_form, [&](QObject* o) {
+        const QString key = o->objectName().toCaseFolded();
+        if (!key.isEmpty() && !made.contains(key)) made.insert(key, o);
+        return false;
+    });
     m_selection.clear();
     for (const FormDesignRow& row : rows) {
-        auto* w = qobject_cast<QWidget*>(
-            FormDesignLoader::FindComponent(m_form, row.text(QStringLiteral("OBJEADI"))));
+        auto* w = qobject_cast<QWidget*>(made.value(row.text(QStringLiteral("OBJEADI")).toCaseFolded()));
         if (!w) continue;
+        const bool top = topNames.contains(w->objectName());
         // A row whose parent was not found lands on the form: it goes into the target.
-        if (topNames.contains(w->objectName()) && w->parentWidget() != target) {
+        if (top && w->parentWidget() != target) {
             const bool visible = !w->isHidden();
             w->setParent(target);
             w->setVisible(visible);
         }
         emit AddControl(w);
-        if (topNames.contains(w->objectName())) addToSelection(w);
+        if (top) addToSelection(w);
     }
     raiseOverlay();
     selectionChanged();

@@ -146,6 +146,8 @@ private:
     // The child as a control the designer works on: a visible named widget, not a window nor
     // the overlay; nullptr otherwise.
     QWidget* designable(QObject* child) const;
+    // The hidden controls of Root (and of its shown panels), which design mode draws faint.
+    QList<QWidget*> hiddenControls() const;
     void place(const QPoint& p);
     void finishMove(const QPoint& p);
     void selectionChanged();

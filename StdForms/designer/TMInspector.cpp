@@ -55,8 +55,13 @@ TMInspector::TMInspector(QWidget* parent) : QWidget(parent), m_grid(new QTableWi
 TMInspector::~TMInspector() = default;
 
 void TMInspector::SetInstance(QObject* instance) {
-    if (m_instance) disconnect(m_instance, &QObject::destroyed, this, nullptr);
+    CommitPendingEdit();
+    if (m_instance) {
+        disconnect(m_instance, &QObject::destroyed, this, nullptr);
+        m_instance->removeEventFilter(this);
+    }
     m_instance = instance;
+    if (instance) instance->installEventFilter(this);
     // A deleted control leaves no rows behind that would write to it.
     // (A widget tells before its QPointers clear.)
     if (instance)
@@ -68,6 +73,7 @@ void TMInspector::SetInstance(QObject* instance) {
 }
 
 void TMInspector::SetMode(int mode) {
+    CommitPendingEdit();
     m_mode = mode == imEvents ? imEvents : imProperties;
     Rebuild();
 }
@@ -237,7 +243,9 @@ void TMInspector::Rebuild() {
         m_rebuildPending = true;
         return;
     }
+    CommitPendingEdit();
     m_rebuildPending = false;
+    ++m_generation;
     m_rows.clear();
     if (m_instance) {
         if (m_mode == imEvents)
@@ -320,11 +328,12 @@ void TMInspector::makeEditor(int index) {
         box->ValuesList = [this, index] { return ValuesList(index); };
         if (fixed) box->addItems(row.Choices());
         box->setCurrentText(RowText(index));
-        connect(box, &QComboBox::activated, this,
-                [this, index, box](int at) { ApplyValue(index, box->itemText(at)); });
+        connect(box, &QComboBox::activated, this, [this, index, box, gen = m_generation](int at) {
+            if (gen == m_generation) ApplyValue(index, box->itemText(at));
+        });
         if (QLineEdit* edit = box->lineEdit())
-            connect(edit, &QLineEdit::editingFinished, this, [this, index, edit] {
-                if (edit->text() != RowText(index)) ApplyValue(index, edit->text());
+            connect(edit, &QLineEdit::editingFinished, this, [this, index, edit, gen = m_generation] {
+                if (gen == m_generation && edit->text() != RowText(index)) ApplyValue(index, edit->text());
             });
         m_grid->setCellWidget(index, 1, box);
         return;
@@ -333,14 +342,41 @@ void TMInspector::makeEditor(int index) {
     edit->setObjectName(row.FullPath());
     edit->setFrame(false);
     edit->setText(RowText(index));
-    connect(edit, &QLineEdit::editingFinished, this, [this, index, edit] {
-        if (edit->text() != RowText(index)) ApplyValue(index, edit->text());
+    // An editor of an earlier build loses its focus while the rows are rebuilt: its text
+    // went to its own row before, or is dropped.
+    connect(edit, &QLineEdit::editingFinished, this, [this, index, edit, gen = m_generation] {
+        if (gen == m_generation && edit->text() != RowText(index)) ApplyValue(index, edit->text());
     });
     m_grid->setCellWidget(index, 1, edit);
 }
 
-void TMInspector::refreshValues() {
+QLineEdit* TMInspector::lineEditor(int index) const {
+    QWidget* w = ValueEditor(index);
+    if (auto* box = qobject_cast<QComboBox*>(w)) return box->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+void TMInspector::CommitPendingEdit() {
+    if (m_applying || !m_instance) return;
     for (int i = 0; i < m_rows.size(); ++i) {
+        QLineEdit* edit = lineEditor(i);
+        // Only what the user typed: a row whose control changed under it is no edit.
+        if (!edit || !edit->isModified()) continue;
+        edit->setModified(false); // once: a refused value is not tried again on the next build
+        if (edit->text() != RowText(i)) ApplyValue(i, edit->text());
+        return;
+    }
+}
+
+bool TMInspector::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_instance && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        refreshValues(true);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMInspector::refreshValues(bool keepPending) {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (QLineEdit* line = lineEditor(i); keepPending && line && line->isModified()) continue;
         QWidget* w = ValueEditor(i);
         const QString text = RowText(i);
         if (auto* box = qobject_cast<QComboBox*>(w)) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QTableWidget;
 class TMScripter;
 
@@ -66,18 +67,31 @@ public:
     QTableWidget* Grid() const { return m_grid; }
     // Builds the rows again from the instance.
     void Rebuild();
+    // Writes an edit typed into a row but not yet committed (no Enter, no focus change) to
+    // the control and row it was begun on. Runs before the rows change, so a change of the
+    // selection never carries the text over to another control.
+    void CommitPendingEdit();
+    // Shows the rows' values again from the instance, leaving an edit the user has begun.
+    void RefreshValues() { refreshValues(true); }
 
     std::function<void(int index)> OnUpdate;
     std::function<void(int index, ButtonType& type)> OnGetButtonType;
     std::function<void(int index, QStringList& list)> OnGetValuesList;
     std::function<void(int index, QString& value)> OnSetValue;
 
+protected:
+    // The instance's moves and resizes, by mouse, keys or dialog, show in the rows as they
+    // happen: a stale Left or Width would be written back by the next focus change.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildPropertyRows();
     void buildEventRows();
     void addPublished(QObject* target, const QString& prefix);
     void makeEditor(int index);
-    void refreshValues();
+    void refreshValues(bool keepPending = false);
+    // The line editor of a row's value editor (a combo's own), nullptr when none.
+    QLineEdit* lineEditor(int index) const;
     void storeValue(int index, const QString& text);
     void rename(const QString& name);
     void bindEvent(const QString& event, const QString& routine);
@@ -95,4 +109,6 @@ private:
     int m_updateCount = 0;
     bool m_rebuildPending = false;
     bool m_applying = false;
+    // Counts the builds: an editor of an earlier build belongs to other rows and writes nothing.
+    int m_generation = 0;
 };

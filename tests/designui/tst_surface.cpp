@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <limits>
+
 using namespace surfacetest;
 
 class TestSurface : public QObject {
@@ -334,6 +336,38 @@ private slots:
         TDataSource* list = lk->Properties()->ListSource();
         QCOMPARE(list != nullptr, own);
         if (own) QCOMPARE(list->DataSet()->RecordCount(), 3);
+    }
+
+    // Numbers from another program's clipboard: a whole number an int holds is taken, a
+    // fraction stays a fraction, anything beyond an int is no value and is left out (the
+    // control keeps its default there); none is converted past its range.
+    void pasteTakesNumbersInRange() {
+        SurfaceFixture fx;
+        fx.open();
+        const QByteArray json = R"([{"OBJEADI":"lblWild","CLASSNAME":"TcxLabel","PARENT":"Panel3",
+            "UST":-1e18,"SOL":1e300,"YUKSEKLIK":-2147483648,"GENISLIK":4294967296,"GORUNUR":1,
+            "SIRALAMA":2.5,"ALANUZUNLUK":-1.7e308,"CAPTION":"Vahşi"},
+            {"OBJEADI":"lblTame","CLASSNAME":"TcxLabel","PARENT":"Panel3",
+            "UST":40,"SOL":300,"YUKSEKLIK":17,"GENISLIK":90,"GORUNUR":1}])";
+        auto* data = new QMimeData;
+        data->setData(DesignClipboard::MimeType, json);
+        const QList<FormDesignRow> rows = DesignClipboard::Decode(data);
+        QCOMPARE(rows.size(), 2);
+        for (const char* column : {"UST", "SOL", "GENISLIK", "ALANUZUNLUK"})
+            QVERIFY2(!rows[0].has(column), column);
+        QCOMPARE(rows[0].value("YUKSEKLIK"), QVariant(std::numeric_limits<int>::min()));
+        QCOMPARE(rows[0].value("SIRALAMA"), QVariant(2.5));
+        QCOMPARE(rows[1].value("SOL"), QVariant(300));
+        QCOMPARE(rows[1].value("UST"), QVariant(40));
+
+        QApplication::clipboard()->setMimeData(data);
+        fx.click(fx.inPanel3(600, 400));
+        fx.key(Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(fx.names(fx.fd()->Selection()), (QStringList{"cxLabel1", "cxLabel2"}));
+        QWidget* wild = fx.find("cxLabel1");
+        QVERIFY(wild);
+        QCOMPARE(wild->pos(), QPoint(0, 0));
+        QCOMPARE(fx.find("cxLabel2")->pos(), QPoint(300, 40));
     }
 
     // Whatever the loader, the palette or a paste makes is designed; the form's own are not.
