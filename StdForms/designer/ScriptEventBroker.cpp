@@ -45,6 +45,14 @@ void ScriptEventBroker::Unbind(QObject* component, const QString& event) {
         }
 }
 
+void ScriptEventBroker::UnbindComponent(const QObject* component) {
+    for (int i = int(m_bindings.size()) - 1; i >= 0; --i)
+        if (m_bindings[i].component == component) {
+            PublishedEvents::ClearDispatch(m_bindings[i].component, m_bindings[i].event);
+            m_bindings.removeAt(i);
+        }
+}
+
 void ScriptEventBroker::UnbindAll() {
     for (const Binding& b : std::as_const(m_bindings))
         if (b.component) PublishedEvents::ClearDispatch(b.component, b.event);

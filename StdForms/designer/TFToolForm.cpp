@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "FormDesignStore.h"
 #include "PaletteGlyphs.h"
+#include "ScriptEventBroker.h"
 #include "TComponentContainer.h"
 #include "TFDebugForm.h"
 #include "TFFieldList.h"
@@ -320,15 +321,11 @@ void TFToolForm::SaveDesign() {
     }
     QWidget* form = d->OwnerForm();
     if (!form) return;
-    FormDesignStore store(form, d->Connection());
-    store.DeleteRemovedObjects(m_deleted);
-    m_deleted.clear();
-    // A failing row leaves the list as it was: the next save writes it again.
-    store.SaveControlRows(ChangedControls());
-    m_changed.clear();
     const QString script = currentScript();
-    store.SaveScript(script, d->Scripter());
-    store.SaveWindowState();
+    // A refused save leaves the lists as they were: the next save writes them again.
+    FormDesignStore(form, d->Connection()).SaveDesign(m_deleted, ChangedControls(), script, d->Scripter());
+    m_deleted.clear();
+    m_changed.clear();
     m_savedScript = script;
     m_otherChanges = false;
 }
@@ -436,11 +433,14 @@ bool TFToolForm::deleteSelection() {
         QWidget* c = fd->Selected(0);
         // A container's children go with it: their rows are deleted and none is saved.
         for (QWidget* w : designedTree(c)) {
-            QString name = w->objectName();
-            if (auto* icon = qobject_cast<TComponentContainer*>(w))
-                name = icon->Component() ? icon->Component()->objectName() : QString();
+            QObject* component = w;
+            if (auto* icon = qobject_cast<TComponentContainer*>(w)) component = icon->Component();
+            const QString name = component ? component->objectName() : QString();
             if (!name.isEmpty() && !m_deleted.contains(name, Qt::CaseInsensitive)) m_deleted << name;
             m_changed.removeAll(w);
+            // Its event bindings go with it: a stored line naming it would no longer load.
+            if (TMScripter* s = m_designer ? m_designer->Scripter() : nullptr; s && component)
+                s->EventBroker().UnbindComponent(component);
         }
         if (auto* icon = qobject_cast<TComponentContainer*>(c)) delete icon->Component();
         delete c;

@@ -1,6 +1,6 @@
 // Script routines bound to a button's OnClick from FORMLAR's binding lines, on a RES list
 // form: where the routine calls inherited decides whether the button's own handler runs
-// before, after or not at all; broken lines are told, naming the form, and leave it unbound.
+// before, after or not at all; broken lines are told once, naming the form, and skipped.
 #include "DesignFixture.h"
 #include "FormDesignLoader.h"
 #include "FormDesignStore.h"
@@ -50,8 +50,12 @@ private slots:
                                               << "FRes";
         QTest::newRow("missing routine") << none << QStringList{"btnTest,OnClick,btnYokClick"} << "O"
                                          << "btnYokClick";
-        QTest::newRow("bound lines before a broken one are undone")
-            << none << QStringList{"btnTest,OnClick,btnTestClick", "btnTest,OnEnter,btnYokClick"} << "O"
+        // One stale line costs the form that line only, told once.
+        QTest::newRow("the lines around a broken one are bound")
+            << none
+            << QStringList{"btnTest,OnEnter,btnYokClick", "btnTest,OnClick,btnTestClick",
+                           "btnGone,OnClick,btnTestClick"}
+            << "S"
             << "FRes";
         QTest::newRow("script that does not compile")
             << "procedure btnTestClick; begin lblLog.Caption := ; end;"

@@ -4,7 +4,9 @@
 // brings all of it back when the form is opened again.
 #include "SurfaceFixture.h"
 
+#include "ControlProperties.h"
 #include "FieldListTree.h"
+#include "InspectorKeys.h"
 #include "TFDebugForm.h"
 #include "TFFieldList.h"
 #include "TMInspector.h"
@@ -66,6 +68,112 @@ private slots:
         QVERIFY(spin);
         QCOMPARE(spin->pos(), QPoint(400, 300));
         QCOMPARE(spin->DataBinding()->DataField(), QStringLiteral("KNO"));
+        QTest::mouseClick(fx.form->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
+        QCOMPARE(fx.form->findChild<QLabel*>("lblLog")->text(), QStringLiteral("S"));
+    }
+
+    // A control placed from the palette and given a caption in the inspector comes back with
+    // it: every class with a caption stores it, a data-aware label (its text is its field's)
+    // does not.
+    void captionsSaved_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("TBitBtn") << 1 << "TBitBtn"
+                                 << "BitBtn1" << true;
+        QTest::newRow("TSpeedButton") << 1 << "TSpeedButton"
+                                      << "SpeedButton1" << true;
+        QTest::newRow("TStaticText") << 1 << "TStaticText"
+                                     << "StaticText1" << true;
+        QTest::newRow("TcxLabel") << 0 << "TcxLabel"
+                                  << "cxLabel1" << true;
+        QTest::newRow("TcxDBCheckBox") << 0 << "TcxDBCheckBox"
+                                       << "cxDBCheckBox1" << true;
+        QTest::newRow("TcxDBRadioGroup") << 0 << "TcxDBRadioGroup"
+                                         << "cxDBRadioGroup1" << true;
+        QTest::newRow("TcxDBLabel") << 0 << "TcxDBLabel"
+                                    << "cxDBLabel1" << false;
+    }
+    void captionsSaved() {
+        QFETCH(int, page);
+        QFETCH(QString, cls);
+        QFETCH(QString, name);
+        QFETCH(bool, stored);
+        SurfaceFixture fx;
+        fx.open();
+        fx.tool()->pgcMain->setCurrentIndex(page);
+        fx.press(fx.palette(cls));
+        fx.click(fx.inPanel3(400, 300));
+        QWidget* placed = fx.find(name);
+        QVERIFY(placed);
+        TMInspector* inspector = fx.component()->Inspector();
+        QCOMPARE(inspector->Instance(), placed);
+        if (stored) {
+            QVERIFY(designtest::typeInInspector(inspector, "Caption", "Yazdır"));
+            QCOMPARE(ControlProperties::Get(placed, "Caption").toString(), QStringLiteral("Yazdır"));
+        }
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored(name, "CLASSNAME||','||IFNULL(CAPTION,'(null)')"),
+                 cls + (stored ? ",Yazdır" : ",(null)"));
+        fx.reopen();
+        QWidget* back = fx.find(name);
+        QVERIFY(back);
+        if (stored) QCOMPARE(ControlProperties::Get(back, "Caption").toString(), QStringLiteral("Yazdır"));
+    }
+
+    // A deleted control takes its bindings with it, and a routine taken out of the script its
+    // line: the save writes only what the next load can bind. A stale line already stored is
+    // skipped with one message and the others are bound, and the next save drops it.
+    void staleBindings() {
+        SurfaceFixture fx;
+        fx.row("btnYeni", "TBitBtn", "Panel3", 240, 300, 25, 80);
+        const QString own = "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + 'S'; end;";
+        fx.script(own + " procedure btnYeniClick; begin lblLog.Caption := 'Y'; end;"
+                        " procedure lblAClick; begin lblLog.Caption := 'A'; end;",
+                  {"btnTest,OnClick,btnTestClick", "btnYeni,OnClick,btnYeniClick", "lblA,OnClick,lblAClick"});
+        fx.open();
+        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+
+        fx.click(fx.centre("btnYeni"));
+        fx.key(Qt::Key_Delete);
+        QVERIFY(!fx.find("btnYeni"));
+        // lblAClick taken out in the script editor, by the keys.
+        QPlainTextEdit* memo = fx.component()->ScriptIde()->ScriptMemo;
+        fx.press(fx.tool()->sbtOpen);
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, own);
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("btnTest,OnClick,btnTestClick\r\n"));
+        QVERIFY(fx.stored("btnYeni").isEmpty());
+
+        fx.reopen();
+        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+        QTest::mouseClick(fx.form->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
+        QCOMPARE(fx.form->findChild<QLabel*>("lblLog")->text(), QStringLiteral("S"));
+
+        // Lines stored by an older design: a gone component and a gone routine.
+        fx.exec("UPDATE FORMLAR SET SCRIPTEVENTS='btnGone,OnClick,btnTestClick'||char(13,10)||"
+                "'btnTest,OnClick,btnTestClick'||char(13,10)||'lblA,OnClick,lblAClick'||char(13,10) "
+                "WHERE FORMADI='FRes'");
+        fx.ui.clear();
+        fx.ui.infos.clear();
+        fx.reopen(true);
+        const QStringList shown = fx.shownMessages();
+        QVERIFY2(shown.size() == 1 && shown.first().contains("FRes") && shown.first().contains("btnGone") &&
+                     shown.first().contains("lblAClick"),
+                 qPrintable(shown.join('|')));
+        fx.click(fx.centre("lblA"));
+        fx.key(Qt::Key_Right);
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("btnTest,OnClick,btnTestClick\r\n"));
+        fx.ui.clear();
+        fx.ui.infos.clear();
+        fx.reopen();
+        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
         QTest::mouseClick(fx.form->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
         QCOMPARE(fx.form->findChild<QLabel*>("lblLog")->text(), QStringLiteral("S"));
     }
