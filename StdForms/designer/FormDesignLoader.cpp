@@ -131,9 +131,10 @@ void FormDesignLoader::applyRows(const QList<FormDesignRow>& rows) {
     for (const FormDesignRow& row : rows) {
         try {
             createDesignedComponent(row);
-        } catch (...) {
-            // A row that cannot be made or bound is told and the others still come.
-            HandleException(std::current_exception());
+        } catch (const std::exception& e) {
+            // A row that cannot be made or bound is told (once, with the others at the end)
+            // and the others still come.
+            m_failures << ExceptionMessage(e);
         }
     }
     // Parents after every creation, so a row may name a parent a later row makes.
