@@ -119,7 +119,11 @@ void FormDesignStore::DeleteRemovedObjects(const QStringList& names) {
 
 void FormDesignStore::SaveScript(const QString& script, TMScripter* scripter) {
     const QString form = QuoteSql(m_form->objectName());
-    m_connection->Execute("UPDATE FORMLAR SET FSCRIPT=" + QuoteSql(script) + " WHERE FORMADI=" + form);
+    // Stored texts end their lines with CR LF; the editor's end with LF.
+    QString stored = script;
+    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    m_connection->Execute("UPDATE FORMLAR SET FSCRIPT=" + QuoteSql(stored) + " WHERE FORMADI=" + form);
     m_connection->Execute("UPDATE FORMLAR SET SCRIPTEVENTS=" + QuoteSql(ScriptEventsText(scripter, script)) +
                           " WHERE FORMADI=" + form);
 }

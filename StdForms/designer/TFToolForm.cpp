@@ -4,6 +4,7 @@
 #include "FormDesignStore.h"
 #include "PaletteGlyphs.h"
 #include "ScriptEventBroker.h"
+#include "ScriptMemoEdit.h"
 #include "TComponentContainer.h"
 #include "TFDebugForm.h"
 #include "TFFieldList.h"
@@ -57,7 +58,16 @@ TFToolForm::~TFToolForm() {
         fd->SetInspector(nullptr);
     }
     if (TFDebugForm* ide = d->ScriptIde()) {
-        if (TMScripter* s = d->Scripter(); s && ide->ScriptMemo) s->setSource(ide->ScriptMemo->toPlainText());
+        if (TMScripter* s = d->Scripter();
+            s && ide->ScriptMemo && s->source() != ide->ScriptMemo->toPlainText()) {
+            s->setSource(ide->ScriptMemo->toPlainText());
+            // Compiled now, so the bound routines run as written (where they call inherited
+            // included); a script that does not compile tells so at its first run.
+            try {
+                s->compile();
+            } catch (const std::exception&) {
+            }
+        }
         ide->close();
         delete ide;
     }
@@ -301,6 +311,19 @@ void TFToolForm::ControlRenamed(QWidget* control, const QString& oldName) {
     AddChangedControl(control);
 }
 
+void TFToolForm::EventBound(const QString& routine) {
+    MarkChanged();
+    TFDebugForm* ide = m_designer ? m_designer->ScriptIde() : nullptr;
+    TMScripter* s = m_designer ? m_designer->Scripter() : nullptr;
+    if (routine.isEmpty() || !ide || !s || !s->hasRoutine(routine)) return;
+    ide->show();
+    ide->raise();
+    if (auto* memo = qobject_cast<ScriptMemoEdit*>(ide->ScriptMemo)) {
+        memo->gotoLine(s->routineInfo(routine).line - 1);
+        memo->setFocus();
+    }
+}
+
 QString TFToolForm::currentScript() const {
     if (!m_designer) return {};
     if (TFDebugForm* ide = m_designer->ScriptIde(); ide && ide->ScriptMemo)
@@ -309,8 +332,10 @@ QString TFToolForm::currentScript() const {
 }
 
 bool TFToolForm::HasUnsavedChanges() const {
+    // The stored script ends its lines with CR LF, the editor with LF: that alone is no change.
+    auto lines = [](QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
     return !ChangedControls().isEmpty() || !m_deleted.isEmpty() || m_otherChanges ||
-           currentScript() != m_savedScript;
+           lines(currentScript()) != lines(m_savedScript);
 }
 
 void TFToolForm::SaveDesign() {

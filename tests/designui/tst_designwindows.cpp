@@ -7,6 +7,7 @@
 #include "ControlProperties.h"
 #include "FieldListTree.h"
 #include "InspectorKeys.h"
+#include "QtUiServices.h"
 #include "TFDebugForm.h"
 #include "TFFieldList.h"
 #include "TMInspector.h"
@@ -14,8 +15,10 @@
 #include "TcxDataBinding.h"
 
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 using namespace surfacetest;
 
@@ -120,6 +123,79 @@ private slots:
         QWidget* back = fx.find(name);
         QVERIFY(back);
         if (stored) QCOMPARE(ControlProperties::Get(back, "Caption").toString(), QStringLiteral("Yazdır"));
+    }
+
+    // An event bound in the inspector brings the script editor up at its routine; inherited
+    // written into the routine afterwards counts when the form runs, without a reopen.
+    void boundRoutineEdited() {
+        SurfaceFixture fx;
+        fx.open();
+        fx.click(fx.centre("btnTest"));
+        TMInspector* inspector = fx.component()->Inspector();
+        inspector->SetMode(TMInspector::imEvents);
+        QVERIFY(designtest::typeInInspector(inspector, "OnClick", "btnTestKlik"));
+        TFDebugForm* ide = fx.component()->ScriptIde();
+        QVERIFY(ide->isVisible());
+        QPlainTextEdit* memo = ide->ScriptMemo;
+        const int line = fx.component()->Scripter()->routineInfo("btnTestKlik").line;
+        QCOMPARE(memo->textCursor().blockNumber(), line - 1);
+        QVERIFY(memo->toPlainText().contains("procedure btnTestKlik"));
+
+        memo->selectAll();
+        QTest::keyClicks(
+            memo, "procedure btnTestKlik; begin inherited; lblLog.Caption := lblLog.Caption + 'S'; end;");
+        fx.ui.answer(mrNo);
+        fx.tool()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!fx.component()->IsDesigning());
+        QTest::mouseClick(fx.form->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
+        QCOMPARE(fx.form->findChild<QLabel*>("lblLog")->text(), QStringLiteral("OS"));
+    }
+
+    // The script is stored with CR LF line ends; a stored script opened and left alone is no
+    // unsaved work.
+    void scriptLineEnds() {
+        SurfaceFixture fx;
+        fx.script("procedure A;\r\nbegin\r\nend;\r\n");
+        fx.open();
+        QVERIFY(!fx.tool()->HasUnsavedChanges());
+        QPlainTextEdit* memo = fx.component()->ScriptIde()->ScriptMemo;
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "procedure B; begin end;");
+        QVERIFY(fx.tool()->HasUnsavedChanges());
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.scalar("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("procedure A;\r\nbegin\r\nend;\r\nprocedure B; begin end;"));
+        fx.reopen(true);
+        QVERIFY(!fx.tool()->HasUnsavedChanges());
+        fx.ui.clear();
+        fx.tool()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fx.ui.calls().isEmpty());
+    }
+
+    // The close question of the real message box has the program's Turkish buttons.
+    void closeQuestionInTurkish() {
+        SurfaceFixture fx;
+        fx.open();
+        fx.click(fx.centre("lblA"));
+        fx.key(Qt::Key_Right);
+        QtUiServices real;
+        SetUi(&real);
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            for (QAbstractButton* b : box->buttons())
+                if (box->standardButton(b) == QMessageBox::Cancel) QTest::mouseClick(b, Qt::LeftButton);
+        });
+        fx.tool()->close();
+        SetUi(&fx.ui);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"&Evet", "&Hayır", "&Vazgeç"}));
+        QVERIFY(fx.tool()); // Vazgeç: the window stays
     }
 
     // A deleted control takes its bindings with it, and a routine taken out of the script its
