@@ -268,12 +268,16 @@ void FormDesignLoader::loadScript(TMorvaneDB* connection, TMScripter* scripter) 
         connection->Query("SELECT * FROM FORMLAR WHERE FORMADI=" + QuoteSql(m_form->objectName()));
     if (row.rowCount() == 0) return;
     const QString script = row.value(0, row.columnIndex(QStringLiteral("FSCRIPT"))).toString();
+    const QString events = row.value(0, row.columnIndex(QStringLiteral("SCRIPTEVENTS"))).toString();
+    // Held until bound: a script that does not compile leaves them for the design save, which
+    // must not lose them.
+    scripter->UnboundEvents = events;
     if (!script.isEmpty()) {
         scripter->setSource(script);
         scripter->compile();
     }
-    const QString events = row.value(0, row.columnIndex(QStringLiteral("SCRIPTEVENTS"))).toString();
     if (!events.isEmpty()) m_failures << BindScriptEvents(m_form, events, scripter);
+    scripter->UnboundEvents.clear();
 }
 
 QStringList FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMScripter* scripter) {

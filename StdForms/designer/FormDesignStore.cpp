@@ -12,10 +12,15 @@
 #include "TMorvaneDB.h"
 #include "Translate.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
 bool FormDesignStore::skipped(const QWidget* control) const {
-    return !control || control->objectName().isEmpty() || control == m_form ||
+    // The parts Qt makes inside a composite control (a spin edit's line edit) are named qt_...:
+    // they come with their control and are no designed controls of their own.
+    return !control || control->objectName().isEmpty() ||
+           control->objectName().startsWith(QLatin1String("qt_")) || control == m_form ||
            control->objectName() == QLatin1String("Panel3") || !control->parentWidget();
 }
 
@@ -144,9 +149,20 @@ QString FormDesignStore::ScriptEventsText(TMScripter* scripter, const QString& s
         compiles = false;
     }
     QString text;
+    QSet<QString> bound; // component and event, upper case
+    auto add = [&](const QString& line) {
+        const QString key = line.section(QLatin1Char(','), 0, 1).toUpper();
+        if (bound.contains(key) || (compiles && !check.hasRoutine(line.section(QLatin1Char(','), 2)))) return;
+        bound.insert(key);
+        text += line + QStringLiteral("\r\n");
+    };
     for (const QString& line : ScriptEventsText(scripter).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        if (!compiles || check.hasRoutine(line.section(QLatin1Char(','), 2)))
-            text += line + QStringLiteral("\r\n");
+        add(line);
+    // Lines a failed load never bound go back as they were, for a component still on the form.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    for (const QString& line : scripter->UnboundEvents.split(lineBreak, Qt::SkipEmptyParts))
+        if (FormDesignLoader::FindComponent(scripter->formWidget(), line.section(QLatin1Char(','), 0, 0)))
+            add(line);
     return text;
 }
 
