@@ -1,7 +1,9 @@
 #include "QtUiServices.h"
 
 #include "AppHome.h"
+#include "Translate.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -65,6 +67,14 @@ int QtUiServices::messageBox(const QString& text, const QString& caption, MsgIco
         break;
     }
     QMessageBox box(qi, caption, text, toQt(buttons));
+    // The buttons speak the program's language, as its own confirmation form does.
+    static const QList<QPair<QMessageBox::StandardButton, const char*>> captions{
+        {QMessageBox::Yes, "&Evet"},      {QMessageBox::No, "&Hayır"},
+        {QMessageBox::Cancel, "&Vazgeç"}, {QMessageBox::Ok, "&Tamam"},
+        {QMessageBox::Abort, "&Durdur"},  {QMessageBox::Retry, "&Yeniden Dene"},
+        {QMessageBox::Ignore, "&Yoksay"}};
+    for (const auto& [which, caption] : captions)
+        if (QAbstractButton* b = box.button(which)) b->setText(Translate(QString::fromUtf8(caption)));
     if ((buttons & mbDefaultNo) && (buttons & mbNo)) box.setDefaultButton(QMessageBox::No);
     return fromQt(box.exec());
 }

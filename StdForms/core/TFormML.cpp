@@ -241,7 +241,7 @@ bool TFormML::keyPreview(QObject* watched, QEvent* event) {
 
 void TFormML::EditLabelCaption(QWidget* control) {
     const bool captionMode =
-        LanguageCode == QLatin1String("TR") ||
+        LanguageCode.compare(QLatin1String("TR"), Qt::CaseInsensitive) == 0 ||
         ReadConfig(QStringLiteral("Language"), QStringLiteral("Etikete DblClick Ile Translation Gir"),
                    QStringLiteral("1")) != QLatin1String("1");
     if (captionMode)

@@ -16,7 +16,7 @@
 #include "TcxDBLookupComboBox.h"
 #include "TcxDataBinding.h"
 #include "TcxEditProperties.h"
-#include "TcxLabel.h"
+#include "Translate.h"
 #include "UiServices.h"
 
 #include <QHash>
@@ -93,20 +93,48 @@ void FormDesignLoader::LoadDesign(TMorvaneDB* connection) {
     QList<FormDesignRow> rows;
     for (qsizetype r = 0; r < result.rowCount(); ++r)
         rows << FormDesignRow::FromResult(result, r);
-    ApplyRows(rows);
-    LoadScript(connection, m_designer ? m_designer->Scripter() : nullptr);
+    applyRows(rows);
+    loadScript(connection, m_designer ? m_designer->Scripter() : nullptr);
+    reportFailures();
 }
 
 void FormDesignLoader::ApplyRows(const QList<FormDesignRow>& rows) {
+    applyRows(rows);
+    reportFailures();
+}
+
+void FormDesignLoader::LoadScript(TMorvaneDB* connection, TMScripter* scripter) {
+    loadScript(connection, scripter);
+    reportFailures();
+}
+
+void FormDesignLoader::reportFailures() {
+    if (m_failures.isEmpty()) return;
+    // Damaged rows come by the thousand: one box, never one per row.
+    constexpr int shown = 10;
+    QString text = Translate(QStringLiteral("%1 formunun tasarımında %2 kayıt yüklenemedi ve atlandı:"))
+                       .arg(m_form->objectName())
+                       .arg(m_failures.size());
+    for (int i = 0; i < m_failures.size() && i < shown; ++i)
+        text += QLatin1Char('\n') + m_failures[i];
+    if (m_failures.size() > shown)
+        text += QLatin1Char('\n') +
+                Translate(QStringLiteral("... ve %1 tane daha.")).arg(m_failures.size() - shown);
+    m_failures.clear();
+    HandleException(std::make_exception_ptr(EUserError(text)));
+}
+
+void FormDesignLoader::applyRows(const QList<FormDesignRow>& rows) {
     NameIndex index(m_form);
     m_index = &index;
     const auto done = qScopeGuard([this] { m_index = nullptr; });
     for (const FormDesignRow& row : rows) {
         try {
             createDesignedComponent(row);
-        } catch (...) {
-            // A row that cannot be made or bound is told and the others still come.
-            HandleException(std::current_exception());
+        } catch (const std::exception& e) {
+            // A row that cannot be made or bound is told (once, with the others at the end)
+            // and the others still come.
+            m_failures << ExceptionMessage(e);
         }
     }
     // Parents after every creation, so a row may name a parent a later row makes.
@@ -212,7 +240,7 @@ void FormDesignLoader::applyLayout(QWidget* control, const FormDesignRow& row) {
     control->resize(control->width(), row.integer(QStringLiteral("YUKSEKLIK")));
     control->resize(row.integer(QStringLiteral("GENISLIK")), control->height());
     control->setVisible(row.value(QStringLiteral("GORUNUR")).toBool());
-    if (qobject_cast<TcxLabel*>(control) && row.has(QStringLiteral("CAPTION")))
+    if (row.has(QStringLiteral("CAPTION")) && FormDesignRow::HasOwnCaption(control))
         ControlProperties::Set(control, QStringLiteral("Caption"), row.text(QStringLiteral("CAPTION")));
 }
 
@@ -234,21 +262,26 @@ void FormDesignLoader::applyParent(const FormDesignRow& row) {
     control->setVisible(visible);
 }
 
-void FormDesignLoader::LoadScript(TMorvaneDB* connection, TMScripter* scripter) {
+void FormDesignLoader::loadScript(TMorvaneDB* connection, TMScripter* scripter) {
     if (!connection || !scripter) return;
     const DbResult row =
         connection->Query("SELECT * FROM FORMLAR WHERE FORMADI=" + QuoteSql(m_form->objectName()));
     if (row.rowCount() == 0) return;
     const QString script = row.value(0, row.columnIndex(QStringLiteral("FSCRIPT"))).toString();
+    const QString events = row.value(0, row.columnIndex(QStringLiteral("SCRIPTEVENTS"))).toString();
+    // Held until bound: a script that does not compile leaves them for the design save, which
+    // must not lose them.
+    scripter->UnboundEvents = events;
     if (!script.isEmpty()) {
         scripter->setSource(script);
         scripter->compile();
     }
-    const QString events = row.value(0, row.columnIndex(QStringLiteral("SCRIPTEVENTS"))).toString();
-    if (!events.isEmpty()) BindScriptEvents(m_form, events, scripter);
+    if (!events.isEmpty()) m_failures << BindScriptEvents(m_form, events, scripter);
+    scripter->UnboundEvents.clear();
 }
 
-void FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMScripter* scripter) {
+QStringList FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMScripter* scripter) {
+    QStringList skipped;
     ScriptEventBroker& broker = scripter->EventBroker();
     broker.UnbindAll();
     const NameIndex index(form);
@@ -261,12 +294,22 @@ void FormDesignLoader::BindScriptEvents(QWidget* form, const QString& text, TMSc
         const QString event =
             first < 0 ? QString() : line.mid(first + 1, second < 0 ? -1 : second - first - 1);
         const QString routine = second < 0 ? QString() : line.mid(second + 1);
-        // The engine's error names a routine the script lacks; binding stops there.
-        const ScriptRoutineInfo info = scripter->routineInfo(routine);
         QObject* target = index.find(component);
-        if (!target) continue; // the form itself, or a component it no longer has
-        broker.Bind(target, event, info.name, info.inheritedAt());
+        if (!target) {
+            if (component.compare(form->objectName(), Qt::CaseInsensitive) != 0)
+                skipped << line + QStringLiteral(": ") +
+                               Translate(QStringLiteral("%1 bileşeni formda yok")).arg(component);
+            continue;
+        }
+        // One stale line (a routine taken out of the script) must not cost the form the others.
+        try {
+            const ScriptRoutineInfo info = scripter->routineInfo(routine);
+            broker.Bind(target, event, info.name, info.inheritedAt());
+        } catch (const std::exception& e) {
+            skipped << line + QStringLiteral(": ") + ExceptionMessage(e);
+        }
     }
+    return skipped;
 }
 
 void FormDesignLoader::WalkComponents(QWidget* form, const std::function<bool(QObject*)>& visit) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,16 +18,19 @@ class FormDesignLoader {
 public:
     FormDesignLoader(QWidget* form, TMorvaneDesigner* designer);
 
-    // Both passes over the form's rows, then the script. A row that fails in the first pass
-    // is shown and loading goes on; what fails after that is thrown.
+    // Both passes over the form's rows, then the script. A row or binding line that fails is
+    // skipped and loading goes on; what was skipped is told once at the end. A failing parent
+    // pass or a script that does not compile is thrown.
     void LoadDesign(TMorvaneDB* connection);
     void LoadScript(TMorvaneDB* connection, TMScripter* scripter);
     // Applies rows: pass 1 (make or find, bind, size) for every row, then parents, then tab
     // orders.
     void ApplyRows(const QList<FormDesignRow>& rows);
     // SCRIPTEVENTS lines onto the form's components. Bindings made before are taken away
-    // first, so loading again does not run a routine twice.
-    static void BindScriptEvents(QWidget* form, const QString& text, TMScripter* scripter);
+    // first, so loading again does not run a routine twice. A line whose component or routine
+    // is gone is skipped and the rest are bound; the skipped lines come back, each with why.
+    // A line for the form itself is left out without a word (the form owns no such component).
+    static QStringList BindScriptEvents(QWidget* form, const QString& text, TMScripter* scripter);
 
     // The form's component of that name (not the form itself, nor what the designer owns);
     // names compared without regard to case.
@@ -36,6 +40,11 @@ public:
     static void WalkComponents(QWidget* form, const std::function<bool(QObject*)>& visit);
 
 private:
+    void applyRows(const QList<FormDesignRow>& rows);
+    void loadScript(TMorvaneDB* connection, TMScripter* scripter);
+    // One message for everything a load skipped: the first few and how many in all.
+    void reportFailures();
+
     // Component lookup by name during one pass over the rows: a hash built once in the order
     // FindComponent searches, instead of a walk over the form per row.
     class NameIndex;
@@ -50,4 +59,5 @@ private:
     QWidget* m_form;
     TMorvaneDesigner* m_designer;
     NameIndex* m_index = nullptr;
+    QStringList m_failures;
 };

@@ -8,8 +8,8 @@
 #include "TcxDBLookupComboBox.h"
 #include "TcxDataBinding.h"
 #include "TcxEditProperties.h"
-#include "TcxLabel.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -20,6 +20,12 @@ QString className(const QObject* o) {
 
 bool FormDesignRow::HasPublishedProperty(const QObject* object, const char* name) {
     return object && object->metaObject()->indexOfProperty(name) >= 0;
+}
+
+bool FormDesignRow::HasOwnCaption(const QObject* control) {
+    // A data-aware label shows its field's value: that text is no caption of its own.
+    if (qobject_cast<const QLabel*>(control) && HasPublishedProperty(control, "DataBinding")) return false;
+    return ControlProperties::Has(control, QStringLiteral("Caption"));
 }
 
 FormDesignRow FormDesignRow::FromControl(const QWidget* control, const QString& formName) {
@@ -66,7 +72,7 @@ FormDesignRow FormDesignRow::FromControl(const QWidget* control, const QString& 
     v.insert(QStringLiteral("SIRALAMA"), ControlProperties::TabOrder(control));
     v.insert(QStringLiteral("FORMADI"), formName);
     v.insert(QStringLiteral("OBJEADI"), control->objectName());
-    if (qobject_cast<const TcxLabel*>(control))
+    if (HasOwnCaption(control))
         v.insert(QStringLiteral("CAPTION"), ControlProperties::Get(control, QStringLiteral("Caption")));
     return row;
 }

@@ -34,6 +34,9 @@ struct FormDesignRow {
     // empty when all fit.
     QString TooLongColumn(const TDataSet* dataSet) const;
 
+    // Whether a control has a caption of its own to store (buttons, labels, check boxes,
+    // panels, groups), as against a text that is its data.
+    static bool HasOwnCaption(const QObject* control);
     // Whether a class publishes a property of that name (run-time type information).
     static bool HasPublishedProperty(const QObject* object, const char* name);
 };

@@ -2,7 +2,9 @@
 
 #include "DesignClassRegistry.h"
 #include "Errors.h"
+#include "FormDesignLoader.h"
 #include "FormDesignRow.h"
+#include "ScriptApi.h"
 #include "ScriptEventBroker.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
@@ -10,10 +12,15 @@
 #include "TMorvaneDB.h"
 #include "Translate.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
 bool FormDesignStore::skipped(const QWidget* control) const {
-    return !control || control->objectName().isEmpty() || control == m_form ||
+    // The parts Qt makes inside a composite control (a spin edit's line edit) are named qt_...:
+    // they come with their control and are no designed controls of their own.
+    return !control || control->objectName().isEmpty() ||
+           control->objectName().startsWith(QLatin1String("qt_")) || control == m_form ||
            control->objectName() == QLatin1String("Panel3") || !control->parentWidget();
 }
 
@@ -26,48 +33,84 @@ void FormDesignStore::collect(QWidget* control, QList<QWidget*>& out) const {
             collect(static_cast<QWidget*>(c), out);
 }
 
-void FormDesignStore::SaveControlRows(const QList<QWidget*>& controls) {
+QList<FormDesignRow> FormDesignStore::checkedRows(const QList<QWidget*>& controls,
+                                                  const TDataSet* table) const {
     QList<QWidget*> all;
     for (QWidget* c : controls)
         collect(c, all);
-    if (all.isEmpty()) return;
     const QString formName = m_form->objectName();
-
-    TDDSet rows;
-    rows.setConnection(m_connection);
-    rows.eNotSetNumFZero = true; // columns the designer does not set stay NULL
-    rows.setCommandText("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = " + QuoteSql(formName));
-    rows.Open();
-
     // Everything is checked before anything is written: the server would refuse a long text
     // only when its row is posted, after the rows before it.
     QList<FormDesignRow> designed;
     for (QWidget* c : all) {
         FormDesignRow row = FormDesignRow::FromControl(c, formName);
-        if (const QString column = row.TooLongColumn(&rows); !column.isEmpty())
+        if (const QString column = row.TooLongColumn(table); !column.isEmpty())
             throw EUserError(
                 Translate(QStringLiteral("Tasarım kaydedilemedi: %1 kontrolünün %2 değeri sütuna sığmıyor."))
                     .arg(c->objectName(), column));
         designed << row;
     }
+    return designed;
+}
 
+void FormDesignStore::openRows(TDDSet& rows) const {
+    rows.setConnection(m_connection);
+    rows.eNotSetNumFZero = true; // columns the designer does not set stay NULL
+    rows.setCommandText("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = " +
+                        QuoteSql(m_form->objectName()));
+    rows.Open();
+}
+
+void FormDesignStore::writeRows(TDDSet& rows, const QList<FormDesignRow>& designed) {
+    for (const FormDesignRow& row : designed) {
+        if (rows.Locate(QStringLiteral("OBJEADI"), row.value(QStringLiteral("OBJEADI")), loCaseInsensitive))
+            rows.Edit();
+        else
+            rows.Append();
+        row.WriteTo(&rows);
+        rows.Post();
+    }
+}
+
+void FormDesignStore::inTransaction(const std::function<void()>& work) {
     const bool own = !m_connection->InTransaction();
     if (own) m_connection->BeginTrans(true);
     try {
-        for (const FormDesignRow& row : designed) {
-            if (rows.Locate(QStringLiteral("OBJEADI"), row.value(QStringLiteral("OBJEADI")),
-                            loCaseInsensitive))
-                rows.Edit();
-            else
-                rows.Append();
-            row.WriteTo(&rows);
-            rows.Post();
-        }
+        work();
         if (own) m_connection->CommitTrans();
     } catch (...) {
         if (own) m_connection->RollbackTrans();
         throw;
     }
+}
+
+void FormDesignStore::SaveControlRows(const QList<QWidget*>& controls) {
+    TDDSet rows;
+    openRows(rows);
+    const QList<FormDesignRow> designed = checkedRows(controls, &rows);
+    if (designed.isEmpty()) return;
+    inTransaction([&] { writeRows(rows, designed); });
+}
+
+void FormDesignStore::SaveDesign(const QStringList& deleted, const QList<QWidget*>& changed,
+                                 const QString& script, TMScripter* scripter) {
+    // All of it or nothing: a refused row must not leave the deletions (or anything) done.
+    QList<FormDesignRow> designed;
+    {
+        TDDSet table;
+        openRows(table);
+        designed = checkedRows(changed, &table);
+    }
+    inTransaction([&] {
+        DeleteRemovedObjects(deleted);
+        // Read after the deletions: a control deleted and placed again under its name gets a
+        // new row.
+        TDDSet rows;
+        openRows(rows);
+        writeRows(rows, designed);
+        SaveScript(script, scripter);
+        SaveWindowState();
+    });
 }
 
 void FormDesignStore::DeleteRemovedObjects(const QStringList& names) {
@@ -81,9 +124,46 @@ void FormDesignStore::DeleteRemovedObjects(const QStringList& names) {
 
 void FormDesignStore::SaveScript(const QString& script, TMScripter* scripter) {
     const QString form = QuoteSql(m_form->objectName());
-    m_connection->Execute("UPDATE FORMLAR SET FSCRIPT=" + QuoteSql(script) + " WHERE FORMADI=" + form);
-    m_connection->Execute("UPDATE FORMLAR SET SCRIPTEVENTS=" + QuoteSql(ScriptEventsText(scripter)) +
+    // Stored texts end their lines with CR LF; the editor's end with LF.
+    QString stored = script;
+    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    m_connection->Execute("UPDATE FORMLAR SET FSCRIPT=" + QuoteSql(stored) + " WHERE FORMADI=" + form);
+    m_connection->Execute("UPDATE FORMLAR SET SCRIPTEVENTS=" + QuoteSql(ScriptEventsText(scripter, script)) +
                           " WHERE FORMADI=" + form);
+}
+
+QString FormDesignStore::ScriptEventsText(TMScripter* scripter, const QString& script) {
+    // The routines the next load will find: a line naming another one would not load. A
+    // script that does not compile loads no binding at all; its lines are kept for the script
+    // that will.
+    if (!scripter) return {};
+    // Compiled as the load compiles it: on the form, with the script interface.
+    TMScripter check(scripter->formWidget());
+    RegisterScriptApi(check);
+    check.setSource(script);
+    bool compiles = true;
+    try {
+        check.compile();
+    } catch (const std::exception&) {
+        compiles = false;
+    }
+    QString text;
+    QSet<QString> bound; // component and event, upper case
+    auto add = [&](const QString& line) {
+        const QString key = line.section(QLatin1Char(','), 0, 1).toUpper();
+        if (bound.contains(key) || (compiles && !check.hasRoutine(line.section(QLatin1Char(','), 2)))) return;
+        bound.insert(key);
+        text += line + QStringLiteral("\r\n");
+    };
+    for (const QString& line : ScriptEventsText(scripter).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        add(line);
+    // Lines a failed load never bound go back as they were, for a component still on the form.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    for (const QString& line : scripter->UnboundEvents.split(lineBreak, Qt::SkipEmptyParts))
+        if (FormDesignLoader::FindComponent(scripter->formWidget(), line.section(QLatin1Char(','), 0, 0)))
+            add(line);
+    return text;
 }
 
 void FormDesignStore::SaveWindowState() {
@@ -98,8 +178,15 @@ void FormDesignStore::SaveWindowState() {
 QString FormDesignStore::ScriptEventsText(TMScripter* scripter) {
     QString text;
     if (!scripter) return text;
-    for (const ScriptEventBroker::Binding& b : scripter->EventBroker().Bindings())
-        text += (b.component ? b.component->objectName() : b.componentName) + QLatin1Char(',') + b.event +
-                QLatin1Char(',') + b.routine + QStringLiteral("\r\n");
+    QWidget* form = scripter->formWidget();
+    for (const ScriptEventBroker::Binding& b : scripter->EventBroker().Bindings()) {
+        // A component freed since it was bound leaves nothing a load could bind.
+        if (!b.component) continue;
+        if (form && b.component != form &&
+            FormDesignLoader::FindComponent(form, b.component->objectName()) != b.component)
+            continue;
+        text += b.component->objectName() + QLatin1Char(',') + b.event + QLatin1Char(',') + b.routine +
+                QStringLiteral("\r\n");
+    }
     return text;
 }

@@ -3,7 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
+class TDataSet;
+class TDDSet;
+struct FormDesignRow;
 class TMScripter;
 class TMorvaneDB;
 
@@ -16,6 +21,11 @@ class FormDesignStore {
 public:
     FormDesignStore(QWidget* form, TMorvaneDB* connection) : m_form(form), m_connection(connection) {}
 
+    // The tool window's save: the deletions, the changed controls' rows, the script with its
+    // bindings and the window state, every row checked first and all written in one
+    // transaction. A refused or failing save changes nothing.
+    void SaveDesign(const QStringList& deleted, const QList<QWidget*>& changed, const QString& script,
+                    TMScripter* scripter);
     // The rows of these controls and, recursively, their children's.
     void SaveControlRows(const QList<QWidget*>& controls);
     void SaveControlRow(QWidget* control) { SaveControlRows({control}); }
@@ -27,10 +37,17 @@ public:
     // WSTATE 2 for a maximized form; else 1 with its size.
     void SaveWindowState();
 
-    // The binding lines of the scripter's broker, in its order, each ended by CR LF.
+    // The binding lines of the scripter's broker, in its order, each ended by CR LF; a binding
+    // whose component is gone from the form is left out.
     static QString ScriptEventsText(TMScripter* scripter);
+    // Those lines whose routine the script declares: what a load of that script can bind.
+    static QString ScriptEventsText(TMScripter* scripter, const QString& script);
 
 private:
+    QList<FormDesignRow> checkedRows(const QList<QWidget*>& controls, const TDataSet* table) const;
+    void openRows(TDDSet& rows) const;
+    static void writeRows(TDDSet& rows, const QList<FormDesignRow>& designed);
+    void inTransaction(const std::function<void()>& work);
     void collect(QWidget* control, QList<QWidget*>& out) const;
     bool skipped(const QWidget* control) const;
 

@@ -20,10 +20,15 @@ void ScriptEventBroker::Bind(QObject* component, const QString& event, const QSt
     const QString routineName = routine;
     PublishedEvents::SetDispatch(component, name,
                                  [target, name, scripter, routineName, mode](QObject* sender) {
-                                     if (mode == ScriptRoutineInfo::InheritedFirst && target)
+                                     // Where inherited sits is read at each run: the routine may
+                                     // have been edited since it was bound.
+                                     ScriptRoutineInfo::InheritedAt at = mode;
+                                     if (scripter->hasRoutine(routineName))
+                                         at = scripter->routineInfo(routineName).inheritedAt();
+                                     if (at == ScriptRoutineInfo::InheritedFirst && target)
                                          PublishedEvents::FireOwn(target, name);
                                      scripter->runRoutine(routineName, sender);
-                                     if (mode == ScriptRoutineInfo::InheritedLast && target)
+                                     if (at == ScriptRoutineInfo::InheritedLast && target)
                                          PublishedEvents::FireOwn(target, name);
                                  });
     for (Binding& b : m_bindings)
@@ -42,6 +47,14 @@ void ScriptEventBroker::Unbind(QObject* component, const QString& event) {
             PublishedEvents::ClearDispatch(component, name);
             m_bindings.removeAt(i);
             return;
+        }
+}
+
+void ScriptEventBroker::UnbindComponent(const QObject* component) {
+    for (int i = int(m_bindings.size()) - 1; i >= 0; --i)
+        if (m_bindings[i].component == component) {
+            PublishedEvents::ClearDispatch(m_bindings[i].component, m_bindings[i].event);
+            m_bindings.removeAt(i);
         }
 }
 

@@ -32,6 +32,9 @@ public:
     void Bind(QObject* component, const QString& event, const QString& routine,
               ScriptRoutineInfo::InheritedAt mode);
     void Unbind(QObject* component, const QString& event);
+    // Every binding of the component: it is being deleted, and a line naming it would no
+    // longer load.
+    void UnbindComponent(const QObject* component);
     void UnbindAll();
     const QVector<Binding>& Bindings() const { return m_bindings; }
     // The routine bound to that component and event, empty when none.

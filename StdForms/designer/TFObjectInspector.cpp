@@ -235,17 +235,18 @@ void TFObjectInspector::newField(int index, QString& value) {
     if (ds->FindField(name))
         throw EUserError(
             Translate(QStringLiteral("%1 alanı %2 içinde zaten var")).arg(name, ds->objectName()));
-    const QString table = TableNameFromSql(ds);
-    if (!IsSafeIdentifier(table))
+    TMorvaneDB* db = m_connection ? m_connection.data() : ds->Connection();
+    // The standard forms' own queries name their table in brackets ("FROM [RES]").
+    const QString table = UnquotedIdentifier(TableNameFromSql(ds), db && DialectFor(*db).isSqlServer());
+    if (table.isEmpty())
         throw EUserError(Translate(QStringLiteral("%1 veri kümesinin sorgusunda tablo adı bulunamadı; alan "
                                                   "eklenmedi."))
                              .arg(ds->objectName()));
-    TMorvaneDB* db = m_connection ? m_connection.data() : ds->Connection();
     if (!db) throw EUserError(Translate(QStringLiteral("Veritabanı bağlantısı yok; alan eklenmedi.")));
     // The column first: the field is added only to a table that has it. A safe name holds no
     // bracket to double.
     const QString column = QLatin1Char('[') + name + QLatin1Char(']');
-    db->Execute(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+    db->Execute(QStringLiteral("ALTER TABLE [%1] ADD %2 %3")
                     .arg(table, column, TfrmNewField::ColumnType(type, DialectFor(*db).isSqlServer())));
     TField* field = cls->create(ds);
     field->setObjectName(ds->objectName() + name);

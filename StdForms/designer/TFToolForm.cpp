@@ -3,6 +3,8 @@
 #include "AppHome.h"
 #include "FormDesignStore.h"
 #include "PaletteGlyphs.h"
+#include "ScriptEventBroker.h"
+#include "ScriptMemoEdit.h"
 #include "TComponentContainer.h"
 #include "TFDebugForm.h"
 #include "TFFieldList.h"
@@ -56,7 +58,16 @@ TFToolForm::~TFToolForm() {
         fd->SetInspector(nullptr);
     }
     if (TFDebugForm* ide = d->ScriptIde()) {
-        if (TMScripter* s = d->Scripter(); s && ide->ScriptMemo) s->setSource(ide->ScriptMemo->toPlainText());
+        if (TMScripter* s = d->Scripter();
+            s && ide->ScriptMemo && s->source() != ide->ScriptMemo->toPlainText()) {
+            s->setSource(ide->ScriptMemo->toPlainText());
+            // Compiled now, so the bound routines run as written (where they call inherited
+            // included); a script that does not compile tells so at its first run.
+            try {
+                s->compile();
+            } catch (const std::exception&) {
+            }
+        }
         ide->close();
         delete ide;
     }
@@ -304,6 +315,19 @@ void TFToolForm::ControlRenamed(QWidget* control, const QString& oldName) {
     AddChangedControl(control);
 }
 
+void TFToolForm::EventBound(const QString& routine) {
+    MarkChanged();
+    TFDebugForm* ide = m_designer ? m_designer->ScriptIde() : nullptr;
+    TMScripter* s = m_designer ? m_designer->Scripter() : nullptr;
+    if (routine.isEmpty() || !ide || !s || !s->hasRoutine(routine)) return;
+    ide->show();
+    ide->raise();
+    if (auto* memo = qobject_cast<ScriptMemoEdit*>(ide->ScriptMemo)) {
+        memo->gotoLine(s->routineInfo(routine).line - 1);
+        memo->setFocus();
+    }
+}
+
 QString TFToolForm::currentScript() const {
     if (!m_designer) return {};
     if (TFDebugForm* ide = m_designer->ScriptIde(); ide && ide->ScriptMemo)
@@ -312,8 +336,10 @@ QString TFToolForm::currentScript() const {
 }
 
 bool TFToolForm::HasUnsavedChanges() const {
+    // The stored script ends its lines with CR LF, the editor with LF: that alone is no change.
+    auto lines = [](QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
     return !ChangedControls().isEmpty() || !m_deleted.isEmpty() || m_otherChanges ||
-           currentScript() != m_savedScript;
+           lines(currentScript()) != lines(m_savedScript);
 }
 
 void TFToolForm::SaveDesign() {
@@ -324,15 +350,11 @@ void TFToolForm::SaveDesign() {
     }
     QWidget* form = d->OwnerForm();
     if (!form) return;
-    FormDesignStore store(form, d->Connection());
-    store.DeleteRemovedObjects(m_deleted);
-    m_deleted.clear();
-    // A failing row leaves the list as it was: the next save writes it again.
-    store.SaveControlRows(ChangedControls());
-    m_changed.clear();
     const QString script = currentScript();
-    store.SaveScript(script, d->Scripter());
-    store.SaveWindowState();
+    // A refused save leaves the lists as they were: the next save writes them again.
+    FormDesignStore(form, d->Connection()).SaveDesign(m_deleted, ChangedControls(), script, d->Scripter());
+    m_deleted.clear();
+    m_changed.clear();
     m_savedScript = script;
     m_otherChanges = false;
 }
@@ -440,11 +462,14 @@ bool TFToolForm::deleteSelection() {
         QWidget* c = fd->Selected(0);
         // A container's children go with it: their rows are deleted and none is saved.
         for (QWidget* w : designedTree(c)) {
-            QString name = w->objectName();
-            if (auto* icon = qobject_cast<TComponentContainer*>(w))
-                name = icon->Component() ? icon->Component()->objectName() : QString();
+            QObject* component = w;
+            if (auto* icon = qobject_cast<TComponentContainer*>(w)) component = icon->Component();
+            const QString name = component ? component->objectName() : QString();
             if (!name.isEmpty() && !m_deleted.contains(name, Qt::CaseInsensitive)) m_deleted << name;
             m_changed.removeAll(w);
+            // Its event bindings go with it: a stored line naming it would no longer load.
+            if (TMScripter* s = m_designer ? m_designer->Scripter() : nullptr; s && component)
+                s->EventBroker().UnbindComponent(component);
         }
         if (auto* icon = qobject_cast<TComponentContainer*>(c)) delete icon->Component();
         delete c;

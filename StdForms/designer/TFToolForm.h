@@ -36,6 +36,9 @@ public:
     void ControlRenamed(QWidget* control, const QString& oldName);
     // Work that is not a changed control (a binding made in the inspector) but must be saved.
     void MarkChanged() { m_otherChanges = true; }
+    // A binding made (or, with no routine, taken away) in the inspector: marked changed, and
+    // the script editor comes up at the routine so it can be written.
+    void EventBound(const QString& routine);
     // Whether closing would lose work: changed controls, deletions, marked changes or a script
     // that differs from the one last saved.
     bool HasUnsavedChanges() const;

@@ -231,7 +231,7 @@ void TMInspector::bindEvent(const QString& event, const QString& routine) {
         }
         broker.Bind(m_instance, event, routine);
     }
-    if (auto* tool = TFToolForm::Current()) tool->MarkChanged();
+    if (auto* tool = TFToolForm::Current()) tool->EventBound(routine);
 }
 
 QWidget* TMInspector::ValueEditor(int index) const {

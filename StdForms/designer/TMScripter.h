@@ -15,6 +15,10 @@ public:
     QWidget* formWidget() const { return m_form; }
     ScriptEventBroker& EventBroker() { return *m_broker; }
 
+    // The stored binding lines of a load whose script did not compile: never bound, yet the
+    // user's; a design save writes them again once the script declares their routines.
+    QString UnboundEvents;
+
     // Runs a routine of the compiled script under a run watch; one declared with a parameter
     // gets Sender.
     void runRoutine(const QString& routine, QObject* sender = nullptr);

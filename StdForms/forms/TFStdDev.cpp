@@ -701,22 +701,24 @@ void TFStdDev::SetupDateBarAndPaths() {
         m_ownCancel = true;
         list->AfterCancel = [this](TDataSet*) { DoAfterCancel(); };
     }
-    // The script's record routines: their errors are dropped, so a script never stops a post
-    // or a delete.
-    auto quiet = [this](const char* routine) {
-        return [this, routine](TDataSet*) {
+    // The script's record routines: an error is shown once, here. One raised before a post or
+    // a delete stops it silently (nothing else shows it again); one raised after stops nothing.
+    auto hook = [this](const char* routine, bool before) {
+        return [this, routine, before](TDataSet*) {
             FormDesignerLink* link = CurrentFormDesignerLink();
+            if (!link || !link->hasScriptRoutine(this, QLatin1String(routine))) return;
             try {
-                if (link && link->hasScriptRoutine(this, QLatin1String(routine)))
-                    link->runScriptRoutine(this, QLatin1String(routine));
-            } catch (const std::exception&) {
+                link->runScriptRoutine(this, QLatin1String(routine));
+            } catch (...) {
+                HandleException(std::current_exception());
+                if (before) Abort();
             }
         };
     };
-    if (!tDBG->BeforePost) tDBG->BeforePost = quiet("onRecordBeforePost");
-    if (!tDBG->AfterPost) tDBG->AfterPost = quiet("onRecordAfterPost");
-    if (!tDBG->BeforeDelete) tDBG->BeforeDelete = quiet("onRecordBeforeDelete");
-    if (!tDBG->AfterDelete) tDBG->AfterDelete = quiet("onRecordAfterDelete");
+    if (!tDBG->BeforePost) tDBG->BeforePost = hook("onRecordBeforePost", true);
+    if (!tDBG->AfterPost) tDBG->AfterPost = hook("onRecordAfterPost", false);
+    if (!tDBG->BeforeDelete) tDBG->BeforeDelete = hook("onRecordBeforeDelete", true);
+    if (!tDBG->AfterDelete) tDBG->AfterDelete = hook("onRecordAfterDelete", false);
     if (list && !list->AfterScroll) {
         m_ownScroll = true;
         list->AfterScroll = [this](TDataSet*) {

@@ -1,6 +1,6 @@
 // Script routines bound to a button's OnClick from FORMLAR's binding lines, on a RES list
 // form: where the routine calls inherited decides whether the button's own handler runs
-// before, after or not at all; broken lines are told, naming the form, and leave it unbound.
+// before, after or not at all; broken lines are told once, naming the form, and skipped.
 #include "DesignFixture.h"
 #include "FormDesignLoader.h"
 #include "FormDesignStore.h"
@@ -75,8 +75,12 @@ private slots:
                                               << "FRes";
         QTest::newRow("missing routine") << none << QStringList{"btnTest,OnClick,btnYokClick"} << "O"
                                          << "btnYokClick";
-        QTest::newRow("bound lines before a broken one are undone")
-            << none << QStringList{"btnTest,OnClick,btnTestClick", "btnTest,OnEnter,btnYokClick"} << "O"
+        // One stale line costs the form that line only, told once.
+        QTest::newRow("the lines around a broken one are bound")
+            << none
+            << QStringList{"btnTest,OnEnter,btnYokClick", "btnTest,OnClick,btnTestClick",
+                           "btnGone,OnClick,btnTestClick"}
+            << "S"
             << "FRes";
         QTest::newRow("script that does not compile")
             << "procedure btnTestClick; begin lblLog.Caption := ; end;"
@@ -175,6 +179,44 @@ private slots:
         QCOMPARE(fx.ui.infos.contains("Bu İşlemi Yapmak İçin Yetkiniz Yok !"), !started);
         designerOf(f.get())->CloseToolForm();
         QVERIFY(!designerOf(f.get())->IsDesigning());
+    }
+
+    // A record hook that raises before a post or a delete: its error is shown once and the
+    // post or delete does not happen; one raised after stops nothing further.
+    void recordHookErrors_data() {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("before post") << "onRecordBeforePost" << true << false;
+        QTest::newRow("before delete") << "onRecordBeforeDelete" << false << false;
+        QTest::newRow("after post") << "onRecordAfterPost" << true << true;
+        QTest::newRow("after delete") << "onRecordAfterDelete" << false << true;
+    }
+    void recordHookErrors() {
+        QFETCH(QString, routine);
+        QFETCH(bool, post);
+        QFETCH(bool, done);
+        DesignFixture fx;
+        fx.script("procedure " + routine + "; begin raise Exception.Create('kayıt kancası bozuk'); end;");
+        auto f = fx.makeWithButton();
+        const QString kno = f->tDBG->FieldByName("KNO")->AsString();
+        const int rows = fx.scalar("SELECT COUNT(*) FROM RES").toInt();
+        RunGuarded([&] {
+            if (post) {
+                f->tDBG->Edit();
+                f->tDBG->FieldByName("MADI1")->setValue("Kanca");
+                f->tDBG->Post();
+            } else {
+                f->tDBG->Delete();
+            }
+        });
+        QCOMPARE(fx.shownMessages().filter("kayıt kancası bozuk").size(), 1);
+        if (post)
+            QCOMPARE(fx.scalar("SELECT COUNT(*) FROM RES WHERE MADI1='Kanca' AND KNO=" + kno),
+                     done ? "1" : "0");
+        else
+            QCOMPARE(fx.scalar("SELECT COUNT(*) FROM RES").toInt(), done ? rows - 1 : rows);
+        if (!done) f->tDBG->Cancel();
     }
 
     // A hook's error is shown once and goes no further; the form stays open.

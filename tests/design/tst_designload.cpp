@@ -180,6 +180,29 @@ private slots:
         c.check(fx, f.get());
     }
 
+    // Damaged rows by the thousand and a stale binding line: one message when the form opens,
+    // the first few named and the rest counted; what is sound still loads and binds.
+    void brokenRowsToldOnce() {
+        DesignFixture fx;
+        fx.script("procedure btnTestClick; begin lblLog.Caption := 'S'; end;",
+                  {"btnTest,OnClick,btnTestClick", "btnTest,OnEnter,btnYokClick"});
+        fx.exec(
+            "INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI,CLASSNAME,PARENT,UST,SOL,YUKSEKLIK,GENISLIK,"
+            "GORUNUR,SIRALAMA) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+            "SELECT 5000+i,'FRes','xBozuk'||i,'TcxDBGizemli','Panel3',0,0,10,10,1,0 FROM n");
+        fx.row("edSonra", "TcxDBTextEdit", "Panel3", 0, 0, 21, 40);
+        auto f = fx.makeWithButton();
+        const QStringList shown = fx.shownMessages();
+        QCOMPARE(shown.size(), 1);
+        const QString text = shown.first();
+        QVERIFY2(text.contains("FRes") && text.contains("2001") && text.contains("xBozuk1:") &&
+                     text.contains("1991") && !text.contains("xBozuk11:"),
+                 qPrintable(text.left(2000)));
+        QVERIFY(comp(f.get(), "edSonra"));
+        f->findChild<QPushButton*>("btnTest")->click();
+        QCOMPARE(f->findChild<QLabel*>("lblLog")->text(), QStringLiteral("S"));
+    }
+
     // A missing field is added to the data source's dataset when the row's class is known
     // and the dataset has fields of its own; an open dataset refuses the row, which is told.
     void missingFieldAdded() {

@@ -92,9 +92,11 @@ private slots:
                  QStringLiteral("dsDBG/MADI1/KNO"));
         QCOMPARE(fx.scalar("SELECT CAPTION FROM FORMDETAY WHERE OBJEADI='lblIc'"),
                  QStringLiteral("İç 'tırnak'"));
+        // A button keeps its caption too, not only a label.
+        QCOMPARE(fx.scalar("SELECT CAPTION FROM FORMDETAY WHERE OBJEADI='btnTest'"), QStringLiteral("Test"));
         // Columns the designer does not set for a control stay NULL on insert.
         QCOMPARE(fx.scalar("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='pnlKutu' AND ALANADI IS NULL AND "
-                           "SECIMLISTESI IS NULL AND CAPTION IS NULL"),
+                           "SECIMLISTESI IS NULL AND LTABLOSQL IS NULL"),
                  QStringLiteral("1"));
 
         // The form made again from the rows has the same controls in the same places.

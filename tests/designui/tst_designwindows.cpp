@@ -4,7 +4,10 @@
 // brings all of it back when the form is opened again.
 #include "SurfaceFixture.h"
 
+#include "ControlProperties.h"
 #include "FieldListTree.h"
+#include "InspectorKeys.h"
+#include "QtUiServices.h"
 #include "TFDebugForm.h"
 #include "TFFieldList.h"
 #include "TGrabHandle.h"
@@ -15,8 +18,10 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 using namespace surfacetest;
 
@@ -41,6 +46,24 @@ QLineEdit* typeInto(TMInspector* inspector, const QString& path, const QString& 
     QTest::keyClicks(line, text);
     return line;
 }
+
+// What lblLog shows after a click on the named button of the running form.
+QString logAfterClick(const SurfaceFixture& fx, const QString& button) {
+    QTest::mouseClick(fx.find<QAbstractButton>(button), Qt::LeftButton);
+    return fx.form->findChild<QLabel*>("lblLog")->text();
+}
+
+// A field of the field list dragged onto the surface; false when the surface refuses it.
+bool dropField(const SurfaceFixture& fx, const QString& source, const QString& field, const QPoint& at) {
+    std::unique_ptr<QMimeData> data(FieldListTree::FieldMimeData(source, field));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fx.overlay(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fx.overlay(), &drop);
+    return true;
+}
+
 } // namespace
 
 class TestDesignWindows : public QObject {
@@ -68,13 +91,7 @@ private slots:
         // A field of the list's data source dropped from the field list onto Panel3.
         fx.press(fx.tool()->findChild<QAbstractButton*>("sbtAbout"));
         QVERIFY(TFFieldList::Current());
-        std::unique_ptr<QMimeData> data(FieldListTree::FieldMimeData("dsDBG", "KNO"));
-        const QPoint p = fx.inPanel3(400, 300);
-        QDragEnterEvent enter(p, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(fx.overlay(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(p), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(fx.overlay(), &drop);
+        QVERIFY(dropField(fx, "dsDBG", "KNO", fx.inPanel3(400, 300)));
         QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
         QVERIFY(fx.find<TcxDBSpinEdit>("cxDBSpinEdit1"));
 
@@ -92,8 +109,306 @@ private slots:
         QVERIFY(spin);
         QCOMPARE(spin->pos(), QPoint(400, 300));
         QCOMPARE(spin->DataBinding()->DataField(), QStringLiteral("KNO"));
-        QTest::mouseClick(fx.form->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
-        QCOMPARE(fx.form->findChild<QLabel*>("lblLog")->text(), QStringLiteral("S"));
+        QCOMPARE(logAfterClick(fx, "btnTest"), QStringLiteral("S"));
+    }
+
+    // The whole session on the real windows: a field placed, a button given a caption and bound
+    // to a routine, saved and reopened; resized, saved and reopened; deleted with its routine
+    // taken out, saved and reopened. After each reopen the form shows and runs what was
+    // designed, and FORMDETAY and FORMLAR hold exactly that.
+    void wholeSession() {
+        SurfaceFixture fx;
+        fx.exec("DELETE FROM FORMDETAY");
+        fx.open();
+        auto designedRows = [&] {
+            return fx.scalar(
+                "SELECT group_concat(OBJEADI||','||CLASSNAME||','||PARENT||','||UST||','||SOL||','||"
+                "YUKSEKLIK||','||GENISLIK||','||IFNULL(CAPTION,'')||','||IFNULL(ALANADI,''),';') FROM "
+                "(SELECT * FROM FORMDETAY WHERE FORMADI='FRes' ORDER BY OBJEADI)");
+        };
+        auto formRow = [&] {
+            return fx.scalar("SELECT FSCRIPT||'|'||SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'");
+        };
+
+        // A field from the field list.
+        fx.press(fx.tool()->findChild<QAbstractButton*>("sbtAbout"));
+        QVERIFY(dropField(fx, "dsDBG", "KNO", fx.inPanel3(400, 300)));
+        QVERIFY(fx.find<TcxDBSpinEdit>("cxDBSpinEdit1"));
+        const QRect spin = fx.find("cxDBSpinEdit1")->geometry();
+
+        // A button from the palette, its caption and its OnClick set in the inspector.
+        fx.tool()->pgcMain->setCurrentIndex(1);
+        fx.press(fx.palette("TBitBtn"));
+        fx.click(fx.inPanel3(400, 360));
+        QWidget* button = fx.find("BitBtn1");
+        QVERIFY(button);
+        TMInspector* inspector = fx.component()->Inspector();
+        QVERIFY(designtest::typeInInspector(inspector, "Caption", "Yazdır"));
+        inspector->SetMode(TMInspector::imEvents);
+        QVERIFY(designtest::typeInInspector(inspector, "OnClick", "BitBtn1Click"));
+        QPlainTextEdit* memo = fx.component()->ScriptIde()->ScriptMemo;
+        QVERIFY(memo->isVisible());
+        const QString routine = "procedure BitBtn1Click; begin lblLog.Caption := lblLog.Caption + 'Y'; end;";
+        memo->selectAll();
+        QTest::keyClicks(memo, routine);
+        const QRect placed = button->geometry();
+        fx.press(fx.tool()->sbtSave);
+        const QString spinRow = QStringLiteral("cxDBSpinEdit1,TcxDBSpinEdit,Panel3,%1,%2,%3,%4,,KNO")
+                                    .arg(spin.y())
+                                    .arg(spin.x())
+                                    .arg(spin.height())
+                                    .arg(spin.width());
+        auto buttonRow = [](const QRect& r) {
+            return QStringLiteral("BitBtn1,TBitBtn,Panel3,%1,%2,%3,%4,Yazdır,")
+                .arg(r.y())
+                .arg(r.x())
+                .arg(r.height())
+                .arg(r.width());
+        };
+        QCOMPARE(designedRows(), buttonRow(placed) + ";" + spinRow);
+        QCOMPARE(formRow(), routine + "|BitBtn1,OnClick,BitBtn1Click\r\n");
+
+        auto shows = [&](bool withButton) {
+            QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+            auto* s = fx.find<TcxDBSpinEdit>("cxDBSpinEdit1");
+            QVERIFY(s);
+            QCOMPARE(s->geometry(), spin);
+            QCOMPARE(s->DataBinding()->DataField(), QStringLiteral("KNO"));
+            QCOMPARE(fx.find("BitBtn1") != nullptr, withButton);
+        };
+        fx.reopen();
+        shows(true);
+        QCOMPARE(fx.find("BitBtn1")->geometry(), placed);
+        QCOMPARE(ControlProperties::Get(fx.find("BitBtn1"), "Caption").toString(), QStringLiteral("Yazdır"));
+        QCOMPARE(logAfterClick(fx, "BitBtn1"), QStringLiteral("Y"));
+
+        // Resized by its right handle on the surface.
+        fx.reopen(true);
+        fx.click(fx.centre("BitBtn1"));
+        TGrabHandle* right = nullptr;
+        for (TGrabHandle* g : fx.fd()->GrabHandles())
+            if (g->HandlePosition() == TGrabHandle::Right) right = g;
+        QVERIFY(right);
+        fx.drag(right->geometry().center(), right->geometry().center() + QPoint(40, 0));
+        const QRect resized = fx.find("BitBtn1")->geometry();
+        QCOMPARE(resized.width(), placed.width() + 40);
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(designedRows(), buttonRow(resized) + ";" + spinRow);
+        fx.reopen();
+        shows(true);
+        QCOMPARE(fx.find("BitBtn1")->geometry(), resized);
+
+        // Deleted, and its routine taken out of the script.
+        fx.reopen(true);
+        fx.click(fx.centre("BitBtn1"));
+        fx.key(Qt::Key_Delete);
+        memo = fx.component()->ScriptIde()->ScriptMemo;
+        memo->selectAll();
+        QTest::keyClick(memo, Qt::Key_Delete);
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(designedRows(), spinRow);
+        QCOMPARE(formRow(), QStringLiteral("|"));
+        fx.reopen();
+        shows(false);
+        QCOMPARE(logAfterClick(fx, "btnTest"), QStringLiteral("O"));
+    }
+
+    // A control placed from the palette and given a caption in the inspector comes back with
+    // it: every class with a caption stores it, a data-aware label (its text is its field's)
+    // does not.
+    void captionsSaved_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("TBitBtn") << 1 << "TBitBtn"
+                                 << "BitBtn1" << true;
+        QTest::newRow("TSpeedButton") << 1 << "TSpeedButton"
+                                      << "SpeedButton1" << true;
+        QTest::newRow("TStaticText") << 1 << "TStaticText"
+                                     << "StaticText1" << true;
+        QTest::newRow("TcxLabel") << 0 << "TcxLabel"
+                                  << "cxLabel1" << true;
+        QTest::newRow("TcxDBCheckBox") << 0 << "TcxDBCheckBox"
+                                       << "cxDBCheckBox1" << true;
+        QTest::newRow("TcxDBRadioGroup") << 0 << "TcxDBRadioGroup"
+                                         << "cxDBRadioGroup1" << true;
+        QTest::newRow("TcxDBLabel") << 0 << "TcxDBLabel"
+                                    << "cxDBLabel1" << false;
+    }
+    void captionsSaved() {
+        QFETCH(int, page);
+        QFETCH(QString, cls);
+        QFETCH(QString, name);
+        QFETCH(bool, stored);
+        SurfaceFixture fx;
+        fx.open();
+        fx.tool()->pgcMain->setCurrentIndex(page);
+        fx.press(fx.palette(cls));
+        fx.click(fx.inPanel3(400, 300));
+        QWidget* placed = fx.find(name);
+        QVERIFY(placed);
+        TMInspector* inspector = fx.component()->Inspector();
+        QCOMPARE(inspector->Instance(), placed);
+        if (stored) {
+            QVERIFY(designtest::typeInInspector(inspector, "Caption", "Yazdır"));
+            QCOMPARE(ControlProperties::Get(placed, "Caption").toString(), QStringLiteral("Yazdır"));
+        }
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored(name, "CLASSNAME||','||IFNULL(CAPTION,'(null)')"),
+                 cls + (stored ? ",Yazdır" : ",(null)"));
+        fx.reopen();
+        QWidget* back = fx.find(name);
+        QVERIFY(back);
+        if (stored) QCOMPARE(ControlProperties::Get(back, "Caption").toString(), QStringLiteral("Yazdır"));
+    }
+
+    // An event bound in the inspector brings the script editor up at its routine; inherited
+    // written into the routine afterwards counts when the form runs, without a reopen.
+    void boundRoutineEdited() {
+        SurfaceFixture fx;
+        fx.open();
+        fx.click(fx.centre("btnTest"));
+        TMInspector* inspector = fx.component()->Inspector();
+        inspector->SetMode(TMInspector::imEvents);
+        QVERIFY(designtest::typeInInspector(inspector, "OnClick", "btnTestKlik"));
+        TFDebugForm* ide = fx.component()->ScriptIde();
+        QVERIFY(ide->isVisible());
+        QPlainTextEdit* memo = ide->ScriptMemo;
+        const int line = fx.component()->Scripter()->routineInfo("btnTestKlik").line;
+        QCOMPARE(memo->textCursor().blockNumber(), line - 1);
+        QVERIFY(memo->toPlainText().contains("procedure btnTestKlik"));
+
+        memo->selectAll();
+        QTest::keyClicks(
+            memo, "procedure btnTestKlik; begin inherited; lblLog.Caption := lblLog.Caption + 'S'; end;");
+        fx.ui.answer(mrNo);
+        fx.tool()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!fx.component()->IsDesigning());
+        QCOMPARE(logAfterClick(fx, "btnTest"), QStringLiteral("OS"));
+    }
+
+    // The script is stored with CR LF line ends; a stored script opened and left alone is no
+    // unsaved work.
+    void scriptLineEnds() {
+        SurfaceFixture fx;
+        fx.script("procedure A;\r\nbegin\r\nend;\r\n");
+        fx.open();
+        QVERIFY(!fx.tool()->HasUnsavedChanges());
+        QPlainTextEdit* memo = fx.component()->ScriptIde()->ScriptMemo;
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "procedure B; begin end;");
+        QVERIFY(fx.tool()->HasUnsavedChanges());
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.scalar("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("procedure A;\r\nbegin\r\nend;\r\nprocedure B; begin end;"));
+        fx.reopen(true);
+        QVERIFY(!fx.tool()->HasUnsavedChanges());
+        fx.ui.clear();
+        fx.tool()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fx.ui.calls().isEmpty());
+    }
+
+    // The close question of the real message box has the program's Turkish buttons.
+    void closeQuestionInTurkish() {
+        SurfaceFixture fx;
+        fx.open();
+        fx.click(fx.centre("lblA"));
+        fx.key(Qt::Key_Right);
+        QtUiServices real;
+        SetUi(&real);
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            for (QAbstractButton* b : box->buttons())
+                if (box->standardButton(b) == QMessageBox::Cancel) QTest::mouseClick(b, Qt::LeftButton);
+        });
+        fx.tool()->close();
+        SetUi(&fx.ui);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"&Evet", "&Hayır", "&Vazgeç"}));
+        QVERIFY(fx.tool()); // Vazgeç: the window stays
+    }
+
+    // A stored script that does not compile binds nothing when the form opens; mended in the
+    // script editor and saved, its binding lines are still there.
+    void bindingsKeptThroughBrokenScript() {
+        SurfaceFixture fx;
+        fx.script("procedure btnTestClick; begin lblLog.Caption := ; end;", {"btnTest,OnClick,btnTestClick"});
+        fx.open();
+        QCOMPARE(fx.shownMessages().size(), 1);
+        QPlainTextEdit* memo = fx.component()->ScriptIde()->ScriptMemo;
+        fx.press(fx.tool()->sbtOpen);
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, "procedure btnTestClick; begin lblLog.Caption := 'S'; end;");
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("btnTest,OnClick,btnTestClick\r\n"));
+        fx.ui.infos.clear();
+        fx.ui.clear();
+        fx.reopen();
+        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+        QCOMPARE(logAfterClick(fx, "btnTest"), QStringLiteral("S"));
+    }
+
+    // A deleted control takes its bindings with it, and a routine taken out of the script its
+    // line: the save writes only what the next load can bind. A stale line already stored is
+    // skipped with one message and the others are bound, and the next save drops it.
+    void staleBindings() {
+        SurfaceFixture fx;
+        fx.row("btnYeni", "TBitBtn", "Panel3", 240, 300, 25, 80);
+        const QString own = "procedure btnTestClick; begin lblLog.Caption := lblLog.Caption + 'S'; end;";
+        fx.script(own + " procedure btnYeniClick; begin lblLog.Caption := 'Y'; end;"
+                        " procedure lblAClick; begin lblLog.Caption := 'A'; end;",
+                  {"btnTest,OnClick,btnTestClick", "btnYeni,OnClick,btnYeniClick", "lblA,OnClick,lblAClick"});
+        fx.open();
+        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+
+        fx.click(fx.centre("btnYeni"));
+        fx.key(Qt::Key_Delete);
+        QVERIFY(!fx.find("btnYeni"));
+        // lblAClick taken out in the script editor, by the keys.
+        QPlainTextEdit* memo = fx.component()->ScriptIde()->ScriptMemo;
+        fx.press(fx.tool()->sbtOpen);
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, own);
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("btnTest,OnClick,btnTestClick\r\n"));
+        QVERIFY(fx.stored("btnYeni").isEmpty());
+
+        fx.reopen();
+        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+        QCOMPARE(logAfterClick(fx, "btnTest"), QStringLiteral("S"));
+
+        // Lines stored by an older design: a gone component and a gone routine.
+        fx.exec("UPDATE FORMLAR SET SCRIPTEVENTS='btnGone,OnClick,btnTestClick'||char(13,10)||"
+                "'btnTest,OnClick,btnTestClick'||char(13,10)||'lblA,OnClick,lblAClick'||char(13,10) "
+                "WHERE FORMADI='FRes'");
+        fx.ui.clear();
+        fx.ui.infos.clear();
+        fx.reopen(true);
+        const QStringList shown = fx.shownMessages();
+        QVERIFY2(shown.size() == 1 && shown.first().contains("FRes") && shown.first().contains("btnGone") &&
+                     shown.first().contains("lblAClick"),
+                 qPrintable(shown.join('|')));
+        fx.click(fx.centre("lblA"));
+        fx.key(Qt::Key_Right);
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("btnTest,OnClick,btnTestClick\r\n"));
+        fx.ui.clear();
+        fx.ui.infos.clear();
+        fx.reopen();
+        QVERIFY2(fx.shownMessages().isEmpty(), qPrintable(fx.shownMessages().join('|')));
+        QCOMPARE(logAfterClick(fx, "btnTest"), QStringLiteral("S"));
     }
 
     // Text typed into a row of one control, then a click on another control on the surface:

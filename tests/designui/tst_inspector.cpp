@@ -3,6 +3,7 @@
 // (the column really added to the SQLite file), renames, events bound to script routines and
 // run by a click, and the window's life.
 #include "InspectorFixture.h"
+#include "SqlDialect.h"
 
 #include "ScriptEventBroker.h"
 #include "StdGridView.h"
@@ -286,6 +287,17 @@ private slots:
         QTest::newRow("Integer, FROM before a line break") << "SELECT *\nFROM MUSTERI\nWHERE MUSTERIID > 0"
                                                            << "PUAN" << 1 << true << "INTEGER"
                                                            << "";
+        // The standard forms' own data sets name their table in brackets.
+        QTest::newRow("bracketed table") << "SELECT * FROM [MUSTERI] WHERE MUSTERIID > 0"
+                                         << "ACIKLAMA" << 0 << true << "NVARCHAR (100)"
+                                         << "";
+        QTest::newRow("bracketed schema and table") << "SELECT * FROM [main].[MUSTERI] WHERE 1=0"
+                                                    << "ACIKLAMA" << 0 << true << ""
+                                                    << "tablo adı bulunamadı";
+        // Double quotes name a table on SQL Server only.
+        QTest::newRow("double-quoted table on the file database") << "SELECT * FROM \"MUSTERI\" WHERE 1=0"
+                                                                  << "ACIKLAMA" << 0 << true << ""
+                                                                  << "tablo adı bulunamadı";
         QTest::newRow("no FROM") << "SELECT 1 AS MUSTERIID, 'x' AS ADI"
                                  << "ACIKLAMA" << 0 << true << ""
                                  << "tablo adı bulunamadı";
@@ -385,6 +397,30 @@ private slots:
         TADODataSet ds;
         ds.setCommandText(sql);
         QCOMPARE(TFObjectInspector::TableNameFromSql(&ds), table);
+    }
+
+    // What "<Yeni Alan>" takes as the table: one identifier, bare or quoted as the server
+    // quotes it, nothing else.
+    void unquotedIdentifier_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sqlServer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bare") << "RES" << false << "RES";
+        QTest::newRow("brackets") << "[RES]" << false << "RES";
+        QTest::newRow("brackets on SQL Server") << "[RES]" << true << "RES";
+        QTest::newRow("double quotes on SQL Server") << "\"RES\"" << true << "RES";
+        QTest::newRow("double quotes on the file database") << "\"RES\"" << false << "";
+        QTest::newRow("schema") << "[dbo].[RES]" << true << "";
+        QTest::newRow("open bracket") << "[RES" << false << "";
+        QTest::newRow("empty brackets") << "[]" << false << "";
+        QTest::newRow("bracket inside") << "[RE]S]" << false << "";
+        QTest::newRow("two names") << "RES,MUSTERI" << false << "";
+    }
+    void unquotedIdentifier() {
+        QFETCH(QString, text);
+        QFETCH(bool, sqlServer);
+        QFETCH(QString, name);
+        QCOMPARE(UnquotedIdentifier(text, sqlServer), name);
     }
 
     // The Name row: the form's own components keep their names (their code uses them); a

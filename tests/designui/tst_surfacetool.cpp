@@ -6,6 +6,7 @@
 
 #include "ControlProperties.h"
 #include "DesignClipboard.h"
+#include "InspectorKeys.h"
 #include "PaletteGlyphs.h"
 #include "ScriptEventBroker.h"
 #include "TComponentContainer.h"
@@ -285,6 +286,44 @@ private slots:
         label->setText("kısa");
         fx.press(fx.tool()->sbtSave);
         QCOMPARE(fx.stored("lblA", "CAPTION||','||SOL"), QStringLiteral("kısa,241"));
+    }
+
+    // A save refused for a text that does not fit writes nothing at all: the deleted row is
+    // still there, the moved control keeps its stored place, FORMLAR is as it was. Put right,
+    // the next save writes all of it.
+    void refusedSaveChangesNothing() {
+        SurfaceFixture fx;
+        fx.open();
+        const QString rows =
+            "SELECT group_concat(OBJEADI||','||UST||','||SOL||','||IFNULL(CAPTION,''),';') FROM "
+            "(SELECT * FROM FORMDETAY WHERE FORMADI='FRes' ORDER BY OBJEADI)";
+        const QString formRow =
+            "SELECT IFNULL(WSTATE,'-')||','||IFNULL(WIDTH,'-')||','||IFNULL(SCRIPTEVENTS,'-') "
+            "FROM FORMLAR WHERE FORMADI='FRes'";
+        const QString rowsBefore = fx.scalar(rows);
+        const QString formBefore = fx.scalar(formRow);
+        fx.click(fx.centre("lblA"));
+        fx.key(Qt::Key_Delete);
+        fx.click(fx.centre("pnlBox"));
+        fx.key(Qt::Key_Down);
+        fx.press(fx.palette("TcxLabel"));
+        fx.click(fx.inPanel3(400, 300));
+        QVERIFY(fx.find("cxLabel1"));
+        QVERIFY(designtest::typeInInspector(fx.component()->Inspector(), "Caption",
+                                            QString(60, QLatin1Char('x'))));
+        fx.press(fx.tool()->sbtSave);
+        QVERIFY(asked(fx, "CAPTION"));
+        QCOMPARE(fx.scalar(rows), rowsBefore);
+        QCOMPARE(fx.scalar(formRow), formBefore);
+        QCOMPARE(fx.tool()->DeletedNames(), QStringList{"lblA"});
+
+        QVERIFY(designtest::typeInInspector(fx.component()->Inspector(), "Caption", "kısa"));
+        fx.press(fx.tool()->sbtSave);
+        QVERIFY(fx.stored("lblA").isEmpty());
+        QCOMPARE(fx.stored("pnlBox", "UST"), QStringLiteral("17"));
+        QCOMPARE(fx.stored("cxLabel1", "CAPTION"), QStringLiteral("kısa"));
+        QCOMPARE(fx.scalar("SELECT WSTATE||','||WIDTH FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("1,760"));
     }
 
     // Cut is a copy and a delete: the control leaves the changed list, its row goes at the

@@ -215,6 +215,12 @@ private slots:
                                    << "-"
                                    << "Adı"
                                    << "Label1=Ad;";
+        // The program's own code is lower case: any case of TR is Turkish.
+        QTest::newRow("tr in lower case") << "tr"
+                                          << "1"
+                                          << "İsim"
+                                          << "İsim"
+                                          << ";Label1=İsim;";
         QTest::newRow("setting 0, foreign language") << "en"
                                                      << "0"
                                                      << "Name"
@@ -256,15 +262,15 @@ private slots:
     }
 
     void translationModeStoresTheTranslation() {
-        // "tr" is not "TR": with the default setting the translation path runs.
-        LanguageCode = QStringLiteral("tr");
+        // A foreign language with the default setting: the translation path runs.
+        LanguageCode = QStringLiteral("de");
         ForeignLanguage = false;
         TFEtiket form;
         form.create();
         fx->ui.answerInput(QStringLiteral("Name"));
         doubleClick(form.Label1);
         QCOMPARE(form.Label1->text(), QStringLiteral("Name"));
-        QCOMPARE(fx->ui.calls().last().caption, QStringLiteral("tr Translation"));
+        QCOMPARE(fx->ui.calls().last().caption, QStringLiteral("de Translation"));
         DbResult sent =
             fx->setup(QStringLiteral("SELECT LANGSENTID,FORMNAME,COMPNAME,LANGSENT FROM LANGSENT"));
         QCOMPARE(sent.rowCount(), 1);
@@ -274,7 +280,7 @@ private slots:
         DbResult trans = fx->setup(QStringLiteral("SELECT LANGSENTID,LANGCODE,TRANSLATION FROM LANGSENTD"));
         QCOMPARE(trans.rowCount(), 1);
         QCOMPARE(trans.value(0, 0).toLongLong(), sent.value(0, 0).toLongLong());
-        QCOMPARE(trans.value(0, 1).toString(), QStringLiteral("tr"));
+        QCOMPARE(trans.value(0, 1).toString(), QStringLiteral("de"));
         QCOMPARE(trans.value(0, 2).toString(), QStringLiteral("Name"));
 
         // A second change edits the same row.

@@ -16,6 +16,15 @@ bool IsSafeIdentifier(const QString& name) {
     return true;
 }
 
+QString UnquotedIdentifier(const QString& text, bool sqlServer) {
+    QString name = text;
+    if (name.size() > 2 && name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
+    else if (sqlServer && name.size() > 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    return IsSafeIdentifier(name) ? name : QString();
+}
+
 namespace {
 
 class MsSql : public SqlDialect {

@@ -54,3 +54,6 @@ QString QuoteSql(const QString& text);
 // True when name is a plain identifier (letters, digits, underscore, not starting with a
 // digit) that can go into DDL without quoting doubts.
 bool IsSafeIdentifier(const QString& name);
+// The plain identifier a table name in a query stands for: NAME, [NAME], and on SQL Server
+// also "NAME"; empty when the text is anything else (two names, a schema, an open bracket).
+QString UnquotedIdentifier(const QString& text, bool sqlServer);
