@@ -41,7 +41,7 @@ QString oldText(const TField* f) {
     return f->valueText(f->OldValue(), false);
 }
 
-const QString kMaskedText = QStringLiteral("***");
+const QString kMaskedText = TDDSet::MaskedAuditText();
 
 bool isMasked(const QStringList& masked, const TField* f) {
     return masked.contains(f->FieldName, Qt::CaseInsensitive);

@@ -50,10 +50,13 @@ public:
     TeFilterOption eFilterOptions;
     bool eDontExc = false;
     TUpdateKinds eAllowedUpdateKinds = TUpdateKinds(ukModify | ukInsert | ukDelete);
-    // Fields whose values the audit rows write as "***": the owner names the fields of the
-    // current record that hold a secret (a settings row's password) before it is posted or
-    // deleted. The stored values are not touched.
+    // Fields whose values the audit rows write as MaskedAuditText: the owner names the fields
+    // of the current record that hold a secret (a settings row's password) before it is posted
+    // or deleted. The stored values are not touched.
     QStringList eMaskedFields;
+    // What an audit row holds for a masked value, the rows written before included; a restore
+    // from the row refuses it.
+    static QString MaskedAuditText() { return QStringLiteral("***"); }
 
     TeFilterOption geteFilterOptions() const { return eFilterOptions; }
     void seteFilterOptions(TeFilterOption v) { eFilterOptions = v; }

@@ -75,8 +75,11 @@ bool UserPasswords::VerifierMatches(const Stored& stored, const QString& verifie
 QString UserPasswords::AfterLogin(TMorvaneDB& db, const QString& code, const QString& typed,
                                   const Stored& stored) {
     if (!HashedMode(db) || !stored.hash.isEmpty()) return stored.verifier();
+    const QString entry = Normalize(typed);
+    // An empty password stays empty, so that every reader still sees a row without one.
+    if (entry.isEmpty()) return stored.verifier();
     EnsureHashColumn(db);
-    const QString hash = Hash(Normalize(typed));
+    const QString hash = Hash(entry);
     db.Execute(QStringLiteral("UPDATE [USER] SET SIFRESI=?, SIFREHASH=? WHERE KODU=?"),
                {Sentinel(), hash, code});
     return hash;

@@ -45,8 +45,8 @@ public:
     // stored verifier, or the row has no password at all.
     static bool VerifierMatches(const Stored& stored, const QString& verifier);
 
-    // A successful log-in: in hashed mode a row without a hash gets one. Returns the row's
-    // verifier afterwards.
+    // A successful log-in: in hashed mode a row without a hash gets one, unless its password
+    // is empty. Returns the row's verifier afterwards.
     static QString AfterLogin(TMorvaneDB& db, const QString& code, const QString& typed,
                               const Stored& stored);
     // Stores typed as the password of code in the connection's mode.

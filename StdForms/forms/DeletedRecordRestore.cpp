@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "SqlDialect.h"
+#include "TDDSet.h"
 #include "TDataSet.h"
 #include "TField.h"
 #include "TMorvaneDB.h"
@@ -104,6 +105,12 @@ DeletedRecordRestore::Statement DeletedRecordRestore::Build(const QString& table
         if (!f || f->FieldKind != fkData || f->DataType() == DbFieldType::AutoInc ||
             seen.contains(f->FieldName.toUpper()) || !IsSafeIdentifier(f->FieldName))
             continue;
+        // A secret the audit row never held cannot come back from it.
+        if (value == TDDSet::MaskedAuditText())
+            throw EUserError(
+                Translate(QStringLiteral("Silinen kaydın gizli değeri LOG'da tutulmaz; kayıt geri alınamaz. "
+                                         "Alan : ")) +
+                f->FieldName);
         if (userTable && (f->FieldName.compare(QLatin1String("SIFRESI"), Qt::CaseInsensitive) == 0 ||
                           f->FieldName.compare(QLatin1String("SIFREHASH"), Qt::CaseInsensitive) == 0))
             continue;

@@ -23,7 +23,8 @@ public:
     // The INSERT for table (checked by the caller) over the fields of a dataset opened on it.
     // A name listed twice takes its first line (a memo's own lines could repeat a name). A
     // restored USER row gets the sentinel password: the listing never holds the password, and
-    // an empty one would let anyone in. Raises EUserError for a date that is no date.
+    // an empty one would let anyone in. Raises EUserError for a date that is no date, and for
+    // a value the audit row masked (TDDSet::MaskedAuditText).
     static Statement Build(const QString& table, const QString& listing, const TDataSet& fields,
                            const WorkstationFormat& format);
 };

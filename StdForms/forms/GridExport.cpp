@@ -23,8 +23,7 @@
 namespace {
 
 QString cellText(StdGridView* view, int row, StdGridColumn* c) {
-    TField* f = c->Field();
-    return f ? f->textFor(view->dataSetModel()->valueAt(row, f), true) : QString();
+    return view->dataSetModel()->displayText(row, c->Field());
 }
 
 bool rightAligned(StdGridColumn* c) {
@@ -93,6 +92,8 @@ public:
         case GridExport::GroupLine:
             return col == 0 ? QVariant(m_texts[e.ref]) : QVariant();
         case GridExport::DataLine:
+            if (f && m_view->dataSetModel()->cellMasked(e.ref, f))
+                return m_view->dataSetModel()->displayText(e.ref, f);
             return f ? dataValue(f, m_types[size_t(col)], m_view->dataSetModel()->valueAt(e.ref, f))
                      : QVariant();
         case GridExport::GroupFooterLine:

@@ -146,8 +146,7 @@ void GridPrintLink::print(QPrinter* printer) {
                 StdGridColumn* c = m.columns[i];
                 QString t;
                 if (l.kind == GridExport::DataLine) {
-                    TField* f = c->Field();
-                    t = f ? f->textFor(m_view->dataSetModel()->valueAt(l.row, f), true) : QString();
+                    t = m_view->dataSetModel()->displayText(l.row, c->Field());
                 } else {
                     t = GridExport::footerText(m_view, l, c);
                 }

@@ -1019,8 +1019,7 @@ QString StdGridView::selectionText() const {
     for (int r : std::as_const(rows)) {
         QStringList cells;
         for (StdGridColumn* c : cols) {
-            TField* f = c->Field();
-            QString t = f ? f->textFor(m_model->valueAt(r, f), true) : QString();
+            QString t = m_model->displayText(r, c->Field());
             // A value keeps to its cell: tabs and line ends inside it become blanks.
             for (QChar& ch : t)
                 if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';

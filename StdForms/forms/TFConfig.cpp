@@ -2,6 +2,7 @@
 
 #include "ConfigValueDelegate.h"
 #include "DataSetModel.h"
+#include "Dialogs.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlText.h"
@@ -115,6 +116,13 @@ void TFConfig::addFields() {
 }
 
 void TFConfig::installMask() {
+    if (DataSetModel* model = DBG->dataSetModel())
+        model->CellMasked = [this](int row, const TField* f) {
+            return f && f->FieldName.compare(QLatin1String("VALUESTR"), Qt::CaseInsensitive) == 0 &&
+                   rowMasked(row);
+        };
+    connect(DBG, &StdGridView::groupingChanged, this,
+            [this] { RunGuarded([this] { refuseValueGrouping(); }); });
     m_mask = new ConfigValueDelegate(DBG, this);
     m_mask->setParent(this);
     // Every section: the value column's place follows the columns the layout shows.
@@ -140,6 +148,33 @@ void TFConfig::FormCreate() {
     };
     tDBG->BeforePost = chain(tDBG->BeforePost);
     tDBG->BeforeDelete = chain(tDBG->BeforeDelete);
+    tDBG->OnFilterRecord = [this](TDataSet* ds, bool& accept) {
+        TField* section = ds->FindField(QStringLiteral("SECTIONSTR"));
+        TField* key = ds->FindField(QStringLiteral("KEYNAME"));
+        accept = !section || !key || !IsSecretSetting(section->AsString(), key->AsString());
+    };
+}
+
+void TFConfig::DBGFilterChanging(const GridFilterList& filter, const QString& text, bool active) {
+    m_valueFiltered = active && !text.isEmpty() &&
+                      filter.fieldNames().contains(QStringLiteral("VALUESTR"), Qt::CaseInsensitive);
+    applySecretRowFilter();
+    TFStdDev::DBGFilterChanging(filter, text, active);
+}
+
+void TFConfig::applySecretRowFilter() {
+    tDBG->setFiltered(m_valueFiltered && !m_secretsShown);
+}
+
+void TFConfig::refuseValueGrouping() {
+    if (m_secretsShown) return;
+    for (StdGridColumn* c : DBG->groupedColumns())
+        if (c->FieldName().compare(QLatin1String("VALUESTR"), Qt::CaseInsensitive) == 0) {
+            // A group's caption is its value.
+            DBG->ungroupColumn(c);
+            ShowInfo(Translate(QStringLiteral("Şifreler gizliyken değerlere göre gruplanamaz.")));
+            return;
+        }
 }
 
 void TFConfig::maskAudit() {
@@ -156,6 +191,7 @@ void TFConfig::maskAudit() {
 void TFConfig::mnuSifreleriGosterClick() {
     if (m_secretsShown || !SystemPasswordCheck()) return;
     m_secretsShown = true;
+    applySecretRowFilter();
     if (DBG) DBG->viewport()->update();
 }
 

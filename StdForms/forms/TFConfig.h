@@ -6,9 +6,11 @@ class QLabel;
 class ConfigValueDelegate;
 
 // The settings table CONFIG as a standard list form. Secret values (passwords, licence keys)
-// show masked until the system password is given; a masked cell can still be overwritten, and
-// the audit rows of such a row write "***". The stored values stay as they are: the suite's
-// other programs read CONFIG.
+// are masked until the system password is given, wherever the list shows or hands out a value:
+// the cells, copies, exports and printouts show stars, a filter on the values leaves the secret
+// rows out, the values are not grouped on. A masked cell can still be overwritten, and the
+// audit rows of such a row hold a marker that no restore takes. The stored values stay as they
+// are: the suite's other programs read CONFIG.
 class TFConfig : public TFStdDev {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ public:
     bool secretsShown() const { return m_secretsShown; }
 
     void mnuSifreleriGosterClick();
+    void DBGFilterChanging(const GridFilterList& filter, const QString& text, bool active) override;
 
 protected:
     void buildComponents() override;
@@ -39,6 +42,11 @@ private:
     void installMask();
     // Names the masked fields of the current record for the dataset's audit row.
     void maskAudit();
+    // A filter on the values while they are masked: the secret rows are left out, so that
+    // whether one is listed says nothing of its value.
+    void applySecretRowFilter();
+    void refuseValueGrouping();
+    bool m_valueFiltered = false;
     ConfigValueDelegate* m_mask = nullptr;
     bool m_secretsShown = false;
 };

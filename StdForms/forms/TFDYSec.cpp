@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -293,20 +294,79 @@ void TFDYSec::BtnSelectClick() {
             Translate(QStringLiteral("Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! "
                                      "Emin misiniz ?"))))
         return;
-    if (!ResolutionOnly && FSDM) FSDM->DB->Close();
+    const QString database = sqlServer ? chosen : QStringLiteral("DB\\") + chosen;
+    if (ResolutionOnly) {
+        // The connection being opened opens on the entries itself, once they are written.
+        writeChoice(sqlServer, database);
+        ClearConfigCache();
+        ResolveDbParameters();
+        done(mrOk);
+        return;
+    }
+    openMainOn(sqlServer, database);
+    // Only a choice the main connection opened on is named for the next start.
+    writeChoice(sqlServer, database);
+    ClearConfigCache();
+    RightsActive = true;
+    ShowLoginStatus();
+    // Closing frees the dialog: it is out of sight while the user is confirmed, and ends last.
+    hide();
+    if (ProgramHasLogin) confirmUser();
+    done(mrOk);
+}
+
+void TFDYSec::openMainOn(bool sqlServer, const QString& database) {
+    // The main connection on exactly what the trial used: the typed server, login and password.
+    TMorvaneDB& db = *FSDM->DB;
+    const bool wasSqlServer = IsSqlServer;
+    const QString server = DbServer, login = DbLogin, password = DbPassword, name = DbName,
+                  selected = SelectedDatabase;
+    db.Close();
+    IsSqlServer = sqlServer;
+    if (sqlServer) {
+        DbServer = EServer->text();
+        DbLogin = EUser->text();
+        DbPassword = EPassword->text();
+    } else {
+        QDir::setCurrent(AppHome::dir());
+    }
+    DbName = database;
+    SelectedDatabase.clear();
+    BuildConnectionString(db, database);
+    try {
+        // Database.ini still names the old choice: the resolution must not replace this one.
+        const QScopedValueRollback<std::function<void(TMorvaneDB&)>> direct(db.BeforeConnect, nullptr);
+        db.Open();
+    } catch (const std::exception& e) {
+        // The old parameters stay; the connection reopens on them at its next use.
+        db.Close();
+        db.setConnectionString(QString());
+        IsSqlServer = wasSqlServer;
+        DbServer = server;
+        DbLogin = login;
+        DbPassword = password;
+        DbName = name;
+        SelectedDatabase = selected;
+        throw EUserError(Translate(QStringLiteral("Seçilen Veritabanı Açılamadı : ")) + database + u'\n' +
+                         MaskConnectionString(ExceptionMessage(e)));
+    }
+}
+
+void TFDYSec::writeChoice(bool sqlServer, const QString& database) {
     WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
                sqlServer ? QStringLiteral("1") : QStringLiteral("0"));
     IsSqlServer = sqlServer;
     SelectedDatabase.clear();
     if (sqlServer) {
         WriteDbIni(kParams, QStringLiteral("Server Name"), EServer->text());
-        WriteDbIni(kParams, QStringLiteral("Database Name"), chosen);
+        WriteDbIni(kParams, QStringLiteral("Database Name"), database);
+        // The login the trial and the main connection used, or the next start logs in as another.
+        WriteDbIni(kParams, QStringLiteral("Login Name"), EUser->text());
         writePassword();
     } else {
         QDir::setCurrent(AppHome::dir());
-        WriteDbIni(ModuleSection, QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\") + chosen);
+        WriteDbIni(ModuleSection, QStringLiteral("Veri Tabanı Dosyası"), database);
     }
-    reopenAndConfirm(false);
 }
 
 void TFDYSec::BtnCreateClick() {

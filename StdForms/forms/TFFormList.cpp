@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,8 +74,14 @@ const Column* columnNamed(const char* name) {
     return nullptr;
 }
 
+// What runs or binds for everyone who opens the form: its script and event bindings, the
+// SQL and table its list is read with (group SQL, filter, table, columns) and the class it is
+// made as. Locked until the system password is given.
 bool isScriptField(const QString& name) {
-    return name == QLatin1String("FSCRIPT") || name == QLatin1String("SCRIPTEVENTS");
+    for (const char* locked :
+         {"FSCRIPT", "SCRIPTEVENTS", "TABSQL", "EFILTER", "ETABLENAME", "ECOLUMNS", "CLASSNAME"})
+        if (name == QLatin1String(locked)) return true;
+    return false;
 }
 
 } // namespace
@@ -186,6 +193,8 @@ void TFFormList::buildRecordPage() {
     edit("ZORUNLUALAN", 8, 2);
     edit("ETIKETLER", 9, 2);
     edit("EFILTER", 10, 2);
+    for (const char* locked : {"TABSQL", "EFILTER", "ETABLENAME", "ECOLUMNS", "CLASSNAME"})
+        m_lockedEdits << panel->findChild<TDBEdit*>(QStringLiteral("DBE") + QLatin1String(locked));
     check("ETIKETPASIF", "Etiket Pasif", 11, 2);
     check("TASARIMAKTIF", "Tasarım Aktif", 12, 0);
     check("KAYITAKTIF", "Kayıt Sayfası Aktif", 12, 2);
@@ -253,6 +262,15 @@ void TFFormList::applyScriptLock() {
         if (TField* f = tDBG->Fields(i); isScriptField(f->FieldName)) f->ReadOnly = !m_scriptsUnlocked;
     for (TDBMemo* m : {DBMFSCRIPT, DBMSCRIPTEVENTS})
         if (m) m->setReadOnly(!m_scriptsUnlocked);
+    for (TDBEdit* e : std::as_const(m_lockedEdits))
+        if (e) e->setReadOnly(!m_scriptsUnlocked);
+    // The designed controls carry event bindings and lookup SQL of their own.
+    if (tFormDetay) tFormDetay->setReadOnly(!m_scriptsUnlocked);
+    if (RDBD && RDBD->DataSource() == dsFormDetay) {
+        RDBD->setEditing(m_scriptsUnlocked);
+        RDBD->setInserting(m_scriptsUnlocked);
+        RDBD->setDeleting(m_scriptsUnlocked);
+    }
     if (BtnKodKilidi) BtnKodKilidi->setEnabled(!m_scriptsUnlocked);
 }
 
@@ -263,7 +281,12 @@ void TFFormList::BtnKodKilidiClick() {
 }
 
 void TFFormList::tDBGNewRecord(TDataSet* ds) {
-    ds->FieldByName(QStringLiteral("CLASSNAME"))->setAsString(QStringLiteral("TFStdDev"));
+    TField* className = ds->FieldByName(QStringLiteral("CLASSNAME"));
+    {
+        // The default class of a new definition, not a user's change.
+        const QScopedValueRollback<bool> open(className->ReadOnly, false);
+        className->setAsString(QStringLiteral("TFStdDev"));
+    }
     // The list's record count, which is kept as text, goes in as a number.
     ds->FieldByName(QStringLiteral("MAXKAYIT"))
         ->setAsInteger(ListFilterSql::RowLimit(StdRecordCount, false).toInt());
@@ -273,11 +296,9 @@ void TFFormList::tDBGNewRecord(TDataSet* ds) {
 void TFFormList::PFormDetayClick() {
     if (!RDBD || !cxStdRGrid) return;
     if (RDBD->DataSource() != dsFormDetay) RDBD->setDataSource(dsFormDetay);
-    RDBD->setEditing(true);
-    RDBD->setInserting(true);
-    RDBD->setDeleting(true);
     if (!tFormDetay->Active()) tFormDetay->Open();
     if (RDBD->columnCount() == 0) RDBD->createDefaultColumns();
+    applyScriptLock();
     cxStdRGrid->show();
 }
 

@@ -4,12 +4,14 @@
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TDBEdit;
 class TDBMemo;
 
 // The form definitions: FORMLAR as a standard list form, one form's settings on the record
 // page, and below it the controls designed on that form (its FORMDETAY rows). The form's
-// script and its event bindings run for everyone who opens that form: they stay read-only
-// until the system password is given.
+// script, its event bindings, the SQL, table and columns of its list, its class and its
+// designed controls run or bind for everyone who opens that form: they stay read-only until
+// "Kodları Düzenle" is passed with the system password.
 class TFFormList : public TFStdDev {
     Q_OBJECT
 public:
@@ -43,4 +45,5 @@ private:
     void buildRecordPage();
     void applyScriptLock();
     bool m_scriptsUnlocked = false;
+    QList<QPointer<TDBEdit>> m_lockedEdits;
 };

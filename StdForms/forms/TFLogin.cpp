@@ -298,9 +298,10 @@ void TFLogin::BtnOkClick() {
     const QString temporary =
         ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Geçici Şifre"), QStringLiteral("294"));
     const QString entry = UserPasswords::Normalize(typed);
-    // The temporary password, and the seeded supervisor's empty one, must be changed at once.
-    m_mustChange = (!temporary.isEmpty() && UserPasswords::ConstantTimeEquals(entry, temporary)) ||
-                   (entry.isEmpty() && stored.hash.isEmpty() && stored.sifresi.isEmpty());
+    // The temporary password, and an empty one (the seeded supervisor's), must be changed at
+    // once, for as long as they are in use: the entry matched, so it is the password.
+    m_mustChange =
+        (!temporary.isEmpty() && UserPasswords::ConstantTimeEquals(entry, temporary)) || entry.isEmpty();
     // The dialog is out of sight before the change dialog, and ends last: closing frees it.
     hide();
     if (m_mustChange) {

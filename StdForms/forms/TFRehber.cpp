@@ -16,6 +16,7 @@
 #include "TFSendSMS.h"
 #include "TField.h"
 #include "Translate.h"
+#include "TurkishText.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -101,6 +102,25 @@ QStringList TFRehber::DefaultSexes() {
     return {QStringLiteral("Bay"), QStringLiteral("Bayan")};
 }
 
+// CINSIYETI holds one character: "Bay" and "Bayan" would both be cut to "B", so the words are
+// stored as "E" and "K" and shown as words again. Other text keeps its first character as
+// before, and an old "B" stays as it is: which word it was is lost.
+QString TFRehber::SexCode(const QString& text) {
+    const QString t = TurkishUpper(text.trimmed());
+    if (t == QLatin1String("E") || t == QLatin1String("BAY") || t == QLatin1String("ERKEK"))
+        return QStringLiteral("E");
+    if (t == QLatin1String("K") || t == QLatin1String("BAYAN") || t == QStringLiteral("KADIN"))
+        return QStringLiteral("K");
+    return text.trimmed().left(1);
+}
+
+QString TFRehber::SexWord(const QString& code) {
+    const QString c = code.trimmed().toUpper();
+    if (c == QLatin1String("E")) return QStringLiteral("Bay");
+    if (c == QLatin1String("K")) return QStringLiteral("Bayan");
+    return code;
+}
+
 void TFRehber::buildComponents() {
     TFStdDev::buildComponents();
     tDBG->eTableName = QStringLiteral("REHBER");
@@ -116,6 +136,14 @@ void TFRehber::addFields() {
     for (const Column& c : kColumns)
         CreatePersistentField(tDBG, c.type, QLatin1String(c.name), c.size, QString::fromUtf8(c.label))
             ->setDataSet(tDBG);
+    TField* sex = tDBG->FieldByName(QStringLiteral("CINSIYETI"));
+    sex->OnGetText = [](TField*, QString& text, bool) { text = SexWord(text); };
+    // A word chosen or typed (in the record page or the list) is stored as its code.
+    sex->OnChange = [](TField* f) {
+        const QString stored = f->Value().toString();
+        const QString code = SexCode(stored);
+        if (code != stored) f->setAsString(code);
+    };
 }
 
 void TFRehber::buildRecordPage() {
@@ -177,6 +205,8 @@ void TFRehber::buildRecordPage() {
     edit("DTARIHI", 4, 0);
     edit("BABAADI", 5, 0);
     DBCCINSIYETI = combo("CINSIYETI", 6, 0, DefaultSexes());
+    // The box shows the word; the field keeps its one-character code.
+    DBCCINSIYETI->lineEdit()->setMaxLength(20);
     DBCGRUBU = combo("GRUBU", 7, 0, DefaultGroups());
     BtnGrup = new QPushButton(QStringLiteral("..."), panel);
     BtnGrup->setObjectName(QStringLiteral("BtnGrup"));

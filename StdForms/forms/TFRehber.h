@@ -34,6 +34,10 @@ public:
     // The choices a missing list file is written with.
     static QStringList DefaultGroups();
     static QStringList DefaultSexes();
+    // The one-character code CINSIYETI stores for a word of the sex list, and the word shown
+    // for a stored code.
+    static QString SexCode(const QString& text);
+    static QString SexWord(const QString& code);
 
     void EtiketBasClick();
     void KucukZarfBasClick();

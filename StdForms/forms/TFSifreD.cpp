@@ -84,7 +84,9 @@ void TFSifreD::change() {
     });
     if (user->Active()) user->Close();
     user->Open();
-    if (!user->Locate(QStringLiteral("KODU"), code))
+    // User rows only: a group's code is a rights code, nobody logs in with it.
+    if (!user->Locate(QStringLiteral("KODU"), code) ||
+        user->FieldByName(QStringLiteral("YGRUBU"))->AsBoolean())
         throw EUserError(QStringLiteral("Kullanıcı Kodu Geçersiz."));
     UserPasswords::Stored stored;
     stored.found = true;

@@ -103,7 +103,7 @@ public:
     void mnuTarihEsitleClick();
     void mnuilktarihesitleClick();
     // The grid filter's before-change event: the criteria become GridFilterSql.
-    void DBGFilterChanging(const GridFilterList& filter, const QString& text, bool active);
+    virtual void DBGFilterChanging(const GridFilterList& filter, const QString& text, bool active);
     void DBGSortingChanged();
 
     // Life cycle.

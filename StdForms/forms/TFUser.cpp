@@ -19,6 +19,7 @@
 #include "UserPasswords.h"
 #include "UserRightsEditing.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,15 @@ void TFUser::buildComponents() {
     tDBG->BeforePost = [this](TDataSet*) { storeTypedPassword(); };
     tDBG->BeforeDelete = [](TDataSet* ds) { DeleteUserRights(*ds); };
     connect(tDBG, &TDataSet::RecordMoved, ESifre, &QLineEdit::clear);
+    // As a data-aware box: typing starts the edit, and where none may start the box takes
+    // nothing, so that nothing typed is dropped by a save that has no edit to post.
+    ESifre->installEventFilter(this);
+    connect(ESifre, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { SifreEdited(); }); });
+    connect(dsDBG, &TDataSource::StateChange, this, [this] {
+        const TDataSetState s = dsDBG->State();
+        if (s != dsEdit && s != dsInsert) ESifre->clear();
+        updatePasswordReadOnly();
+    });
     connect(tDBG, &TDataSet::DataChange, this, [this](TField* f) {
         if (!f || f->FieldName == QLatin1String("GRUBU")) showGroupName();
         // As the branch box's change: a new value or another record shown.
@@ -224,6 +234,43 @@ void TFUser::openLookups() {
 void TFUser::showGroupName() {
     TField* f = tDBG->Active() ? tDBG->FindField(QStringLiteral("GRUPADI")) : nullptr;
     LGrupAdi->setText(f ? f->AsString() : QString());
+}
+
+bool TFUser::passwordMayChange() const {
+    if (!tDBG->Active()) return false;
+    const TDataSetState s = dsDBG->State();
+    if (s == dsEdit || s == dsInsert) return true;
+    return s == dsBrowse && dsDBG->AutoEdit && tDBG->CanModify() && !tDBG->IsEmpty();
+}
+
+void TFUser::updatePasswordReadOnly() {
+    ESifre->setReadOnly(!passwordMayChange());
+}
+
+void TFUser::SifreEdited() {
+    if (dsDBG->State() == dsEdit || dsDBG->State() == dsInsert) return;
+    if (!dsDBG->Edit()) {
+        ESifre->clear();
+        updatePasswordReadOnly();
+    }
+}
+
+bool TFUser::eventFilter(QObject* watched, QEvent* event) {
+    // AutoEdit changes without a signal ("Gör" turns it off): the box asks before every input.
+    if (watched == ESifre) switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::MouseButtonPress:
+            updatePasswordReadOnly();
+            break;
+        default:
+            break;
+        }
+    return TFStdDev::eventFilter(watched, event);
 }
 
 void TFUser::storeTypedPassword() {

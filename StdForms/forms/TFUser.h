@@ -31,14 +31,19 @@ public:
     void BtnSubelerClick();
     // The branch list changed: the depot list shows the depots of those branches.
     void SubelerChange();
+    // Typing in the password box: the record goes into edit, or the typed text is dropped.
+    void SifreEdited();
 
 protected:
     void buildComponents() override;
     // Raises "Yetki Seviyeniz 4 ten büyük olmalıdır" below level 5: no instance is left.
     void FormCreate() override;
     void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool passwordMayChange() const;
+    void updatePasswordReadOnly();
     void addFields();
     void buildRecordPage();
     void openLookups();

@@ -10,6 +10,7 @@
 #include "TFDYSec.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -81,8 +82,7 @@ private slots:
                  QStringList({"ADOConnection1: SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
                               "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')",
                               "ADOConnection1: SELECT COUNT(*) FROM CONFIG", "DB: SELECT HOST_ID()"}));
-        // Values holding ; are braced; the main connection logs in with the stored login name,
-        // which only Create writes.
+        // Values holding ; are braced; the main connection logs in as the trial did.
         QCOMPARE(
             engine.opens,
             QStringList(
@@ -90,13 +90,64 @@ private slots:
                  "Initial Catalog=master;Data Source=127.0.0.1;Driver=FreeTDS;",
                  "ADOConnection1: Provider=SQLOLEDB;User ID=sa;Password={pw;x};Persist Security Info=True;"
                  "Initial Catalog=OTEL2025;Data Source=127.0.0.1;Driver=FreeTDS;",
-                 "DB: Provider=SQLOLEDB;User ID=SA;Password={pw;x};Persist Security Info=True;"
+                 "DB: Provider=SQLOLEDB;User ID=sa;Password={pw;x};Persist Security Info=True;"
                  "Initial Catalog=OTEL2025;Data Source=127.0.0.1;Driver=FreeTDS"}));
         IniFile ini(f.home.path() + "/Database.ini");
         QCOMPARE(ini.value("Database", "SQL Server 2000"), QString("1"));
         QCOMPARE(ini.value("SQL Server Params", "Server Name"), QString("127.0.0.1"));
         QCOMPARE(ini.value("SQL Server Params", "Database Name"), QString("OTEL2025"));
+        QCOMPARE(ini.value("SQL Server Params", "Login Name"), QString("sa"));
         QVERIFY(f.fsdm->DB->IsSqlServerProvider());
+        // The next open reads the file and logs in the same way.
+        f.fsdm->DB->Close();
+        f.fsdm->DB->Open();
+        QCOMPARE(engine.opens.last(), engine.opens.value(2));
+    }
+
+    // The trial opens, the main connection does not: Database.ini still names the old choice
+    // and the main connection comes back on it.
+    void mainOpenFailsKeepsDatabaseIni() {
+        AccessFixture f;
+        TFSDM* m = f.fsdm.get();
+        f.fsdm->DB->BeforeConnect = [m](TMorvaneDB& c) { m->DBBeforeConnect(c); };
+        WriteDbIni("Database", "SQL Server 2000", "0");
+        WriteDbIni("SQL Server Params", "Server Name", "127.0.0.1");
+        WriteDbIni("SQL Server Params", "Database Name", "ESKI");
+        WriteDbIni("SQL Server Params", "Login Name", "eski");
+        const QString dbFile = QFileInfo(f.db).fileName();
+        WriteDbIni(ModuleSection, "Veri Tabanı Dosyası", "DB\\" + dbFile);
+        auto iniText = [&] {
+            QFile in(f.home.path() + "/Database.ini");
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        };
+        QByteArray before = "?";
+        // The server refuses every open after the trial's statement.
+        engine.responder = [this](const QString& connection,
+                                  const QString& sql) -> std::optional<RecordingEngine::Answer> {
+            if (connection == "ADOConnection1" && sql.contains("FROM CONFIG")) engine.failOpen = true;
+            return std::nullopt;
+        };
+        bool stayedOpen = false;
+        onServerPage(f, [&](TFDYSec* d) {
+            d->BtnShowDBs->click();
+            d->DBGrid1->setCurrentRow(0);
+            before = iniText();
+            d->BtnSelect->click();
+            stayedOpen = d->isVisible() && d->ModalResult() == 0;
+            d->BtnCancel->click();
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(iniText(), before);
+        QCOMPARE(f.ui.errors().size(), 1);
+        QVERIFY2(f.ui.errors().first().contains("OTEL2025"), qPrintable(f.ui.errors().first()));
+        QVERIFY2(!f.ui.errors().first().contains("pw;x"), qPrintable(f.ui.errors().first()));
+        QCOMPARE(engine.opens.last(),
+                 QString("DB: Provider=SQLOLEDB;User ID=sa;Password={pw;x};Persist Security Info=True;"
+                         "Initial Catalog=OTEL2025;Data Source=127.0.0.1;Driver=FreeTDS"));
+        QVERIFY(!IsSqlServer);
+        f.fsdm->DB->Open();
+        QVERIFY(f.fsdm->DB->IsFileProvider());
+        QCOMPARE(f.fsdm->DB->Query("SELECT COUNT(*) FROM [USER] WHERE KODU='ALI'").value(0, 0).toInt(), 1);
     }
 
     // Create: the listing, the presence check, the creation script on master, then the main

@@ -56,6 +56,7 @@ private slots:
     void login();
     void seededSupervisorMustChangePassword();
     void temporaryPasswordCancelledChangeKeepsIt();
+    void emptyPasswordAskedWhileEmpty();
     void auditSwitchOffWritesNoLogRows();
     void changeDialog_data();
     void changeDialog();
@@ -227,6 +228,37 @@ void tst_login::temporaryPasswordCancelledChangeKeepsIt() {
     typeLogin(f.ui, "CAN", "294");
     QVERIFY(runLogin());
     QCOMPARE(f.ui.shownForms, QStringList({"FLogin"}));
+}
+
+void tst_login::emptyPasswordAskedWhileEmpty() {
+    for (const char* hashed : {"1", "0"}) {
+        AccessFixture f;
+        f.exec("DELETE FROM [USER]");
+        f.setConfig("Guvenlik", "Şifreler Özet Olarak Saklansın", hashed);
+        f.setConfig("Sistem", "Geçici Şifre", "");
+        // The seeded supervisor cancels the change dialog on every log-in.
+        f.ui.handlers["FSifreD"] = [](TFormML* form) {
+            static_cast<TFSifreD*>(form)->BtnVazgec->click();
+            return form->ModalResult();
+        };
+        for (int round = 0; round < 3; ++round) {
+            f.ui.shownForms.clear();
+            typeLogin(f.ui, "S", "");
+            QVERIFY(runLogin());
+            QCOMPARE(f.ui.shownForms, QStringList({"FLogin", "FSifreD"}));
+        }
+        // Still the empty password, and the session still recognises its user.
+        QVERIFY(UserPasswords::Matches(UserPasswords::Read(*f.fsdm->DB, "S", true), ""));
+        QVERIFY(UserPasswords::VerifierMatches(UserPasswords::Read(*f.fsdm->DB, "S", true),
+                                               f.fsdm->UserPassword));
+        // A row whose hash is that of the empty password is asked too.
+        f.exec("UPDATE [USER] SET SIFRESI='" + UserPasswords::Sentinel() + "', SIFREHASH='" +
+               UserPasswords::Hash("") + "' WHERE KODU='S'");
+        f.ui.shownForms.clear();
+        typeLogin(f.ui, "S", "");
+        QVERIFY(runLogin());
+        QCOMPARE(f.ui.shownForms, QStringList({"FLogin", "FSifreD"}));
+    }
 }
 
 void tst_login::auditSwitchOffWritesNoLogRows() {

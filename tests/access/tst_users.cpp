@@ -6,7 +6,9 @@
 #include "FormOpeners.h"
 #include "SqlText.h"
 #include "StdGridView.h"
+#include "TDBEdit.h"
 #include "TDDSet.h"
+#include "TFSifreD.h"
 #include "TFSifreGir.h"
 #include "TFUser.h"
 #include "TFUserGrup.h"
@@ -75,6 +77,9 @@ private slots:
     void failedDeleteKeepsTheRights();
     void userFormNeedsLevelFive();
     void passwordBoxStoresTypedText();
+    void passwordTypedWhileBrowsed_data();
+    void passwordTypedWhileBrowsed();
+    void passwordChangeRefusesGroupRows();
     void rightsActionOpensTheFormsRights();
     void groupNameBesideTheGroup_data();
     void groupNameBesideTheGroup();
@@ -298,6 +303,76 @@ void tst_users::passwordBoxStoresTypedText() {
     OpenFormByClassName("TFUser", 1, "KODU='ALI'", true);
     QCOMPARE(f.scalar("SELECT ADI FROM [USER] WHERE KODU='ALI'"), QString("Ali Veli Bey"));
     QCOMPARE(UserPasswords::Read(*f.fsdm->DB, "ALI", true).hash, stored.hash);
+}
+
+void tst_users::passwordTypedWhileBrowsed_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("stored"); // false: the box takes nothing until an edit is started
+    QTest::newRow("the list's current row") << "row" << false;
+    QTest::newRow("Gör") << "AGor" << false;
+    QTest::newRow("Gör, then Yenile") << "AGor,AYenile" << true;
+    // Browsed with automatic editing on: typing starts the edit.
+    QTest::newRow("Gör, then Otomatik Edit") << "AGor,AOtoEdit" << true;
+}
+
+void tst_users::passwordTypedWhileBrowsed() {
+    QFETCH(QString, way);
+    QFETCH(bool, stored);
+    AccessFixture f;
+    UserLevel = 7;
+    const QString before = UserPasswords::Read(*f.fsdm->DB, "ALI", true).verifier();
+    QString shown = "?";
+    bool asNameBox = false;
+    f.ui.handlers["FUser"] = [&](TFormML* form) {
+        auto* u = static_cast<TFUser*>(form);
+        [&] { QVERIFY(u->tDBG->Locate("KODU", "ALI")); }();
+        for (const QString& action : way.split(u','))
+            if (action == "row")
+                u->PC->setCurrentWidget(u->TSR);
+            else
+                u->action(action)->trigger();
+        // The box takes typing exactly where the record's other boxes do.
+        u->DBEADI->setFocus();
+        u->ESifre->setFocus();
+        typeText(u->ESifre, QStringLiteral("yeni"));
+        shown = u->ESifre->text();
+        asNameBox = u->ESifre->isReadOnly() == u->DBEADI->isReadOnly();
+        u->action("AKaydet")->trigger();
+        return int(mrOk);
+    };
+    OpenFormByClassName("TFUser", 0, QString(), true);
+    QCOMPARE(f.ui.errors(), QStringList());
+    QVERIFY(asNameBox);
+    const UserPasswords::Stored after = UserPasswords::Read(*f.fsdm->DB, "ALI", true);
+    // What the box shows is what Kaydet stores.
+    QCOMPARE(shown, stored ? QString("YENİ") : QString());
+    QCOMPARE(UserPasswords::Matches(after, "yeni"), stored);
+    if (!stored) QCOMPARE(after.verifier(), before);
+}
+
+void tst_users::passwordChangeRefusesGroupRows() {
+    AccessFixture f;
+    f.exec("UPDATE [USER] SET SIFRESI='' WHERE KODU='GENEL'");
+    const QString before = f.scalar("SELECT IFNULL(SIFRESI,'')||'|'||IFNULL(SIFREHASH,'') FROM [USER] "
+                                    "WHERE KODU='GENEL'");
+    bool stayedOpen = false;
+    f.ui.handlers["FSifreD"] = [&](TFormML* form) {
+        auto* d = static_cast<TFSifreD*>(form);
+        d->EKodu->clear();
+        typeText(d->EKodu, "genel");
+        typeText(d->EYeniSifre, "grup");
+        typeText(d->EYeniSifreTekrar, "grup");
+        d->BtnPost->click();
+        stayedOpen = d->isVisible() && d->ModalResult() == 0;
+        if (stayedOpen) d->BtnVazgec->click();
+        return d->ModalResult();
+    };
+    QPointer<TFSifreD> d;
+    ShowFormModal(d);
+    QVERIFY(stayedOpen);
+    QCOMPARE(f.ui.errors(), QStringList{"Kullanıcı Kodu Geçersiz."});
+    QCOMPARE(f.scalar("SELECT IFNULL(SIFRESI,'')||'|'||IFNULL(SIFREHASH,'') FROM [USER] WHERE KODU='GENEL'"),
+             before);
 }
 
 void tst_users::rightsActionOpensTheFormsRights() {

@@ -140,13 +140,13 @@ private slots:
         memo->insertPlainText(QStringLiteral("çiçek")); // keyClicks types ASCII only
         auto* cins = f->DBCCINSIYETI;
         cins->setFocus();
-        cins->setCurrentIndex(1); // "Bayan" cut to the one character the column holds
+        cins->setCurrentIndex(1); // "Bayan", stored as its one-character code
         f->action(QStringLiteral("AKaydet"))->trigger();
         QCOMPARE(f->tDBG->State(), dsBrowse);
         QCOMPARE(fx->value("SELECT [NOT] FROM REHBER WHERE ADISOYADI = 'Cem Er'").toString(),
                  QStringLiteral("Dogum gunu: 3 Mart & çiçek"));
         QCOMPARE(fx->value("SELECT CINSIYETI FROM REHBER WHERE ADISOYADI = 'Cem Er'").toString(),
-                 QStringLiteral("B"));
+                 QStringLiteral("K"));
 
         // A new person with a note.
         f->action(QStringLiteral("AEkle"))->trigger();
@@ -162,6 +162,51 @@ private slots:
         QCOMPARE(fx->value("SELECT COUNT(*) FROM REHBER").toInt(), 5);
         QCOMPARE(fx->value("SELECT [NOT] FROM REHBER WHERE ADISOYADI = 'Eda Yıldız'").toString(),
                  QStringLiteral("ilk satir\nikinci"));
+    }
+
+    // Each word is stored as a code of its own and shown as the word when the book opens again;
+    // an old row cut to "B" shows what it holds.
+    void sexStoredAsACodeAndShownAsTheWord_data() {
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Bay") << "Cem Er"
+                             << "Bay"
+                             << "E";
+        QTest::newRow("Bayan") << "Ayşe Kaya"
+                               << "Bayan"
+                               << "K";
+    }
+    void sexStoredAsACodeAndShownAsTheWord() {
+        QFETCH(QString, person);
+        QFETCH(QString, word);
+        QFETCH(QString, code);
+        fx->exec("UPDATE REHBER SET CINSIYETI='B' WHERE ADISOYADI='Deniz Su'");
+        {
+            auto f = fx->make();
+            QVERIFY(f->tDBG->Locate(QStringLiteral("ADISOYADI"), person));
+            f->action(QStringLiteral("AYenile"))->trigger();
+            auto* cins = f->DBCCINSIYETI;
+            cins->setFocus();
+            cins->lineEdit()->selectAll();
+            QTest::keyClicks(cins->lineEdit(), word);
+            QTest::keyClick(cins->lineEdit(), Qt::Key_Tab);
+            f->action(QStringLiteral("AKaydet"))->trigger();
+            QCOMPARE(fx->ui.infos, QStringList());
+        }
+        QCOMPARE(fx->value("SELECT CINSIYETI FROM REHBER WHERE ADISOYADI='" + person + "'").toString(), code);
+        auto f = fx->make();
+        QVERIFY(f->tDBG->Locate(QStringLiteral("ADISOYADI"), person));
+        f->action(QStringLiteral("AYenile"))->trigger();
+        QCOMPARE(f->DBCCINSIYETI->currentText(), word);
+        // The list shows the word too.
+        StdGridColumn* column = f->DBG->columnByFieldName(QStringLiteral("CINSIYETI"));
+        const QModelIndex cell =
+            f->DBG->proxy()->indexForRecord(f->tDBG->RecNo() - 1, f->DBG->columnIndex(column));
+        QCOMPARE(cell.data().toString(), word);
+        f->action(QStringLiteral("AKaydet"))->trigger();
+        QVERIFY(f->tDBG->Locate(QStringLiteral("ADISOYADI"), QStringLiteral("Deniz Su")));
+        QCOMPARE(f->tDBG->FieldByName(QStringLiteral("CINSIYETI"))->DisplayText(), QStringLiteral("B"));
     }
 
     void cariCardsCopiedOnceWithANullName_data() {

@@ -9,7 +9,12 @@
 #include "TFConfig.h"
 #include "TField.h"
 
+#include "../export/XlsxReadBack.h"
+#include "FsdmGlobals.h"
+#include "GridFilterRow.h"
+
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 
 using namespace viewerstest;
@@ -37,6 +42,40 @@ QWidget* openEditor(const StdGridView& grid) {
         if (w->isVisible()) return w;
     return nullptr;
 }
+
+// The keys of the rows the list shows.
+QStringList listedKeys(TFConfig& f) {
+    QStringList keys;
+    TDataSet* list = f.listData();
+    for (int row = 0; row < list->RecordCount(); ++row)
+        keys << list->valueAt(row, list->FieldByName("KEYNAME")).toString();
+    return keys;
+}
+
+// Types text into the filter row's cell of the value column (as a click on it opens it) and
+// applies it with Enter.
+void filterValues(TFConfig& f, const QString& text) {
+    f.DBG->filterRow()->enter(f.DBG->columnByFieldName("VALUESTR"));
+    auto* line = qobject_cast<QLineEdit*>(f.DBG->filterRow()->editor());
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+}
+
+// A desktop opener on PATH that opens nothing, while the fixture lives.
+struct NoDesktopOpener {
+    QByteArray saved = qgetenv("PATH");
+    explicit NoDesktopOpener(const QString& home) {
+        QDir(home).mkpath("bin");
+        QFile script(home + "/bin/xdg-open");
+        if (script.open(QIODevice::WriteOnly)) script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", (home + "/bin:").toLocal8Bit() + saved);
+    }
+    ~NoDesktopOpener() { qputenv("PATH", saved); }
+};
 
 } // namespace
 
@@ -169,6 +208,71 @@ private slots:
         QVERIFY(line);
         QCOMPARE(line->text(), QStringLiteral("3015"));
         QCOMPARE(line->echoMode(), QLineEdit::Normal);
+    }
+
+    // Copy, the four exports and the value filter hand out what the cells show.
+    void maskedValuesLeaveOnlyAsStars() {
+        seed();
+        NoDesktopOpener opener(fx->home.path());
+        auto f = fx->make<TFConfig>(kFilter);
+        TDataSet* list = f->listData();
+        const QStringList secrets{"kk1", "9586", "pw", "ftp1", "LIC-1"};
+        auto noSecret = [&](const QByteArray& bytes, const QString& where) {
+            for (const QString& s : secrets)
+                QVERIFY2(!bytes.contains(("\t" + s).toUtf8()) && !bytes.contains((">" + s + "<").toUtf8()) &&
+                             !bytes.contains((" " + s + " ").toUtf8()) &&
+                             !bytes.contains((s + "\r").toUtf8()),
+                         qPrintable(where + ": " + QString::fromUtf8(bytes)));
+        };
+
+        // Ctrl+C on the selected rows.
+        QVERIFY(list->Locate("KEYNAME", "Login Sifre"));
+        f->DBG->setFocus();
+        f->DBG->selectAll();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(f->DBG.data(), Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.contains("Login Sifre\t******"), qPrintable(copied));
+        QVERIFY2(copied.contains("Server Port\t3015"), qPrintable(copied));
+        noSecret(copied.toUtf8(), "clipboard");
+
+        // Text, XML, Excel and HTML, each read back from its file.
+        for (const char* action : {"ATextGonder", "AXMLGonder", "AExceleGonder", "AHTMLGonder"}) {
+            f->action(QLatin1String(action))->trigger();
+            const QString ext = QString::fromLatin1(action) == "ATextGonder"     ? "txt"
+                                : QString::fromLatin1(action) == "AXMLGonder"    ? "xml"
+                                : QString::fromLatin1(action) == "AExceleGonder" ? "xlsx"
+                                                                                 : "html";
+            const QString path = UserFolder + "Konfigürasyon Tablosu." + ext;
+            QVERIFY2(QFile::exists(path), qPrintable(path + " " + fx->ui.infos.join(" | ")));
+            QByteArray bytes;
+            if (ext == "xlsx") {
+                const XlsxReadBack x = XlsxReadBack::read(path);
+                QVERIFY(x.ok());
+                QStringList values;
+                for (const auto& cell : x.cells())
+                    values << cell.toObject().value("v").toVariant().toString();
+                QVERIFY2(values.contains("******") && values.contains("3015"), qPrintable(values.join(",")));
+                bytes = ("\t" + values.join("\t") + "\t").toUtf8();
+            } else {
+                QFile in(path);
+                QVERIFY(in.open(QIODevice::ReadOnly));
+                bytes = in.readAll();
+                QVERIFY2(bytes.contains("******") && bytes.contains("3015"), bytes.constData());
+            }
+            noSecret(bytes, ext);
+        }
+
+        // A filter on the values never lists a secret row, whatever its value.
+        filterValues(*f, "9586");
+        QCOMPARE(listedKeys(*f), QStringList());
+        filterValues(*f, "3015");
+        QCOMPARE(listedKeys(*f), QStringList{"Server Port"});
+        // Shown after the system password, they are filtered as any row.
+        fx->ui.passwords << "gizli";
+        f->mnuSifreleriGoster->trigger();
+        filterValues(*f, "9586");
+        QCOMPARE(listedKeys(*f), QStringList{"Login Sifre"});
     }
 
     void auditRowsStarTheSecrets() {

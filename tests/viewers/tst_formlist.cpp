@@ -11,6 +11,7 @@
 #include "TField.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -180,6 +181,78 @@ private slots:
                  QString("begin end.;|DBG.OnClick=Tikla;"));
     }
 
+    // The list's SQL, table, columns and class and the designed controls run or bind for
+    // everyone: typed into, they stay as they were until "Kodları Düzenle" is passed.
+    void listSqlAndControlsLockedUntilTheSystemPassword() {
+        auto form = makeListForm();
+        fx->exec(QStringLiteral(
+            "UPDATE FORMLAR SET TABSQL='SELECT 1', EFILTER='KNO>0', ETABLENAME='RES', ECOLUMNS='KNO',"
+            " CLASSNAME='TFStdDev' WHERE FORMADI='FRes';"
+            "INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI,CLASSNAME,UST,SOL) VALUES"
+            " (1,'FRes','eKno','TcxDBTextEdit',10,120)"));
+        WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QStringLiteral("gizli"));
+        password = QStringLiteral("gizli"); // for the list's own opening
+        const char* const locked[] = {"TABSQL", "EFILTER", "ETABLENAME", "ECOLUMNS", "CLASSNAME"};
+        bool ran = false;
+        whileUp(
+            [&](TFFormList* f) {
+                f->activateWindow();
+                if (!QTest::qWaitForWindowActive(f)) qWarning("form list not active");
+                TDataSet* ds = f->tDBG;
+                auto typeInto = [&](const char* field) {
+                    auto* e = f->findChild<QLineEdit*>(QStringLiteral("DBE") + QLatin1String(field));
+                    QVERIFY(e);
+                    e->setFocus();
+                    e->end(false);
+                    QTest::keyClicks(e, QStringLiteral("x"));
+                    QTest::keyClick(e, Qt::Key_Tab);
+                };
+                // The designed controls: no cell takes a key.
+                QTest::mouseClick(f->PFormDetay, Qt::LeftButton);
+                QVERIFY(!f->RDBD->Editing());
+                auto typeIntoControl = [&] {
+                    f->RDBD->setFocus();
+                    f->RDBD->focusRecord(0, f->RDBD->columnByFieldName("OBJEADI"));
+                    QTest::keyClick(f->RDBD.data(), Qt::Key_F2);
+                    if (QWidget* cell = f->RDBD->cellEditor()) {
+                        QTest::keyClick(cell, Qt::Key_End);
+                        QTest::keyClicks(cell, QStringLiteral("x"));
+                        QTest::keyClick(cell, Qt::Key_Return);
+                    }
+                    if (f->tFormDetay->State() != dsBrowse) f->tFormDetay->Post();
+                };
+                typeIntoControl();
+                QCOMPARE(text(f->tFormDetay, "OBJEADI"), QString("eKno"));
+                QVERIFY(!f->tFormDetay->CanModify());
+                for (const char* field : locked) {
+                    typeInto(field);
+                    QVERIFY2(ds->FieldByName(QLatin1String(field))->ReadOnly, field);
+                }
+                QCOMPARE(text(ds, "TABSQL") + "|" + text(ds, "EFILTER") + "|" + text(ds, "ETABLENAME") + "|" +
+                             text(ds, "ECOLUMNS") + "|" + text(ds, "CLASSNAME"),
+                         QString("SELECT 1|KNO>0|RES|KNO|TFStdDev"));
+                // The other settings are not locked.
+                typeInto("LBASLIK");
+                QCOMPARE(text(ds, "LBASLIK"), QString("Rezervasyonlarx"));
+
+                QTest::mouseClick(f->BtnKodKilidi, Qt::LeftButton);
+                QVERIFY(f->ScriptsUnlocked());
+                for (const char* field : locked)
+                    typeInto(field);
+                ds->Post();
+                QVERIFY(f->RDBD->Editing());
+                typeIntoControl();
+            },
+            &ran);
+        OpenFormByClassName(QStringLiteral("TFFormList"), 1, QStringLiteral("FORMADI='FRes'"), true);
+        QVERIFY(ran);
+        QCOMPARE(
+            fx->scalar("SELECT TABSQL || '|' || EFILTER || '|' || ETABLENAME || '|' || ECOLUMNS || '|' ||"
+                       " CLASSNAME FROM FORMLAR WHERE FORMADI='FRes'"),
+            QString("SELECT 1x|KNO>0x|RESx|KNOx|TFStdDevx"));
+        QCOMPARE(fx->scalar("SELECT OBJEADI FROM FORMDETAY WHERE FORMDETAYID=1"), QString("eKnox"));
+    }
+
     void designedControlsBelowTheRecordPage() {
         auto form = makeListForm();
         fx->exec(QStringLiteral(
@@ -198,6 +271,9 @@ private slots:
             for (f->tFormDetay->First(); !f->tFormDetay->Eof(); f->tFormDetay->Next())
                 names << text(f->tFormDetay, "OBJEADI");
             QCOMPARE(names, (QStringList{"eKno", "eMadi"}));
+            // Locked until "Kodları Düzenle" is passed (an empty system password passes).
+            QVERIFY(!f->RDBD->Editing());
+            QTest::mouseClick(f->BtnKodKilidi, Qt::LeftButton);
             QVERIFY(f->RDBD->Editing());
             // A new control row belongs to the form shown.
             f->tFormDetay->Append();

@@ -8,6 +8,7 @@
 #include "TDBMemo.h"
 #include "TDDSet.h"
 #include "TDataSource.h"
+#include "TFConfig.h"
 #include "TFLog.h"
 #include "TField.h"
 #include "UserPasswords.h"
@@ -192,6 +193,28 @@ private slots:
         QVERIFY(!stored.sifresi.isEmpty());
         QVERIFY(!UserPasswords::Matches(stored, QString()));
         QVERIFY(!UserPasswords::VerifierMatches(stored, QString()));
+    }
+
+    // A secret deleted through the settings list while masked: its audit row never held the
+    // value, so the restore refuses and the table stays without the row.
+    void maskedSecretIsNotRestored() {
+        fx->fsdm->DB->eUserCode = QStringLiteral("ADMIN");
+        fx->setting("Mail", "SMTP Password", "pw");
+        {
+            auto config = fx->make<TFConfig>("KEYNAME='SMTP Password'");
+            QCOMPARE(config->tDBG->RecordCount(), 1);
+            config->action("ASil")->trigger();
+        }
+        QCOMPARE(fx->value("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='SMTP Password'").toInt(), 0);
+        fx->ui.infos.clear();
+        auto f =
+            openOn(fx->value("SELECT MAX(LOGID) FROM LOG WHERE ISLEM='SIL' AND [TABLE]='CONFIG'").toInt());
+        fx->ui.passwords << "gizli";
+        f->btnGeriAl->click();
+        QCOMPARE(
+            fx->ui.infos,
+            QStringList{"Silinen kaydın gizli değeri LOG'da tutulmaz; kayıt geri alınamaz. Alan : VALUESTR"});
+        QCOMPARE(fx->value("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='SMTP Password'").toInt(), 0);
     }
 
     void restoreRefuses_data() {

@@ -87,6 +87,13 @@ TField* DataSetModel::fieldAt(int column) const {
     return m_columns.value(column);
 }
 
+QString DataSetModel::displayText(int row, const TField* field) const {
+    if (!field) return QString();
+    const QString text = field->textFor(valueAt(row, field), true);
+    // An empty secret stays empty: that none is set is no secret.
+    return !text.isEmpty() && cellMasked(row, field) ? MaskedText() : text;
+}
+
 QVariant DataSetModel::valueAt(int row, const TField* field) const {
     TDataSet* ds = dataSet();
     if (!ds || !field || row < 0 || row >= m_rowCount) return QVariant();
@@ -116,7 +123,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!ds || !f || !index.isValid()) return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return f->textFor(valueAt(index.row(), f), true);
+        return displayText(index.row(), f);
     case Qt::EditRole:
         return f->textFor(valueAt(index.row(), f), false);
     case Qt::TextAlignmentRole:

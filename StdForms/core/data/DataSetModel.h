@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 // A dataset seen as a table model: one row per record of the view, one column per visible
 // field. Edits go through the data source (AutoEdit) and are posted at once. A record being
 // inserted shows as a row of its own where the dataset will put it; a change of state alone
@@ -17,6 +19,13 @@ public:
     TField* fieldAt(int column) const;
     // The stored value of any field of the dataset at a row (grids sort, group and sum by it).
     QVariant valueAt(int row, const TField* field) const;
+    // The text a cell shows: stars for a non-empty cell its owner masks (a secret value), else
+    // the field's display text. Whatever shows or hands out a cell's text takes it from here.
+    QString displayText(int row, const TField* field) const;
+    bool cellMasked(int row, const TField* field) const { return CellMasked && CellMasked(row, field); }
+    // Names the cells whose values are secret (row of this model); unset: none.
+    std::function<bool(int row, const TField* field)> CellMasked;
+    static QString MaskedText() { return QStringLiteral("******"); }
     // The row of the dataset's current record (the new one while inserting); -1 when none.
     int currentRow() const;
     // The dataset's row (RecNo - 1) a row of the model shows; -1 for the record being inserted.
