@@ -75,7 +75,7 @@ bool hasSeparatorOrComment(const QString& text) {
     return !quote.isNull(); // an unclosed quote would swallow what follows it
 }
 
-QString lookupTable(const TField* f) {
+QString lookupTableOf(const TField* f) {
     const TDataSet* lookup = f->LookupDataSet;
     if (auto* dd = qobject_cast<const TDDSet*>(lookup)) return dd->TableNameFind();
     return lookup ? lookup->UpdateTableName() : QString();
@@ -83,12 +83,26 @@ QString lookupTable(const TField* f) {
 
 } // namespace
 
+FieldInfo FieldInfo::of(const TField* f) {
+    FieldInfo info;
+    if (!f) return info;
+    info.valid = true;
+    info.name = f->FieldName;
+    info.type = f->DataType();
+    info.kind = f->FieldKind;
+    info.keyFields = f->KeyFields;
+    info.lookupKeyFields = f->LookupKeyFields;
+    info.lookupResultField = f->LookupResultField;
+    if (f->Lookup()) info.lookupTable = lookupTableOf(f);
+    return info;
+}
+
 QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDialect& dialect,
                         bool* ignored) {
     if (ignored) *ignored = false;
-    const TField* f = column.field;
+    const FieldInfo& f = column.field;
     QString text = column.text;
-    if (!column.hasEdit || text.isEmpty() || !f) return QString();
+    if (!column.hasEdit || text.isEmpty() || !f.valid) return QString();
     QString op;
     for (const char* two : {">=", "<=", "<>"})
         if (text.startsWith(QLatin1String(two))) {
@@ -108,12 +122,12 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
 
     QString name;
     const QString upper = column.fieldName.toUpper();
-    if (f->Lookup())
-        name = f->LookupResultField;
-    else if (f->FieldKind != fkData && upper == QLatin1String("HESAPKODU"))
+    if (f.kind == fkLookup)
+        name = f.lookupResultField;
+    else if (f.kind != fkData && upper == QLatin1String("HESAPKODU"))
         name = QStringLiteral("KODU");
-    else if (f->FieldKind == fkData)
-        name = f->FieldName;
+    else if (f.kind == fkData)
+        name = f.name;
     if (name.isEmpty()) return QString();
     const QString col = "[" + name + "] ";
 
@@ -122,7 +136,7 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
         return QString();
     };
     QString condition;
-    const DbFieldType type = f->DataType();
+    const DbFieldType type = f.type;
     if (isWholeNumberKind(type)) {
         if (op.isEmpty()) op = QStringLiteral(" = ");
         if (!isWholeNumber(text)) return refuse();
@@ -160,11 +174,10 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
             condition = " ((MADI1 LIKE " + QuoteSql("%" + text + "%") + ") OR (MADI2 LIKE " +
                         QuoteSql("%" + text + "%") + "))";
     }
-    if (f->Lookup()) {
-        const QString table = lookupTable(f);
-        if (table.isEmpty() || f->KeyFields.isEmpty() || f->LookupKeyFields.isEmpty()) return QString();
-        condition = "(" + f->KeyFields + " IN (SELECT " + f->LookupKeyFields + " FROM " + table + " WHERE " +
-                    condition + "))";
+    if (f.kind == fkLookup) {
+        if (f.lookupTable.isEmpty() || f.keyFields.isEmpty() || f.lookupKeyFields.isEmpty()) return QString();
+        condition = "(" + f.keyFields + " IN (SELECT " + f.lookupKeyFields + " FROM " + f.lookupTable +
+                    " WHERE " + condition + "))";
     }
     return condition;
 }

@@ -1,11 +1,13 @@
 #pragma once
+#include "DbTypes.h"
+#include "TField.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class SqlDialect;
-class TField;
 
 // The SELECT of the standard record form's list: the texts of the filter edits over the
 // columns, the chosen filter tab, the fixed and the extra condition, the sort column and the
@@ -13,11 +15,22 @@ class TField;
 // is built and tested without widgets.
 namespace RecordListSql {
 
+// What the statement needs of a column's field. Taken while the list has its fields, so
+// that a closed list (as at the form's show) is filtered by its layout's fields all the same.
+struct FieldInfo {
+    bool valid = false; // false: the list has no field of that name
+    QString name;
+    DbFieldType type = DbFieldType::Unknown;
+    TFieldKind kind = fkData;
+    QString keyFields, lookupKeyFields, lookupResultField, lookupTable;
+    static FieldInfo of(const TField* field);
+};
+
 struct FilterColumn {
-    QString fieldName;             // the column's field name
-    const TField* field = nullptr; // the list's field of that name; nullptr when it has none
-    bool hasEdit = false;          // PFilter owns an edit of that name
-    QString text;                  // the edit's text
+    QString fieldName;    // the column's field name
+    FieldInfo field;      // the list's field of that name
+    bool hasEdit = false; // PFilter owns an edit of that name
+    QString text;         // the edit's text
 };
 
 struct Input {

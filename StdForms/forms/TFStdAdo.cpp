@@ -821,6 +821,7 @@ void TFStdAdo::AlanlariOku() {
             StatusText(ExceptionMessage(e), 0);
         }
     }
+    rememberListFields();
     // After the open: a grid without columns of its own makes them for the fields it opens on.
     DBG->clearColumns();
     FilterLeft = 13;
@@ -1315,6 +1316,23 @@ void TFStdAdo::dateStep(QLineEdit* edit, int days) {
 // ---------------------------------------------------------------------------------------
 // List query, filters, quick find
 
+void TFStdAdo::rememberListFields() {
+    TDataSet* list = listData();
+    if (!list || list->FieldCount() == 0) return;
+    m_listFields.clear();
+    for (int i = 0; i < list->FieldCount(); ++i) {
+        const TField* f = list->Fields(i);
+        m_listFields.insert(f->FieldName.toUpper(), RecordListSql::FieldInfo::of(f));
+    }
+}
+
+RecordListSql::FieldInfo TFStdAdo::listFieldInfo(const QString& name) const {
+    const auto kept = m_listFields.constFind(name.toUpper());
+    if (kept != m_listFields.cend()) return *kept;
+    TDataSet* list = listData();
+    return RecordListSql::FieldInfo::of(list ? list->FindField(name) : nullptr);
+}
+
 RecordListSql::Input TFStdAdo::ListQueryInput() const {
     RecordListSql::Input in;
     TDataSet* list = listData();
@@ -1323,7 +1341,7 @@ RecordListSql::Input TFStdAdo::ListQueryInput() const {
         RecordListSql::FilterColumn fc;
         fc.fieldName =
             c->FieldName().toUpper() == QLatin1String("HESAPKODU") ? QStringLiteral("KODU") : c->FieldName();
-        fc.field = list ? list->FindField(c->FieldName()) : nullptr;
+        fc.field = listFieldInfo(c->FieldName());
         if (QLineEdit* e = filterEdit(fc.fieldName)) {
             fc.hasEdit = true;
             fc.text = e->text();
@@ -1346,7 +1364,7 @@ RecordListSql::Input TFStdAdo::ListQueryInput() const {
     in.dateFilterOn = DateFilterOn;
     in.dateFilterWithTime = DateFilterWithTime;
     in.dateField = DateField;
-    in.nameOnBothGuests = list && list->FindField(QStringLiteral("MADI2")) &&
+    in.nameOnBothGuests = listFieldInfo(QStringLiteral("MADI2")).valid &&
                           ReadConfig(QStringLiteral("Virari"),
                                      QStringLiteral("Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara"),
                                      QStringLiteral("1")) == QLatin1String("1");
@@ -1381,6 +1399,7 @@ void TFStdAdo::RefreshList() {
         dd->Close();
         dd->setCommandText(r.sql);
         dd->Open();
+        rememberListFields();
         RecordNoShow();
     }
 }

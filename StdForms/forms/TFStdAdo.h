@@ -2,6 +2,7 @@
 #include "RecordListSql.h"
 #include "StdDataForm.h"
 
+#include <QHash>
 #include <QStringList>
 
 class QCheckBox;
@@ -208,6 +209,11 @@ private:
     bool rightOf(QPushButton* button) const;
     QWidget* focusedInForm() const;
     QString firstFieldText() const;
+    // The list's fields by upper-cased name, kept whenever the list has them: the filters of
+    // a closed list (the show's first query) are built from these.
+    void rememberListFields();
+    RecordListSql::FieldInfo listFieldInfo(const QString& name) const;
+    QHash<QString, RecordListSql::FieldInfo> m_listFields;
     bool m_firstShowDone = false;
     bool m_refreshing = false;
     QList<QPointer<QWidget>> m_filterWidgets;

@@ -12,6 +12,7 @@
 #include "TFKolonD.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TMorvaneDB.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -140,6 +141,58 @@ private slots:
         f->NewRecClick();
         QCOMPARE(f->tDBG->State(), dsInsert);
         QCOMPARE(f->PC->currentWidget(), f->TSG.data());
+    }
+
+    void dateFilterAppliesAtFirstShow_data() {
+        QTest::addColumn<QString>("withTime");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("a date") << "0" << QStringList{"5002"};
+        QTest::newRow("a date with a time of day") << "1" << QStringList{"5002", "5004"};
+    }
+    void dateFilterAppliesAtFirstShow() {
+        QFETCH(QString, withTime);
+        QFETCH(QStringList, rows);
+        RecordFormFixture fx;
+        fx.exec(QStringLiteral("INSERT INTO RES (KNO,ODANO,MADI1,DURUM,CITARIHI) VALUES"
+                               " (5004,'104','Deniz Ak','R','2024-05-15 14:30:00')"));
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) +
+                                         "[Genel]\r\nTarih Filitresi Aktif=1\r\nTablodaki Tarih Alaninin Adi="
+                                         "CITARIHI\r\nTablodaki Tarih Filtresi Alanı Saat Bilgisi İçeriyor=" +
+                                         withTime + "\r\n");
+        auto f = fx.make();
+        QCOMPARE(f->filterEdit(QStringLiteral("CITARIHI"))->text(), QStringLiteral("15.05.2024"));
+        QVERIFY(f->cbTarihFiltreVar->isVisible() && f->cbTarihFiltreVar->isChecked());
+        // Today's rows only, from the first statement on.
+        QCOMPARE(knos(f->tDBG), rows);
+        QCOMPARE(f->LCount->text(), "Toplam : " + QString::number(rows.size()) + " Kayıt");
+    }
+
+    void filtersOfAListThatDidNotOpenStillApply() {
+        RecordFormFixture fx;
+        fx.exec(QStringLiteral("ALTER TABLE RES ADD MADI2 NVARCHAR(100);"
+                               "UPDATE RES SET MADI2='Ece Veli' WHERE KNO=5003;"));
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        // The list's first query at the show fails, and the clerk declines the repair.
+        auto failures = std::make_shared<int>(1);
+        const auto will = fx.fsdm->DB->WillExecute;
+        fx.fsdm->DB->WillExecute = [failures, will](TMorvaneDB& c, const QString& sql) {
+            if (*failures > 0 && sql.contains(QLatin1String("FROM [RES]")) &&
+                !sql.contains(QLatin1String("1=0"))) {
+                --*failures;
+                throw EDatabaseError(DbErrorKind::Other, QStringLiteral("42S22"), 207,
+                                     QStringLiteral("Invalid column name 'X'"));
+            }
+            if (will) will(c, sql);
+        };
+        fx.ui.answer(mrNo);
+        auto f = fx.make();
+        QVERIFY(!f->tDBG->Active());
+        // A name filter on the closed list: both guests' names are searched.
+        QLineEdit* name = f->filterEdit(QStringLiteral("MADI1"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Veli"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(knos(f->tDBG), (QStringList{"5001", "5003"}));
     }
 
     void maxRecords_data() {
