@@ -181,6 +181,10 @@ void TFStdAdo::buildComponents() {
     DBG->setInserting(false);
     DBG->setDeleting(false);
     DBG->setContextMenuPolicy(Qt::CustomContextMenu);
+    // As the platform's data source: a change in the list grid or a record editor starts the
+    // record's edit. Whether the grid may change anything is its read-only flag (the layout's
+    // "Listeden Bilgi Girilemesin" and the edit right).
+    dsDBG->AutoEdit = true;
     DBD->setMultiSelect(true);
     DBD->setEditing(true);
     RDBD->setEditing(true);
@@ -891,8 +895,11 @@ void TFStdAdo::SetupColumn(StdGridView* grid, int columnIndex) {
         return;
     }
     if (isDateTimeKind(f) && !f->FieldName.toUpper().contains(QLatin1String("SAAT")) &&
-        f->property("Tag").toInt() != 9)
-        c->EditMask = QStringLiteral("99/99/9999;_");
+        f->property("Tag").toInt() != 9) {
+        // The platform's "/" in a mask is the date separator; Qt takes it literally.
+        const QString sep = QStringLiteral("\\") + Workstation().dateSeparator;
+        c->EditMask = "99" + sep + "99" + sep + "9999;_";
+    }
     if (isNumberColumnKind(f)) c->Alignment = Qt::AlignRight | Qt::AlignVCenter;
     if (f->FieldKind != fkData) c->TextColor = Qt::yellow;
     if (!c->Color.isValid()) {

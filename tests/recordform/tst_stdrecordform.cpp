@@ -38,6 +38,13 @@ QStringList knos(TDataSet* ds) {
     return out;
 }
 
+// Types as the clerk does: into whatever has the focus, so the first key opens a grid cell's
+// editor and the rest go to it.
+void typeKeys(const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
 void writeLayout(const QString& path, const QString& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -193,6 +200,57 @@ private slots:
         QTest::keyClicks(name, QStringLiteral("Veli"));
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(knos(f->tDBG), (QStringList{"5001", "5003"}));
+    }
+
+    void listGridEditsUnlessTheLayoutForbids_data() {
+        QTest::addColumn<bool>("recordEditors");
+        QTest::addColumn<QString>("readOnly"); // "Listeden Bilgi Girilemesin"
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("without record editors") << false << "0" << true;
+        QTest::newRow("without record editors, list read-only") << false << "1" << false;
+        QTest::newRow("with record editors") << true << "0" << true;
+        QTest::newRow("with record editors, list read-only") << true << "1" << false;
+    }
+    void listGridEditsUnlessTheLayoutForbids() {
+        QFETCH(bool, recordEditors);
+        QFETCH(QString, readOnly);
+        QFETCH(bool, edits);
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) +
+                                         "[Genel]\r\nListeden Bilgi Girilemesin=" + readOnly + "\r\n");
+        auto f = fx.make([recordEditors](TFResAdo* r) {
+            if (recordEditors) return;
+            delete r->eKno;
+            delete r->eMadi;
+        });
+        QCOMPARE(f->TSR.isNull(), !recordEditors);
+        // The second row's name and check-in date, typed into the list grid; Up stores them.
+        f->DBG->setFocus();
+        f->DBG->focusRecord(1, f->DBG->columnByFieldName(QStringLiteral("MADI1")));
+        typeKeys(QStringLiteral("Zeynep"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeKeys(QStringLiteral("20052024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5002"),
+                 edits ? QStringLiteral("Zeynep") : QStringLiteral("Ayşe Kaya"));
+        QCOMPARE(fx.scalar("SELECT date(CITARIHI) FROM RES WHERE KNO=5002"),
+                 edits ? QStringLiteral("2024-05-20") : QStringLiteral("2024-05-15"));
+        if (recordEditors) return;
+        // "&Ekle" adds a row the clerk types into; moving to the next row stores it.
+        QTest::mouseClick(f->NewRec, Qt::LeftButton);
+        QCOMPARE(f->tDBG->State(), dsInsert);
+        QVERIFY(f->DBG->hasFocus());
+        const QModelIndex kno = f->DBG->currentIndex().siblingAtColumn(
+            f->DBG->columnByFieldName(QStringLiteral("KNO"))->section());
+        QTest::mouseClick(f->DBG->viewport(), Qt::LeftButton, {}, f->DBG->visualRect(kno).center());
+        typeKeys(QStringLiteral("6001"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeKeys(QStringLiteral("Yeni Misafir"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=6001"),
+                 edits ? QStringLiteral("Yeni Misafir") : QString());
     }
 
     void maxRecords_data() {
