@@ -691,10 +691,11 @@ void TFStdAdo::ApplyRights(const QString& rightsCode, const QString& caption, QM
         bool RightsRow::*right;
         int level;
     };
-    const Rule rules[] = {{NewRec, &RightsRow::EKLE, 1},     {EditRec, &RightsRow::YENILE, 2},
-                          {DeleteRec, &RightsRow::SIL, 3},   {SelectRec, &RightsRow::SEC, 1},
-                          {CloneRec, &RightsRow::COGALT, 1}, {PrintRec, &RightsRow::YAZDIR, 1},
-                          {Report, &RightsRow::RAPOR, 1},    {BtnDetay, &RightsRow::DETAY, 1}};
+    const Rule rules[] = {{NewRec, &RightsRow::EKLE, 1},         {EditRec, &RightsRow::YENILE, 2},
+                          {DeleteRec, &RightsRow::SIL, 3},       {SelectRec, &RightsRow::SEC, 1},
+                          {SelectRecBYKCHE, &RightsRow::SEC, 1}, {CloneRec, &RightsRow::COGALT, 1},
+                          {PrintRec, &RightsRow::YAZDIR, 1},     {Report, &RightsRow::RAPOR, 1},
+                          {BtnDetay, &RightsRow::DETAY, 1}};
     for (const Rule& r : rules)
         r.button->setEnabled(row.found ? row.*r.right : UserLevel > r.level);
     if (!EditRec->isEnabled()) DBG->setEditing(false);
@@ -1723,6 +1724,7 @@ void TFStdAdo::SelectRecClick() {
         DBG->setFocus();
         return;
     }
+    if (!rightOf(SelectRec)) return; // both choose buttons need the choose right
     if (auto* e = qobject_cast<QLineEdit*>(focusedInForm()); e && !e->text().isEmpty()) {
         RefreshList();
         return;

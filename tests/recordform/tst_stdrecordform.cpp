@@ -560,12 +560,12 @@ private slots:
     void rights_data() {
         QTest::addColumn<bool>("row");
         QTest::addColumn<int>("level");
-        QTest::addColumn<QString>(
-            "enabled"); // NewRec EditRec DeleteRec SelectRec CloneRec PrintRec Report BtnDetay
-        QTest::newRow("USERD row") << true << 9 << "10100101";
-        QTest::newRow("level 2") << false << 2 << "10011111";
-        QTest::newRow("level 4") << false << 4 << "11111111";
-        QTest::newRow("level 1") << false << 1 << "00000000";
+        QTest::addColumn<QString>("enabled"); // NewRec EditRec DeleteRec SelectRec CloneRec PrintRec Report
+                                              // BtnDetay SelectRecBYKCHE
+        QTest::newRow("USERD row") << true << 9 << "101001010";
+        QTest::newRow("level 2") << false << 2 << "100111111";
+        QTest::newRow("level 4") << false << 4 << "111111111";
+        QTest::newRow("level 1") << false << 1 << "000000000";
     }
     void rights() {
         QFETCH(bool, row);
@@ -584,7 +584,7 @@ private slots:
         auto states = [&] {
             QString s;
             for (QPushButton* b : {f->NewRec, f->EditRec, f->DeleteRec, f->SelectRec, f->CloneRec,
-                                   f->PrintRec, f->Report, f->BtnDetay})
+                                   f->PrintRec, f->Report, f->BtnDetay, f->SelectRecBYKCHE})
                 s += b->isEnabled() ? u'1' : u'0';
             return s;
         };
@@ -596,6 +596,11 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("QUENBY"));
         QCOMPARE(states(), enabled);
         ForeignLanguage = false;
+        // The bold choose button chooses only with the right, as " Se&ç" does.
+        f->SelectMode = true;
+        QTest::mouseClick(f->SelectRecBYKCHE, Qt::LeftButton);
+        QCOMPARE(f->ModalResult() == int(mrChosen), enabled[3] == u'1');
+        QCOMPARE(SelectedKey == QLatin1String("5001"), enabled[3] == u'1');
     }
 
     void recordReportChoice_data() {
