@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "ListFilterSql.h"
+#include "SqlConditionCheck.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
 #include "TDataSet.h"
@@ -53,26 +54,6 @@ QDateTime shortDate(const QString& text, const QDate& today) {
     if (parts.size() > 2 && parts[2].size() <= 2) year += 2000;
     const QDate d(year, month, day);
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-}
-
-// The text's first quote-aware character sequence that ends a statement or starts a comment.
-bool hasSeparatorOrComment(const QString& text) {
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"' || c == u'[') {
-            quote = c == u'[' ? QChar(u']') : c;
-            continue;
-        }
-        if (c == u';') return true;
-        if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') return true;
-        if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') return true;
-    }
-    return !quote.isNull(); // an unclosed quote would swallow what follows it
 }
 
 QString lookupTableOf(const TField* f) {
@@ -205,11 +186,11 @@ Result Build(const Input& in, const SqlDialect& dialect) {
     };
     add(userWhere);
     if (!in.extraFilter.trimmed().isEmpty()) {
-        if (IsSingleCondition(in.extraFilter))
+        QString why;
+        if (IsSingleCondition(in.extraFilter, &why))
             add(wrapped(in.extraFilter));
         else
-            r.refused = Translate(QStringLiteral("Ek filitre tek bir koşul olmalıdır; kullanılmadı : ")) +
-                        in.extraFilter;
+            r.refused = ExtraFilterRefusal(in.extraFilter, why);
     }
     r.where = where;
     r.top = userWhere.isEmpty() ? PositiveCount(in.recordCount) : QString();
@@ -228,8 +209,13 @@ Result Build(const Input& in, const SqlDialect& dialect) {
     return r;
 }
 
-bool IsSingleCondition(const QString& condition) {
-    return !hasSeparatorOrComment(condition);
+bool IsSingleCondition(const QString& condition, QString* why) {
+    return CheckSqlCondition(condition, why);
+}
+
+QString ExtraFilterRefusal(const QString& condition, const QString& why) {
+    return Translate(QStringLiteral("Ek filitre tek bir koşul olmalıdır; kullanılmadı : ")) + condition +
+           "\r" + why;
 }
 
 bool IsSingleSelect(const QString& text) {
@@ -239,7 +225,7 @@ bool IsSingleSelect(const QString& text) {
     QString body = t;
     while (body.endsWith(u';'))
         body.chop(1); // one closing separator is still one statement
-    return !hasSeparatorOrComment(body);
+    return CheckSqlCondition(body);
 }
 
 QString PositiveCount(const QString& text) {

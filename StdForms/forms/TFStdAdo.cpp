@@ -1488,9 +1488,11 @@ void TFStdAdo::SBEkFilitreClick() {
                          Translate(QStringLiteral("Ek Filitre")), value, false) ||
         value == EkFilitre->text())
         return;
-    if (!value.trimmed().isEmpty() && !RecordListSql::IsSingleCondition(value)) {
-        // One condition only: a separator or a comment could end it and start another statement.
-        ShowWarning(Translate(QStringLiteral("Ek filitre tek bir koşul olmalıdır; kullanılmadı : ")) + value);
+    QString why;
+    if (!value.trimmed().isEmpty() && !RecordListSql::IsSingleCondition(value, &why)) {
+        // One condition only: a separator or a comment could start another statement, a stray
+        // parenthesis could close the fixed filter's and widen the list past it.
+        ShowWarning(RecordListSql::ExtraFilterRefusal(value, why));
         return;
     }
     EkFilitre->setText(value);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace recordformtest;
 
@@ -789,6 +790,32 @@ private slots:
         f = fx.make();
         QVERIFY(f->TabG->isHidden());
         QVERIFY(fx.ui.texts().join('|').contains(QStringLiteral("Tab alanı")));
+    }
+
+    void extraFilterStaysInsideTheFixedFilter_data() {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("balanced") << "ODA>=101 OR (ODA=103)" << true;
+        QTest::newRow("a parenthesis in quotes") << "MADI1 <> ')'" << true;
+        QTest::newRow("one closing too many") << "1=1) OR (1=1" << false;
+        QTest::newRow("one opening too many") << "(1=1 OR 1=1" << false;
+        QTest::newRow("a closing one first") << "1=1) OR (1=1) AND (1=1" << false;
+        QTest::newRow("a comment") << "1=1 OR 1=1 --" << false;
+    }
+    void extraFilterStaysInsideTheFixedFilter() {
+        QFETCH(QString, extra);
+        QFETCH(bool, used);
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        auto f = fx.make([](TFResAdo* r) { r->tDBG->eFilter = QStringLiteral("KNO=5001"); });
+        QCOMPARE(knos(f->tDBG), QStringList{"5001"});
+        fx.ui.clear();
+        fx.ui.answerInput(extra);
+        QTest::mouseClick(f->SBEkFilitre, Qt::LeftButton);
+        QCOMPARE(f->EkFilitre->text(), used ? extra : QString());
+        QCOMPARE(fx.ui.texts().join('|').contains(QStringLiteral("kullanılmadı")), !used);
+        // Whatever was typed, the list stays inside the fixed filter.
+        QCOMPARE(knos(f->tDBG), QStringList{"5001"});
     }
 
     void tabsFilterTheList() {
