@@ -1551,7 +1551,6 @@ void TFStdAdo::Bul() {
     if (!list || !list->Active()) return;
     TField* f = list->FindField(LBul->text());
     if (!f) return;
-    QVariant value = EAra->text();
     if (isDateTimeKind(f)) {
         const QString t = EAra->text();
         if (t.size() != 5 && t.size() != 10) return;
@@ -1564,14 +1563,21 @@ void TFStdAdo::Bul() {
             d = Workstation().parseDate(t, &ok);
         }
         if (!ok) throw EUserError(Translate(QStringLiteral("Tarihi Lütfen Tam Giriniz !")));
-        value = QDateTime(d, QTime(0, 0));
         DBG->clearSelection();
-        if (list->Locate(f->FieldName, value, 0)) DBG->selectRow(DBG->focusedRow());
+        if (list->Locate(f->FieldName, QDateTime(d, QTime(0, 0)), 0)) DBG->selectRow(DBG->focusedRow());
         return;
     }
+    // The first record whose text begins with the value, case and Turkish letters aside (ı, i,
+    // İ and I alike), as the grid's own filter compares.
+    list->CheckBrowseMode();
     DBG->clearSelection();
-    if (list->Locate(f->FieldName, value, loCaseInsensitive | loPartialKey))
-        DBG->selectRow(DBG->focusedRow());
+    const QString wanted = FoldTurkish(EAra->text()).toUpper();
+    for (int row = 0; row < list->RecordCount(); ++row)
+        if (FoldTurkish(f->valueText(list->valueAt(row, f), false)).toUpper().startsWith(wanted)) {
+            list->setRecNo(row + 1);
+            DBG->selectRow(DBG->focusedRow());
+            return;
+        }
 }
 
 void TFStdAdo::BBulClick() {

@@ -39,11 +39,15 @@ QStringList knos(TDataSet* ds) {
     return out;
 }
 
-// Types as the clerk does: into whatever has the focus, so the first key opens a grid cell's
-// editor and the rest go to it.
+// Types as the clerk does, Turkish letters too: into whatever has the focus, so the first key
+// opens a grid cell's editor and the rest go to it.
 void typeKeys(const QString& text) {
     for (const QChar c : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        if (c.unicode() < 128)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
 }
 
 void writeLayout(const QString& path, const QString& text) {
@@ -849,6 +853,36 @@ private slots:
         f->EAra->setFocus();
         QTest::keyClicks(f->EAra, QStringLiteral("5003"));
         QCOMPARE(f->tDBG->FieldByName(QStringLiteral("KNO"))->AsString(), QStringLiteral("5003"));
+    }
+
+    void quickFindFoldsTurkishLetters_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("ismail finds İSMAİL") << "ismail"
+                                             << "5005";
+        QTest::newRow("İsm finds İSMAİL") << "İsm"
+                                          << "5005";
+        QTest::newRow("IŞIK finds ışık") << "IŞIK"
+                                         << "5004";
+        QTest::newRow("isik finds ışık") << "isik"
+                                         << "5004";
+        QTest::newRow("ayşe finds Ayşe Kaya") << "ayşe"
+                                              << "5002";
+    }
+    void quickFindFoldsTurkishLetters() {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        RecordFormFixture fx;
+        fx.exec(QString::fromUtf8(
+            "INSERT INTO RES (KNO,MADI1) VALUES (5004,'ışık tan'), (5005,'İSMAİL YILMAZ');"));
+        writeLayout(fx.layoutPath(), QString::fromUtf8("[Alanlar]\r\nMADI1=Adı,150\r\nKNO=No,60\r\n"));
+        auto f = fx.make();
+        QCOMPARE(f->LBul->text(), QStringLiteral("MADI1"));
+        f->EAra->setFocus();
+        typeKeys(typed);
+        QCOMPARE(f->EAra->text(), typed);
+        QCOMPARE(f->tDBG->FieldByName(QStringLiteral("KNO"))->AsString(), found);
+        QCOMPARE(f->DBG->selectedRows(), QList<int>{f->DBG->focusedRow()});
     }
 };
 
