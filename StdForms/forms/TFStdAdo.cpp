@@ -514,6 +514,17 @@ void TFStdAdo::bindHandlers() {
         g->viewport()->installEventFilter(this);
     for (StdGridView* g : {RDBD.data(), DBD.data()})
         g->installEventFilter(this);
+    // The detail grid is left when the focus goes to another control of the form: not when it
+    // goes to the grid's own cell editors (moving to the next cell) or to a list they drop.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inDetail = [this](QWidget* w) {
+            for (; w; w = w->parentWidget())
+                if (w == DBD) return true;
+            return false;
+        };
+        if (DBD && inDetail(old) && now && isAncestorOf(now) && !inDetail(now))
+            RunGuarded([this] { DBDExit(); });
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1151,7 +1162,6 @@ bool TFStdAdo::eventFilter(QObject* watched, QEvent* event) {
         if (watched == Panel8) Panel8Resize();
     }
     if (type == QEvent::FocusIn && watched == RDBD) RunGuarded([this] { RDBDEnter(); });
-    if (type == QEvent::FocusOut && watched == DBD) RunGuarded([this] { DBDExit(); });
     return StdDataForm::eventFilter(watched, event);
 }
 

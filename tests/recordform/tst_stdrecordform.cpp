@@ -538,6 +538,29 @@ private slots:
         QCOMPARE(f->DBD->focusedColumn(), shown.first());
     }
 
+    void detailAsksOnlyWhenTheGridIsLeft() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        f->DBG->focusRecord(0);
+        QTest::mouseClick(f->BtnDetay, Qt::LeftButton);
+        QCOMPARE(f->PC->currentWidget(), f->TSD.data());
+        f->DBD->setFocus();
+        f->DBD->focusRecord(0, f->DBD->columnByFieldName(QStringLiteral("MADI")));
+        fx.ui.infos.clear();
+        // Two cells of the same row: the grid is never left.
+        typeKeys(QStringLiteral("Zeynep"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(f->DBD->focusedColumn(), f->DBD->columnByFieldName(QStringLiteral("MKARTNO")));
+        typeKeys(QStringLiteral("K1"));
+        QVERIFY2(fx.ui.infos.isEmpty(), qPrintable(fx.ui.infos.join('|')));
+        // A control outside the grid: the question, once; yes stores the row.
+        QTest::mouseClick(f->EAraD, Qt::LeftButton);
+        QCOMPARE(fx.ui.infos, QStringList{QStringLiteral(
+                                  "Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")});
+        QCOMPARE(fx.scalar("SELECT MADI || '/' || MKARTNO FROM REZKISI WHERE KNO=5001 AND SIRA=1"),
+                 QStringLiteral("Zeynep/K1"));
+    }
+
     void dateStepping() {
         RecordFormFixture fx;
         auto f = fx.makeLaidOut();
