@@ -1020,7 +1020,7 @@ QString StdGridView::selectionText() const {
         QStringList cells;
         for (StdGridColumn* c : cols) {
             TField* f = c->Field();
-            QString t = f ? f->textFor(m_model->valueAt(r, f), true) : QString();
+            QString t = c->cellText(f, m_model->valueAt(r, f));
             // A value keeps to its cell: tabs and line ends inside it become blanks.
             for (QChar& ch : t)
                 if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';

@@ -757,6 +757,7 @@ void TFStdAdo::loadGridColumns(TnmLayout& layout, const QString& section, StdGri
         c->setCaption(col.title);
         c->setWidth(col.width);
         c->HeaderColor = title;
+        c->HeaderTextColor = Qt::white;
         if (grid == RDBD && key.toUpper() == EditButtonColumn) c->EllipsisButton = true;
     }
     keepOnly(grid, made);
@@ -851,8 +852,10 @@ void TFStdAdo::AlanlariOku() {
         made << c;
     }
     keepOnly(DBG, made);
-    for (int i = 0; i < DBG->columnCount(); ++i)
+    for (int i = 0; i < DBG->columnCount(); ++i) {
         SetupColumn(DBG, i);
+        DBG->column(i)->HeaderTextColor = Qt::white;
+    }
     if (opened) {
         list->Close();
         if (dd) {
@@ -913,12 +916,18 @@ void TFStdAdo::SetupColumn(StdGridView* grid, int columnIndex) {
         c->EditMask = "99" + sep + "99" + sep + "9999;_";
     }
     if (isNumberColumnKind(f)) c->Alignment = Qt::AlignRight | Qt::AlignVCenter;
-    if (f->FieldKind != fkData) c->TextColor = Qt::yellow;
+    if (f->DataType() == DbFieldType::Boolean && c->BooleanTexts.isEmpty())
+        c->BooleanTexts = QStringLiteral("Evet;Hayır");
+    // Looked-up and calculated columns are told by their title's font and their cells' colour.
+    if (f->FieldKind != fkData) c->HeaderTextColor = Qt::yellow;
     if (!c->Color.isValid()) {
-        if (f->Lookup())
+        if (f->Lookup()) {
             c->Color = kLookupColour;
-        else if (f->Calculated())
+            c->HeaderTextColor = Qt::yellow;
+        } else if (f->Calculated()) {
             c->Color = kCalcColour;
+            c->HeaderTextColor = Qt::blue;
+        }
     }
     if (grid == DBG) addFilterEdit(c, false);
 }

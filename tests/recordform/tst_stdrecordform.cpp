@@ -15,6 +15,7 @@
 #include "TMorvaneDB.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +49,28 @@ void typeKeys(const QString& text) {
         else
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
                                 Qt::NoModifier);
+}
+
+// A column's title as it shows on the screen.
+QImage titleImage(StdGridView* grid, const QString& fieldName) {
+    QHeaderView* h = grid->header();
+    const int section = grid->columnByFieldName(fieldName)->section();
+    return h->viewport()
+        ->grab(QRect(h->sectionViewportPosition(section), 0, h->sectionSize(section), h->height()))
+        .toImage();
+}
+
+// Some pixel of the image is within a few shades of the colour.
+bool shows(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                    std::abs(p.blue() - colour.blue()) <
+                60)
+                return true;
+        }
+    return false;
 }
 
 void writeLayout(const QString& path, const QString& text) {
@@ -559,6 +582,82 @@ private slots:
                                   "Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")});
         QCOMPARE(fx.scalar("SELECT MADI || '/' || MKARTNO FROM REZKISI WHERE KNO=5001 AND SIRA=1"),
                  QStringLiteral("Zeynep/K1"));
+    }
+
+    void titlesAndCellsInTheirColours() {
+        RecordFormFixture fx;
+        fx.exec(QStringLiteral("ALTER TABLE REZKISI ADD VIP BIT; UPDATE REZKISI SET VIP=(SIRA=1);"));
+        TDDSet res;
+        res.eTableName = QStringLiteral("RES");
+        res.Open();
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) +
+                                         "[Detay Alanlar]\r\nMADI=Misafir,120\r\nVIP=Vip,60\r\n"
+                                         "RESADI=Rezervasyon,140\r\nETIKET=Etiket,120\r\n");
+        auto f = fx.make([&res](TFResAdo* r) {
+            const std::pair<const char*, DbFieldType> fields[] = {{"REZKISIID", DbFieldType::Integer},
+                                                                  {"KNO", DbFieldType::Integer},
+                                                                  {"SIRA", DbFieldType::Smallint},
+                                                                  {"MADI", DbFieldType::WideString},
+                                                                  {"VIP", DbFieldType::Boolean}};
+            for (const auto& [name, type] : fields) {
+                TField* fl = CreateField(type, r->tDetail);
+                fl->FieldName = QLatin1String(name);
+                r->tDetail->AddField(fl);
+            }
+            TField* guest = CreateField(DbFieldType::WideString, r->tDetail);
+            guest->FieldName = QStringLiteral("RESADI");
+            guest->FieldKind = fkLookup;
+            guest->KeyFields = QStringLiteral("KNO");
+            guest->LookupDataSet = &res;
+            guest->LookupKeyFields = QStringLiteral("KNO");
+            guest->LookupResultField = QStringLiteral("MADI1");
+            r->tDetail->AddField(guest);
+            TField* calc = CreateField(DbFieldType::WideString, r->tDetail);
+            calc->FieldName = QStringLiteral("ETIKET");
+            calc->FieldKind = fkCalculated;
+            r->tDetail->AddField(calc);
+            r->tDetail->OnCalcFields = [](TDataSet* ds) {
+                ds->FieldByName("ETIKET")->setAsString(ds->FieldByName("MADI")->AsString() + "/" +
+                                                       ds->FieldByName("SIRA")->AsString());
+            };
+        });
+        const QColor maroon(0x80, 0, 0), navy(0, 0, 0x80), blue(0, 0, 0xFF);
+        // The list's titles: white on maroon.
+        const QImage kno = titleImage(f->DBG, QStringLiteral("KNO"));
+        QVERIFY(shows(kno, maroon) && shows(kno, Qt::white));
+        f->DBG->focusRecord(0);
+        QTest::mouseClick(f->BtnDetay, Qt::LeftButton);
+        QCOMPARE(f->tDetail->RecordCount(), 2);
+        // The detail's: white on navy; a looked-up field's title yellow, a calculated one's blue.
+        const QImage madi = titleImage(f->DBD, QStringLiteral("MADI"));
+        QVERIFY(shows(madi, navy) && shows(madi, Qt::white) && !shows(madi, Qt::yellow));
+        const QImage lookup = titleImage(f->DBD, QStringLiteral("RESADI"));
+        QVERIFY(shows(lookup, navy) && shows(lookup, Qt::yellow));
+        const QImage calculated = titleImage(f->DBD, QStringLiteral("ETIKET"));
+        QVERIFY(shows(calculated, navy) && shows(calculated, blue) && !shows(calculated, Qt::yellow));
+        // The looked-up cell: its own colour, its text not yellow on it.
+        StdGridColumn* resadi = f->DBD->columnByFieldName(QStringLiteral("RESADI"));
+        const QRect cell = f->DBD->visualRect(f->DBD->currentIndex().siblingAtColumn(resadi->section()));
+        const QImage looked = f->DBD->viewport()->grab(cell).toImage();
+        QVERIFY(shows(looked, QColor(0xFF, 0xFF, 0x80)));
+        QVERIFY(!shows(looked, Qt::yellow));
+        QVERIFY(shows(looked, Qt::black));
+        // A flag reads Evet or Hayır, on the screen and when copied.
+        f->DBD->setFocus();
+        f->DBD->selectRow(0);
+        f->DBD->selectRow(1);
+        QTest::keyClick(f->DBD, Qt::Key_C, Qt::ControlModifier);
+        const QStringList copied =
+            QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 2);
+        QCOMPARE(copied[0].split(u'\t').value(1), QStringLiteral("Evet"));
+        QCOMPARE(copied[1].split(u'\t').value(1), QStringLiteral("Hayır"));
+        // The record page's detail titles: white on blue.
+        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(f->EditRec, Qt::LeftButton);
+        QCOMPARE(f->PC->currentWidget(), f->TSR.data());
+        const QImage record = titleImage(f->RDBD, f->RDBD->column(0)->FieldName());
+        QVERIFY(shows(record, blue) && shows(record, Qt::white));
     }
 
     void dateStepping() {
