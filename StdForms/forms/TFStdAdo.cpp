@@ -181,6 +181,9 @@ void TFStdAdo::buildComponents() {
     DBG->setInserting(false);
     DBG->setDeleting(false);
     DBG->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A column narrowed to 10 pixels or less is dropped when the layout is saved: the header
+    // must let it get that narrow.
+    DBG->header()->setMinimumSectionSize(1);
     // As the platform's data source: a change in the list grid or a record editor starts the
     // record's edit. Whether the grid may change anything is its read-only flag (the layout's
     // "Listeden Bilgi Girilemesin" and the edit right).
@@ -1656,6 +1659,31 @@ void TFStdAdo::EAraKeyUp(int key) {
     }
 }
 
+void TFStdAdo::GridDataControllerSortingChanged(StdGridView* grid) {
+    TDataSet* ds = grid ? grid->dataSet() : nullptr;
+    auto* dd = qobject_cast<TDDSet*>(ds);
+    if (!dd) return;
+    if (!dd->Active()) dd->Open();
+    // Field numbers count the data fields only: they are the SELECT's columns.
+    auto fieldNo = [dd](const TField* f) {
+        int n = 0;
+        for (int i = 0; i < dd->FieldCount(); ++i) {
+            if (dd->Fields(i)->FieldKind == fkData) ++n;
+            if (dd->Fields(i) == f) return n;
+        }
+        return 0;
+    };
+    QStringList order;
+    for (StdGridColumn* c : grid->sortedColumns()) {
+        const TField* f = c->Field();
+        if (!f || f->FieldKind != fkData) continue;
+        order << QString::number(fieldNo(f)) + (c->SortOrder() == GridSortOrder::Descending ? " DESC" : "");
+    }
+    dd->Close();
+    dd->eOrder = order.join(u',');
+    dd->Open();
+}
+
 void TFStdAdo::HepsiniSe1Click() {
     const int from = std::max(0, DBG->focusedRow());
     const int rows = DBG->dataSetModel() ? DBG->dataSetModel()->rowCount() : 0;
@@ -2269,9 +2297,9 @@ void TFStdAdo::RaporFormat1Click() {
     if (SystemPasswordCheck()) OpenInNotepad(AppFolder(QStringLiteral("Tsr")) + ListTemplateName());
 }
 
+// The file the record print reads.
 void TFStdAdo::YazdrFormat1Click() {
-    if (SystemPasswordCheck())
-        OpenInNotepad(AppFolder(QStringLiteral("Tsr")) + objectName().left(8) + ".Rpf");
+    if (SystemPasswordCheck()) OpenInNotepad(AppFolder(QStringLiteral("Tsr")) + RecordTemplateName());
 }
 
 // The detail entries open the files the detail print and the detail list read.

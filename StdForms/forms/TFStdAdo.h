@@ -104,6 +104,11 @@ public:
     void EAraChange();
     void EAraKeyUp(int key);
     void HepsiniSe1Click();
+    // For a descendant's own grid (the base form binds neither): a changed filter requeries
+    // the list; a changed sort reopens the grid's dataset ordered by the sorted columns'
+    // field numbers.
+    void GridDataControllerFilterChanged() { RefreshList(); }
+    void GridDataControllerSortingChanged(StdGridView* grid);
     // The input of the list's SELECT as the widgets hold it now.
     RecordListSql::Input ListQueryInput() const;
     QLineEdit* filterEdit(const QString& fieldName) const;

@@ -17,10 +17,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -50,6 +52,17 @@ void typeKeys(const QString& text) {
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
                                 Qt::NoModifier);
 }
+
+// The files the forms open for editing, as the desktop would be asked to open them.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    QStringList paths;
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+public slots:
+    void take(const QUrl& url) { paths << url.toLocalFile(); }
+};
 
 // A column's title as it shows on the screen.
 QImage titleImage(StdGridView* grid, const QString& fieldName) {
@@ -658,6 +671,72 @@ private slots:
         QCOMPARE(f->PC->currentWidget(), f->TSR.data());
         const QImage record = titleImage(f->RDBD, f->RDBD->column(0)->FieldName());
         QVERIFY(shows(record, blue) && shows(record, Qt::white));
+    }
+
+    void recordTemplateEntryOpensTheFileThePrintReads() {
+        RecordFormFixture fx;
+        fx.acceptPasswords();
+        ReportsGuard g;
+        OpenedFiles opened;
+        writeLayout(fx.layoutPath(QStringLiteral("FResAdoKart")),
+                    QString::fromUtf8(kLayout) + "[Yazdır]\r\nFRF Dizaynı Kullan=0\r\n");
+        auto f = fx.make({}, true, QStringLiteral("FResAdoKart"));
+        f->PupM->findChild<QAction*>(QStringLiteral("YazdrFormat1"))->trigger();
+        f->PrintRecClick();
+        QCOMPARE(opened.paths, QStringList{TsrFolder() + "FResAdoKart.Rpf"});
+        QCOMPARE(g.reports.calls, QStringList{"text:FResAdoKart.Rpf:tDBG:tDetail"});
+    }
+
+    void narrowColumnIsDroppedAtSave() {
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        auto f = fx.make();
+        // The clerk drags ODANO's right edge nearly onto its left one.
+        QHeaderView* h = f->DBG->header();
+        const int section = f->DBG->columnByFieldName(QStringLiteral("ODANO"))->section();
+        const int left = h->sectionViewportPosition(section);
+        const int right = left + h->sectionSize(section) - 1;
+        const int y = h->height() / 2;
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(right, y));
+        for (int x = right - 5; x >= left + 6; x -= 5)
+            QTest::mouseMove(h->viewport(), QPoint(x, y));
+        QTest::mouseMove(h->viewport(), QPoint(left + 6, y));
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(left + 6, y));
+        QVERIFY2(h->sectionSize(section) <= 10, qPrintable(QString::number(h->sectionSize(section))));
+        f->PupM->findChild<QAction*>(QStringLiteral("ListeAlanlarnKaydet1"))->trigger();
+        QCOMPARE(IniFile(fx.layoutPath()).keys("Alanlar"),
+                 (QStringList{"KNO", "MADI1", "DURUM", "CITARIHI"}));
+        f.reset();
+        f = fx.make();
+        QVERIFY(!f->DBG->columnByFieldName(QStringLiteral("ODANO")));
+        QVERIFY(!f->filterEdit(QStringLiteral("ODANO")));
+    }
+
+    void descendantsGridSortOrdersItsDataset() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut([](TFResAdo* r) {
+            QObject::connect(r->DBD, &StdGridView::sortingChanged, r,
+                             [r] { r->GridDataControllerSortingChanged(r->DBD); });
+        });
+        f->DBG->focusRecord(0);
+        QTest::mouseClick(f->BtnDetay, Qt::LeftButton);
+        QHeaderView* h = f->DBD->header();
+        const int section = f->DBD->columnByFieldName(QStringLiteral("MADI"))->section();
+        const QPoint title(h->sectionViewportPosition(section) + h->sectionSize(section) / 2,
+                           h->height() / 2);
+        auto names = [&] {
+            QStringList out;
+            for (f->tDetail->First(); !f->tDetail->Eof(); f->tDetail->Next())
+                out << f->tDetail->FieldByName(QStringLiteral("MADI"))->AsString();
+            return out;
+        };
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(f->tDetail->eOrder, QStringLiteral("4"));
+        QCOMPARE(names(), (QStringList{"Ali Veli", "Ece Veli"}));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(f->tDetail->eOrder, QStringLiteral("4 DESC"));
+        QCOMPARE(names(), (QStringList{"Ece Veli", "Ali Veli"}));
     }
 
     void dateStepping() {
