@@ -1,5 +1,7 @@
 #include "GridHeaderView.h"
 
+#include "StdGridView.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,8 +34,21 @@ void GridHeaderView::setFilteredSections(const QList<int>& sections) {
     viewport()->update();
 }
 
+const StdGridColumn* GridHeaderView::columnOf(int logicalIndex) const {
+    auto* view = qobject_cast<StdGridView*>(parentWidget());
+    return view ? view->columnForSection(logicalIndex) : nullptr;
+}
+
 void GridHeaderView::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // A column's own title colours: its background and its font.
+    if (const StdGridColumn* c = columnOf(logicalIndex)) {
+        if (c->HeaderColor.isValid()) {
+            option->palette.setColor(QPalette::Button, c->HeaderColor);
+            option->palette.setColor(QPalette::Window, c->HeaderColor);
+        }
+        if (c->HeaderTextColor.isValid()) option->palette.setColor(QPalette::ButtonText, c->HeaderTextColor);
+    }
     auto it = m_marks.constFind(logicalIndex);
     option->sortIndicator = it == m_marks.cend() ? QStyleOptionHeader::None
                             : it->descending     ? QStyleOptionHeader::SortDown
@@ -41,7 +56,31 @@ void GridHeaderView::initStyleOptionForIndex(QStyleOptionHeader* option, int log
 }
 
 void GridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    const StdGridColumn* column = columnOf(logicalIndex);
+    if (column && column->HeaderColor.isValid()) {
+        // A title of its own colour is painted flat in it, whatever shading the style gives
+        // its buttons.
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        painter->save();
+        painter->fillRect(rect, column->HeaderColor);
+        painter->setPen(opt.palette.color(QPalette::Dark));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        QStyleOptionHeader label = opt;
+        label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+        style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+        if (opt.sortIndicator != QStyleOptionHeader::None) {
+            QStyleOptionHeader arrow = opt;
+            arrow.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &opt, this);
+            style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
+        }
+        painter->restore();
+    } else {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+    }
     painter->save();
     auto it = m_marks.constFind(logicalIndex);
     if (it != m_marks.cend() && m_sortedCount > 1) {

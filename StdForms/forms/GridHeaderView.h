@@ -2,9 +2,12 @@
 #include <QHash>
 #include <QHeaderView>
 
-// The column header of the grid: sort arrows on every sorted column (with the column's place
-// when several are sorted), clicks reported with the keys held at the press, and a header
-// dragged up out of the header reported as a drag towards the group-by box.
+class StdGridColumn;
+
+// The column header of the grid: titles in their column's colours, sort arrows on every sorted
+// column (with the column's place when several are sorted), clicks reported with the keys held
+// at the press, and a header dragged up out of the header reported as a drag towards the
+// group-by box.
 class GridHeaderView : public QHeaderView {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    // The grid's column of a section, nullptr outside a grid.
+    const StdGridColumn* columnOf(int logicalIndex) const;
     int m_extra = 0;
     QHash<int, SortMark> m_marks;
     QList<int> m_filtered;

@@ -34,10 +34,11 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     StdGridColumn* column = m_view->columnForSection(index.column());
     if (!column) return;
     if (TField* f = column->Field(); f && f->DataType() == DbFieldType::Boolean) {
-        // A flag shows as a tick, as the platform's grid shows it.
+        // A flag shows as a tick, as the platform's grid shows it, or as the column's texts.
         QVariant v = m_view->dataSetModel()->valueAt(recordNo - 1, f);
-        option->text.clear();
-        if (!v.isNull()) {
+        option->text = column->cellText(f, v);
+        if (!v.isNull() && column->BooleanTexts.isEmpty()) {
+            option->text.clear();
             option->features |= QStyleOptionViewItem::HasCheckIndicator;
             option->checkState = f->coerce(v).toBool() ? Qt::Checked : Qt::Unchecked;
         }

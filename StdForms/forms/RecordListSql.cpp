@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "ListFilterSql.h"
+#include "SqlConditionCheck.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
 #include "TDataSet.h"
@@ -55,27 +56,7 @@ QDateTime shortDate(const QString& text, const QDate& today) {
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
-// The text's first quote-aware character sequence that ends a statement or starts a comment.
-bool hasSeparatorOrComment(const QString& text) {
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"' || c == u'[') {
-            quote = c == u'[' ? QChar(u']') : c;
-            continue;
-        }
-        if (c == u';') return true;
-        if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') return true;
-        if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') return true;
-    }
-    return !quote.isNull(); // an unclosed quote would swallow what follows it
-}
-
-QString lookupTable(const TField* f) {
+QString lookupTableOf(const TField* f) {
     const TDataSet* lookup = f->LookupDataSet;
     if (auto* dd = qobject_cast<const TDDSet*>(lookup)) return dd->TableNameFind();
     return lookup ? lookup->UpdateTableName() : QString();
@@ -83,12 +64,26 @@ QString lookupTable(const TField* f) {
 
 } // namespace
 
+FieldInfo FieldInfo::of(const TField* f) {
+    FieldInfo info;
+    if (!f) return info;
+    info.valid = true;
+    info.name = f->FieldName;
+    info.type = f->DataType();
+    info.kind = f->FieldKind;
+    info.keyFields = f->KeyFields;
+    info.lookupKeyFields = f->LookupKeyFields;
+    info.lookupResultField = f->LookupResultField;
+    if (f->Lookup()) info.lookupTable = lookupTableOf(f);
+    return info;
+}
+
 QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDialect& dialect,
                         bool* ignored) {
     if (ignored) *ignored = false;
-    const TField* f = column.field;
+    const FieldInfo& f = column.field;
     QString text = column.text;
-    if (!column.hasEdit || text.isEmpty() || !f) return QString();
+    if (!column.hasEdit || text.isEmpty() || !f.valid) return QString();
     QString op;
     for (const char* two : {">=", "<=", "<>"})
         if (text.startsWith(QLatin1String(two))) {
@@ -108,12 +103,12 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
 
     QString name;
     const QString upper = column.fieldName.toUpper();
-    if (f->Lookup())
-        name = f->LookupResultField;
-    else if (f->FieldKind != fkData && upper == QLatin1String("HESAPKODU"))
+    if (f.kind == fkLookup)
+        name = f.lookupResultField;
+    else if (f.kind != fkData && upper == QLatin1String("HESAPKODU"))
         name = QStringLiteral("KODU");
-    else if (f->FieldKind == fkData)
-        name = f->FieldName;
+    else if (f.kind == fkData)
+        name = f.name;
     if (name.isEmpty()) return QString();
     const QString col = "[" + name + "] ";
 
@@ -122,7 +117,7 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
         return QString();
     };
     QString condition;
-    const DbFieldType type = f->DataType();
+    const DbFieldType type = f.type;
     if (isWholeNumberKind(type)) {
         if (op.isEmpty()) op = QStringLiteral(" = ");
         if (!isWholeNumber(text)) return refuse();
@@ -160,11 +155,10 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
             condition = " ((MADI1 LIKE " + QuoteSql("%" + text + "%") + ") OR (MADI2 LIKE " +
                         QuoteSql("%" + text + "%") + "))";
     }
-    if (f->Lookup()) {
-        const QString table = lookupTable(f);
-        if (table.isEmpty() || f->KeyFields.isEmpty() || f->LookupKeyFields.isEmpty()) return QString();
-        condition = "(" + f->KeyFields + " IN (SELECT " + f->LookupKeyFields + " FROM " + table + " WHERE " +
-                    condition + "))";
+    if (f.kind == fkLookup) {
+        if (f.lookupTable.isEmpty() || f.keyFields.isEmpty() || f.lookupKeyFields.isEmpty()) return QString();
+        condition = "(" + f.keyFields + " IN (SELECT " + f.lookupKeyFields + " FROM " + f.lookupTable +
+                    " WHERE " + condition + "))";
     }
     return condition;
 }
@@ -192,11 +186,11 @@ Result Build(const Input& in, const SqlDialect& dialect) {
     };
     add(userWhere);
     if (!in.extraFilter.trimmed().isEmpty()) {
-        if (IsSingleCondition(in.extraFilter))
+        QString why;
+        if (IsSingleCondition(in.extraFilter, &why))
             add(wrapped(in.extraFilter));
         else
-            r.refused = Translate(QStringLiteral("Ek filitre tek bir koşul olmalıdır; kullanılmadı : ")) +
-                        in.extraFilter;
+            r.refused = ExtraFilterRefusal(in.extraFilter, why);
     }
     r.where = where;
     r.top = userWhere.isEmpty() ? PositiveCount(in.recordCount) : QString();
@@ -215,23 +209,13 @@ Result Build(const Input& in, const SqlDialect& dialect) {
     return r;
 }
 
-bool IsSingleCondition(const QString& condition) {
-    if (hasSeparatorOrComment(condition)) return false;
-    // A stray ")" would close the parentheses the condition is put in and widen the rest.
-    int depth = 0;
-    QChar quote;
-    for (const QChar c : condition) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-        } else if (c == u'\'' || c == u'"' || c == u'[') {
-            quote = c == u'[' ? QChar(u']') : c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')' && --depth < 0) {
-            return false;
-        }
-    }
-    return depth == 0;
+bool IsSingleCondition(const QString& condition, QString* why) {
+    return CheckSqlCondition(condition, why);
+}
+
+QString ExtraFilterRefusal(const QString& condition, const QString& why) {
+    return Translate(QStringLiteral("Ek filitre tek bir koşul olmalıdır; kullanılmadı : ")) + condition +
+           "\r" + why;
 }
 
 bool IsSingleSelect(const QString& text) {
@@ -241,7 +225,7 @@ bool IsSingleSelect(const QString& text) {
     QString body = t;
     while (body.endsWith(u';'))
         body.chop(1); // one closing separator is still one statement
-    return !hasSeparatorOrComment(body);
+    return CheckSqlCondition(body);
 }
 
 QString PositiveCount(const QString& text) {

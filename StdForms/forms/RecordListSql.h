@@ -1,11 +1,13 @@
 #pragma once
+#include "DbTypes.h"
+#include "TField.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class SqlDialect;
-class TField;
 
 // The SELECT of the standard record form's list: the texts of the filter edits over the
 // columns, the chosen filter tab, the fixed and the extra condition, the sort column and the
@@ -13,11 +15,22 @@ class TField;
 // is built and tested without widgets.
 namespace RecordListSql {
 
+// What the statement needs of a column's field. Taken while the list has its fields, so
+// that a closed list (as at the form's show) is filtered by its layout's fields all the same.
+struct FieldInfo {
+    bool valid = false; // false: the list has no field of that name
+    QString name;
+    DbFieldType type = DbFieldType::Unknown;
+    TFieldKind kind = fkData;
+    QString keyFields, lookupKeyFields, lookupResultField, lookupTable;
+    static FieldInfo of(const TField* field);
+};
+
 struct FilterColumn {
-    QString fieldName;             // the column's field name
-    const TField* field = nullptr; // the list's field of that name; nullptr when it has none
-    bool hasEdit = false;          // PFilter owns an edit of that name
-    QString text;                  // the edit's text
+    QString fieldName;    // the column's field name
+    FieldInfo field;      // the list's field of that name
+    bool hasEdit = false; // PFilter owns an edit of that name
+    QString text;         // the edit's text
 };
 
 struct Input {
@@ -53,11 +66,13 @@ Result Build(const Input& in, const SqlDialect& dialect);
 QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDialect& dialect,
                         bool* ignored = nullptr);
 
-// True when the condition holds no statement separator or comment outside its quotes and its
-// parentheses balance there.
-bool IsSingleCondition(const QString& condition);
-// True when text is one SELECT statement: it starts with SELECT and holds no separator or
-// comment outside quotes.
+// True when the condition can stand in parentheses of its own (CheckSqlCondition): balanced
+// parentheses, no statement separator or comment outside its quotes; else why says why.
+bool IsSingleCondition(const QString& condition, QString* why = nullptr);
+// The message of an extra filter that was refused for why.
+QString ExtraFilterRefusal(const QString& condition, const QString& why);
+// True when text is one SELECT statement: it starts with SELECT and, outside quotes, holds no
+// separator or comment and balances its parentheses.
 bool IsSingleSelect(const QString& text);
 // A row count from the layout file: a positive whole number, else empty.
 QString PositiveCount(const QString& text);

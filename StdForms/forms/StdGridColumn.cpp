@@ -12,6 +12,16 @@ void StdGridColumn::setFieldName(const QString& name) {
     if (m_view) m_view->columnFieldChanged(this);
 }
 
+QString StdGridColumn::cellText(const TField* field, const QVariant& value) const {
+    if (!field) return QString();
+    if (!BooleanTexts.isEmpty() && field->DataType() == DbFieldType::Boolean) {
+        if (value.isNull()) return QString();
+        const int part = field->coerce(value).toBool() ? 0 : 1;
+        return BooleanTexts.section(u';', part, part);
+    }
+    return field->textFor(value, true);
+}
+
 TField* StdGridColumn::Field() const {
     return m_view ? m_view->fieldOf(m_fieldName) : nullptr;
 }

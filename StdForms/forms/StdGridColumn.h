@@ -57,8 +57,14 @@ public:
     QColor TextColor;
     QFont Font;
     bool HasFont = false;
+    // The title's background and font colour (invalid: the header's own).
     QColor HeaderColor;
+    QColor HeaderTextColor;
     Qt::Alignment Alignment;
+    // A Boolean field's cells show these texts ("Evet;Hayır": true;false) instead of a tick.
+    QString BooleanTexts;
+    // The text a cell of this column shows for a value of field.
+    QString cellText(const TField* field, const QVariant& value) const;
     // Input mask of the cell editor (QLineEdit syntax); an ellipsis button in the editor
     // raises the view's ellipsisButtonClicked.
     QString EditMask;

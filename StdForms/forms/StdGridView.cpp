@@ -1019,7 +1019,9 @@ QString StdGridView::selectionText() const {
     for (int r : std::as_const(rows)) {
         QStringList cells;
         for (StdGridColumn* c : cols) {
-            QString t = m_model->displayText(r, c->Field());
+            TField* f = c->Field();
+            // A masked cell hands out its stars, never the value.
+            QString t = m_model->cellMasked(r, f) ? m_model->displayText(r, f) : c->cellText(f, m_model->valueAt(r, f));
             // A value keeps to its cell: tabs and line ends inside it become blanks.
             for (QChar& ch : t)
                 if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';

@@ -181,6 +181,13 @@ void TFStdAdo::buildComponents() {
     DBG->setInserting(false);
     DBG->setDeleting(false);
     DBG->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A column narrowed to 10 pixels or less is dropped when the layout is saved: the header
+    // must let it get that narrow.
+    DBG->header()->setMinimumSectionSize(1);
+    // As the platform's data source: a change in the list grid or a record editor starts the
+    // record's edit. Whether the grid may change anything is its read-only flag (the layout's
+    // "Listeden Bilgi Girilemesin" and the edit right).
+    dsDBG->AutoEdit = true;
     DBD->setMultiSelect(true);
     DBD->setEditing(true);
     RDBD->setEditing(true);
@@ -510,6 +517,17 @@ void TFStdAdo::bindHandlers() {
         g->viewport()->installEventFilter(this);
     for (StdGridView* g : {RDBD.data(), DBD.data()})
         g->installEventFilter(this);
+    // The detail grid is left when the focus goes to another control of the form: not when it
+    // goes to the grid's own cell editors (moving to the next cell) or to a list they drop.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inDetail = [this](QWidget* w) {
+            for (; w; w = w->parentWidget())
+                if (w == DBD) return true;
+            return false;
+        };
+        if (DBD && inDetail(old) && now && isAncestorOf(now) && !inDetail(now))
+            RunGuarded([this] { DBDExit(); });
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -687,10 +705,11 @@ void TFStdAdo::ApplyRights(const QString& rightsCode, const QString& caption, QM
         bool RightsRow::*right;
         int level;
     };
-    const Rule rules[] = {{NewRec, &RightsRow::EKLE, 1},     {EditRec, &RightsRow::YENILE, 2},
-                          {DeleteRec, &RightsRow::SIL, 3},   {SelectRec, &RightsRow::SEC, 1},
-                          {CloneRec, &RightsRow::COGALT, 1}, {PrintRec, &RightsRow::YAZDIR, 1},
-                          {Report, &RightsRow::RAPOR, 1},    {BtnDetay, &RightsRow::DETAY, 1}};
+    const Rule rules[] = {{NewRec, &RightsRow::EKLE, 1},         {EditRec, &RightsRow::YENILE, 2},
+                          {DeleteRec, &RightsRow::SIL, 3},       {SelectRec, &RightsRow::SEC, 1},
+                          {SelectRecBYKCHE, &RightsRow::SEC, 1}, {CloneRec, &RightsRow::COGALT, 1},
+                          {PrintRec, &RightsRow::YAZDIR, 1},     {Report, &RightsRow::RAPOR, 1},
+                          {BtnDetay, &RightsRow::DETAY, 1}};
     for (const Rule& r : rules)
         r.button->setEnabled(row.found ? row.*r.right : UserLevel > r.level);
     if (!EditRec->isEnabled()) DBG->setEditing(false);
@@ -741,6 +760,7 @@ void TFStdAdo::loadGridColumns(TnmLayout& layout, const QString& section, StdGri
         c->setCaption(col.title);
         c->setWidth(col.width);
         c->HeaderColor = title;
+        c->HeaderTextColor = Qt::white;
         if (grid == RDBD && key.toUpper() == EditButtonColumn) c->EllipsisButton = true;
     }
     keepOnly(grid, made);
@@ -821,6 +841,7 @@ void TFStdAdo::AlanlariOku() {
             StatusText(ExceptionMessage(e), 0);
         }
     }
+    rememberListFields();
     // After the open: a grid without columns of its own makes them for the fields it opens on.
     DBG->clearColumns();
     FilterLeft = 13;
@@ -834,8 +855,10 @@ void TFStdAdo::AlanlariOku() {
         made << c;
     }
     keepOnly(DBG, made);
-    for (int i = 0; i < DBG->columnCount(); ++i)
+    for (int i = 0; i < DBG->columnCount(); ++i) {
         SetupColumn(DBG, i);
+        DBG->column(i)->HeaderTextColor = Qt::white;
+    }
     if (opened) {
         list->Close();
         if (dd) {
@@ -890,15 +913,24 @@ void TFStdAdo::SetupColumn(StdGridView* grid, int columnIndex) {
         return;
     }
     if (isDateTimeKind(f) && !f->FieldName.toUpper().contains(QLatin1String("SAAT")) &&
-        f->property("Tag").toInt() != 9)
-        c->EditMask = QStringLiteral("99/99/9999;_");
+        f->property("Tag").toInt() != 9) {
+        // The platform's "/" in a mask is the date separator; Qt takes it literally.
+        const QString sep = QStringLiteral("\\") + Workstation().dateSeparator;
+        c->EditMask = "99" + sep + "99" + sep + "9999;_";
+    }
     if (isNumberColumnKind(f)) c->Alignment = Qt::AlignRight | Qt::AlignVCenter;
-    if (f->FieldKind != fkData) c->TextColor = Qt::yellow;
+    if (f->DataType() == DbFieldType::Boolean && c->BooleanTexts.isEmpty())
+        c->BooleanTexts = QStringLiteral("Evet;Hayır");
+    // Looked-up and calculated columns are told by their title's font and their cells' colour.
+    if (f->FieldKind != fkData) c->HeaderTextColor = Qt::yellow;
     if (!c->Color.isValid()) {
-        if (f->Lookup())
+        if (f->Lookup()) {
             c->Color = kLookupColour;
-        else if (f->Calculated())
+            c->HeaderTextColor = Qt::yellow;
+        } else if (f->Calculated()) {
             c->Color = kCalcColour;
+            c->HeaderTextColor = Qt::blue;
+        }
     }
     if (grid == DBG) addFilterEdit(c, false);
 }
@@ -1142,7 +1174,6 @@ bool TFStdAdo::eventFilter(QObject* watched, QEvent* event) {
         if (watched == Panel8) Panel8Resize();
     }
     if (type == QEvent::FocusIn && watched == RDBD) RunGuarded([this] { RDBDEnter(); });
-    if (type == QEvent::FocusOut && watched == DBD) RunGuarded([this] { DBDExit(); });
     return StdDataForm::eventFilter(watched, event);
 }
 
@@ -1315,6 +1346,23 @@ void TFStdAdo::dateStep(QLineEdit* edit, int days) {
 // ---------------------------------------------------------------------------------------
 // List query, filters, quick find
 
+void TFStdAdo::rememberListFields() {
+    TDataSet* list = listData();
+    if (!list || list->FieldCount() == 0) return;
+    m_listFields.clear();
+    for (int i = 0; i < list->FieldCount(); ++i) {
+        const TField* f = list->Fields(i);
+        m_listFields.insert(f->FieldName.toUpper(), RecordListSql::FieldInfo::of(f));
+    }
+}
+
+RecordListSql::FieldInfo TFStdAdo::listFieldInfo(const QString& name) const {
+    const auto kept = m_listFields.constFind(name.toUpper());
+    if (kept != m_listFields.cend()) return *kept;
+    TDataSet* list = listData();
+    return RecordListSql::FieldInfo::of(list ? list->FindField(name) : nullptr);
+}
+
 RecordListSql::Input TFStdAdo::ListQueryInput() const {
     RecordListSql::Input in;
     TDataSet* list = listData();
@@ -1323,7 +1371,7 @@ RecordListSql::Input TFStdAdo::ListQueryInput() const {
         RecordListSql::FilterColumn fc;
         fc.fieldName =
             c->FieldName().toUpper() == QLatin1String("HESAPKODU") ? QStringLiteral("KODU") : c->FieldName();
-        fc.field = list ? list->FindField(c->FieldName()) : nullptr;
+        fc.field = listFieldInfo(c->FieldName());
         if (QLineEdit* e = filterEdit(fc.fieldName)) {
             fc.hasEdit = true;
             fc.text = e->text();
@@ -1346,7 +1394,7 @@ RecordListSql::Input TFStdAdo::ListQueryInput() const {
     in.dateFilterOn = DateFilterOn;
     in.dateFilterWithTime = DateFilterWithTime;
     in.dateField = DateField;
-    in.nameOnBothGuests = list && list->FindField(QStringLiteral("MADI2")) &&
+    in.nameOnBothGuests = listFieldInfo(QStringLiteral("MADI2")).valid &&
                           ReadConfig(QStringLiteral("Virari"),
                                      QStringLiteral("Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara"),
                                      QStringLiteral("1")) == QLatin1String("1");
@@ -1381,6 +1429,7 @@ void TFStdAdo::RefreshList() {
         dd->Close();
         dd->setCommandText(r.sql);
         dd->Open();
+        rememberListFields();
         RecordNoShow();
     }
 }
@@ -1461,9 +1510,11 @@ void TFStdAdo::SBEkFilitreClick() {
                          Translate(QStringLiteral("Ek Filitre")), value, false) ||
         value == EkFilitre->text())
         return;
-    if (!value.trimmed().isEmpty() && !RecordListSql::IsSingleCondition(value)) {
-        // One condition only: a separator or a comment could end it and start another statement.
-        ShowWarning(Translate(QStringLiteral("Ek filitre tek bir koşul olmalıdır; kullanılmadı : ")) + value);
+    QString why;
+    if (!value.trimmed().isEmpty() && !RecordListSql::IsSingleCondition(value, &why)) {
+        // One condition only: a separator or a comment could start another statement, a stray
+        // parenthesis could close the fixed filter's and widen the list past it.
+        ShowWarning(RecordListSql::ExtraFilterRefusal(value, why));
         return;
     }
     EkFilitre->setText(value);
@@ -1522,7 +1573,6 @@ void TFStdAdo::Bul() {
     if (!list || !list->Active()) return;
     TField* f = list->FindField(LBul->text());
     if (!f) return;
-    QVariant value = EAra->text();
     if (isDateTimeKind(f)) {
         const QString t = EAra->text();
         if (t.size() != 5 && t.size() != 10) return;
@@ -1535,14 +1585,21 @@ void TFStdAdo::Bul() {
             d = Workstation().parseDate(t, &ok);
         }
         if (!ok) throw EUserError(Translate(QStringLiteral("Tarihi Lütfen Tam Giriniz !")));
-        value = QDateTime(d, QTime(0, 0));
         DBG->clearSelection();
-        if (list->Locate(f->FieldName, value, 0)) DBG->selectRow(DBG->focusedRow());
+        if (list->Locate(f->FieldName, QDateTime(d, QTime(0, 0)), 0)) DBG->selectRow(DBG->focusedRow());
         return;
     }
+    // The first record whose text begins with the value, case and Turkish letters aside (ı, i,
+    // İ and I alike), as the grid's own filter compares.
+    list->CheckBrowseMode();
     DBG->clearSelection();
-    if (list->Locate(f->FieldName, value, loCaseInsensitive | loPartialKey))
-        DBG->selectRow(DBG->focusedRow());
+    const QString wanted = FoldTurkish(EAra->text()).toUpper();
+    for (int row = 0; row < list->RecordCount(); ++row)
+        if (FoldTurkish(f->valueText(list->valueAt(row, f), false)).toUpper().startsWith(wanted)) {
+            list->setRecNo(row + 1);
+            DBG->selectRow(DBG->focusedRow());
+            return;
+        }
 }
 
 void TFStdAdo::BBulClick() {
@@ -1600,6 +1657,31 @@ void TFStdAdo::EAraKeyUp(int key) {
     default:
         break;
     }
+}
+
+void TFStdAdo::GridDataControllerSortingChanged(StdGridView* grid) {
+    TDataSet* ds = grid ? grid->dataSet() : nullptr;
+    auto* dd = qobject_cast<TDDSet*>(ds);
+    if (!dd) return;
+    if (!dd->Active()) dd->Open();
+    // Field numbers count the data fields only: they are the SELECT's columns.
+    auto fieldNo = [dd](const TField* f) {
+        int n = 0;
+        for (int i = 0; i < dd->FieldCount(); ++i) {
+            if (dd->Fields(i)->FieldKind == fkData) ++n;
+            if (dd->Fields(i) == f) return n;
+        }
+        return 0;
+    };
+    QStringList order;
+    for (StdGridColumn* c : grid->sortedColumns()) {
+        const TField* f = c->Field();
+        if (!f || f->FieldKind != fkData) continue;
+        order << QString::number(fieldNo(f)) + (c->SortOrder() == GridSortOrder::Descending ? " DESC" : "");
+    }
+    dd->Close();
+    dd->eOrder = order.join(u',');
+    dd->Open();
 }
 
 void TFStdAdo::HepsiniSe1Click() {
@@ -1697,6 +1779,7 @@ void TFStdAdo::SelectRecClick() {
         DBG->setFocus();
         return;
     }
+    if (!rightOf(SelectRec)) return; // both choose buttons need the choose right
     if (auto* e = qobject_cast<QLineEdit*>(focusedInForm()); e && !e->text().isEmpty()) {
         RefreshList();
         return;
@@ -2214,9 +2297,9 @@ void TFStdAdo::RaporFormat1Click() {
     if (SystemPasswordCheck()) OpenInNotepad(AppFolder(QStringLiteral("Tsr")) + ListTemplateName());
 }
 
+// The file the record print reads.
 void TFStdAdo::YazdrFormat1Click() {
-    if (SystemPasswordCheck())
-        OpenInNotepad(AppFolder(QStringLiteral("Tsr")) + objectName().left(8) + ".Rpf");
+    if (SystemPasswordCheck()) OpenInNotepad(AppFolder(QStringLiteral("Tsr")) + RecordTemplateName());
 }
 
 // The detail entries open the files the detail print and the detail list read.

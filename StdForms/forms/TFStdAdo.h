@@ -2,6 +2,7 @@
 #include "RecordListSql.h"
 #include "StdDataForm.h"
 
+#include <QHash>
 #include <QStringList>
 
 class QCheckBox;
@@ -103,6 +104,11 @@ public:
     void EAraChange();
     void EAraKeyUp(int key);
     void HepsiniSe1Click();
+    // For a descendant's own grid (the base form binds neither): a changed filter requeries
+    // the list; a changed sort reopens the grid's dataset ordered by the sorted columns'
+    // field numbers.
+    void GridDataControllerFilterChanged() { RefreshList(); }
+    void GridDataControllerSortingChanged(StdGridView* grid);
     // The input of the list's SELECT as the widgets hold it now.
     RecordListSql::Input ListQueryInput() const;
     QLineEdit* filterEdit(const QString& fieldName) const;
@@ -208,6 +214,11 @@ private:
     bool rightOf(QPushButton* button) const;
     QWidget* focusedInForm() const;
     QString firstFieldText() const;
+    // The list's fields by upper-cased name, kept whenever the list has them: the filters of
+    // a closed list (the show's first query) are built from these.
+    void rememberListFields();
+    RecordListSql::FieldInfo listFieldInfo(const QString& name) const;
+    QHash<QString, RecordListSql::FieldInfo> m_listFields;
     bool m_firstShowDone = false;
     bool m_refreshing = false;
     QList<QPointer<QWidget>> m_filterWidgets;

@@ -62,7 +62,7 @@ RecordListSql::Input inputOf(const Fields& fields, const QString& filters) {
     for (const char* n : {"KNO", "ODANO", "MADI1", "DURUM", "UCRET", "CITARIHI", "ODAADI"}) {
         RecordListSql::FilterColumn c;
         c.fieldName = QLatin1String(n);
-        c.field = fields.byName(c.fieldName);
+        c.field = RecordListSql::FieldInfo::of(fields.byName(c.fieldName));
         c.hasEdit = true;
         c.text = texts.value(c.fieldName);
         in.columns << c;

@@ -12,16 +12,21 @@
 #include "TFKolonD.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TMorvaneDB.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace recordformtest;
 
@@ -35,6 +40,50 @@ QStringList knos(TDataSet* ds) {
         out << ds->FieldByName(QStringLiteral("KNO"))->AsString();
     ds->GotoBookmark(keep);
     return out;
+}
+
+// Types as the clerk does, Turkish letters too: into whatever has the focus, so the first key
+// opens a grid cell's editor and the rest go to it.
+void typeKeys(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 128)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+}
+
+// The files the forms open for editing, as the desktop would be asked to open them.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    QStringList paths;
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+public slots:
+    void take(const QUrl& url) { paths << url.toLocalFile(); }
+};
+
+// A column's title as it shows on the screen.
+QImage titleImage(StdGridView* grid, const QString& fieldName) {
+    QHeaderView* h = grid->header();
+    const int section = grid->columnByFieldName(fieldName)->section();
+    return h->viewport()
+        ->grab(QRect(h->sectionViewportPosition(section), 0, h->sectionSize(section), h->height()))
+        .toImage();
+}
+
+// Some pixel of the image is within a few shades of the colour.
+bool shows(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                    std::abs(p.blue() - colour.blue()) <
+                60)
+                return true;
+        }
+    return false;
 }
 
 void writeLayout(const QString& path, const QString& text) {
@@ -140,6 +189,109 @@ private slots:
         f->NewRecClick();
         QCOMPARE(f->tDBG->State(), dsInsert);
         QCOMPARE(f->PC->currentWidget(), f->TSG.data());
+    }
+
+    void dateFilterAppliesAtFirstShow_data() {
+        QTest::addColumn<QString>("withTime");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("a date") << "0" << QStringList{"5002"};
+        QTest::newRow("a date with a time of day") << "1" << QStringList{"5002", "5004"};
+    }
+    void dateFilterAppliesAtFirstShow() {
+        QFETCH(QString, withTime);
+        QFETCH(QStringList, rows);
+        RecordFormFixture fx;
+        fx.exec(QStringLiteral("INSERT INTO RES (KNO,ODANO,MADI1,DURUM,CITARIHI) VALUES"
+                               " (5004,'104','Deniz Ak','R','2024-05-15 14:30:00')"));
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) +
+                                         "[Genel]\r\nTarih Filitresi Aktif=1\r\nTablodaki Tarih Alaninin Adi="
+                                         "CITARIHI\r\nTablodaki Tarih Filtresi Alanı Saat Bilgisi İçeriyor=" +
+                                         withTime + "\r\n");
+        auto f = fx.make();
+        QCOMPARE(f->filterEdit(QStringLiteral("CITARIHI"))->text(), QStringLiteral("15.05.2024"));
+        QVERIFY(f->cbTarihFiltreVar->isVisible() && f->cbTarihFiltreVar->isChecked());
+        // Today's rows only, from the first statement on.
+        QCOMPARE(knos(f->tDBG), rows);
+        QCOMPARE(f->LCount->text(), "Toplam : " + QString::number(rows.size()) + " Kayıt");
+    }
+
+    void filtersOfAListThatDidNotOpenStillApply() {
+        RecordFormFixture fx;
+        fx.exec(QStringLiteral("ALTER TABLE RES ADD MADI2 NVARCHAR(100);"
+                               "UPDATE RES SET MADI2='Ece Veli' WHERE KNO=5003;"));
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        // The list's first query at the show fails, and the clerk declines the repair.
+        auto failures = std::make_shared<int>(1);
+        const auto will = fx.fsdm->DB->WillExecute;
+        fx.fsdm->DB->WillExecute = [failures, will](TMorvaneDB& c, const QString& sql) {
+            if (*failures > 0 && sql.contains(QLatin1String("FROM [RES]")) &&
+                !sql.contains(QLatin1String("1=0"))) {
+                --*failures;
+                throw EDatabaseError(DbErrorKind::Other, QStringLiteral("42S22"), 207,
+                                     QStringLiteral("Invalid column name 'X'"));
+            }
+            if (will) will(c, sql);
+        };
+        fx.ui.answer(mrNo);
+        auto f = fx.make();
+        QVERIFY(!f->tDBG->Active());
+        // A name filter on the closed list: both guests' names are searched.
+        QLineEdit* name = f->filterEdit(QStringLiteral("MADI1"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Veli"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(knos(f->tDBG), (QStringList{"5001", "5003"}));
+    }
+
+    void listGridEditsUnlessTheLayoutForbids_data() {
+        QTest::addColumn<bool>("recordEditors");
+        QTest::addColumn<QString>("readOnly"); // "Listeden Bilgi Girilemesin"
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("without record editors") << false << "0" << true;
+        QTest::newRow("without record editors, list read-only") << false << "1" << false;
+        QTest::newRow("with record editors") << true << "0" << true;
+        QTest::newRow("with record editors, list read-only") << true << "1" << false;
+    }
+    void listGridEditsUnlessTheLayoutForbids() {
+        QFETCH(bool, recordEditors);
+        QFETCH(QString, readOnly);
+        QFETCH(bool, edits);
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) +
+                                         "[Genel]\r\nListeden Bilgi Girilemesin=" + readOnly + "\r\n");
+        auto f = fx.make([recordEditors](TFResAdo* r) {
+            if (recordEditors) return;
+            delete r->eKno;
+            delete r->eMadi;
+        });
+        QCOMPARE(f->TSR.isNull(), !recordEditors);
+        // The second row's name and check-in date, typed into the list grid; Up stores them.
+        f->DBG->setFocus();
+        f->DBG->focusRecord(1, f->DBG->columnByFieldName(QStringLiteral("MADI1")));
+        typeKeys(QStringLiteral("Zeynep"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeKeys(QStringLiteral("20052024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5002"),
+                 edits ? QStringLiteral("Zeynep") : QStringLiteral("Ayşe Kaya"));
+        QCOMPARE(fx.scalar("SELECT date(CITARIHI) FROM RES WHERE KNO=5002"),
+                 edits ? QStringLiteral("2024-05-20") : QStringLiteral("2024-05-15"));
+        if (recordEditors) return;
+        // "&Ekle" adds a row the clerk types into; moving to the next row stores it.
+        QTest::mouseClick(f->NewRec, Qt::LeftButton);
+        QCOMPARE(f->tDBG->State(), dsInsert);
+        QVERIFY(f->DBG->hasFocus());
+        const QModelIndex kno = f->DBG->currentIndex().siblingAtColumn(
+            f->DBG->columnByFieldName(QStringLiteral("KNO"))->section());
+        QTest::mouseClick(f->DBG->viewport(), Qt::LeftButton, {}, f->DBG->visualRect(kno).center());
+        typeKeys(QStringLiteral("6001"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeKeys(QStringLiteral("Yeni Misafir"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=6001"),
+                 edits ? QStringLiteral("Yeni Misafir") : QString());
     }
 
     void maxRecords_data() {
@@ -422,6 +574,171 @@ private slots:
         QCOMPARE(f->DBD->focusedColumn(), shown.first());
     }
 
+    void detailAsksOnlyWhenTheGridIsLeft() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut();
+        f->DBG->focusRecord(0);
+        QTest::mouseClick(f->BtnDetay, Qt::LeftButton);
+        QCOMPARE(f->PC->currentWidget(), f->TSD.data());
+        f->DBD->setFocus();
+        f->DBD->focusRecord(0, f->DBD->columnByFieldName(QStringLiteral("MADI")));
+        fx.ui.infos.clear();
+        // Two cells of the same row: the grid is never left.
+        typeKeys(QStringLiteral("Zeynep"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(f->DBD->focusedColumn(), f->DBD->columnByFieldName(QStringLiteral("MKARTNO")));
+        typeKeys(QStringLiteral("K1"));
+        QVERIFY2(fx.ui.infos.isEmpty(), qPrintable(fx.ui.infos.join('|')));
+        // A control outside the grid: the question, once; yes stores the row.
+        QTest::mouseClick(f->EAraD, Qt::LeftButton);
+        QCOMPARE(fx.ui.infos, QStringList{QStringLiteral(
+                                  "Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")});
+        QCOMPARE(fx.scalar("SELECT MADI || '/' || MKARTNO FROM REZKISI WHERE KNO=5001 AND SIRA=1"),
+                 QStringLiteral("Zeynep/K1"));
+    }
+
+    void titlesAndCellsInTheirColours() {
+        RecordFormFixture fx;
+        fx.exec(QStringLiteral("ALTER TABLE REZKISI ADD VIP BIT; UPDATE REZKISI SET VIP=(SIRA=1);"));
+        TDDSet res;
+        res.eTableName = QStringLiteral("RES");
+        res.Open();
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) +
+                                         "[Detay Alanlar]\r\nMADI=Misafir,120\r\nVIP=Vip,60\r\n"
+                                         "RESADI=Rezervasyon,140\r\nETIKET=Etiket,120\r\n");
+        auto f = fx.make([&res](TFResAdo* r) {
+            const std::pair<const char*, DbFieldType> fields[] = {{"REZKISIID", DbFieldType::Integer},
+                                                                  {"KNO", DbFieldType::Integer},
+                                                                  {"SIRA", DbFieldType::Smallint},
+                                                                  {"MADI", DbFieldType::WideString},
+                                                                  {"VIP", DbFieldType::Boolean}};
+            for (const auto& [name, type] : fields) {
+                TField* fl = CreateField(type, r->tDetail);
+                fl->FieldName = QLatin1String(name);
+                r->tDetail->AddField(fl);
+            }
+            TField* guest = CreateField(DbFieldType::WideString, r->tDetail);
+            guest->FieldName = QStringLiteral("RESADI");
+            guest->FieldKind = fkLookup;
+            guest->KeyFields = QStringLiteral("KNO");
+            guest->LookupDataSet = &res;
+            guest->LookupKeyFields = QStringLiteral("KNO");
+            guest->LookupResultField = QStringLiteral("MADI1");
+            r->tDetail->AddField(guest);
+            TField* calc = CreateField(DbFieldType::WideString, r->tDetail);
+            calc->FieldName = QStringLiteral("ETIKET");
+            calc->FieldKind = fkCalculated;
+            r->tDetail->AddField(calc);
+            r->tDetail->OnCalcFields = [](TDataSet* ds) {
+                ds->FieldByName("ETIKET")->setAsString(ds->FieldByName("MADI")->AsString() + "/" +
+                                                       ds->FieldByName("SIRA")->AsString());
+            };
+        });
+        const QColor maroon(0x80, 0, 0), navy(0, 0, 0x80), blue(0, 0, 0xFF);
+        // The list's titles: white on maroon.
+        const QImage kno = titleImage(f->DBG, QStringLiteral("KNO"));
+        QVERIFY(shows(kno, maroon) && shows(kno, Qt::white));
+        f->DBG->focusRecord(0);
+        QTest::mouseClick(f->BtnDetay, Qt::LeftButton);
+        QCOMPARE(f->tDetail->RecordCount(), 2);
+        // The detail's: white on navy; a looked-up field's title yellow, a calculated one's blue.
+        const QImage madi = titleImage(f->DBD, QStringLiteral("MADI"));
+        QVERIFY(shows(madi, navy) && shows(madi, Qt::white) && !shows(madi, Qt::yellow));
+        const QImage lookup = titleImage(f->DBD, QStringLiteral("RESADI"));
+        QVERIFY(shows(lookup, navy) && shows(lookup, Qt::yellow));
+        const QImage calculated = titleImage(f->DBD, QStringLiteral("ETIKET"));
+        QVERIFY(shows(calculated, navy) && shows(calculated, blue) && !shows(calculated, Qt::yellow));
+        // The looked-up cell: its own colour, its text not yellow on it.
+        StdGridColumn* resadi = f->DBD->columnByFieldName(QStringLiteral("RESADI"));
+        const QRect cell = f->DBD->visualRect(f->DBD->currentIndex().siblingAtColumn(resadi->section()));
+        const QImage looked = f->DBD->viewport()->grab(cell).toImage();
+        QVERIFY(shows(looked, QColor(0xFF, 0xFF, 0x80)));
+        QVERIFY(!shows(looked, Qt::yellow));
+        QVERIFY(shows(looked, Qt::black));
+        // A flag reads Evet or Hayır, on the screen and when copied.
+        f->DBD->setFocus();
+        f->DBD->selectRow(0);
+        f->DBD->selectRow(1);
+        QTest::keyClick(f->DBD, Qt::Key_C, Qt::ControlModifier);
+        const QStringList copied =
+            QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 2);
+        QCOMPARE(copied[0].split(u'\t').value(1), QStringLiteral("Evet"));
+        QCOMPARE(copied[1].split(u'\t').value(1), QStringLiteral("Hayır"));
+        // The record page's detail titles: white on blue.
+        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(f->EditRec, Qt::LeftButton);
+        QCOMPARE(f->PC->currentWidget(), f->TSR.data());
+        const QImage record = titleImage(f->RDBD, f->RDBD->column(0)->FieldName());
+        QVERIFY(shows(record, blue) && shows(record, Qt::white));
+    }
+
+    void recordTemplateEntryOpensTheFileThePrintReads() {
+        RecordFormFixture fx;
+        fx.acceptPasswords();
+        ReportsGuard g;
+        OpenedFiles opened;
+        writeLayout(fx.layoutPath(QStringLiteral("FResAdoKart")),
+                    QString::fromUtf8(kLayout) + "[Yazdır]\r\nFRF Dizaynı Kullan=0\r\n");
+        auto f = fx.make({}, true, QStringLiteral("FResAdoKart"));
+        f->PupM->findChild<QAction*>(QStringLiteral("YazdrFormat1"))->trigger();
+        f->PrintRecClick();
+        QCOMPARE(opened.paths, QStringList{TsrFolder() + "FResAdoKart.Rpf"});
+        QCOMPARE(g.reports.calls, QStringList{"text:FResAdoKart.Rpf:tDBG:tDetail"});
+    }
+
+    void narrowColumnIsDroppedAtSave() {
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        auto f = fx.make();
+        // The clerk drags ODANO's right edge nearly onto its left one.
+        QHeaderView* h = f->DBG->header();
+        const int section = f->DBG->columnByFieldName(QStringLiteral("ODANO"))->section();
+        const int left = h->sectionViewportPosition(section);
+        const int right = left + h->sectionSize(section) - 1;
+        const int y = h->height() / 2;
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(right, y));
+        for (int x = right - 5; x >= left + 6; x -= 5)
+            QTest::mouseMove(h->viewport(), QPoint(x, y));
+        QTest::mouseMove(h->viewport(), QPoint(left + 6, y));
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(left + 6, y));
+        QVERIFY2(h->sectionSize(section) <= 10, qPrintable(QString::number(h->sectionSize(section))));
+        f->PupM->findChild<QAction*>(QStringLiteral("ListeAlanlarnKaydet1"))->trigger();
+        QCOMPARE(IniFile(fx.layoutPath()).keys("Alanlar"),
+                 (QStringList{"KNO", "MADI1", "DURUM", "CITARIHI"}));
+        f.reset();
+        f = fx.make();
+        QVERIFY(!f->DBG->columnByFieldName(QStringLiteral("ODANO")));
+        QVERIFY(!f->filterEdit(QStringLiteral("ODANO")));
+    }
+
+    void descendantsGridSortOrdersItsDataset() {
+        RecordFormFixture fx;
+        auto f = fx.makeLaidOut([](TFResAdo* r) {
+            QObject::connect(r->DBD, &StdGridView::sortingChanged, r,
+                             [r] { r->GridDataControllerSortingChanged(r->DBD); });
+        });
+        f->DBG->focusRecord(0);
+        QTest::mouseClick(f->BtnDetay, Qt::LeftButton);
+        QHeaderView* h = f->DBD->header();
+        const int section = f->DBD->columnByFieldName(QStringLiteral("MADI"))->section();
+        const QPoint title(h->sectionViewportPosition(section) + h->sectionSize(section) / 2,
+                           h->height() / 2);
+        auto names = [&] {
+            QStringList out;
+            for (f->tDetail->First(); !f->tDetail->Eof(); f->tDetail->Next())
+                out << f->tDetail->FieldByName(QStringLiteral("MADI"))->AsString();
+            return out;
+        };
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(f->tDetail->eOrder, QStringLiteral("4"));
+        QCOMPARE(names(), (QStringList{"Ali Veli", "Ece Veli"}));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(f->tDetail->eOrder, QStringLiteral("4 DESC"));
+        QCOMPARE(names(), (QStringList{"Ece Veli", "Ali Veli"}));
+    }
+
     void dateStepping() {
         RecordFormFixture fx;
         auto f = fx.makeLaidOut();
@@ -449,12 +766,12 @@ private slots:
     void rights_data() {
         QTest::addColumn<bool>("row");
         QTest::addColumn<int>("level");
-        QTest::addColumn<QString>(
-            "enabled"); // NewRec EditRec DeleteRec SelectRec CloneRec PrintRec Report BtnDetay
-        QTest::newRow("USERD row") << true << 9 << "10100101";
-        QTest::newRow("level 2") << false << 2 << "10011111";
-        QTest::newRow("level 4") << false << 4 << "11111111";
-        QTest::newRow("level 1") << false << 1 << "00000000";
+        QTest::addColumn<QString>("enabled"); // NewRec EditRec DeleteRec SelectRec CloneRec PrintRec Report
+                                              // BtnDetay SelectRecBYKCHE
+        QTest::newRow("USERD row") << true << 9 << "101001010";
+        QTest::newRow("level 2") << false << 2 << "100111111";
+        QTest::newRow("level 4") << false << 4 << "111111111";
+        QTest::newRow("level 1") << false << 1 << "000000000";
     }
     void rights() {
         QFETCH(bool, row);
@@ -473,7 +790,7 @@ private slots:
         auto states = [&] {
             QString s;
             for (QPushButton* b : {f->NewRec, f->EditRec, f->DeleteRec, f->SelectRec, f->CloneRec,
-                                   f->PrintRec, f->Report, f->BtnDetay})
+                                   f->PrintRec, f->Report, f->BtnDetay, f->SelectRecBYKCHE})
                 s += b->isEnabled() ? u'1' : u'0';
             return s;
         };
@@ -485,6 +802,11 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("QUENBY"));
         QCOMPARE(states(), enabled);
         ForeignLanguage = false;
+        // The bold choose button chooses only with the right, as " Se&ç" does.
+        f->SelectMode = true;
+        QTest::mouseClick(f->SelectRecBYKCHE, Qt::LeftButton);
+        QCOMPARE(f->ModalResult() == int(mrChosen), enabled[3] == u'1');
+        QCOMPARE(SelectedKey == QLatin1String("5001"), enabled[3] == u'1');
     }
 
     void recordReportChoice_data() {
@@ -681,6 +1003,32 @@ private slots:
         QVERIFY(fx.ui.texts().join('|').contains(QStringLiteral("Tab alanı")));
     }
 
+    void extraFilterStaysInsideTheFixedFilter_data() {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("balanced") << "ODA>=101 OR (ODA=103)" << true;
+        QTest::newRow("a parenthesis in quotes") << "MADI1 <> ')'" << true;
+        QTest::newRow("one closing too many") << "1=1) OR (1=1" << false;
+        QTest::newRow("one opening too many") << "(1=1 OR 1=1" << false;
+        QTest::newRow("a closing one first") << "1=1) OR (1=1) AND (1=1" << false;
+        QTest::newRow("a comment") << "1=1 OR 1=1 --" << false;
+    }
+    void extraFilterStaysInsideTheFixedFilter() {
+        QFETCH(QString, extra);
+        QFETCH(bool, used);
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        auto f = fx.make([](TFResAdo* r) { r->tDBG->eFilter = QStringLiteral("KNO=5001"); });
+        QCOMPARE(knos(f->tDBG), QStringList{"5001"});
+        fx.ui.clear();
+        fx.ui.answerInput(extra);
+        QTest::mouseClick(f->SBEkFilitre, Qt::LeftButton);
+        QCOMPARE(f->EkFilitre->text(), used ? extra : QString());
+        QCOMPARE(fx.ui.texts().join('|').contains(QStringLiteral("kullanılmadı")), !used);
+        // Whatever was typed, the list stays inside the fixed filter.
+        QCOMPARE(knos(f->tDBG), QStringList{"5001"});
+    }
+
     void tabsFilterTheList() {
         RecordFormFixture fx;
         writeLayout(fx.layoutPath(),
@@ -712,6 +1060,36 @@ private slots:
         f->EAra->setFocus();
         QTest::keyClicks(f->EAra, QStringLiteral("5003"));
         QCOMPARE(f->tDBG->FieldByName(QStringLiteral("KNO"))->AsString(), QStringLiteral("5003"));
+    }
+
+    void quickFindFoldsTurkishLetters_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("ismail finds İSMAİL") << "ismail"
+                                             << "5005";
+        QTest::newRow("İsm finds İSMAİL") << "İsm"
+                                          << "5005";
+        QTest::newRow("IŞIK finds ışık") << "IŞIK"
+                                         << "5004";
+        QTest::newRow("isik finds ışık") << "isik"
+                                         << "5004";
+        QTest::newRow("ayşe finds Ayşe Kaya") << "ayşe"
+                                              << "5002";
+    }
+    void quickFindFoldsTurkishLetters() {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        RecordFormFixture fx;
+        fx.exec(QString::fromUtf8(
+            "INSERT INTO RES (KNO,MADI1) VALUES (5004,'ışık tan'), (5005,'İSMAİL YILMAZ');"));
+        writeLayout(fx.layoutPath(), QString::fromUtf8("[Alanlar]\r\nMADI1=Adı,150\r\nKNO=No,60\r\n"));
+        auto f = fx.make();
+        QCOMPARE(f->LBul->text(), QStringLiteral("MADI1"));
+        f->EAra->setFocus();
+        typeKeys(typed);
+        QCOMPARE(f->EAra->text(), typed);
+        QCOMPARE(f->tDBG->FieldByName(QStringLiteral("KNO"))->AsString(), found);
+        QCOMPARE(f->DBG->selectedRows(), QList<int>{f->DBG->focusedRow()});
     }
 };
 
