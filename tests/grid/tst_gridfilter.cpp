@@ -191,6 +191,31 @@ private slots:
         QCOMPARE(qobject_cast<QLineEdit*>(filterEditor())->text(), QString());
     }
 
+    void filterRowWithManyWildcards() {
+        // 60-character names; only 7, 10 and 11 hold seven a's somewhere before a closing b.
+        // A matcher that tries every split of the a's never comes back from the others.
+        const QStringList names{QString(59, u'a') + u'b', QString(6, u'a') + QString(54, u'b'),
+                                QStringLiteral("aaaaaaab") + QString(52, u'a'),
+                                u'b' + QString(58, u'A') + u'B',
+                                QString(52, u'x') + QStringLiteral("aaaaaaab")};
+        QStringList rows;
+        for (int k = 7; k < 76; ++k)
+            rows << QStringLiteral("(%1, 'G', '%2')").arg(k).arg(k < 12 ? names[k - 7] : QString(60, u'a'));
+        const QString sql = QStringLiteral("INSERT INTO RES (KNO, DURUM, MADI1) VALUES ") + rows.join(u',');
+        QVERIFY(testsupport::ExecSqlite(fx->path, sql));
+        fx->ds->Requery();
+        QCOMPARE(fx->grid->proxy()->recordCount(), 75);
+        enterFilterRow("MADI1");
+        typeIntoFilter("%a%a%a%a%a%a%a%b");
+        QTest::keyClick(filterEditor(), Qt::Key_Return);
+        QCOMPARE(fx->columnTexts("KNO"), (QStringList{"7", "10", "11"}));
+        // The filter row keeps the pattern as typed; _ stands for one letter.
+        QCOMPARE(qobject_cast<QLineEdit*>(filterEditor())->text(), QString("%a%a%a%a%a%a%a%b"));
+        typeIntoFilter("_" + QString(58, u'a') + "b");
+        QTest::keyClick(filterEditor(), Qt::Key_Return);
+        QCOMPARE(fx->columnTexts("KNO"), (QStringList{"7", "10"}));
+    }
+
     void filterRowRefusesTextItsColumnCannotTake_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
