@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "SqlText.h"
 #include "TField.h"
+#include "WorkstationFormat.h"
 
 #include <QDateTime>
 
@@ -13,7 +14,18 @@ QString foldCase(const QString& s) {
     return FoldTurkish(s).toUpper();
 }
 
+// Minutes since midnight of a time-of-day value, whatever the day it is stored with.
+int minuteOfDay(const QVariant& v, const TField* field) {
+    const QVariant c = field->coerce(v);
+    const QTime t = c.typeId() == QMetaType::QTime ? c.toTime() : c.toDateTime().time();
+    return t.isValid() ? t.hour() * 60 + t.minute() : 0;
+}
+
 int compareValues(const QVariant& a, const QVariant& b, const TField* field) {
+    if (GridFilterCriterion::isTimeOfDay(field)) {
+        const int x = minuteOfDay(a, field), y = minuteOfDay(b, field);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
     if (field && field->IsNumeric()) {
         double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (y < x ? 1 : 0);
@@ -72,7 +84,7 @@ bool likeAt(QStringView s, QStringView p) {
 }
 
 QString valueDisplay(const QVariant& v, const TField* field) {
-    QString text = field ? field->textFor(v, false) : v.toString();
+    QString text = GridFilterCriterion::valueText(v, field);
     if (field && field->IsNumeric()) return text;
     if (v.typeId() == QMetaType::Bool) return text;
     return u'\'' + text + u'\'';
@@ -165,12 +177,31 @@ QVariant GridFilterCriterion::parseValue(const TField* field, const QString& tex
     default:
         break;
     }
+    // A time-of-day column takes the time its cells show; a whole date and time still counts
+    // for its hours and minutes.
+    if (isTimeOfDay(field)) {
+        bool ok = false;
+        const QTime t = Workstation().parseTime(text, &ok);
+        if (ok) return QTime(t.hour(), t.minute());
+    }
     try {
         return field->parseText(text);
     } catch (const EUserError&) {
         throw EUserError(
             QStringLiteral("'%1' %2 alanı için geçerli bir değer değil").arg(text, field->DisplayLabel()));
     }
+}
+
+QString GridFilterCriterion::valueText(const QVariant& value, const TField* field) {
+    if (!field) return value.toString();
+    return field->textFor(value, isTimeOfDay(field));
+}
+
+bool GridFilterCriterion::isTimeOfDay(const TField* field) {
+    if (!field) return false;
+    const DbFieldType t = field->DataType();
+    return (t == DbFieldType::DateTime || t == DbFieldType::Date) &&
+           field->DisplayFormat.compare(QLatin1String("HH:MM"), Qt::CaseInsensitive) == 0;
 }
 
 bool GridFilterCriterion::likeMatch(const QString& text, const QString& pattern) {
