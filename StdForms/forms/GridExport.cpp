@@ -24,7 +24,7 @@ namespace {
 
 QString cellText(StdGridView* view, int row, StdGridColumn* c) {
     TField* f = c->Field();
-    return f ? f->textFor(view->dataSetModel()->valueAt(row, f), true) : QString();
+    return f ? StdGridView::cellText(f, view->dataSetModel()->valueAt(row, f)) : QString();
 }
 
 bool rightAligned(StdGridColumn* c) {

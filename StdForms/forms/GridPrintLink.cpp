@@ -147,7 +147,7 @@ void GridPrintLink::print(QPrinter* printer) {
                 QString t;
                 if (l.kind == GridExport::DataLine) {
                     TField* f = c->Field();
-                    t = f ? f->textFor(m_view->dataSetModel()->valueAt(l.row, f), true) : QString();
+                    t = f ? StdGridView::cellText(f, m_view->dataSetModel()->valueAt(l.row, f)) : QString();
                 } else {
                     t = GridExport::footerText(m_view, l, c);
                 }

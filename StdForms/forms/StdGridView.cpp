@@ -31,13 +31,20 @@
 
 #include <algorithm>
 
+QString StdGridView::cellText(const TField* field, const QVariant& value) {
+    if (!field) return value.toString();
+    if (field->DataType() == DbFieldType::Boolean && !value.isNull())
+        return field->coerce(value).toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    return field->textFor(value, true);
+}
+
 StdGridView::StdGridView(QWidget* parent) : QTreeView(parent) {
-    m_texts[GroupByBoxText] = QStringLiteral("Drag a column header here to group by that column");
-    m_texts[ApplyFilterText] = QStringLiteral("Apply Filter");
-    m_texts[FilterEmptyText] = QStringLiteral("<Filter is Empty>");
-    m_texts[BandsCustomizeText] = QStringLiteral("Click here to show/hide/move bands");
-    m_filterRowInfo = QStringLiteral("<Click here to define a filter>");
-    m_noDataText = QStringLiteral("<No data to display>");
+    m_texts[GroupByBoxText] = QStringLiteral("Gruplamak için bir kolon başlığını buraya sürükleyiniz");
+    m_texts[ApplyFilterText] = QStringLiteral("Filtreyi Uygula");
+    m_texts[FilterEmptyText] = QStringLiteral("<Filtre Boş>");
+    m_texts[BandsCustomizeText] = QStringLiteral("Bantları göstermek, gizlemek ve taşımak için tıklayınız");
+    m_filterRowInfo = QStringLiteral("<Filtrelemek için burayi kullaniniz>");
+    m_noDataText = QStringLiteral("<Listelenecek Kayıt Yok>");
 
     m_header = new GridHeaderView(this);
     setHeader(m_header);

@@ -116,6 +116,8 @@ public:
 
     // Texts shown by the grid's parts.
     QString text(GridText which) const { return m_texts[which]; }
+    // A value of a field as group rows, printouts and exports show it: Booleans as Evet/Hayır.
+    static QString cellText(const TField* field, const QVariant& value);
     void setText(GridText which, const QString& text);
     QString filterRowInfoText() const { return m_filterRowInfo; }
     QString noDataText() const { return m_noDataText; }
