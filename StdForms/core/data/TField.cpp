@@ -248,6 +248,8 @@ QVariant TBooleanField::coerce(const QVariant& v) const {
     return QVariant(v.toBool());
 }
 
+namespace {
+
 // A Delphi FormatDateTime pattern as a Qt one. Delphi's letters are case-blind: m is the
 // month, or the minutes right after an hour; n is the minutes; h the hour of a 24-hour clock;
 // / and : are the workstation's separators; quoted text stays as it is.
@@ -311,6 +313,8 @@ QString QtDateTimePattern(const QString& delphi) {
     }
     return out;
 }
+
+} // namespace
 
 QString TDateTimeField::valueText(const QVariant& v, bool display) const {
     if (v.isNull()) return QString();

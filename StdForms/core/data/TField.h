@@ -242,5 +242,3 @@ TField* CreatePersistentField(TDataSet* ds, DbFieldType type, const QString& nam
                               const QString& label = QString());
 // Delphi's FormatFloat for the patterns the forms use ("#,##0.00", "0.###", "0%").
 QString FormatFloatText(const QString& pattern, double value);
-// Delphi's FormatDateTime pattern ("dd.mm.yyyy", "HH:MM", "hh:nn:ss") as a Qt pattern.
-QString QtDateTimePattern(const QString& delphi);
