@@ -23,7 +23,7 @@
 namespace {
 
 QString cellText(StdGridView* view, int row, StdGridColumn* c) {
-    return view->dataSetModel()->displayText(row, c->Field());
+    return view->cellTextAt(row, c);
 }
 
 bool rightAligned(StdGridColumn* c) {

@@ -61,9 +61,9 @@ GridFilterBuilder::GridFilterBuilder(StdGridView* view, const GridFilterList& fi
     m_tree->setIndentation(24);
     layout->addWidget(m_tree);
     auto* buttons = new QDialogButtonBox(this);
-    m_apply =
-        buttons->addButton(view ? view->text(StdGridView::ApplyFilterText) : QStringLiteral("Apply Filter"),
-                           QDialogButtonBox::ApplyRole);
+    m_apply = buttons->addButton(view ? view->text(StdGridView::ApplyFilterText)
+                                      : QStringLiteral("Filtreyi Uygula"),
+                                 QDialogButtonBox::ApplyRole);
     m_apply->setObjectName(QStringLiteral("applyFilter"));
     m_ok = buttons->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole);
     m_ok->setObjectName(QStringLiteral("ok"));

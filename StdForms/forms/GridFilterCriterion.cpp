@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "SqlText.h"
 #include "TField.h"
+#include "WorkstationFormat.h"
 
 #include <QDateTime>
 
@@ -13,7 +14,18 @@ QString foldCase(const QString& s) {
     return FoldTurkish(s).toUpper();
 }
 
+// Minutes since midnight of a time-of-day value, whatever the day it is stored with.
+int minuteOfDay(const QVariant& v, const TField* field) {
+    const QVariant c = field->coerce(v);
+    const QTime t = c.typeId() == QMetaType::QTime ? c.toTime() : c.toDateTime().time();
+    return t.isValid() ? t.hour() * 60 + t.minute() : 0;
+}
+
 int compareValues(const QVariant& a, const QVariant& b, const TField* field) {
+    if (GridFilterCriterion::isTimeOfDay(field)) {
+        const int x = minuteOfDay(a, field), y = minuteOfDay(b, field);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
     if (field && field->IsNumeric()) {
         double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (y < x ? 1 : 0);
@@ -29,27 +41,50 @@ int compareValues(const QVariant& a, const QVariant& b, const TField* field) {
     return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
 }
 
-bool likeAt(const QString& s, qsizetype si, const QString& p, qsizetype pi) {
-    while (pi < p.size()) {
-        QChar c = p[pi];
-        if (c == u'%' || c == u'*') {
-            while (pi < p.size() && (p[pi] == u'%' || p[pi] == u'*'))
-                ++pi;
-            if (pi == p.size()) return true;
-            for (qsizetype k = si; k <= s.size(); ++k)
-                if (likeAt(s, k, p, pi)) return true;
-            return false;
-        }
-        if (si >= s.size()) return false;
-        if (c != u'_' && c != u'?' && c != s[si]) return false;
-        ++si;
-        ++pi;
+bool isMany(QChar c) {
+    return c == u'%' || c == u'*';
+}
+
+// Whether the segment (no many-wildcards in it) matches s at position at.
+bool segmentAt(QStringView s, qsizetype at, QStringView seg) {
+    if (at < 0 || at + seg.size() > s.size()) return false;
+    for (qsizetype i = 0; i < seg.size(); ++i)
+        if (seg[i] != u'_' && seg[i] != u'?' && seg[i] != s[at + i]) return false;
+    return true;
+}
+
+// The pattern split at its runs of % and *: the first segment is tied to the start, the last
+// to the end, and each one between goes at its leftmost place after the one before. Taking
+// the leftmost place never loses a match, so nothing is tried twice and a pattern with many
+// wildcards costs no more than a scan per segment.
+bool likeAt(QStringView s, QStringView p) {
+    QList<QStringView> segs;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= p.size(); ++i) {
+        if (i < p.size() && !isMany(p[i])) continue;
+        segs << p.mid(start, i - start);
+        while (i + 1 < p.size() && isMany(p[i + 1]))
+            ++i;
+        start = i + 1;
     }
-    return si == s.size();
+    if (segs.size() == 1) return s.size() == p.size() && segmentAt(s, 0, p);
+    const QStringView first = segs.first(), last = segs.last();
+    if (first.size() + last.size() > s.size()) return false;
+    if (!segmentAt(s, 0, first) || !segmentAt(s, s.size() - last.size(), last)) return false;
+    qsizetype at = first.size();
+    const qsizetype end = s.size() - last.size();
+    for (qsizetype k = 1; k + 1 < segs.size(); ++k) {
+        const QStringView seg = segs[k];
+        while (at + seg.size() <= end && !segmentAt(s, at, seg))
+            ++at;
+        if (at + seg.size() > end) return false;
+        at += seg.size();
+    }
+    return true;
 }
 
 QString valueDisplay(const QVariant& v, const TField* field) {
-    QString text = field ? field->textFor(v, false) : v.toString();
+    QString text = GridFilterCriterion::valueText(v, field);
     if (field && field->IsNumeric()) return text;
     if (v.typeId() == QMetaType::Bool) return text;
     return u'\'' + text + u'\'';
@@ -142,6 +177,13 @@ QVariant GridFilterCriterion::parseValue(const TField* field, const QString& tex
     default:
         break;
     }
+    // A time-of-day column takes the time its cells show; a whole date and time still counts
+    // for its hours and minutes.
+    if (isTimeOfDay(field)) {
+        bool ok = false;
+        const QTime t = Workstation().parseTime(text, &ok);
+        if (ok) return QTime(t.hour(), t.minute());
+    }
     try {
         return field->parseText(text);
     } catch (const EUserError&) {
@@ -150,8 +192,20 @@ QVariant GridFilterCriterion::parseValue(const TField* field, const QString& tex
     }
 }
 
+QString GridFilterCriterion::valueText(const QVariant& value, const TField* field) {
+    if (!field) return value.toString();
+    return field->textFor(value, isTimeOfDay(field));
+}
+
+bool GridFilterCriterion::isTimeOfDay(const TField* field) {
+    if (!field) return false;
+    const DbFieldType t = field->DataType();
+    return (t == DbFieldType::DateTime || t == DbFieldType::Date) &&
+           field->DisplayFormat.compare(QLatin1String("HH:MM"), Qt::CaseInsensitive) == 0;
+}
+
 bool GridFilterCriterion::likeMatch(const QString& text, const QString& pattern) {
-    return likeAt(foldCase(text), 0, foldCase(pattern), 0);
+    return likeAt(foldCase(text), foldCase(pattern));
 }
 
 bool GridFilterCriterion::operator==(const GridFilterCriterion& o) const {

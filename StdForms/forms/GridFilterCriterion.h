@@ -43,6 +43,11 @@ public:
     // EUserError with a message for the user when the kind cannot take the text. A text field
     // takes any text.
     static QVariant parseValue(const TField* field, const QString& text);
+    // A value as the filter row and the filter box show it: as typed, a time of day as its
+    // cells show it.
+    static QString valueText(const QVariant& value, const TField* field);
+    // A date-time column shown as "HH:MM": a time of day, filtered by its hours and minutes.
+    static bool isTimeOfDay(const TField* field);
     // LIKE with % and _ (and * and ?) as wildcards, without regard to case (Turkish rules).
     static bool likeMatch(const QString& text, const QString& pattern);
 

@@ -55,9 +55,9 @@ QString GridFilterRow::cellText(StdGridColumn* column) const {
         if (v.endsWith(u'%')) v.chop(1);
         return v;
     }
-    if (c->Operator != GridFilterOperator::Equal)
-        return c->operatorText() + u' ' + (f ? f->textFor(c->Value, false) : c->Value.toString());
-    return f ? f->textFor(c->Value, false) : c->Value.toString();
+    const QString value = GridFilterCriterion::valueText(c->Value, f);
+    if (c->Operator != GridFilterOperator::Equal) return c->operatorText() + u' ' + value;
+    return value;
 }
 
 void GridFilterRow::paintEvent(QPaintEvent*) {

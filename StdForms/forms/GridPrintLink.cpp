@@ -146,7 +146,7 @@ void GridPrintLink::print(QPrinter* printer) {
                 StdGridColumn* c = m.columns[i];
                 QString t;
                 if (l.kind == GridExport::DataLine) {
-                    t = m_view->dataSetModel()->displayText(l.row, c->Field());
+                    t = m_view->cellTextAt(l.row, c);
                 } else {
                     t = GridExport::footerText(m_view, l, c);
                 }

@@ -2,6 +2,7 @@
 
 #include "DataSetModel.h"
 #include "SqlText.h"
+#include "StdGridView.h"
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TField.h"
@@ -240,7 +241,7 @@ void GridProxyModel::buildGroups(Node* node, int level) {
         child->first = start;
         child->count = stop - start;
         child->key = key;
-        child->text = g.caption + QStringLiteral(" : ") + (f ? f->textFor(key, true) : key.toString()) +
+        child->text = g.caption + QStringLiteral(" : ") + StdGridView::cellText(f, key) +
                       QStringLiteral(" (") + QString::number(child->count) + u')';
         if (level + 1 < m_groups.size()) buildGroups(child.get(), level + 1);
         node->children.push_back(std::move(child));

@@ -31,13 +31,28 @@
 
 #include <algorithm>
 
+QString StdGridView::cellText(const TField* field, const QVariant& value) {
+    if (!field) return value.toString();
+    if (field->DataType() == DbFieldType::Boolean && !value.isNull())
+        return field->coerce(value).toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    return field->textFor(value, true);
+}
+
+QString StdGridView::cellTextAt(int row, StdGridColumn* column) const {
+    TField* f = column ? column->Field() : nullptr;
+    if (!f || !m_model) return QString();
+    if (m_model->cellMasked(row, f)) return m_model->displayText(row, f);
+    const QVariant v = m_model->valueAt(row, f);
+    return column->BooleanTexts.isEmpty() ? cellText(f, v) : column->cellText(f, v);
+}
+
 StdGridView::StdGridView(QWidget* parent) : QTreeView(parent) {
-    m_texts[GroupByBoxText] = QStringLiteral("Drag a column header here to group by that column");
-    m_texts[ApplyFilterText] = QStringLiteral("Apply Filter");
-    m_texts[FilterEmptyText] = QStringLiteral("<Filter is Empty>");
-    m_texts[BandsCustomizeText] = QStringLiteral("Click here to show/hide/move bands");
-    m_filterRowInfo = QStringLiteral("<Click here to define a filter>");
-    m_noDataText = QStringLiteral("<No data to display>");
+    m_texts[GroupByBoxText] = QStringLiteral("Gruplamak için bir kolon başlığını buraya sürükleyiniz");
+    m_texts[ApplyFilterText] = QStringLiteral("Filtreyi Uygula");
+    m_texts[FilterEmptyText] = QStringLiteral("<Filtre Boş>");
+    m_texts[BandsCustomizeText] = QStringLiteral("Bantları göstermek, gizlemek ve taşımak için tıklayınız");
+    m_filterRowInfo = QStringLiteral("<Filtrelemek için burayi kullaniniz>");
+    m_noDataText = QStringLiteral("<Listelenecek Kayıt Yok>");
 
     m_header = new GridHeaderView(this);
     setHeader(m_header);
@@ -1019,9 +1034,7 @@ QString StdGridView::selectionText() const {
     for (int r : std::as_const(rows)) {
         QStringList cells;
         for (StdGridColumn* c : cols) {
-            TField* f = c->Field();
-            // A masked cell hands out its stars, never the value.
-            QString t = m_model->cellMasked(r, f) ? m_model->displayText(r, f) : c->cellText(f, m_model->valueAt(r, f));
+            QString t = cellTextAt(r, c);
             // A value keeps to its cell: tabs and line ends inside it become blanks.
             for (QChar& ch : t)
                 if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';

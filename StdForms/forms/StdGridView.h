@@ -116,6 +116,11 @@ public:
 
     // Texts shown by the grid's parts.
     QString text(GridText which) const { return m_texts[which]; }
+    // A value of a field as group rows, printouts and exports show it: Booleans as Evet/Hayır.
+    static QString cellText(const TField* field, const QVariant& value);
+    // The text of a row's cell wherever the grid hands it out (copy, exports, printout): a
+    // masked cell's stars, the column's own Boolean texts, else cellText.
+    QString cellTextAt(int row, StdGridColumn* column) const;
     void setText(GridText which, const QString& text);
     QString filterRowInfoText() const { return m_filterRowInfo; }
     QString noDataText() const { return m_noDataText; }

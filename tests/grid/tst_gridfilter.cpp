@@ -191,6 +191,64 @@ private slots:
         QCOMPARE(qobject_cast<QLineEdit*>(filterEditor())->text(), QString());
     }
 
+    void filterRowWithManyWildcards() {
+        // 60-character names; only 7, 10 and 11 hold seven a's somewhere before a closing b.
+        // A matcher that tries every split of the a's never comes back from the others.
+        const QStringList names{QString(59, u'a') + u'b', QString(6, u'a') + QString(54, u'b'),
+                                QStringLiteral("aaaaaaab") + QString(52, u'a'),
+                                u'b' + QString(58, u'A') + u'B',
+                                QString(52, u'x') + QStringLiteral("aaaaaaab")};
+        QStringList rows;
+        for (int k = 7; k < 76; ++k)
+            rows << QStringLiteral("(%1, 'G', '%2')").arg(k).arg(k < 12 ? names[k - 7] : QString(60, u'a'));
+        const QString sql = QStringLiteral("INSERT INTO RES (KNO, DURUM, MADI1) VALUES ") + rows.join(u',');
+        QVERIFY(testsupport::ExecSqlite(fx->path, sql));
+        fx->ds->Requery();
+        QCOMPARE(fx->grid->proxy()->recordCount(), 75);
+        enterFilterRow("MADI1");
+        typeIntoFilter("%a%a%a%a%a%a%a%b");
+        QTest::keyClick(filterEditor(), Qt::Key_Return);
+        QCOMPARE(fx->columnTexts("KNO"), (QStringList{"7", "10", "11"}));
+        // The filter row keeps the pattern as typed; _ stands for one letter.
+        QCOMPARE(qobject_cast<QLineEdit*>(filterEditor())->text(), QString("%a%a%a%a%a%a%a%b"));
+        typeIntoFilter("_" + QString(58, u'a') + "b");
+        QTest::keyClick(filterEditor(), Qt::Key_Return);
+        QCOMPARE(fx->columnTexts("KNO"), (QStringList{"7", "10"}));
+    }
+
+    void filterRowOfATimeOfDayColumnTakesATime() {
+        QVERIFY(testsupport::ExecSqlite(fx->path,
+                                        "UPDATE RES SET CISAATI = CASE KNO"
+                                        " WHEN 1 THEN '2024-05-01 14:30:00' WHEN 2 THEN '2024-05-03 09:15:00'"
+                                        " WHEN 3 THEN '2024-05-02 14:30:40' WHEN 4 THEN '2024-06-10 14:45:00'"
+                                        " END"));
+        fx->ds->Requery();
+        fx->ds->FieldByName("CISAATI")->DisplayFormat = "HH:MM";
+        fx->grid->viewport()->update();
+        QCOMPARE(fx->columnTexts("CISAATI").mid(0, 4), (QStringList{"14:30", "09:15", "14:30", "14:45"}));
+        enterFilterRow("CISAATI");
+        typeIntoFilter("14:30");
+        fx->ui.clear();
+        QTest::keyClick(filterEditor(), Qt::Key_Return);
+        QVERIFY2(fx->ui.calls().isEmpty(), qPrintable(fx->ui.calls().value(0).text));
+        QCOMPARE(fx->columnTexts("KNO"), (QStringList{"1", "3"}));
+        QCOMPARE(fx->grid->filterText(), QString("(CISAATI = '14:30')"));
+        // The cell keeps the time as typed when the row is left and entered again.
+        fx->grid->setFocus();
+        enterFilterRow("CISAATI");
+        QCOMPARE(qobject_cast<QLineEdit*>(filterEditor())->text(), QString("14:30"));
+        // A whole date and time counts for its hours and minutes.
+        typeIntoFilter("01.01.2000 14:45");
+        QTest::keyClick(filterEditor(), Qt::Key_Return);
+        QVERIFY(fx->ui.calls().isEmpty());
+        QCOMPARE(fx->columnTexts("KNO"), (QStringList{"4"}));
+        // What is no time at all is still refused.
+        typeIntoFilter("25:99");
+        QTest::keyClick(filterEditor(), Qt::Key_Return);
+        QCOMPARE(fx->ui.calls().size(), 1);
+        QCOMPARE(fx->columnTexts("KNO"), (QStringList{"4"}));
+    }
+
     void filterRowRefusesTextItsColumnCannotTake_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");

@@ -1,10 +1,17 @@
 // Grouping and summaries: headers dragged into the group-by box, group rows, the footer and
 // the group footers against known totals, grouping in server mode.
+#include "GridExport.h"
+#include "GridFilterBox.h"
+#include "GridFilterBuilder.h"
+#include "GridFilterRow.h"
 #include "GridFixture.h"
 #include "GridFooter.h"
 #include "GridGroupByBox.h"
 #include "GridHeaderView.h"
+#include "GridPrintLink.h"
 
+#include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 
 class TestGridGroup : public QObject {
@@ -177,6 +184,54 @@ private slots:
         fx->grid->sortByColumn(fx->grid->columnByFieldName("ADET"), Qt::NoModifier);
         QCOMPARE(fx->grid->sortedColumns(),
                  (QList<StdGridColumn*>{text, fx->grid->columnByFieldName("ADET")}));
+    }
+
+    void theGridSpeaksTurkish() {
+        // The texts the grid shows of its own.
+        fx->grid->setFilterRowVisible(true);
+        fx->grid->setFilterBoxMode(StdGridView::FilterBoxMode::Always);
+        QCOMPARE(fx->grid->filterRowInfoText(), QString("<Filtrelemek için burayi kullaniniz>"));
+        QCOMPARE(fx->grid->noDataText(), QString("<Listelenecek Kayıt Yok>"));
+        QCOMPARE(fx->grid->filterBox()->shownText(), QString("<Filtre Boş>"));
+        QCOMPARE(fx->grid->text(StdGridView::GroupByBoxText),
+                 QString("Gruplamak için bir kolon başlığını buraya sürükleyiniz"));
+        QString apply;
+        fx->ui.onModal([&](QDialog* d) {
+            if (auto* b = qobject_cast<GridFilterBuilder*>(d)) apply = b->applyButton()->text();
+            return int(mrCancel);
+        });
+        fx->grid->showFilterBuilder();
+        QCOMPARE(apply, QString("Filtreyi Uygula"));
+
+        // Booleans in group rows and printouts.
+        fx->grid->groupByColumn(fx->grid->columnByFieldName("ODENDI"));
+        QCOMPARE(topRows(), (QStringList{"ODENDI : Hayır (3)", "ODENDI : Evet (3)"}));
+        const QString text = fx->dir.path() + "/folyo.txt", pdf = fx->dir.path() + "/folyo.pdf";
+        GridExport::exportText(fx->grid.get(), text);
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString exported = QString::fromUtf8(file.readAll());
+        QVERIFY2(exported.contains("Evet") && exported.contains("Hayır") && !exported.contains("True"),
+                 qPrintable(exported));
+        auto printed = [&] {
+            GridPrintLink link;
+            link.setComponent(fx->grid.get());
+            link.exportPdf(pdf);
+            QProcess reader;
+            reader.start("pdftotext", {"-layout", pdf, "-"});
+            reader.waitForFinished(60000);
+            return QString::fromUtf8(reader.readAllStandardOutput());
+        };
+        QString page = printed();
+        QVERIFY2(page.contains("ODENDI : Hayır (3)") && page.contains("ODENDI : Evet (3)"), qPrintable(page));
+        // Ungrouped, the cells of the column print the same words (wide enough to be read).
+        fx->grid->clearGrouping();
+        for (const char* f : {"NOTLAR", "MISAFIR", "TARIH"})
+            fx->grid->columnByFieldName(f)->setVisible(false);
+        page = printed();
+        QVERIFY2(page.count("Evet") == 3 && page.count("Hayır") == 3 && !page.contains("True") &&
+                     !page.contains("False"),
+                 qPrintable(page));
     }
 };
 

@@ -626,6 +626,38 @@ private slots:
         QCOMPARE(shown().size(), 1);
         QCOMPARE(f->GridFilterSql, working);
         QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5002"}));
+    void filterRowOfATimeOfDayColumnTakesATime() {
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("UPDATE RES SET CISAATI = CASE KNO WHEN 5001 THEN '2024-05-01 14:30:00'"
+                               " WHEN 5002 THEN '2024-05-15 09:15:00' ELSE '2024-06-02 14:30:00' END"));
+        auto f = fx.make([](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            const std::pair<const char*, DbFieldType> fields[] = {{"KNO", DbFieldType::Integer},
+                                                                  {"MADI1", DbFieldType::WideString},
+                                                                  {"CISAATI", DbFieldType::DateTime}};
+            for (const auto& [name, type] : fields) {
+                TField* fl = CreateField(type, r->tDBG);
+                fl->FieldName = QLatin1String(name);
+                if (type == DbFieldType::DateTime) fl->DisplayFormat = QStringLiteral("HH:MM");
+                r->tDBG->AddField(fl);
+            }
+        });
+        QCOMPARE(columnValues(f->tDBG, "KNO").size(), 3);
+        StdGridColumn* time = f->DBG->columnByFieldName("CISAATI");
+        QVERIFY(time);
+        const QModelIndex first = f->DBG->proxy()->index(0, time->section());
+        QCOMPARE(first.data().toString(), QStringLiteral("14:30"));
+        // The clerk types the time the cells show into the filter row.
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(time);
+        auto* line = qobject_cast<QLineEdit*>(row->editor());
+        QVERIFY(line);
+        QTest::keyClicks(line, QStringLiteral("14:30"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY2(fx.ui.calls().isEmpty(), qPrintable(fx.ui.calls().value(0).text));
+        QVERIFY2(fx.ui.infos.isEmpty(), qPrintable(fx.ui.infos.join(" | ")));
+        QCOMPARE(f->GridFilterSql, QStringLiteral(" ( strftime('%H:%M',CISAATI)= '14:30')"));
+        QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5001", "5003"}));
     }
 
     void branchBox_data() {

@@ -248,16 +248,79 @@ QVariant TBooleanField::coerce(const QVariant& v) const {
     return QVariant(v.toBool());
 }
 
+namespace {
+
+// A Delphi FormatDateTime pattern as a Qt one. Delphi's letters are case-blind: m is the
+// month, or the minutes right after an hour; n is the minutes; h the hour of a 24-hour clock;
+// / and : are the workstation's separators; quoted text stays as it is.
+QString QtDateTimePattern(const QString& delphi) {
+    QString out;
+    bool afterHour = false;
+    auto literal = [&out](const QString& text) {
+        if (text.isEmpty()) return;
+        out += u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
+    };
+    for (qsizetype i = 0; i < delphi.size();) {
+        const QChar c = delphi[i].toLower();
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = delphi.indexOf(delphi[i], i + 1);
+            const qsizetype stop = end < 0 ? delphi.size() : end;
+            literal(delphi.mid(i + 1, stop - i - 1));
+            i = stop + 1;
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < delphi.size() && delphi[i + n].toLower() == c)
+            ++n;
+        switch (c.unicode()) {
+        case u'y':
+            out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            break;
+        case u'd':
+            out += QString(std::min<qsizetype>(n, 4), u'd');
+            break;
+        case u'm':
+            out += afterHour ? QString(std::min<qsizetype>(n, 2), u'm')
+                             : QString(std::min<qsizetype>(n, 4), u'M');
+            break;
+        case u'n':
+            out += QString(std::min<qsizetype>(n, 2), u'm');
+            break;
+        case u'h':
+            out += QString(std::min<qsizetype>(n, 2), u'H');
+            break;
+        case u's':
+            out += QString(std::min<qsizetype>(n, 2), u's');
+            break;
+        case u'z':
+            out += n >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+            break;
+        case u'/':
+            literal(QString(n, Workstation().dateSeparator));
+            break;
+        case u':':
+            literal(QString(n, Workstation().timeSeparator));
+            break;
+        default:
+            literal(delphi.mid(i, n));
+        }
+        // Separators between an hour and an m keep it the minutes, as in hh:mm.
+        if (c == u'h')
+            afterHour = true;
+        else if (c.isLetter())
+            afterHour = false;
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
 QString TDateTimeField::valueText(const QVariant& v, bool display) const {
     if (v.isNull()) return QString();
     QVariant c = coerce(v);
     if (display && !DisplayFormat.isEmpty()) {
-        QString qt = DisplayFormat;
-        // Delphi patterns: nn is minutes, mm after hours is minutes too.
-        qt.replace(QLatin1String("nn"), QLatin1String("mm"));
-        qt.replace(QLatin1String("mmm"), QLatin1String("MMM"));
-        qt.replace(QLatin1String("hh:mm"), QLatin1String("HH:mm"));
-        if (!qt.contains(QLatin1String("HH"))) qt.replace(QLatin1String("mm"), QLatin1String("MM"));
+        const QString qt = QtDateTimePattern(DisplayFormat);
         if (c.typeId() == QMetaType::QTime) return c.toTime().toString(qt);
         if (c.typeId() == QMetaType::QDate) return c.toDate().toString(qt);
         return c.toDateTime().toString(qt);
