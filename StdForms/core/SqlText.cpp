@@ -43,6 +43,10 @@ QString BranchFilterSql(const QString& codes) {
 }
 
 QString ListLikeFilter(const QString& codes, const QString& fieldName) {
+    return ListLikeFilter(codes, fieldName, Dialect());
+}
+
+QString ListLikeFilter(const QString& codes, const QString& fieldName, const SqlDialect& dialect) {
     if (codes.isEmpty()) return {};
     QString list = codes;
     if (!list.startsWith(u',')) list.prepend(u',');
@@ -53,7 +57,7 @@ QString ListLikeFilter(const QString& codes, const QString& fieldName) {
         terms << "(" + fieldName + " LIKE " + QuoteSql("%," + c + ",%") + ")";
     QString result = terms.join(QLatin1String(" OR "));
     if (!terms.isEmpty()) result += QLatin1String(" OR ");
-    return result + u' ' + Dialect().isNull(fieldName, QStringLiteral("''")) + QStringLiteral("=''");
+    return result + u' ' + dialect.isNull(fieldName, QStringLiteral("''")) + QStringLiteral("=''");
 }
 
 QString FoldTurkish(const QString& text) {

@@ -1,5 +1,7 @@
 #include "ClipboardRows.h"
 
+#include <algorithm>
+
 namespace ClipboardRows {
 
 QStringList SplitLines(const QString& text) {
@@ -24,16 +26,15 @@ QStringList SplitLines(const QString& text) {
 
 QStringList SplitPasteLine(QChar separator, const QString& line) {
     if (line.isEmpty()) return {QString()};
+    // Walks the line once; a long piece is cut, the pieces after it are all kept.
     QStringList pieces;
-    QString rest = line;
-    while (!rest.isEmpty() && pieces.size() < MaxPieces) {
-        const qsizetype at = rest.indexOf(separator);
-        if (at < 0) {
-            pieces << rest.left(MaxPieceLength);
-            break;
-        }
-        pieces << rest.left(at).left(MaxPieceLength);
-        rest = rest.mid(at + 1, MaxRestLength);
+    qsizetype from = 0;
+    while (from < line.size() && pieces.size() < MaxPieces) {
+        const qsizetype at = line.indexOf(separator, from);
+        const qsizetype end = at < 0 ? line.size() : at;
+        pieces << line.mid(from, std::min<qsizetype>(end - from, MaxPieceLength));
+        if (at < 0) break;
+        from = at + 1;
     }
     return pieces;
 }

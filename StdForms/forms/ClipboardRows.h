@@ -7,13 +7,12 @@ namespace ClipboardRows {
 
 inline constexpr int MaxPieces = 50;
 inline constexpr int MaxPieceLength = 100;
-inline constexpr int MaxRestLength = 1000;
 
 // Lines broken at CR LF, LF or CR; a break at the very end adds no line.
 QStringList SplitLines(const QString& text);
 // The pieces of one line (at most MaxPieces, the rest dropped), each cut to MaxPieceLength;
-// the text after a separator is taken up to MaxRestLength characters. An empty line is one
-// empty piece; a separator at the end adds no piece.
+// cutting a piece never shortens the pieces after it. An empty line is one empty piece; a
+// separator at the end adds no piece.
 QStringList SplitPasteLine(QChar separator, const QString& line);
 
 } // namespace ClipboardRows

@@ -95,9 +95,26 @@ QString condition(GridFilterCriterion c, const TField* f, const QString& column,
         return " (" + column + " " + c.operatorText() + " " + literal(f, c.Value, dialect) + " AND " +
                literal(f, c.Value2, dialect) + ")";
     }
+    if (!isText(c.Value))
+        return " (" + column + " " + c.operatorText() + " " + literal(f, c.Value, dialect) + ")";
+    // Text: = and LIKE are the prefix search, <> and NOT LIKE its negation; the ordering
+    // operators compare the value as typed.
+    QString op;
+    switch (c.Operator) {
+    case GridFilterOperator::Equal:
+    case GridFilterOperator::Like:
+        op = QStringLiteral(" LIKE ");
+        break;
+    case GridFilterOperator::NotEqual:
+    case GridFilterOperator::NotLike:
+        op = QStringLiteral(" NOT LIKE ");
+        break;
+    default:
+        return " (" + column + " " + c.operatorText() + " " + literal(f, c.Value, dialect) + ")";
+    }
     const QVariant v = adjusted(c.Value);
-    const bool like = isText(v) && v.toString().endsWith(Wildcard);
-    const QString op = like ? QStringLiteral(" LIKE ") : c.operatorText();
+    if (!v.toString().endsWith(Wildcard)) // an empty text: plain comparison
+        return " (" + column + " " + c.operatorText() + " " + literal(f, v, dialect) + ")";
     return " (" + column + " " + op + " " + literal(f, v, dialect) + ")";
 }
 

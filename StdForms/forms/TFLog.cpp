@@ -3,6 +3,7 @@
 #include "DeletedRecordRestore.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "FixedPitchFont.h"
 #include "FsdmGlobals.h"
 #include "ReportServices.h"
 #include "RuntimeServices.h"
@@ -20,7 +21,6 @@
 #include "WorkstationFormat.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,11 +140,7 @@ void TFLog::buildRecordPage() {
     DBMICERIK1->setDataField(QStringLiteral("ICERIK1"));
     DBMICERIK1->setReadOnly(true);
     // The listing lines up its names and values only in a fixed-pitch font.
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setFixedPitch(true);
-    if (!QFontInfo(courier).fixedPitch()) courier = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    DBMICERIK1->setFont(courier);
+    DBMICERIK1->setFont(FixedPitchFont(QStringLiteral("Courier New")));
     DBMICERIK1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBMICERIK1->setLineWrapMode(QPlainTextEdit::NoWrap);
     DBMICERIK1->setMinimumHeight(240);

@@ -1,6 +1,7 @@
 #include "TFStdDev.h"
 
 #include "AppFolders.h"
+#include "ClearableDateEdit.h"
 #include "ClipboardRows.h"
 #include "Clock.h"
 #include "DataAwareEditor.h"
@@ -364,7 +365,7 @@ void TFStdDev::createBars() {
     auto dateEdit = [&](const char* name, const char* label) {
         auto* l = new QLabel(QString::fromUtf8(label), dates);
         l->setObjectName(QLatin1String(name) + QStringLiteral("Label"));
-        auto* e = new QDateEdit(dates);
+        auto* e = new ClearableDateEdit(dates);
         e->setObjectName(QLatin1String(name));
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         e->setCalendarPopup(true);
@@ -607,11 +608,6 @@ void TFStdDev::bindHandlers() {
         }
     });
     on("ADgeri", [](TFStdDev* s) { s->ADgeriExecute(); });
-    on("ADilTablo", [](TFStdDev* s) { ShowFormTranslations(s); });
-    on("AEnglish", [](TFStdDev* s) { TranslateForm(s, QStringLiteral("EN")); });
-    on("ATurkish", [](TFStdDev* s) { TranslateForm(s, QStringLiteral("TR")); });
-    on("AGerman", [](TFStdDev* s) { TranslateForm(s, QStringLiteral("de")); });
-    on("ARussian", [](TFStdDev* s) { TranslateForm(s, QStringLiteral("ru")); });
 }
 
 void TFStdDev::applyAppearanceToggle(const QString& name) {
@@ -1462,10 +1458,13 @@ QString TFStdDev::branchFilter() const {
     TDataSet* list = listData();
     if (!list) return QString();
     auto* dd = qobject_cast<TDDSet*>(list);
+    const SqlDialect& dialect = dialectOf(list);
     auto matches = [&](const QString& codes) {
         QStringList m;
-        if (list->FindField(QStringLiteral("KSKODU"))) m << ListLikeFilter(codes, QStringLiteral("KSKODU"));
-        if (list->FindField(QStringLiteral("SKODU"))) m << ListLikeFilter(codes, QStringLiteral("SKODU"));
+        if (list->FindField(QStringLiteral("KSKODU")))
+            m << ListLikeFilter(codes, QStringLiteral("KSKODU"), dialect);
+        if (list->FindField(QStringLiteral("SKODU")))
+            m << ListLikeFilter(codes, QStringLiteral("SKODU"), dialect);
         if (list->FindField(QStringLiteral("SUBEKODU"))) m << BranchFilterSql(codes);
         if (list->FindField(QStringLiteral("SUBEID")) && dd && dd->eSubeZorunlu) m << BranchFilterSql(codes);
         return m;
@@ -1638,6 +1637,12 @@ void TFStdDev::mnuTarihEsitleClick() {
 void TFStdDev::mnuilktarihesitleClick() {
     SDTP1->setDate(SDTP2->date());
 }
+
+void TFStdDev::HepsiniSe1Click() {
+    DBG->selectAll();
+}
+
+void TFStdDev::DBGTitleClick(StdGridColumn*) {}
 
 void TFStdDev::AFilitreExecute() {
     const int page = activePage();

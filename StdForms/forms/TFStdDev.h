@@ -102,6 +102,9 @@ public:
     void SpeedButton2Click() { RefreshList(); }
     void mnuTarihEsitleClick();
     void mnuilktarihesitleClick();
+    // Published for descendants, not bound here: select every row of the list; a title click.
+    void HepsiniSe1Click();
+    void DBGTitleClick(StdGridColumn* column);
     // The grid filter's before-change event: the criteria become GridFilterSql.
     virtual void DBGFilterChanging(const GridFilterList& filter, const QString& text, bool active);
     void DBGSortingChanged();

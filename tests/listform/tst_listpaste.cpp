@@ -53,6 +53,10 @@ private slots:
             << "6007\tJale" << false << QStringList{"6007|Jale|"};
         QTest::newRow("value cut to 100") << "6008\t" + QString(130, u'K') + "\t9" << false
                                           << QStringList{"6008|" + QString(100, u'K') + "|9"};
+        // A cut piece must not shorten the rest of the line.
+        QTest::newRow("long value keeps the values after it")
+            << "6016\t" + QString(1200, u'M') + "\t12" << false
+            << QStringList{"6016|" + QString(100, u'M') + "|12"};
         QTest::newRow("column names on one line append nothing") << "KNO\tMADI1" << true << QStringList{};
         QStringList many{"6009", "Lale", "5"};
         for (int i = 0; i < 60; ++i)

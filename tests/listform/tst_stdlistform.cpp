@@ -6,7 +6,9 @@
 #include "AppFolders.h"
 #include "DataModuleStyles.h"
 #include "FormOpeners.h"
+#include "FormRegistry.h"
 #include "FsdmGlobals.h"
+#include "GridFilterBuilder.h"
 #include "GridFilterList.h"
 #include "GridFilterRow.h"
 #include "SqlDialect.h"
@@ -19,9 +21,12 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -525,6 +530,50 @@ private slots:
         QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5003"}));
     }
 
+    // The clerk empties a date of the bar from the keyboard: select all, then Del or Backspace.
+    void dateBarEmptiedFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("second");
+        QTest::newRow("first, Del") << int(Qt::Key_Delete) << false;
+        QTest::newRow("first, Backspace") << int(Qt::Key_Backspace) << false;
+        QTest::newRow("second, Del") << int(Qt::Key_Delete) << true;
+    }
+    void dateBarEmptiedFromTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(bool, second);
+        ListFormFixture fx;
+        auto f = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 1); });
+        f->activateWindow();
+        QDateEdit* edit = second ? f->SDTP2 : f->SDTP1;
+        QCOMPARE(edit->date(), QDate(2024, 5, 15));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key(key));
+        QCOMPARE(edit->date(), TFStdDev::emptyDate());
+        // Leaving the box keeps it empty.
+        f->DBG->setFocus();
+        QCOMPARE(edit->date(), TFStdDev::emptyDate());
+        QCOMPARE(edit->text().trimmed(), QString());
+        QCOMPARE(second ? f->secondDate() : f->firstDate(), QDate());
+        // A date typed again after emptying is taken.
+        edit->setFocus();
+        QTest::keyClicks(edit, "01052024");
+        f->DBG->setFocus();
+        QCOMPARE(edit->date(), QDate(2024, 5, 1));
+    }
+
+    // Published for descendants: marks every row of the list.
+    void hepsiniSecSelectsEveryRow() {
+        ListFormFixture fx;
+        auto f = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 0); });
+        f->DBG->clearSelection();
+        QCOMPARE(f->DBG->selectedRowCount(), 0);
+        f->HepsiniSe1Click();
+        QCOMPARE(f->DBG->selectedRowCount(), 3);
+        f->DBGTitleClick(f->DBG->columnByFieldName(QStringLiteral("KNO"))); // empty here
+        QCOMPARE(f->DBG->selectedRowCount(), 3);
+    }
+
     void gridFilterToTheServer() {
         ListFormFixture fx;
         auto f = fx.make();
@@ -540,6 +589,55 @@ private slots:
         fx.exec(QStringLiteral("UPDATE RES SET MADI1='Trueman', CITARIHI='2024-05-15' WHERE KNO=5003"));
         f->DBG->setFilter(textFilter("MADI1", QStringLiteral("True")));
         QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5003"}));
+    }
+
+    // The filter builder's operators on a text column: = and LIKE search by prefix, <> and
+    // NOT LIKE exclude that prefix, the ordering operators compare the text as typed.
+    void textOperatorsInTheBuilder_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("=") << "="
+                           << "A" << QStringList{"5001", "5002"};
+        QTest::newRow("LIKE") << "LIKE"
+                              << "C" << QStringList{"5003"};
+        QTest::newRow("<>") << "<>"
+                            << "Ali" << QStringList{"5002", "5003"};
+        QTest::newRow("NOT LIKE") << "NOT LIKE"
+                                  << "A" << QStringList{"5003"};
+        QTest::newRow("<") << "<"
+                           << "B" << QStringList{"5001", "5002"};
+        QTest::newRow(">") << ">"
+                           << "Ali Veli" << QStringList{"5002", "5003"};
+        QTest::newRow(">=") << ">="
+                            << "Ayse" << QStringList{"5002", "5003"};
+        QTest::newRow("<=") << "<="
+                            << "Ali Veli" << QStringList{"5001"};
+    }
+    void textOperatorsInTheBuilder() {
+        QFETCH(QString, op);
+        QFETCH(QString, value);
+        QFETCH(QStringList, rows);
+        ListFormFixture fx;
+        auto f = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 0); });
+        QCOMPARE(columnValues(f->tDBG, "KNO").size(), 3);
+        bool shown = false;
+        fx.ui.onModal([&](QDialog* d) {
+            auto* b = qobject_cast<GridFilterBuilder*>(d);
+            if (!b) return int(mrCancel);
+            shown = true;
+            QTreeWidgetItem* item = b->addCondition(b->rootItem());
+            auto* field = qobject_cast<QComboBox*>(b->rowEditor(item, "field"));
+            field->setCurrentIndex(field->findData("MADI1"));
+            auto* ops = qobject_cast<QComboBox*>(b->rowEditor(item, "operator"));
+            ops->setCurrentIndex(ops->findText(op));
+            QTest::keyClicks(b->rowEditor(item, "value"), value);
+            b->okButton()->click();
+            return b->result();
+        });
+        QVERIFY(f->DBG->showFilterBuilder());
+        QVERIFY(shown);
+        QCOMPARE(columnValues(f->tDBG, "KNO"), rows);
     }
 
     void filterRowOpensItsEditorAtOnce() {
@@ -682,6 +780,12 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, userBranches);
         QFETCH(QString, filter);
+        branchFilterFor(box, userBranches, filter, false);
+        // The list's own connection chooses the NULL test, not the global database flag.
+        branchFilterFor(box, userBranches, filter, true);
+    }
+    void branchFilterFor(const QString& box, const QString& userBranches, const QString& filter,
+                         bool globalFlagSaysServer) {
         ListFormFixture fx;
         fx.exec(QStringLiteral(
             "CREATE TABLE SUBELI (ID INTEGER PRIMARY KEY, KSKODU NVARCHAR(20), SUBEKODU NVARCHAR(10),"
@@ -698,10 +802,11 @@ private slots:
             },
             false);
         f->show();
-        if (!box.isEmpty()) {
-            f->BESubeler->setText(box);
-            f->RefreshList();
-        }
+        const bool server = IsSqlServer;
+        auto restore = qScopeGuard([server] { IsSqlServer = server; });
+        IsSqlServer = globalFlagSaysServer;
+        if (!box.isEmpty()) f->BESubeler->setText(box);
+        f->RefreshList();
         QCOMPARE(f->tDBG->eFilterSube, filter);
         QVERIFY(f->tDBG->Active());
         const QStringList ids = columnValues(f->tDBG, "ID");
@@ -1006,6 +1111,31 @@ private slots:
         QCOMPARE(translations.size(), 0);
         QTest::keyClick(f->DBG, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(translations.size(), 1);
+    }
+
+    // The translation list opens once per request, from the menu and from its key alike.
+    void translationListOpensOnce() {
+        ListFormFixture fx;
+        auto f = fx.make();
+        f->activateWindow();
+        const TFormClass real = FindFormClass(QStringLiteral("TFLangSentD"));
+        int made = 0;
+        RegisterFormClass(TFormClass{QStringLiteral("TFLangSentD"), [&made] {
+                                         ++made;
+                                         auto* d = new QDialog;
+                                         d->setAttribute(Qt::WA_DeleteOnClose);
+                                         return d;
+                                     }});
+        const bool server = IsSqlServer;
+        IsSqlServer = true; // the translation list is a server table
+        auto restore = qScopeGuard([&] {
+            IsSqlServer = server;
+            RegisterFormClass(real);
+        });
+        f->action("ADilTablo")->trigger();
+        QCOMPARE(made, 1);
+        QTest::keyClick(f->DBG, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(made, 2);
     }
 
     void counter() {

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -292,7 +293,12 @@ private slots:
         f->RecordShow();
         QVERIFY(f->DBMICERIK1->isVisible());
         QVERIFY(f->DBMICERIK1->isReadOnly());
-        QVERIFY(QFontInfo(f->DBMICERIK1->font()).fixedPitch());
+        // The names and values line up: every character as wide as any other.
+        const QFontMetrics m(f->DBMICERIK1->font());
+        QCOMPARE(m.horizontalAdvance(QStringLiteral("iiiiii")),
+                 m.horizontalAdvance(QStringLiteral("MMMMMM")));
+        QCOMPARE(m.horizontalAdvance(QStringLiteral("......")),
+                 m.horizontalAdvance(QStringLiteral("WWWWWW")));
         QCOMPARE(f->DBMICERIK1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(f->DBMICERIK1->toPlainText().contains("ADI         : Ali"));
         QVERIFY(f->btnOnceki && f->btnSonraki);
