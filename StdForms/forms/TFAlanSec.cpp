@@ -66,7 +66,13 @@ void TFAlanSec::buildComponents() {
     grid->addLayout(moves, 1, 1);
     grid->addWidget(DstList, 1, 2);
     grid->addLayout(order, 1, 3);
-    grid->addWidget(cbSiralama, 2, 0);
+    auto* sortRow = new QHBoxLayout;
+    auto* sortLabel = new QLabel(QStringLiteral("Sıra"), this);
+    sortLabel->setObjectName(QStringLiteral("lblSira"));
+    sortLabel->setBuddy(cbSiralama);
+    sortRow->addWidget(sortLabel);
+    sortRow->addWidget(cbSiralama, 1);
+    grid->addLayout(sortRow, 2, 0);
     grid->addWidget(Hepsi, 2, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

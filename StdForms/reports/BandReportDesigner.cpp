@@ -7,11 +7,13 @@
 #include "BandReportEngine.h"
 #include "BandReportFile.h"
 #include "BandReportPainter.h"
+#include "Dialogs.h"
 #include "Errors.h"
 #include "PreparedReport.h"
 #include "ReportLine.h"
 #include "ReportMemo.h"
 #include "ReportPicture.h"
+#include "Translate.h"
 #include "UiServices.h"
 
 #include <QCheckBox>
@@ -595,6 +597,9 @@ void BandReportDesigner::preview() {
         engine.setData(BandReport::dataSlots()[i], m_data[i]);
     PreparedReport prepared;
     if (!engine.prepare(prepared)) throw EUserError(engine.errorString());
+    if (!engine.rowFaultString().isEmpty())
+        ShowInfo(Translate(QStringLiteral("Bazı satırların değerleri hesaplanamadı:")) + u'\n' +
+                 engine.rowFaultString());
     const QString title = m_fileName.isEmpty()
                               ? QStringLiteral("Önizleme")
                               : QStringLiteral("Önizleme - %1").arg(QFileInfo(m_fileName).fileName());

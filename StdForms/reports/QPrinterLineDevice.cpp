@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QTextDocument>
+#include <algorithm>
 
 QPrinterLineDevice::QPrinterLineDevice(const PrinterChoice& choice, bool landscape)
     : m_printer(QPrinter::HighResolution) {
@@ -29,9 +30,32 @@ bool QPrinterLineDevice::begin() {
         m_painter.reset();
         throw EUserError(QStringLiteral("Yazıcı açılamadı: %1").arg(m_printer.printerName()));
     }
-    m_painter->setFont(m_font);
     m_y = 0;
+    applyFont();
     return true;
+}
+
+QFont QPrinterLineDevice::fittedFont() {
+    QFont f = m_font;
+    if (m_linesPerSheet <= 0) return f;
+    const qreal height = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).height();
+    // Metrics do not scale exactly with the size: a few rounds, each a little smaller.
+    for (int round = 0; round < 6; ++round) {
+        const qreal spacing = QFontMetricsF(f, &m_printer).lineSpacing();
+        if (spacing * m_linesPerSheet <= height || f.pointSizeF() <= 1) break;
+        f.setPointSizeF(std::max<qreal>(1, f.pointSizeF() * height / (spacing * m_linesPerSheet) * 0.995));
+    }
+    return f;
+}
+
+void QPrinterLineDevice::applyFont() {
+    m_drawFont = fittedFont();
+    if (m_painter) m_painter->setFont(m_drawFont);
+}
+
+void QPrinterLineDevice::setLinesPerSheet(int lines) {
+    m_linesPerSheet = std::max(0, lines);
+    applyFont();
 }
 
 void QPrinterLineDevice::setFont(const QString& family, int pointSize, bool bold, bool fixedPitch) {
@@ -41,12 +65,12 @@ void QPrinterLineDevice::setFont(const QString& family, int pointSize, bool bold
         m_font.setFixedPitch(true);
         m_font.setStyleHint(QFont::Monospace);
     }
-    if (m_painter) m_painter->setFont(m_font);
+    applyFont();
 }
 
 void QPrinterLineDevice::setBold(bool bold) {
     m_font.setBold(bold);
-    if (m_painter) m_painter->setFont(m_font);
+    applyFont();
 }
 
 void QPrinterLineDevice::newPage() {
@@ -62,7 +86,7 @@ void QPrinterLineDevice::drawText(const QString& text) {
         m_pageUsed = false;
         m_pageEnded = false;
     }
-    const QFontMetricsF fm(m_font, &m_printer);
+    const QFontMetricsF fm(m_drawFont, &m_printer);
     const qreal height = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).height();
     // A full page goes on to the next one, as a text device does.
     if (m_pageUsed && m_y + fm.lineSpacing() > height) {

@@ -17,6 +17,7 @@ public:
 
     void setFont(const QString& family, int pointSize, bool bold, bool fixedPitch) override;
     void setBold(bool bold) override;
+    void setLinesPerSheet(int lines) override;
     void writeLine(const QString& line) override;
     void printDocument(QTextDocument* document, const QString& title) override;
     void finish() override;
@@ -25,10 +26,15 @@ private:
     bool begin();
     void newPage();
     void drawText(const QString& text);
+    // m_font, made smaller where its line spacing would not fit m_linesPerSheet lines.
+    QFont fittedFont();
+    void applyFont();
 
     QPrinter m_printer;
     std::unique_ptr<QPainter> m_painter;
     QFont m_font;
+    QFont m_drawFont; // what is drawn with: m_font fitted to the sheet
+    int m_linesPerSheet = 0;
     qreal m_y = 0;
     bool m_pageUsed = false;
     bool m_pageEnded = false;

@@ -2,7 +2,9 @@
 
 #include "Errors.h"
 #include "FsdmGlobals.h"
+#include "ReportSqlText.h"
 #include "SqlText.h"
+#include "TextReportTemplate.h"
 #include "Translate.h"
 #include "WorkstationFormat.h"
 
@@ -40,12 +42,15 @@ LayoutScan ScanLayout(const QStringList& layoutLines, bool sblFile) {
         while (open >= 0) {
             const qsizetype close = line.indexOf(u']', open + 1);
             if (close < 0) break;
-            QString name = line.mid(open, close - open + 1);
-            for (QChar c : {u'~', u'>', u'+', u'^', u'[', u']', u' '})
+            // The field name alone: the engine's own reading drops every slot code ($, |, the
+            // euro code, a decimals digit, the :N tail, scale markers).
+            const QString slot = line.mid(open, close - open + 1);
+            const DetailSlotCodes codes = TextReportTemplate::ParseDetailSlot(slot);
+            QString name = codes.name;
+            for (QChar c : {u'~', u'>', u'+', u'^', u'[', u']'})
                 name.remove(c);
-            const qsizetype colon = name.indexOf(u':');
-            if (colon >= 0) name.remove(colon, 2);
-            if (!name.contains(u'#')) scan.fields << name;
+            if (!codes.computed && !codes.rowNumber && !name.isEmpty() && !name.contains(u'#'))
+                scan.fields << name;
             open = line.indexOf(u'[', close + 1);
         }
     }
@@ -104,19 +109,17 @@ QString ColumnExpression(const QString& sql, const QString& field) {
 }
 
 QString SpliceConditions(const QString& sql, const QString& conditions) {
-    if (conditions.isEmpty()) return sql;
-    static const QString where = QStringLiteral("WHERE");
-    QString out;
-    qsizetype from = 0;
-    for (qsizetype p = sql.indexOf(where); p >= 0; p = sql.indexOf(where, from)) {
-        const qsizetype keep = std::min(p + where.size() + 1, sql.size());
-        out += QStringView(sql).mid(from, keep - from);
-        if (keep == p + where.size()) out += u' ';
-        out += conditions + QStringLiteral(" AND ");
-        from = keep;
-    }
-    out += QStringView(sql).mid(from);
-    return out;
+    return ReportSqlText::SpliceAfterWhere(sql, conditions);
+}
+
+QString JoinExtraCondition(const QString& conditions, const QString& extra) {
+    const QString typed = extra.trimmed();
+    if (typed.isEmpty()) return conditions;
+    qsizetype connective = 0;
+    for (const QString word : {QStringLiteral("AND"), QStringLiteral("OR")})
+        if (ReportSqlText::FirstKeyword(typed, word) == 0) connective = word.size();
+    if (conditions.trimmed().isEmpty()) return connective ? typed.mid(connective).trimmed() : typed;
+    return connective ? conditions + u' ' + typed : conditions + QStringLiteral(" AND ") + typed;
 }
 
 namespace {

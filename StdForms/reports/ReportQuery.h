@@ -35,8 +35,12 @@ QString Fr3NameOf(const QString& reportFileName);
 // removed); the field itself when the SQL has no "AS <field>".
 QString ColumnExpression(const QString& sql, const QString& field);
 
-// conditions + " AND " after every "WHERE" of sql (its own occurrences, left to right).
+// conditions + " AND " after every WHERE of sql (its own occurrences, left to right; any case,
+// never inside quotes).
 QString SpliceConditions(const QString& sql, const QString& conditions);
+// The rows' conditions followed by the extra condition as typed ("AND KODU LIKE 'A%'"): with no
+// row before it, its leading AND or OR goes; after rows, one that lacks it is joined by AND.
+QString JoinExtraCondition(const QString& conditions, const QString& extra);
 
 // BUGUN becomes the program date, the personnel module's period words their numbers, on
 // SQLite "DATEDIFF(d" gets its interval quoted.

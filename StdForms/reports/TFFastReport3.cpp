@@ -8,6 +8,7 @@
 #include "BandReportFile.h"
 #include "BandReportPainter.h"
 #include "DataSetReportData.h"
+#include "Dialogs.h"
 #include "Errors.h"
 #include "FsdmGlobals.h"
 #include "PreparedReport.h"
@@ -254,8 +255,18 @@ void TFFastReport3::ParseDetailLine(QString detailLine, QString titleLine) {
         const bool group = code == u'^';
         col.Sum = code == u'$' || code == u'+' || code == u'~' || euro;
         col.Width = int(slot.width);
+        const DetailSlotCodes codes = TextReportTemplate::ParseDetailSlot(s);
+        col.Computed = codes.computed && codes.formulaError.isEmpty();
+        col.Running = codes.running;
+        col.Left = codes.left;
+        col.Right = codes.right;
+        col.Op = codes.op;
+        col.Multiply = codes.multiply;
+        col.Divide = codes.divide;
 
         QString name = s;
+        if (codes.multiply) name.replace(QLatin1String("*M"), QString());
+        if (codes.divide) name.replace(QLatin1String("/M"), QString());
         if ((code == u'~' || code == u'|') && next >= u'1' && next <= u'9') name.remove(2, 1);
         for (;;) {
             if (!name.isEmpty() && name[0] == u'_')
@@ -287,6 +298,30 @@ void TFFastReport3::ParseDetailLine(QString detailLine, QString titleLine) {
         LastColumn = r;
         from = start + slot.width;
     }
+}
+
+QString TFFastReport3::valueExpression(int column, const DataSetReportData* data) const {
+    if (column < 0 || column >= int(AlanR.size())) return QString();
+    const TAlan& c = AlanR[size_t(column)];
+    if (c.Computed) {
+        // The running form sums what came before: the band layer has no such expression.
+        if (c.Running || c.Left == column + 1 || c.Right == column + 1) return QString();
+        const TAlan* l = c.Left >= 1 && c.Left <= int(AlanR.size()) ? &AlanR[size_t(c.Left - 1)] : nullptr;
+        const TAlan* r = c.Right >= 1 && c.Right <= int(AlanR.size()) ? &AlanR[size_t(c.Right - 1)] : nullptr;
+        if (!l || !r || l->Computed || r->Computed || !QStringLiteral("+-*/").contains(c.Op))
+            return QString();
+        const QString a = valueExpression(c.Left - 1, data), b = valueExpression(c.Right - 1, data);
+        if (a.isEmpty() || b.isEmpty()) return QString();
+        return "(" + a + " " + c.Op + " " + b + ")";
+    }
+    if (c.FieldName.isEmpty() || c.FieldName == QLatin1String("#") || c.FieldName == QLatin1String("LINE#"))
+        return QString();
+    // A field the query does not have: an empty column, not a report that will not run.
+    if (data && data->fieldCount() > 0 && data->fieldIndex(c.FieldName) < 0) return QString();
+    const QString field = fieldExpression(c.FieldName);
+    if (c.Divide) return "(" + field + " / 1000000)";
+    if (c.Multiply) return "(" + field + " * 1000000)";
+    return field;
 }
 
 void TFFastReport3::BuildReport() {
@@ -393,10 +428,15 @@ void TFFastReport3::BuildReport() {
                 m->text = QStringLiteral("[Line#]");
                 c.FieldName = QStringLiteral("LINE#");
             } else {
-                m->text = u'[' + fieldExpression(c.FieldName) + u']';
-                const int field = data ? data->fieldIndex(c.FieldName) : -1;
-                const DbFieldType kind = field >= 0 ? data->fieldType(field) : DbFieldType::Unknown;
-                if (isDateTimeKind(kind)) {
+                const QString value = valueExpression(r, data);
+                m->text = value.isEmpty() ? QString() : u'[' + value + u']';
+                const int field = data && !c.Computed ? data->fieldIndex(c.FieldName) : -1;
+                const DbFieldType kind = c.Computed || c.Multiply || c.Divide ? DbFieldType::Float
+                                         : field >= 0                         ? data->fieldType(field)
+                                                                              : DbFieldType::Unknown;
+                if (value.isEmpty()) {
+                    // A column the query cannot fill stays in its place, empty.
+                } else if (isDateTimeKind(kind)) {
                     const QString& n = c.FieldName;
                     const bool timeName =
                         (n.contains(QLatin1String("TIME")) || n.contains(QLatin1String("Time")) ||
@@ -416,8 +456,11 @@ void TFFastReport3::BuildReport() {
             m->wordWrap = false;
             m->hAlign = align;
         }
-        if (c.Sum) {
-            const QString sum = QStringLiteral("[SUM(<%1>,MasterData1)]").arg(fieldExpression(c.FieldName));
+        const QString summed = c.FieldName == QLatin1String("LINE#") ? QString() : valueExpression(r, data);
+        if (c.Sum && !summed.isEmpty()) {
+            // A plain field as a reference, a computed value as the expression itself.
+            const QString sum = QStringLiteral("[SUM(%1,MasterData1)]")
+                                    .arg(summed.startsWith(u'(') ? summed : u'<' + summed + u'>');
             if (footer) {
                 ReportMemo* m =
                     plainMemo(footer, QStringLiteral("MemoF%1").arg(r), QRectF(left, 2, w, 16), sum);
@@ -442,6 +485,10 @@ bool TFFastReport3::PrepareReport(PreparedReport& out, QString* error) {
         if (s) engine.setData(s->objectName(), s->data());
     const bool ok = engine.prepare(out);
     if (!ok && error) *error = engine.errorString();
+    // Rows whose cells came out empty: said once for the whole run.
+    if (ok && !engine.rowFaultString().isEmpty())
+        ShowInfo(Translate(QStringLiteral("Bazı satırların değerleri hesaplanamadı:")) + u'\n' +
+                 engine.rowFaultString());
     return ok;
 }
 

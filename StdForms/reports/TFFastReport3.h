@@ -8,6 +8,7 @@
 #include <vector>
 
 class BandReport;
+class DataSetReportData;
 class PreparedReport;
 class ReportDataSlot;
 class TDDSet;
@@ -28,6 +29,12 @@ public:
         QString DisplayFormat;
         int Width = 0; // characters, brackets included
         bool Sum = false;
+        // A computed slot ("&03/04": slot 3 divided by slot 4, slots counted from 1), and the
+        // millions markers of a field slot ("/M", "*M").
+        bool Computed = false, Running = false;
+        int Left = 0, Right = 0;
+        QChar Op;
+        bool Multiply = false, Divide = false;
     };
 
     explicit TFFastReport3(QWidget* parent = nullptr);
@@ -60,6 +67,10 @@ public:
     void ScanTemplate();
     void ParseDetailLine(QString detailLine, QString titleLine);
     void BuildReport();
+    // What the band layer shows for column (an index into AlanR): the field, a computed
+    // column as an expression over the fields of its two slots, a millions marker as the
+    // value scaled. Empty when the query cannot give it: the column then stays empty.
+    QString valueExpression(int column, const DataSetReportData* data) const;
 
     // Lays fr out on the slots' datasets. False with *error set on a fault in the design.
     bool PrepareReport(PreparedReport& out, QString* error = nullptr);

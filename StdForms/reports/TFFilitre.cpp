@@ -16,6 +16,7 @@
 #include "RecordListSql.h"
 #include "ReportDataSlot.h"
 #include "ReportServices.h"
+#include "ReportSqlText.h"
 #include "ReportUploadCode.h"
 #include "Rights.h"
 #include "RprReportFile.h"
@@ -575,7 +576,7 @@ void TFFilitre::BuildReportWhere() {
         conditions += ColumnExpression(base, field) + "  " + op +
                       ValuePart(KindOf(ReportLayoutText, field), field, first, last);
     }
-    conditions += PrepareSqlText(typedWhere);
+    conditions = JoinExtraCondition(conditions, PrepareSqlText(typedWhere));
 
     if (!groupField.isEmpty()) applyGroupBy();
 
@@ -583,7 +584,7 @@ void TFFilitre::BuildReportWhere() {
     const QString sort = PrepareSqlText(OrderByEdit->currentText());
     // The report's own ORDER BY goes when the dialog sorts; it is cut before the values go in.
     if (!sort.isEmpty()) {
-        const qsizetype cut = sql.toUpper().indexOf(QLatin1String("ORDER BY"));
+        const qsizetype cut = ReportSqlText::FirstKeyword(sql, QStringLiteral("ORDER BY"));
         if (cut >= 0) sql.truncate(cut);
     }
     sql = SpliceConditions(sql, conditions);
@@ -813,8 +814,8 @@ void TFFilitre::EDeger0KeyDown(QObject* sender, int key) {
     if (!allowedFieldNames().contains(field, Qt::CaseInsensitive)) return;
     try {
         QString sql = ReportBaseSql;
-        const qsizetype order = sql.toUpper().indexOf(QLatin1String(" ORDER BY"));
-        if (order >= 0) sql.truncate(order + 1);
+        const qsizetype order = ReportSqlText::FirstKeyword(sql, QStringLiteral("ORDER BY"));
+        if (order >= 0) sql.truncate(order);
         sql = PrepareLookupSql(sql);
         const SqlDialect& dialect = Dialect();
         const QString lookup =
@@ -906,6 +907,7 @@ void TFFilitre::BDizaynClick() {
     TDDSet* q = FSDM->q;
     q->Close();
     q->setCommandText(ReportSql);
+    const auto closeQuery = qScopeGuard([q] { q->Close(); });
     TFFastReport3 form;
     form.create();
     form.frDB->setDataSet(q);
@@ -919,6 +921,12 @@ void TFFilitre::BDizaynClick() {
         ShowInfo(QString::fromUtf8("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."));
     }
     BindDetailQuery(form, QStringLiteral("SQLD"), form.qFRD, form.frDB2);
+    // The designer lists the query's fields and previews its rows: it gets the query open.
+    if (RprReportFile::IsQuery(ReportSql)) {
+        const QScopedValueRollback paramCheckBack(q->ParamCheck);
+        q->ParamCheck = false;
+        q->Open();
+    }
     NormalCursor();
     form.DesignReport();
 }

@@ -30,6 +30,7 @@
 #include "TField.h"
 #include "TMorvaneDB.h"
 #include "Translate.h"
+#include "TurkishText.h"
 #include "UiServices.h"
 
 #include <QAction>
@@ -759,7 +760,7 @@ void TFRaporTas::SeiliSatrlarBirletir1Click() {
 void TFRaporTas::SeiliSatrlarBykHarfeevir1Click() {
     QTextCursor c = MM->textCursor();
     const QString text = c.selectedText();
-    c.insertText(text.toUpper().replace(QChar::ParagraphSeparator, u'\n'));
+    c.insertText(TurkishUpper(text).replace(QChar::ParagraphSeparator, u'\n'));
 }
 
 void TFRaporTas::ListeyiEditEt1Click() {

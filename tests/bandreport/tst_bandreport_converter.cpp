@@ -38,6 +38,7 @@ QStringList memoTexts(const BandReport& r, const QString& band) {
 class TestBandReportConverter : public QObject {
     Q_OBJECT
 private slots:
+    void computedScaledAndMissingColumnsPrint();
     void builtInDesign();
     void slotCodes_data();
     void slotCodes();
@@ -520,6 +521,35 @@ void TestBandReportConverter::masterLinkByFieldsInDetailBand() {
                                  "Oda 103", "- 1 Can Demir", "- 2 Deniz Demir", "- 3 Ece Demir"}));
     // The detail followed its master without querying again.
     QCOMPARE(fx.fsdm->DB->StatementCount(), statements);
+}
+
+// "Ekran II" shows what "Ekran I" prints: a computed column (slot 3 / slot 4), a millions
+// marker and a field the query lacks still give a report, with the values the text engine shows.
+void TestBandReportConverter::computedScaledAndMissingColumnsPrint() {
+    ConverterFixture fx;
+    QVERIFY(fx.ok());
+    fx.query("SELECT KNO, MADI1, KNO * 2.5 AS TUTAR, ODA FROM RES ORDER BY KNO");
+    QVERIFY(fx.writeTemplate(
+        "HESAP.LST", {"", "  HESAP LISTESI", "", "No     Ad          Tutar    Oda   Oran  Milyon  Yok",
+                      "------------------------------------------------",
+                      "{[KNO  ][MADI1     ][~2TUTAR  ][~2ODA ][$&03/04 ][$TUTAR/M ][YOKALAN ]}"}));
+    TFFastReport3& f = *fx.form;
+    f.TemplateName = "HESAP.LST";
+    ConvertTemplate(f);
+    PreparedReport prepared;
+    QString error;
+    QVERIFY2(f.PrepareReport(prepared, &error), qPrintable(error));
+    auto texts = [&](const char* name) {
+        QStringList out;
+        for (const auto* it : prepared.itemsNamed(QString::fromLatin1(name)))
+            out << it->text.trimmed();
+        return out;
+    };
+    // 5001 * 2.5 / 1 = 12502,50; 5002 * 2.5 / 2 = 6252,50; 5003 * 2.5 / 3 = 4169,17.
+    QCOMPARE(texts("MemoD4"), (QStringList{"12502,50", "6252,50", "4169,17"}));
+    QCOMPARE(texts("MemoD5"), (QStringList{"0,01", "0,01", "0,01"}));
+    QCOMPARE(texts("MemoD6"), (QStringList{"", "", ""}));
+    QCOMPARE(texts("MemoD1"), (QStringList{"Ali Veli", "Ayşe Kaya", "Can Demir"}));
 }
 
 QTEST_MAIN(TestBandReportConverter)

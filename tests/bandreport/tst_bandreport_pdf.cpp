@@ -1,5 +1,6 @@
 #include "BandReport.h"
 #include "BandReportEngine.h"
+#include "BandReportFile.h"
 #include "BandReportPainter.h"
 #include "MemoryReportData.h"
 #include "PreparedReport.h"
@@ -7,10 +8,13 @@
 #include "ScriptedUiServices.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -83,6 +87,37 @@ struct GuestList {
     }
 };
 
+// A design saved to disk and read back, as a report author leaves it.
+std::unique_ptr<BandReport> throughFile(const BandReport& report) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("L.FR3");
+    BandReportFile::save(report, path);
+    return BandReportFile::load(path);
+}
+
+// Dark pixels of the page painted at 1:1 inside rect (shrunk by a pixel against antialiasing).
+int inkIn(const PreparedReport& prepared, const QRectF& rect) {
+    QImage page(1200, 1700, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        BandReportPainter::paintPage(p, prepared, 0, 1.0);
+    }
+    int ink = 0;
+    const QRect r = rect.toAlignedRect().adjusted(1, 1, -1, -1);
+    for (int y = std::max(0, r.top()); y <= std::min(page.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(page.width() - 1, r.right()); ++x)
+            if (qGray(page.pixel(x, y)) < 160) ++ink;
+    return ink;
+}
+
+QList<QRectF> rectsOf(const PreparedReport& prepared, const QString& name) {
+    QList<QRectF> out;
+    for (const PreparedReport::Item& it : prepared.pages[0].items)
+        if (it.name == name) out << it.rect;
+    return out;
+}
+
 void checkGuestListPdf(const QString& path, const GuestList& g) {
     const QString info = pdfInfo(path);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(g.prepared.pageCount()))),
@@ -115,6 +150,8 @@ private slots:
     void previewSavesPdf();
     void pagesKeepTheirOrientation();
     void unwritablePdfIsReported();
+    void memoTextStaysInsideItsMemo();
+    void badRowLeavesItsCellEmpty();
 
 private:
     ScriptedUiServices m_ui;
@@ -196,6 +233,69 @@ void TestBandReportPdf::unwritablePdfIsReported() {
     QString error;
     QVERIFY(!BandReportPainter::writePdf(g.prepared, "/nonexistent-folder/x.pdf", {}, &error));
     QCOMPARE(error, QString("PDF dosyası yazılamadı: /nonexistent-folder/x.pdf"));
+}
+
+// A remark of three lines in a one-line memo and a name wider than its memo: each stays in its
+// own box, so the next row and the neighbouring memo are not written over.
+void TestBandReportPdf::memoTextStaysInsideItsMemo() {
+    BandReport design;
+    ReportPage* p = design.addPage();
+    ReportBand* master = p->addBand(BandType::MasterData, "MasterData1", 20);
+    master->dataSlot = "frDB";
+    ReportMemo* note = master->addMemo("NOT", QRectF(0, 0, 120, 18), "[frDB.\"NOT\"]");
+    note->wordWrap = true;
+    ReportMemo* name = master->addMemo("AD", QRectF(200, 0, 60, 18), "[frDB.\"AD\"]");
+    name->wordWrap = false;
+    master->addMemo("YAN", QRectF(262, 0, 200, 18), "[frDB.\"YAN\"]");
+    const auto report = throughFile(design);
+    QVERIFY(report);
+    MemoryReportData rows({"NOT", "AD", "YAN"},
+                          {{"Bir iki üç dört beş altı yedi sekiz dokuz on on bir on iki on üç",
+                            "Mehmet Ali Uzunismailoğlu Büyükçekmece", ""},
+                           {"", "", ""}});
+    BandReportEngine engine(*report);
+    engine.setData("frDB", &rows);
+    PreparedReport prepared;
+    QVERIFY2(engine.prepare(prepared), qPrintable(engine.errorString()));
+    const QList<QRectF> notes = rectsOf(prepared, "NOT"), sides = rectsOf(prepared, "YAN");
+    QCOMPARE(notes.size(), 2);
+    QVERIFY(inkIn(prepared, notes[0]) > 0);
+    QCOMPARE(inkIn(prepared, notes[1]), 0); // the second row is empty
+    QCOMPARE(inkIn(prepared, sides[0]), 0); // the long name ends at its memo
+}
+
+// A division by zero on one row: that cell is empty, the other rows print, the sum takes the
+// good rows, and the run says once which expression failed on how many rows.
+void TestBandReportPdf::badRowLeavesItsCellEmpty() {
+    BandReport design;
+    ReportPage* p = design.addPage();
+    ReportBand* master = p->addBand(BandType::MasterData, "MasterData1", 18);
+    master->dataSlot = "frDB";
+    master->addMemo("AD", QRectF(0, 0, 200, 16), "[frDB.\"AD\"]");
+    master->addMemo("ORAN", QRectF(220, 0, 120, 16), "[frDB.\"TUTAR\" / frDB.\"ADET\"]");
+    ReportBand* footer = p->addBand(BandType::Footer, "Footer1", 20);
+    footer->addMemo("Sum", QRectF(220, 0, 300, 16), "Toplam [SUM(<frDB.\"TUTAR\">,MasterData1)]");
+    const auto report = throughFile(design);
+    QVERIFY(report);
+    MemoryReportData rows({"AD", "TUTAR", "ADET"},
+                          {{"Ali", 100, 4}, {"Veli", 50, 0}, {"Can", "yok", 2}, {"Ece", 30, 3}});
+    BandReportEngine engine(*report);
+    engine.setData("frDB", &rows);
+    PreparedReport prepared;
+    QVERIFY2(engine.prepare(prepared), qPrintable(engine.errorString()));
+    QStringList ratios, sums;
+    for (const PreparedReport::Item& it : prepared.pages[0].items) {
+        if (it.name == "ORAN") ratios << it.text;
+        if (it.name == "Sum") sums << it.text;
+    }
+    QCOMPARE(ratios.size(), 4);
+    QCOMPARE(ratios[0], QStringLiteral("25"));
+    QCOMPARE(ratios[1], QString());
+    QCOMPARE(ratios[3], QStringLiteral("10"));
+    QCOMPARE(sums, QStringList{QStringLiteral("Toplam 180")});
+    const QString faults = engine.rowFaultString();
+    QVERIFY2(faults.contains("ORAN") && faults.contains("1 satırda"), qPrintable(faults));
+    QVERIFY2(faults.contains("Footer1") || faults.contains("MasterData1"), qPrintable(faults));
 }
 
 QTEST_MAIN(TestBandReportPdf)

@@ -18,6 +18,7 @@
 #include "TFSifreGir.h"
 #include "TMorvaneDB.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextCursor>
 
 Q_DECLARE_METATYPE(QueryBuilderQuery)
 
@@ -85,6 +87,7 @@ private slots:
     void chooserMoves_data();
     void chooserMoves();
     void chooserSql();
+    void upperCaseBySelectedLines();
     void layoutStoreRoundTrip();
     void layoutStoreKeepsTitleInFolder_data();
     void layoutStoreKeepsTitleInFolder();
@@ -459,15 +462,21 @@ void tst_ReportDesigner::chooserSql() {
          "SELECT ODANO  FROM RES WHERE 1=1  ORDER BY KNO"},
     };
     for (const Case& c : cases) {
+        bool sortLabelled = false;
         fx.ui.onForm = [&](QDialog* d) {
             auto* chooser = qobject_cast<TFAlanSec*>(d);
             if (!chooser) return 2;
+            // The sort box is labelled "Sıra" beside it.
+            auto* sira = chooser->findChild<QLabel*>("lblSira");
+            sortLabelled = sira && sira->isVisible() && sira->text() == QStringLiteral("Sıra") &&
+                           sira->buddy() == chooser->cbSiralama;
             c.choose(chooser);
             chooser->OkBtn->click();
             return chooser->ModalResult();
         };
         f->BtnAlanSecClick();
         QCOMPARE(f->Lines(), (QStringList{c.sql, "layout"}));
+        QVERIFY(sortLabelled);
     }
     // "&Vazgeç" writes nothing.
     fx.ui.onForm = [&](QDialog* d) {
@@ -481,6 +490,22 @@ void tst_ReportDesigner::chooserSql() {
     QCOMPARE(f->Lines(), QStringList{"kept"});
     // The chooser left the designer's query closed.
     QVERIFY(!f->q->Active());
+    dispose(f);
+}
+
+// "Seçili Satirlari Büyük Harfe Çevir" from the memo's pop-up: the Turkish capitals.
+void tst_ReportDesigner::upperCaseBySelectedLines() {
+    DesignerFixture fx;
+    auto f = DesignerFixture::designer();
+    f->MM->setPlainText(QStringLiteral("liste ışık iğde\nkalan satır"));
+    QTextCursor c = f->MM->textCursor();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    f->MM->setTextCursor(c);
+    auto* upper = f->findChild<QAction*>("SeiliSatrlarBykHarfeevir1");
+    QVERIFY(upper);
+    upper->trigger();
+    QCOMPARE(f->Lines(), (QStringList{QStringLiteral("LİSTE IŞIK İĞDE"), QStringLiteral("kalan satır")}));
     dispose(f);
 }
 

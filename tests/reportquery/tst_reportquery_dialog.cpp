@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <algorithm>
 
 using namespace reportquerytest;
 
@@ -59,6 +61,8 @@ private slots:
     void outputKindLines();
     void brokenFilesStopTheLoad();
     void showRprReportRunsTheDialog();
+    void conditionsReachTheQuery_data();
+    void conditionsReachTheQuery();
     void statementOnLine0IsExecuted();
     void extraConditionIsOneCondition_data();
     void extraConditionIsOneCondition();
@@ -175,6 +179,76 @@ void TestReportQueryDialog::showRprReportRunsTheDialog() {
     QVERIFY(lines.join("\n").contains("Can Demir"));
     QVERIFY(!lines.join("\n").contains("Ali Veli"));
     QVERIFY(!f.fsdm->q->Active());
+}
+
+// What the user picks and types in the dialog selects the rows the printout shows, whatever the
+// case of the report's SQL, the slot codes of its layout, or how the extra condition starts.
+void TestReportQueryDialog::conditionsReachTheQuery_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QStringList>("names");
+    const QString upper = QStringLiteral("SELECT KNO, ODANO, MADI1, ODA FROM RES WHERE 1=1 ORDER BY KNO");
+    const QString plain = QStringLiteral("{[KNO   ][ODANO][MADI1       ]}");
+    QTest::newRow("float slot of the designer: the field by its name")
+        << upper << "{[KNO   ][ODANO][MADI1       ][$ODA:N ]}"
+        << "ODA"
+        << "2" << QString() << QStringList{"O'Brien", "Can Demir"};
+    QTest::newRow("decimals slot") << upper << "{[KNO   ][ODANO][MADI1       ][|2ODA  ]}"
+                                   << "ODA"
+                                   << "3" << QString() << QStringList{"Can Demir"};
+    QTest::newRow("lower-case where and order by")
+        << "select KNO, ODANO, MADI1 from RES where 1=1 order by KNO DESC" << plain << "KNO"
+        << "5002" << QString() << QStringList{"Can Demir", "O'Brien"};
+    QTest::newRow("WHERE inside quotes is text")
+        << "SELECT KNO, ODANO, MADI1 FROM RES WHERE MADI1 <> 'X WHERE Y' ORDER BY KNO" << plain << "KNO"
+        << "5003" << QString() << QStringList{"Can Demir"};
+    QTest::newRow("extra condition as the example shows it, no row")
+        << upper << plain << QString() << QString() << "AND KNO>5002" << QStringList{"Can Demir"};
+    QTest::newRow("extra condition with a row") << upper << plain << "KNO"
+                                                << "5002"
+                                                << "AND KNO<5003" << QStringList{"O'Brien"};
+}
+
+void TestReportQueryDialog::conditionsReachTheQuery() {
+    QFETCH(QString, sql);
+    QFETCH(QString, detail);
+    QFETCH(QString, field);
+    QFETCH(QString, first);
+    QFETCH(QString, extra);
+    QFETCH(QStringList, names);
+    ReportQueryFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(
+        f.writeReport("C.RPR", QStringList{sql, "0", "   Rezervasyon Listesi  ", "No   Oda  Ad", detail}));
+    QStringList lines, offered;
+    f.ui.onForm = [&](QDialog* d) {
+        if (auto* dialog = qobject_cast<TFFilitre*>(d)) {
+            for (int i = 0; i < dialog->TableCB[0]->count(); ++i)
+                offered << dialog->TableCB[0]->itemText(i);
+            if (!field.isEmpty()) {
+                dialog->TableCB[0]->setCurrentIndex(dialog->TableCB[0]->findText(field));
+                QTest::keyClicks(dialog->EDeger[0], first);
+            }
+            QTest::keyClicks(dialog->EkWhere, extra);
+            dialog->Raporla->click();
+            return int(mrCancel);
+        }
+        lines = viewerLines(d);
+        return int(mrCancel);
+    };
+    ShowRprReport("C.RPR");
+    QVERIFY2(f.ui.infos.isEmpty(), qPrintable(f.ui.infos.join(" | ")));
+    if (!field.isEmpty()) QVERIFY2(offered.contains(field), qPrintable(offered.join(", ")));
+    QStringList shown;
+    for (const QString& name :
+         {QStringLiteral("Ali Veli"), QStringLiteral("O'Brien"), QStringLiteral("Can Demir")})
+        if (lines.join(u'\n').contains(name)) shown << name;
+    std::sort(shown.begin(), shown.end());
+    std::sort(names.begin(), names.end());
+    QCOMPARE(shown, names);
 }
 
 void TestReportQueryDialog::statementOnLine0IsExecuted() {
@@ -556,12 +630,27 @@ void TestReportQueryDialog::bandDesignButton() {
     QVERIFY(d->BDizayn->isHidden());
 
     ReportConditions = "x";
+    // The designer comes up with the query's fields listed.
+    QStringList fields;
+    QString handedOver;
+    bool openForTheDesigner = false;
+    f.ui.onForm = [&](QDialog* dialog) {
+        handedOver = f.fsdm->q->CommandText();
+        openForTheDesigner = f.fsdm->q->Active();
+        if (auto* tree = dialog->findChild<QTreeWidget*>("tvFields"))
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k)
+                    fields << tree->topLevelItem(i)->child(k)->text(0);
+        return int(mrCancel);
+    };
     d->BDizaynClick();
+    QVERIFY2(fields.contains("KNO") && fields.contains("MADI1"), qPrintable(fields.join(", ")));
     QVERIFY(QFile::exists(f.path("FR3/T.FR3")));
     QVERIFY(f.ui.infos.contains(
         QString::fromUtf8("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız...")));
-    QCOMPARE(f.fsdm->q->CommandText(), kSql);
-    QVERIFY(!f.fsdm->q->Active());
+    QCOMPARE(handedOver, kSql);
+    QVERIFY(openForTheDesigner);
+    QVERIFY(!f.fsdm->q->Active()); // closed again once the designer is done
     QCOMPARE(ReportConditions, QString());
 
     // With the list rights on, the design needs its right.

@@ -99,6 +99,8 @@ private slots:
     void lineCountAndPageEstimate_data();
     void lineCountAndPageEstimate();
     void pdfHasOnePagePerBreak();
+    void pdfSheetsAtTheDefaultFonts_data();
+    void pdfSheetsAtTheDefaultFonts();
     void screenshot();
 };
 
@@ -377,6 +379,41 @@ void ReportFormsTest::pdfHasOnePagePerBreak() {
     QCOMPARE(text.count('\f'), 4);
     QVERIFY(text.contains("Sayfa : 4"));
     QVERIFY(text.contains("satir 229"));
+}
+
+// At the viewer's and the settings dialog's font sizes one layout page is one A4 sheet.
+void ReportFormsTest::pdfSheetsAtTheDefaultFonts_data() {
+    QTest::addColumn<QString>("size");
+    QTest::newRow("the viewer's 9") << QString();
+    QTest::newRow("the settings' 8") << "8";
+    QTest::newRow("a large 12") << "12";
+}
+
+void ReportFormsTest::pdfSheetsAtTheDefaultFonts() {
+    QFETCH(QString, size);
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) QFAIL("pdftotext (poppler-utils) missing: run scripts/install-deps");
+    ReportFixture fx;
+    if (!size.isEmpty())
+        WritePCConfig("Printer", QString::fromUtf8("Windows Çıktısındaki Font Büyüklüğü"), size);
+    TFCikti form;
+    form.create();
+    form.show();
+    form.setLines(report(230));
+    const QString pdf = fx.path("rapor.pdf");
+    fx.ui.answerPrinter(PrinterChoice{"", false, pdf});
+    form.WindowsPrint();
+    QProcess p;
+    p.start(pdftotext, {"-layout", pdf, "-"});
+    QVERIFY(p.waitForFinished(30000));
+    QStringList sheets = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
+        sheets.removeLast();
+    QCOMPARE(sheets.size(), 4);
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(sheets[k].contains(QStringLiteral("Sayfa : %1").arg(k + 1)),
+                 qPrintable(sheets[k].right(200)));
+    QVERIFY(sheets[3].contains("satir 229"));
 }
 
 void ReportFormsTest::screenshot() {

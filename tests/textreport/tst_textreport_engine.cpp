@@ -53,6 +53,8 @@ private slots:
     void printerBytesAreNotReadAgain();
     void valuesNeverSplitARow();
     void queryMarkerOnTheLastLine();
+    void groupTotalAHairBelowAHalfRoundsUp();
+    void currencyTotalsKeepTwoDecimals();
 };
 
 void TextReportEngineTest::badFieldAsksOncePerSlotOnTheFirstRow() {
@@ -335,6 +337,38 @@ void TextReportEngineTest::queryMarkerOnTheLastLine() {
     TextReportEngine engine(fx.ctx);
     QCOMPARE(engine.Run("Q.LST", nullptr, nullptr), QStringList{"T"});
     QVERIFY(fx.ctx.Queries.isEmpty());
+}
+
+// A group total whose binary value falls a hair below a half (1.005 is 1.00499999...) prints as
+// the sum the clerk added up: the tiny addend of the group totals.
+void TextReportEngineTest::groupTotalAHairBelowAHalfRoundsUp() {
+    TextReportFixture fx;
+    QVERIFY(fx.writeTemplate("G.LST", {"T", "R", "{[^GRP ][~2TUTAR  ]}"}));
+    TextReportTable data(QList<Col>{{"GRP", DbFieldType::String}, {"TUTAR", DbFieldType::Float}});
+    data.addRow({"A", 1.0});
+    data.addRow({"A", 0.005});
+    data.addRow({"B", 0.0});
+    TextReportEngine engine(fx.ctx);
+    const QStringList lines = engine.Run("G.LST", &data, &data);
+    QStringList totals;
+    for (const QString& l : lines)
+        if (l.startsWith(QLatin1String(" Adet :"))) totals << l.trimmed();
+    QVERIFY2(totals.size() == 2, qPrintable(lines.join("\n")));
+    QVERIFY2(totals[0].endsWith(QLatin1String("1,01")), qPrintable(totals[0]));
+}
+
+// Total lines show a currency field with two decimals although its slot asks for none.
+void TextReportEngineTest::currencyTotalsKeepTwoDecimals() {
+    TextReportFixture fx;
+    QVERIFY(fx.writeTemplate("C.LST", {"T", "R", "{[AD  ][+FIYAT   ]}"}));
+    TextReportTable data(QList<Col>{{"AD", DbFieldType::String}, {"FIYAT", DbFieldType::Currency}});
+    data.addRow({"a", 10.25});
+    data.addRow({"b", 2.5});
+    TextReportEngine engine(fx.ctx);
+    const QStringList lines = engine.Run("C.LST", &data, &data);
+    // T, R, the two rows, the "=" rule, then the grand total.
+    QVERIFY2(lines.size() > 5, qPrintable(lines.join("\n")));
+    QCOMPARE(lines[5].trimmed(), QStringLiteral("12,75"));
 }
 
 QTEST_GUILESS_MAIN(TextReportEngineTest)

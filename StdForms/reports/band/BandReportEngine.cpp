@@ -225,6 +225,25 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
         return {};
     }
 
+    // Values one row cannot give (a division by zero, a text where a sum wants a number): the
+    // cell stays empty, the run goes on, and the fault is told once with the rows it hit.
+    std::vector<std::pair<QString, int>> rowFaults;
+    void rowFault(const QString& where, const QString& what) {
+        const QString key = where.isEmpty() ? what : where + QStringLiteral(": ") + what;
+        for (auto& [text, rows] : rowFaults)
+            if (text == key) {
+                ++rows;
+                return;
+            }
+        rowFaults.emplace_back(key, 1);
+    }
+    QString rowFaultText() const {
+        QStringList lines;
+        for (const auto& [text, rows] : rowFaults)
+            lines << QStringLiteral("%1 (%2 satırda; boş bırakıldı)").arg(text).arg(rows);
+        return lines.join(u'\n');
+    }
+
     bool fail(const QString& where, const QString& what) {
         error = where.isEmpty() ? what : where + QStringLiteral(": ") + what;
         return false;
@@ -422,7 +441,10 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
                     }
                     QString err;
                     const QVariant v = p.expr.evaluate(*this, &err);
-                    if (!err.isEmpty()) return fail(m.name, err);
+                    if (!err.isEmpty()) {
+                        rowFault(m.name, err);
+                        continue;
+                    }
                     it.text += valueText(v, m);
                 }
                 it.font = m.font;
@@ -431,8 +453,8 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
                 if (!cm.highlight.isEmpty()) {
                     QString err;
                     const QVariant v = cm.highlight.evaluate(*this, &err);
-                    if (!err.isEmpty()) return fail(m.name, err);
-                    if (ReportExpression::isTrue(v)) {
+                    if (!err.isEmpty()) rowFault(m.name, err);
+                    if (err.isEmpty() && ReportExpression::isTrue(v)) {
                         if (m.highlight.fontColor != ReportColor::None)
                             it.textColor = ReportColor::toQColor(m.highlight.fontColor);
                         if (m.highlight.fillColor != ReportColor::None)
@@ -537,15 +559,20 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
             }
             QString err;
             const QVariant v = a.argument->evaluate(*this, &err);
-            if (!err.isEmpty()) return fail(cb.band->name, err);
-            if (!v.isValid() || v.isNull()) continue;
-            ++a.count;
-            if (a.fn == ReportExpression::Aggregate::Sum || a.fn == ReportExpression::Aggregate::Avg) {
-                double d = 0;
-                if (!ReportExpression::toNumber(v, &d))
-                    return fail(cb.band->name, QStringLiteral("Sayı bekleniyor: %1").arg(a.argument->text()));
-                a.sum += d;
+            if (!err.isEmpty()) {
+                rowFault(cb.band->name, err);
+                continue;
             }
+            if (!v.isValid() || v.isNull()) continue;
+            double d = 0;
+            const bool summed =
+                a.fn == ReportExpression::Aggregate::Sum || a.fn == ReportExpression::Aggregate::Avg;
+            if (summed && !ReportExpression::toNumber(v, &d)) {
+                rowFault(cb.band->name, QStringLiteral("Sayı bekleniyor: %1").arg(a.argument->text()));
+                continue;
+            }
+            ++a.count;
+            if (summed) a.sum += d;
             if (!a.min.isValid() || ReportExpression::compare(v, a.min) < 0) a.min = v;
             if (!a.max.isValid() || ReportExpression::compare(v, a.max) > 0) a.max = v;
         }
@@ -629,6 +656,7 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
     bool pass(PreparedReport& target) {
         out = &target;
         target.clear();
+        rowFaults.clear();
         pageNo = 0;
         reprint.clear();
         usePrevious.fill(false);
@@ -664,6 +692,7 @@ BandReportData* BandReportEngine::data(const QString& slot) const {
 
 bool BandReportEngine::prepare(PreparedReport& out) {
     m_error.clear();
+    m_rowFaults.clear();
     out.clear();
     Run run(m_report, m_data, m_now.isValid() ? m_now : ClockNow());
     bool ok = run.compile() && run.pass(out);
@@ -675,5 +704,6 @@ bool BandReportEngine::prepare(PreparedReport& out) {
         m_error = run.error;
         out.clear();
     }
+    m_rowFaults = ok ? run.rowFaultText() : QString();
     return ok;
 }

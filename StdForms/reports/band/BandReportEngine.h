@@ -34,6 +34,9 @@ public:
     // or while running; out is then empty.
     bool prepare(PreparedReport& out);
     QString errorString() const { return m_error; }
+    // After a prepared run: the expressions some rows could not give, one line each with the
+    // number of rows; those cells came out empty and counted as nothing. Empty when none.
+    QString rowFaultString() const { return m_rowFaults; }
 
 private:
     struct Run;
@@ -41,4 +44,5 @@ private:
     std::array<BandReportData*, 6> m_data{};
     QDateTime m_now;
     QString m_error;
+    QString m_rowFaults;
 };

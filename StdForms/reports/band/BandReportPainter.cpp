@@ -6,11 +6,14 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,15 +63,19 @@ void BandReportPainter::paintPage(QPainter& painter, const PreparedReport& repor
                 painter.setPen(it.textColor.isValid() ? it.textColor : QColor(Qt::black));
                 const QRectF inner = it.rect.adjusted(kGapX, kGapY, -kGapX, -kGapY);
                 int flags = int(it.alignment);
-                if (it.wordWrap) flags |= Qt::TextWordWrap;
-                if (it.clipped) {
-                    painter.save();
-                    painter.setClipRect(it.rect, Qt::IntersectClip);
-                    painter.drawText(inner, flags, it.text);
-                    painter.restore();
-                } else {
-                    painter.drawText(inner, flags | Qt::TextDontClip, it.text);
+                // The text stays inside its memo; a wrapped memo shows the whole lines that fit.
+                QRectF clip = it.rect;
+                if (it.wordWrap) {
+                    flags |= Qt::TextWordWrap;
+                    const qreal spacing = QFontMetricsF(lastScaled, painter.device()).lineSpacing();
+                    const int fit = spacing > 0 ? int(inner.height() / spacing + 0.01) : 0;
+                    if (fit >= 1 && (flags & Qt::AlignTop))
+                        clip.setBottom(std::min(clip.bottom(), inner.top() + fit * spacing));
                 }
+                painter.save();
+                painter.setClipRect(clip, Qt::IntersectClip);
+                painter.drawText(inner, flags, it.text);
+                painter.restore();
             }
             drawFrame(painter, it.rect, it.frame);
             break;

@@ -1,5 +1,7 @@
 #include "TextReportEngine.h"
 
+#include "ReportSqlText.h"
+
 #include "Clock.h"
 #include "Errors.h"
 #include "TextReportContext.h"
@@ -157,17 +159,7 @@ void TextReportEngine::takeQuery() {
     QString sql = m_lines[m_index];
     sql.replace(QLatin1String("BUGUN"), m_ctx.sqlProgramDate());
     const QString conditions = m_ctx.conditionText();
-    if (!conditions.isEmpty()) {
-        // After each WHERE of the text itself (not of what is put in) and the character after it.
-        QString spliced;
-        qsizetype pos = 0, where;
-        while ((where = sql.indexOf(QLatin1String("WHERE"), pos)) >= 0) {
-            const qsizetype cut = std::min(where + 6, sql.size());
-            spliced += sql.mid(pos, cut - pos) + conditions + QLatin1String(" AND ");
-            pos = cut;
-        }
-        sql = spliced + sql.mid(pos);
-    }
+    sql = ReportSqlText::SpliceAfterWhere(sql, conditions);
     m_detail = m_ctx.runQuery(sql);
     m_lines.removeAt(m_index);
 }
