@@ -724,496 +724,497 @@ private slots:
         QCOMPARE(shown().size(), 1);
         QCOMPARE(f->GridFilterSql, working);
         QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5002"}));
-        void filterRowOfATimeOfDayColumnTakesATime() {
-            ListFormFixture fx;
-            fx.exec(QStringLiteral("UPDATE RES SET CISAATI = CASE KNO WHEN 5001 THEN '2024-05-01 14:30:00'"
-                                   " WHEN 5002 THEN '2024-05-15 09:15:00' ELSE '2024-06-02 14:30:00' END"));
-            auto f = fx.make([](TFRes* r) {
-                r->PStdT->setWindowTitle(QString());
-                const std::pair<const char*, DbFieldType> fields[] = {{"KNO", DbFieldType::Integer},
-                                                                      {"MADI1", DbFieldType::WideString},
-                                                                      {"CISAATI", DbFieldType::DateTime}};
-                for (const auto& [name, type] : fields) {
-                    TField* fl = CreateField(type, r->tDBG);
-                    fl->FieldName = QLatin1String(name);
-                    if (type == DbFieldType::DateTime) fl->DisplayFormat = QStringLiteral("HH:MM");
-                    r->tDBG->AddField(fl);
-                }
-            });
-            QCOMPARE(columnValues(f->tDBG, "KNO").size(), 3);
-            StdGridColumn* time = f->DBG->columnByFieldName("CISAATI");
-            QVERIFY(time);
-            const QModelIndex first = f->DBG->proxy()->index(0, time->section());
-            QCOMPARE(first.data().toString(), QStringLiteral("14:30"));
-            // The clerk types the time the cells show into the filter row.
-            GridFilterRow* row = f->DBG->filterRow();
-            row->enter(time);
-            auto* line = qobject_cast<QLineEdit*>(row->editor());
-            QVERIFY(line);
-            QTest::keyClicks(line, QStringLiteral("14:30"));
-            QTest::keyClick(line, Qt::Key_Return);
-            QVERIFY2(fx.ui.calls().isEmpty(), qPrintable(fx.ui.calls().value(0).text));
-            QVERIFY2(fx.ui.infos.isEmpty(), qPrintable(fx.ui.infos.join(" | ")));
-            QCOMPARE(f->GridFilterSql, QStringLiteral(" ( strftime('%H:%M',CISAATI)= '14:30')"));
-            QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5001", "5003"}));
-        }
+    }
 
-        void branchBox_data() {
-            QTest::addColumn<QString>("box");
-            QTest::addColumn<QString>("userBranches");
-            QTest::addColumn<QString>("filter");
-            QTest::newRow("box: the SUBEKODU rule alone")
-                << ",A,"
-                << ""
-                << "( (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A') )) )";
-            QTest::newRow("user branches: both rules, each bracketed")
-                << ""
-                << "B"
-                << "((KSKODU LIKE '%,B,%') OR  IFNULL(KSKODU,'')='') AND ( (SUBEID IN (SELECT SUBEID FROM "
-                   "SUBELER "
-                   "WHERE SUBEKODU IN ('B') )) )";
-            QTest::newRow("none") << ""
-                                  << ""
-                                  << "";
-        }
-        void branchBox() {
-            QFETCH(QString, box);
-            QFETCH(QString, userBranches);
-            QFETCH(QString, filter);
-            branchFilterFor(box, userBranches, filter, false);
-            // The list's own connection chooses the NULL test, not the global database flag.
-            branchFilterFor(box, userBranches, filter, true);
-        }
-        void branchFilterFor(const QString& box, const QString& userBranches, const QString& filter,
-                             bool globalFlagSaysServer) {
-            ListFormFixture fx;
-            fx.exec(QStringLiteral(
-                "CREATE TABLE SUBELI (ID INTEGER PRIMARY KEY, KSKODU NVARCHAR(20), SUBEKODU NVARCHAR(10),"
-                " SUBEID INTEGER);"
-                "INSERT INTO SUBELER (SUBEID,SUBEKODU) VALUES (1,'A'),(2,'B');"
-                "INSERT INTO SUBELI VALUES (1,',A,',NULL,1),(2,',B,',NULL,2),(3,NULL,NULL,2);"));
-            UserBranches = userBranches;
-            auto f = fx.make(
-                [&](TFRes* r) {
-                    r->tDBG->eTableName = QStringLiteral("SUBELI");
-                    r->tDBG->eOrder = QStringLiteral("ID");
-                    r->PStdT->setWindowTitle(QString());
-                    if (!box.isEmpty()) r->BESubeler->show();
-                },
-                false);
-            f->show();
-            const bool server = IsSqlServer;
-            auto restore = qScopeGuard([server] { IsSqlServer = server; });
-            IsSqlServer = globalFlagSaysServer;
-            if (!box.isEmpty()) f->BESubeler->setText(box);
-            f->RefreshList();
-            QCOMPARE(f->tDBG->eFilterSube, filter);
-            QVERIFY(f->tDBG->Active());
-            const QStringList ids = columnValues(f->tDBG, "ID");
-            if (!userBranches.isEmpty()) QCOMPARE(ids, (QStringList{"2", "3"}));
-            if (!box.isEmpty()) QCOMPARE(ids, (QStringList{"1"}));
-        }
-
-        void tabs_data() {
-            QTest::addColumn<QString>("field");
-            QTest::addColumn<QString>("tabs");
-            QTest::addColumn<QString>("tabSql");
-            QTest::addColumn<QStringList>("captions");
-            QTest::addColumn<int>("pick");
-            QTest::addColumn<QStringList>("kno");
-            QTest::newRow("from TABS")
-                << "DURUM"
-                << "&1 R\r\n&2 G"
-                << "" << QStringList{"&0 HEPSI", "&1 R", "&2 G"} << 2 << QStringList{"5002"};
-            QTest::newRow("from TABSQL")
-                << "DURUM"
-                << ""
-                << "SELECT DISTINCT DURUM FROM RES ORDER BY DURUM" << QStringList{"&0 HEPSI", "&1 G", "&2 R"}
-                << 2 << QStringList{"5001", "5003"};
-            QTest::newRow("number tab")
-                << "ODA"
-                << "&1 103:: Oda"
-                << "" << QStringList{"&0 HEPSI", "&1 103:: Oda"} << 1 << QStringList{"5003"};
-            QTest::newRow("number tab with text: no condition")
-                << "ODA"
-                << "&1 1 OR 1=1::"
-                << "" << QStringList{"&0 HEPSI", "&1 1 OR 1=1::"} << 1 << QStringList{"5001", "5002", "5003"};
-            QTest::newRow("no tab field") << ""
-                                          << "&1 R"
-                                          << "" << QStringList{} << -1 << QStringList{};
-        }
-        void tabs() {
-            QFETCH(QString, field);
-            QFETCH(QString, tabs);
-            QFETCH(QString, tabSql);
-            QFETCH(QStringList, captions);
-            QFETCH(int, pick);
-            QFETCH(QStringList, kno);
-            ListFormFixture fx;
-            fx.exec("INSERT INTO FORMLAR (FORMADI,WSTATE,TABALAN,TABS,TABSQL,TARIHALANI) VALUES ('FRes',1," +
-                    QuoteSql(field) + "," + QuoteSql(tabs) + "," + QuoteSql(tabSql) + ",'')");
-            auto f = fx.make([](TFRes* r) { r->PStdT->setWindowTitle(QString()); });
-            QStringList shown;
-            for (int i = 0; i < f->TabG->count(); ++i)
-                shown << f->TabG->tabText(i);
-            QCOMPARE(shown, captions);
-            QCOMPARE(f->TabG->isVisible(), !captions.isEmpty());
-            if (pick < 0) return;
-            fx.ui.clear();
-            f->TabG->setCurrentIndex(pick);
-            QCOMPARE(columnValues(f->tDBG, "KNO"), kno);
-            if (tabs.contains("OR")) {
-                QCOMPARE(f->TabFilterSql, QString());
-                QCOMPARE(fx.ui.calls().size(), 1); // the user is told
+    void filterRowOfATimeOfDayColumnTakesATime() {
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("UPDATE RES SET CISAATI = CASE KNO WHEN 5001 THEN '2024-05-01 14:30:00'"
+                               " WHEN 5002 THEN '2024-05-15 09:15:00' ELSE '2024-06-02 14:30:00' END"));
+        auto f = fx.make([](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            const std::pair<const char*, DbFieldType> fields[] = {{"KNO", DbFieldType::Integer},
+                                                                  {"MADI1", DbFieldType::WideString},
+                                                                  {"CISAATI", DbFieldType::DateTime}};
+            for (const auto& [name, type] : fields) {
+                TField* fl = CreateField(type, r->tDBG);
+                fl->FieldName = QLatin1String(name);
+                if (type == DbFieldType::DateTime) fl->DisplayFormat = QStringLiteral("HH:MM");
+                r->tDBG->AddField(fl);
             }
-            f->TabG->setCurrentIndex(0);
+        });
+        QCOMPARE(columnValues(f->tDBG, "KNO").size(), 3);
+        StdGridColumn* time = f->DBG->columnByFieldName("CISAATI");
+        QVERIFY(time);
+        const QModelIndex first = f->DBG->proxy()->index(0, time->section());
+        QCOMPARE(first.data().toString(), QStringLiteral("14:30"));
+        // The clerk types the time the cells show into the filter row.
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(time);
+        auto* line = qobject_cast<QLineEdit*>(row->editor());
+        QVERIFY(line);
+        QTest::keyClicks(line, QStringLiteral("14:30"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY2(fx.ui.calls().isEmpty(), qPrintable(fx.ui.calls().value(0).text));
+        QVERIFY2(fx.ui.infos.isEmpty(), qPrintable(fx.ui.infos.join(" | ")));
+        QCOMPARE(f->GridFilterSql, QStringLiteral(" ( strftime('%H:%M',CISAATI)= '14:30')"));
+        QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5001", "5003"}));
+    }
+
+    void branchBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("userBranches");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("box: the SUBEKODU rule alone")
+            << ",A,"
+            << ""
+            << "( (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A') )) )";
+        QTest::newRow("user branches: both rules, each bracketed")
+            << ""
+            << "B"
+            << "((KSKODU LIKE '%,B,%') OR  IFNULL(KSKODU,'')='') AND ( (SUBEID IN (SELECT SUBEID FROM "
+               "SUBELER "
+               "WHERE SUBEKODU IN ('B') )) )";
+        QTest::newRow("none") << ""
+                              << ""
+                              << "";
+    }
+    void branchBox() {
+        QFETCH(QString, box);
+        QFETCH(QString, userBranches);
+        QFETCH(QString, filter);
+        branchFilterFor(box, userBranches, filter, false);
+        // The list's own connection chooses the NULL test, not the global database flag.
+        branchFilterFor(box, userBranches, filter, true);
+    }
+    void branchFilterFor(const QString& box, const QString& userBranches, const QString& filter,
+                         bool globalFlagSaysServer) {
+        ListFormFixture fx;
+        fx.exec(QStringLiteral(
+            "CREATE TABLE SUBELI (ID INTEGER PRIMARY KEY, KSKODU NVARCHAR(20), SUBEKODU NVARCHAR(10),"
+            " SUBEID INTEGER);"
+            "INSERT INTO SUBELER (SUBEID,SUBEKODU) VALUES (1,'A'),(2,'B');"
+            "INSERT INTO SUBELI VALUES (1,',A,',NULL,1),(2,',B,',NULL,2),(3,NULL,NULL,2);"));
+        UserBranches = userBranches;
+        auto f = fx.make(
+            [&](TFRes* r) {
+                r->tDBG->eTableName = QStringLiteral("SUBELI");
+                r->tDBG->eOrder = QStringLiteral("ID");
+                r->PStdT->setWindowTitle(QString());
+                if (!box.isEmpty()) r->BESubeler->show();
+            },
+            false);
+        f->show();
+        const bool server = IsSqlServer;
+        auto restore = qScopeGuard([server] { IsSqlServer = server; });
+        IsSqlServer = globalFlagSaysServer;
+        if (!box.isEmpty()) f->BESubeler->setText(box);
+        f->RefreshList();
+        QCOMPARE(f->tDBG->eFilterSube, filter);
+        QVERIFY(f->tDBG->Active());
+        const QStringList ids = columnValues(f->tDBG, "ID");
+        if (!userBranches.isEmpty()) QCOMPARE(ids, (QStringList{"2", "3"}));
+        if (!box.isEmpty()) QCOMPARE(ids, (QStringList{"1"}));
+    }
+
+    void tabs_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("tabs");
+        QTest::addColumn<QString>("tabSql");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QStringList>("kno");
+        QTest::newRow("from TABS") << "DURUM"
+                                   << "&1 R\r\n&2 G"
+                                   << "" << QStringList{"&0 HEPSI", "&1 R", "&2 G"} << 2
+                                   << QStringList{"5002"};
+        QTest::newRow("from TABSQL") << "DURUM"
+                                     << ""
+                                     << "SELECT DISTINCT DURUM FROM RES ORDER BY DURUM"
+                                     << QStringList{"&0 HEPSI", "&1 G", "&2 R"} << 2
+                                     << QStringList{"5001", "5003"};
+        QTest::newRow("number tab") << "ODA"
+                                    << "&1 103:: Oda"
+                                    << "" << QStringList{"&0 HEPSI", "&1 103:: Oda"} << 1
+                                    << QStringList{"5003"};
+        QTest::newRow("number tab with text: no condition")
+            << "ODA"
+            << "&1 1 OR 1=1::"
+            << "" << QStringList{"&0 HEPSI", "&1 1 OR 1=1::"} << 1 << QStringList{"5001", "5002", "5003"};
+        QTest::newRow("no tab field") << ""
+                                      << "&1 R"
+                                      << "" << QStringList{} << -1 << QStringList{};
+    }
+    void tabs() {
+        QFETCH(QString, field);
+        QFETCH(QString, tabs);
+        QFETCH(QString, tabSql);
+        QFETCH(QStringList, captions);
+        QFETCH(int, pick);
+        QFETCH(QStringList, kno);
+        ListFormFixture fx;
+        fx.exec("INSERT INTO FORMLAR (FORMADI,WSTATE,TABALAN,TABS,TABSQL,TARIHALANI) VALUES ('FRes',1," +
+                QuoteSql(field) + "," + QuoteSql(tabs) + "," + QuoteSql(tabSql) + ",'')");
+        auto f = fx.make([](TFRes* r) { r->PStdT->setWindowTitle(QString()); });
+        QStringList shown;
+        for (int i = 0; i < f->TabG->count(); ++i)
+            shown << f->TabG->tabText(i);
+        QCOMPARE(shown, captions);
+        QCOMPARE(f->TabG->isVisible(), !captions.isEmpty());
+        if (pick < 0) return;
+        fx.ui.clear();
+        f->TabG->setCurrentIndex(pick);
+        QCOMPARE(columnValues(f->tDBG, "KNO"), kno);
+        if (tabs.contains("OR")) {
             QCOMPARE(f->TabFilterSql, QString());
-            QCOMPARE(f->tDBG->RecordCount(), 3);
+            QCOMPARE(fx.ui.calls().size(), 1); // the user is told
         }
+        f->TabG->setCurrentIndex(0);
+        QCOMPARE(f->TabFilterSql, QString());
+        QCOMPARE(f->tDBG->RecordCount(), 3);
+    }
 
-        void dateTabThatIsNoDateKeepsTheFilter() {
-            ListFormFixture fx;
-            fx.exec(QString::fromUtf8("INSERT INTO FORMLAR (FORMADI,WSTATE,TABALAN,TABS,TARIHALANI) VALUES "
-                                      "('FRes',1,'TARIH','&1 01.05.2024\r\n&2 dün','')"));
-            auto f = fx.make([](TFRes* r) { r->PStdT->setWindowTitle(QString()); });
-            f->TabG->setCurrentIndex(1);
-            QCOMPARE(f->TabFilterSql, QStringLiteral("TARIH='2024-05-01'"));
-            f->TabG->setCurrentIndex(2);
-            QCOMPARE(f->TabFilterSql, QStringLiteral("TARIH='2024-05-01'"));
-        }
+    void dateTabThatIsNoDateKeepsTheFilter() {
+        ListFormFixture fx;
+        fx.exec(QString::fromUtf8("INSERT INTO FORMLAR (FORMADI,WSTATE,TABALAN,TABS,TARIHALANI) VALUES "
+                                  "('FRes',1,'TARIH','&1 01.05.2024\r\n&2 dün','')"));
+        auto f = fx.make([](TFRes* r) { r->PStdT->setWindowTitle(QString()); });
+        f->TabG->setCurrentIndex(1);
+        QCOMPARE(f->TabFilterSql, QStringLiteral("TARIH='2024-05-01'"));
+        f->TabG->setCurrentIndex(2);
+        QCOMPARE(f->TabFilterSql, QStringLiteral("TARIH='2024-05-01'"));
+    }
 
-        void headerSortToEOrder() {
-            ListFormFixture fx;
-            auto f = fx.make([](TFRes* r) {
-                r->PStdT->setWindowTitle(QString());
-                r->SDTP1->setProperty("Tag", 0);
-            });
-            StdGridColumn* name = f->DBG->columnByFieldName("MADI1");
-            QVERIFY(name);
-            f->DBG->setSortOrder(name, GridSortOrder::Descending);
-            QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI1 DESC"));
-            QCOMPARE(columnValues(f->tDBG, "MADI1"), (QStringList{"Can Demir", "Ayşe Kaya", "Ali Veli"}));
-            f->DBG->sortByColumn(f->DBG->columnByFieldName("DURUM"), Qt::NoModifier);
-            QCOMPARE(f->tDBG->eOrder, QStringLiteral("DURUM"));
-            // Clearing the sort leaves the order as it was.
-            f->DBG->clearSorting();
-            QCOMPARE(f->tDBG->eOrder, QStringLiteral("DURUM"));
-        }
+    void headerSortToEOrder() {
+        ListFormFixture fx;
+        auto f = fx.make([](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            r->SDTP1->setProperty("Tag", 0);
+        });
+        StdGridColumn* name = f->DBG->columnByFieldName("MADI1");
+        QVERIFY(name);
+        f->DBG->setSortOrder(name, GridSortOrder::Descending);
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI1 DESC"));
+        QCOMPARE(columnValues(f->tDBG, "MADI1"), (QStringList{"Can Demir", "Ayşe Kaya", "Ali Veli"}));
+        f->DBG->sortByColumn(f->DBG->columnByFieldName("DURUM"), Qt::NoModifier);
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("DURUM"));
+        // Clearing the sort leaves the order as it was.
+        f->DBG->clearSorting();
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("DURUM"));
+    }
 
-        void lostConnectionReconnectsOnce_data() {
-            QTest::addColumn<int>("failures");
-            QTest::addColumn<bool>("asked");
-            // The first open fails: the reconnect opens the list, and no repair is offered.
-            QTest::newRow("reconnect opens it") << 1 << false;
-            // The reopened connection fails as well: one reconnect only, then the repair question.
-            QTest::newRow("one reconnect only") << 2 << true;
-        }
-        void lostConnectionReconnectsOnce() {
-            QFETCH(int, failures);
-            QFETCH(bool, asked);
-            ListFormFixture fx(true);
-            FlakyBackend::kind = DbErrorKind::Connection;
-            auto f = fx.make({}, false);
-            FlakyBackend::failures = failures;
-            fx.ui.answer(mrNo);
-            f->show();
-            QCOMPARE(FlakyBackend::failures, 0);
-            QVERIFY2(f->tDBG->Active() == !asked,
-                     qPrintable(fx.ui.texts().join(" | ") + " || " + fx.ui.infos.join(" | ")));
-            int questions = 0;
-            for (const auto& c : fx.ui.calls())
-                if (c.text.contains(QStringLiteral("Table Açılamadı"))) ++questions;
-            QCOMPARE(questions, asked ? 1 : 0);
-        }
+    void lostConnectionReconnectsOnce_data() {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("asked");
+        // The first open fails: the reconnect opens the list, and no repair is offered.
+        QTest::newRow("reconnect opens it") << 1 << false;
+        // The reopened connection fails as well: one reconnect only, then the repair question.
+        QTest::newRow("one reconnect only") << 2 << true;
+    }
+    void lostConnectionReconnectsOnce() {
+        QFETCH(int, failures);
+        QFETCH(bool, asked);
+        ListFormFixture fx(true);
+        FlakyBackend::kind = DbErrorKind::Connection;
+        auto f = fx.make({}, false);
+        FlakyBackend::failures = failures;
+        fx.ui.answer(mrNo);
+        f->show();
+        QCOMPARE(FlakyBackend::failures, 0);
+        QVERIFY2(f->tDBG->Active() == !asked,
+                 qPrintable(fx.ui.texts().join(" | ") + " || " + fx.ui.infos.join(" | ")));
+        int questions = 0;
+        for (const auto& c : fx.ui.calls())
+            if (c.text.contains(QStringLiteral("Table Açılamadı"))) ++questions;
+        QCOMPARE(questions, asked ? 1 : 0);
+    }
 
-        void otherFailureOffersRepair_data() {
-            QTest::addColumn<int>("answer");
-            QTest::addColumn<bool>("open");
-            QTest::newRow("yes repairs") << int(mrYes) << true;
-            QTest::newRow("no leaves it closed") << int(mrNo) << false;
-        }
-        void otherFailureOffersRepair() {
-            QFETCH(int, answer);
-            QFETCH(bool, open);
-            ListFormFixture fx(true);
-            FlakyBackend::kind = DbErrorKind::Syntax;
-            auto f = fx.make({}, false);
-            FlakyBackend::failures = 2;
-            fx.ui.answer(answer);
-            f->show();
-            bool asked = false;
-            for (const auto& c : fx.ui.calls())
-                if (c.kind == QLatin1String("messageBox") &&
-                    c.text.contains(QStringLiteral("Table Açılamadı")) &&
-                    c.text.contains(QStringLiteral("Invalid column name")))
-                    asked = true;
-            QVERIFY(asked);
-            QCOMPARE(f->tDBG->Active(), open);
-        }
+    void otherFailureOffersRepair_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("yes repairs") << int(mrYes) << true;
+        QTest::newRow("no leaves it closed") << int(mrNo) << false;
+    }
+    void otherFailureOffersRepair() {
+        QFETCH(int, answer);
+        QFETCH(bool, open);
+        ListFormFixture fx(true);
+        FlakyBackend::kind = DbErrorKind::Syntax;
+        auto f = fx.make({}, false);
+        FlakyBackend::failures = 2;
+        fx.ui.answer(answer);
+        f->show();
+        bool asked = false;
+        for (const auto& c : fx.ui.calls())
+            if (c.kind == QLatin1String("messageBox") && c.text.contains(QStringLiteral("Table Açılamadı")) &&
+                c.text.contains(QStringLiteral("Invalid column name")))
+                asked = true;
+        QVERIFY(asked);
+        QCOMPARE(f->tDBG->Active(), open);
+    }
 
-        void layoutsPerUser() {
-            ListFormFixture fx;
-            fx.fsdm->UserCode = QStringLiteral("ali");
-            auto f = fx.make();
-            QCOMPARE(f->TnmFile, AppFolder("Tnm") + "ali/FRes2.tnm");
-            StdGridColumn* c = f->DBG->columnByFieldName("MADI1");
-            f->DBG->setColumnAutoWidth(false);
-            c->setWidth(333);
-            f->action("AFormTasKaydet")->trigger();
-            QVERIFY(QFile::exists(f->TnmFile));
-            c->setWidth(80);
-            f->AlanlariOku();
-            QCOMPARE(f->DBG->columnByFieldName("MADI1")->Width(), 333);
-            // Another user's form keeps the shipped layout.
-            f.reset();
-            fx.fsdm->UserCode = QStringLiteral("veli");
-            auto g = fx.make();
-            QCOMPARE(g->TnmFile, AppFolder("Tnm") + "veli/FRes2.tnm");
-            QVERIFY(!QFile::exists(g->TnmFile));
-            g.reset();
-            fx.fsdm->UserCode = QStringLiteral("ali");
-            auto h = fx.make();
-            h->action("AKolonTasSifirla")->trigger();
-            QVERIFY(!QFile::exists(h->TnmFile));
-        }
+    void layoutsPerUser() {
+        ListFormFixture fx;
+        fx.fsdm->UserCode = QStringLiteral("ali");
+        auto f = fx.make();
+        QCOMPARE(f->TnmFile, AppFolder("Tnm") + "ali/FRes2.tnm");
+        StdGridColumn* c = f->DBG->columnByFieldName("MADI1");
+        f->DBG->setColumnAutoWidth(false);
+        c->setWidth(333);
+        f->action("AFormTasKaydet")->trigger();
+        QVERIFY(QFile::exists(f->TnmFile));
+        c->setWidth(80);
+        f->AlanlariOku();
+        QCOMPARE(f->DBG->columnByFieldName("MADI1")->Width(), 333);
+        // Another user's form keeps the shipped layout.
+        f.reset();
+        fx.fsdm->UserCode = QStringLiteral("veli");
+        auto g = fx.make();
+        QCOMPARE(g->TnmFile, AppFolder("Tnm") + "veli/FRes2.tnm");
+        QVERIFY(!QFile::exists(g->TnmFile));
+        g.reset();
+        fx.fsdm->UserCode = QStringLiteral("ali");
+        auto h = fx.make();
+        h->action("AKolonTasSifirla")->trigger();
+        QVERIFY(!QFile::exists(h->TnmFile));
+    }
 
-        void layoutFileNameTakesTheUserCodeSafely_data() {
-            QTest::addColumn<QString>("user");
-            QTest::addColumn<QString>("file");
-            QTest::newRow("no user: the Tnm folder itself") << ""
-                                                            << "Tnm/FRes2.tnm";
-            QTest::newRow("way up") << "../../etc"
-                                    << "Tnm/_._.._etc/FRes2.tnm";
-            QTest::newRow("separators") << "a/b\\c"
-                                        << "Tnm/a_b_c/FRes2.tnm";
-        }
-        void layoutFileNameTakesTheUserCodeSafely() {
-            QFETCH(QString, user);
-            QFETCH(QString, file);
-            ListFormFixture fx;
-            fx.fsdm->UserCode = user;
-            auto f = fx.make({}, false);
-            QCOMPARE(f->TnmFile, AppFolder(QString()) + file);
-            QVERIFY(QFileInfo(f->TnmFile)
-                        .absoluteFilePath()
-                        .startsWith(QDir(fx.home.path()).absolutePath() + "/Tnm/"));
-        }
+    void layoutFileNameTakesTheUserCodeSafely_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("no user: the Tnm folder itself") << ""
+                                                        << "Tnm/FRes2.tnm";
+        QTest::newRow("way up") << "../../etc"
+                                << "Tnm/_._.._etc/FRes2.tnm";
+        QTest::newRow("separators") << "a/b\\c"
+                                    << "Tnm/a_b_c/FRes2.tnm";
+    }
+    void layoutFileNameTakesTheUserCodeSafely() {
+        QFETCH(QString, user);
+        QFETCH(QString, file);
+        ListFormFixture fx;
+        fx.fsdm->UserCode = user;
+        auto f = fx.make({}, false);
+        QCOMPARE(f->TnmFile, AppFolder(QString()) + file);
+        QVERIFY(QFileInfo(f->TnmFile)
+                    .absoluteFilePath()
+                    .startsWith(QDir(fx.home.path()).absolutePath() + "/Tnm/"));
+    }
 
-        void sharedLayoutWhenNotPerUser() {
-            ListFormFixture fx;
-            WriteConfig("Formlar", "Kolon Dizaynlari Kullaniciya Gore Degissin", "0");
-            fx.fsdm->UserCode = QStringLiteral("ali");
-            auto f = fx.make({}, false);
-            QCOMPARE(f->TnmFile, AppFolder("Tnm") + "FRes2.tnm");
-        }
+    void sharedLayoutWhenNotPerUser() {
+        ListFormFixture fx;
+        WriteConfig("Formlar", "Kolon Dizaynlari Kullaniciya Gore Degissin", "0");
+        fx.fsdm->UserCode = QStringLiteral("ali");
+        auto f = fx.make({}, false);
+        QCOMPARE(f->TnmFile, AppFolder("Tnm") + "FRes2.tnm");
+    }
 
-        // Guests of the reservations with the guest's reservation name looked up and a calculated
-        // text: columns styled by kind, a plain filter editor for the lookup, and the switches.
-        void lookupAndCalculatedColumns() {
-            ListFormFixture fx;
-            fx.exec(QString::fromUtf8("INSERT INTO REZKISI (REZKISIID,KNO,SIRA,MADI) VALUES (1,5001,1,'Ali'),"
-                                      "(2,5002,1,'Ayşe'),(3,5001,2,'Veli');"));
-            TDDSet res;
-            res.eTableName = QStringLiteral("RES");
-            res.Open();
-            auto f = fx.make([&](TFRes* r) {
-                r->PStdT->setWindowTitle(QString());
-                r->tDBG->eTableName = QStringLiteral("REZKISI");
-                r->tDBG->eOrder = QStringLiteral("REZKISIID");
-                const std::pair<const char*, DbFieldType> fields[] = {{"REZKISIID", DbFieldType::Integer},
-                                                                      {"KNO", DbFieldType::Integer},
-                                                                      {"SIRA", DbFieldType::Smallint},
-                                                                      {"MADI", DbFieldType::WideString}};
-                for (const auto& [name, type] : fields) {
-                    TField* fl = CreateField(type, r->tDBG);
-                    fl->FieldName = QLatin1String(name);
-                    r->tDBG->AddField(fl);
-                }
-                TField* guest = CreateField(DbFieldType::WideString, r->tDBG);
-                guest->FieldName = QStringLiteral("RESADI");
-                guest->FieldKind = fkLookup;
-                guest->KeyFields = QStringLiteral("KNO");
-                guest->LookupDataSet = &res;
-                guest->LookupKeyFields = QStringLiteral("KNO");
-                guest->LookupResultField = QStringLiteral("MADI1");
-                r->tDBG->AddField(guest);
-                TField* calc = CreateField(DbFieldType::WideString, r->tDBG);
-                calc->FieldName = QStringLiteral("ETIKET");
-                calc->FieldKind = fkCalculated;
-                r->tDBG->AddField(calc);
-                r->tDBG->OnCalcFields = [](TDataSet* ds) {
-                    ds->FieldByName("ETIKET")->setAsString(ds->FieldByName("MADI")->AsString() + "/" +
-                                                           ds->FieldByName("SIRA")->AsString());
-                };
-            });
-            QVERIFY(f->tDBG->Active());
-            StdGridColumn* lookup = f->DBG->columnByFieldName("RESADI");
-            StdGridColumn* calc = f->DBG->columnByFieldName("ETIKET");
-            StdGridColumn* plain = f->DBG->columnByFieldName("MADI");
-            QVERIFY(lookup && calc && plain);
-            QCOMPARE(lookup->Color, cxStyleFilter.Color);
-            QCOMPARE(calc->Color, cxSCalculated.Color);
-            QVERIFY(!plain->Color.isValid());
-            // The module's styles set no font (theirs was made before the application): the
-            // columns keep the grid's, so their cells do not draw in a font of no size.
-            QVERIFY(!lookup->HasFont && !calc->HasFont);
-            // The lookup's filter-row cell is plain text; its cells elsewhere keep their editor.
-            QCOMPARE(f->DBG->editorKind(lookup, true), GridEditorKind::MaskedText);
-            QVERIFY(f->DBG->editorKind(lookup, false) != GridEditorKind::MaskedText);
-            QVERIFY(f->DBG->editorKind(plain, true) != GridEditorKind::MaskedText);
-            // A lookup criterion goes to the server as a sub-select on the lookup table.
-            GridFilterList byGuest;
-            GridFilterCriterion c;
-            c.FieldName = QStringLiteral("RESADI");
-            c.Value = QStringLiteral("Ali");
-            byGuest.add(c);
-            f->DBG->setFilter(byGuest);
-            QCOMPARE(columnValues(f->tDBG, "MADI"), (QStringList{"Ali", "Veli"}));
-            f->DBG->clearFilter();
-            // Sorting by a lookup or calculated column changes nothing on the server.
-            f->DBG->setSortOrder(lookup, GridSortOrder::Ascending);
-            QCOMPARE(f->tDBG->eOrder, QStringLiteral("REZKISIID"));
-            f->DBG->setSortOrder(plain, GridSortOrder::Descending);
-            QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI DESC"));
+    // Guests of the reservations with the guest's reservation name looked up and a calculated
+    // text: columns styled by kind, a plain filter editor for the lookup, and the switches.
+    void lookupAndCalculatedColumns() {
+        ListFormFixture fx;
+        fx.exec(QString::fromUtf8("INSERT INTO REZKISI (REZKISIID,KNO,SIRA,MADI) VALUES (1,5001,1,'Ali'),"
+                                  "(2,5002,1,'Ayşe'),(3,5001,2,'Veli');"));
+        TDDSet res;
+        res.eTableName = QStringLiteral("RES");
+        res.Open();
+        auto f = fx.make([&](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            r->tDBG->eTableName = QStringLiteral("REZKISI");
+            r->tDBG->eOrder = QStringLiteral("REZKISIID");
+            const std::pair<const char*, DbFieldType> fields[] = {{"REZKISIID", DbFieldType::Integer},
+                                                                  {"KNO", DbFieldType::Integer},
+                                                                  {"SIRA", DbFieldType::Smallint},
+                                                                  {"MADI", DbFieldType::WideString}};
+            for (const auto& [name, type] : fields) {
+                TField* fl = CreateField(type, r->tDBG);
+                fl->FieldName = QLatin1String(name);
+                r->tDBG->AddField(fl);
+            }
+            TField* guest = CreateField(DbFieldType::WideString, r->tDBG);
+            guest->FieldName = QStringLiteral("RESADI");
+            guest->FieldKind = fkLookup;
+            guest->KeyFields = QStringLiteral("KNO");
+            guest->LookupDataSet = &res;
+            guest->LookupKeyFields = QStringLiteral("KNO");
+            guest->LookupResultField = QStringLiteral("MADI1");
+            r->tDBG->AddField(guest);
+            TField* calc = CreateField(DbFieldType::WideString, r->tDBG);
+            calc->FieldName = QStringLiteral("ETIKET");
+            calc->FieldKind = fkCalculated;
+            r->tDBG->AddField(calc);
+            r->tDBG->OnCalcFields = [](TDataSet* ds) {
+                ds->FieldByName("ETIKET")->setAsString(ds->FieldByName("MADI")->AsString() + "/" +
+                                                       ds->FieldByName("SIRA")->AsString());
+            };
+        });
+        QVERIFY(f->tDBG->Active());
+        StdGridColumn* lookup = f->DBG->columnByFieldName("RESADI");
+        StdGridColumn* calc = f->DBG->columnByFieldName("ETIKET");
+        StdGridColumn* plain = f->DBG->columnByFieldName("MADI");
+        QVERIFY(lookup && calc && plain);
+        QCOMPARE(lookup->Color, cxStyleFilter.Color);
+        QCOMPARE(calc->Color, cxSCalculated.Color);
+        QVERIFY(!plain->Color.isValid());
+        // The module's styles set no font (theirs was made before the application): the
+        // columns keep the grid's, so their cells do not draw in a font of no size.
+        QVERIFY(!lookup->HasFont && !calc->HasFont);
+        // The lookup's filter-row cell is plain text; its cells elsewhere keep their editor.
+        QCOMPARE(f->DBG->editorKind(lookup, true), GridEditorKind::MaskedText);
+        QVERIFY(f->DBG->editorKind(lookup, false) != GridEditorKind::MaskedText);
+        QVERIFY(f->DBG->editorKind(plain, true) != GridEditorKind::MaskedText);
+        // A lookup criterion goes to the server as a sub-select on the lookup table.
+        GridFilterList byGuest;
+        GridFilterCriterion c;
+        c.FieldName = QStringLiteral("RESADI");
+        c.Value = QStringLiteral("Ali");
+        byGuest.add(c);
+        f->DBG->setFilter(byGuest);
+        QCOMPARE(columnValues(f->tDBG, "MADI"), (QStringList{"Ali", "Veli"}));
+        f->DBG->clearFilter();
+        // Sorting by a lookup or calculated column changes nothing on the server.
+        f->DBG->setSortOrder(lookup, GridSortOrder::Ascending);
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("REZKISIID"));
+        f->DBG->setSortOrder(plain, GridSortOrder::Descending);
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI DESC"));
 
-            // The switches of the navigation bar.
-            f->action("AGruplama")->trigger();
-            QVERIFY(f->DBG->GroupByBoxVisible());
-            f->DBG->groupByColumn(f->DBG->columnByFieldName("KNO"));
-            QCOMPARE(f->DBG->groupedColumns().size(), 1);
-            f->action("AGruplama")->trigger();
-            QVERIFY(!f->DBG->GroupByBoxVisible());
-            QVERIFY(f->DBG->groupedColumns().isEmpty());
-            QVERIFY(f->DBG->columnByFieldName("KNO")->Visible());
-            f->action("AAltBilgi")->trigger();
-            QVERIFY(f->DBG->FooterVisible());
-            f->action("AGFilitre")->trigger();
-            QCOMPARE(f->DBG->filterBoxMode(), StdGridView::FilterBoxMode::Always);
-            f->action("AGFilitre")->trigger();
-            QCOMPARE(f->DBG->filterBoxMode(), StdGridView::FilterBoxMode::WhenSet);
-            const bool autoWidth = f->DBG->ColumnAutoWidth();
-            f->action("AEkranaSig")->trigger();
-            QCOMPARE(f->DBG->ColumnAutoWidth(), !autoWidth);
-            f->action("ATumunuSec")->trigger();
-            QCOMPARE(f->DBG->selectedRowCount(), 3);
-            f->action("ATumBirak")->trigger();
-            QCOMPARE(f->DBG->selectedRowCount(), 0);
-        }
+        // The switches of the navigation bar.
+        f->action("AGruplama")->trigger();
+        QVERIFY(f->DBG->GroupByBoxVisible());
+        f->DBG->groupByColumn(f->DBG->columnByFieldName("KNO"));
+        QCOMPARE(f->DBG->groupedColumns().size(), 1);
+        f->action("AGruplama")->trigger();
+        QVERIFY(!f->DBG->GroupByBoxVisible());
+        QVERIFY(f->DBG->groupedColumns().isEmpty());
+        QVERIFY(f->DBG->columnByFieldName("KNO")->Visible());
+        f->action("AAltBilgi")->trigger();
+        QVERIFY(f->DBG->FooterVisible());
+        f->action("AGFilitre")->trigger();
+        QCOMPARE(f->DBG->filterBoxMode(), StdGridView::FilterBoxMode::Always);
+        f->action("AGFilitre")->trigger();
+        QCOMPARE(f->DBG->filterBoxMode(), StdGridView::FilterBoxMode::WhenSet);
+        const bool autoWidth = f->DBG->ColumnAutoWidth();
+        f->action("AEkranaSig")->trigger();
+        QCOMPARE(f->DBG->ColumnAutoWidth(), !autoWidth);
+        f->action("ATumunuSec")->trigger();
+        QCOMPARE(f->DBG->selectedRowCount(), 3);
+        f->action("ATumBirak")->trigger();
+        QCOMPARE(f->DBG->selectedRowCount(), 0);
+    }
 
-        void ownKeys() {
-            ListFormFixture fx;
-            auto f = fx.make();
-            f->activateWindow();
-            QSignalSpy translations(f->action("ADilTablo"), &QAction::triggered);
-            fx.ui.clear();
-            // No rights shortcut on the list form: nothing asks for the system password.
-            QTest::keyClick(f->DBG, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
-            QVERIFY2(fx.ui.calls().isEmpty(), qPrintable(fx.ui.texts().join(" | ")));
-            QCOMPARE(translations.size(), 0);
-            QTest::keyClick(f->DBG, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
-            QCOMPARE(translations.size(), 1);
-        }
+    void ownKeys() {
+        ListFormFixture fx;
+        auto f = fx.make();
+        f->activateWindow();
+        QSignalSpy translations(f->action("ADilTablo"), &QAction::triggered);
+        fx.ui.clear();
+        // No rights shortcut on the list form: nothing asks for the system password.
+        QTest::keyClick(f->DBG, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY2(fx.ui.calls().isEmpty(), qPrintable(fx.ui.texts().join(" | ")));
+        QCOMPARE(translations.size(), 0);
+        QTest::keyClick(f->DBG, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(translations.size(), 1);
+    }
 
-        // The translation list opens once per request, from the menu and from its key alike.
-        void translationListOpensOnce() {
-            ListFormFixture fx;
-            auto f = fx.make();
-            f->activateWindow();
-            const TFormClass real = FindFormClass(QStringLiteral("TFLangSentD"));
-            int made = 0;
-            RegisterFormClass(TFormClass{QStringLiteral("TFLangSentD"), [&made] {
-                                             ++made;
-                                             auto* d = new QDialog;
-                                             d->setAttribute(Qt::WA_DeleteOnClose);
-                                             return d;
-                                         }});
-            const bool server = IsSqlServer;
-            IsSqlServer = true; // the translation list is a server table
-            auto restore = qScopeGuard([&] {
-                IsSqlServer = server;
-                RegisterFormClass(real);
-            });
-            f->action("ADilTablo")->trigger();
-            QCOMPARE(made, 1);
-            QTest::keyClick(f->DBG, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
-            QCOMPARE(made, 2);
-        }
+    // The translation list opens once per request, from the menu and from its key alike.
+    void translationListOpensOnce() {
+        ListFormFixture fx;
+        auto f = fx.make();
+        f->activateWindow();
+        const TFormClass real = FindFormClass(QStringLiteral("TFLangSentD"));
+        int made = 0;
+        RegisterFormClass(TFormClass{QStringLiteral("TFLangSentD"), [&made] {
+                                         ++made;
+                                         auto* d = new QDialog;
+                                         d->setAttribute(Qt::WA_DeleteOnClose);
+                                         return d;
+                                     }});
+        const bool server = IsSqlServer;
+        IsSqlServer = true; // the translation list is a server table
+        auto restore = qScopeGuard([&] {
+            IsSqlServer = server;
+            RegisterFormClass(real);
+        });
+        f->action("ADilTablo")->trigger();
+        QCOMPARE(made, 1);
+        QTest::keyClick(f->DBG, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(made, 2);
+    }
 
-        void counter() {
-            ListFormFixture fx;
-            auto f = fx.make([](TFRes* r) {
-                r->PStdT->setWindowTitle(QString());
-                r->SDTP1->setProperty("Tag", 0);
-            });
-            QCOMPARE(f->mnuRecInfo->text(), QStringLiteral("1 / 3"));
-            f->tDBG->Last();
-            QCOMPARE(f->mnuRecInfo->text(), QStringLiteral("3 / 3"));
-            f->tDBG->Insert();
-            QCOMPARE(f->mnuRecInfo->text(), QStringLiteral("4 / 4"));
-            QCOMPARE(f->SBarPanel0->text(), QStringLiteral("Yeni Kayıt"));
-            f->tDBG->Cancel();
-            QCOMPARE(f->SBarPanel0->text(), QString());
-            f->tDBG->Edit();
-            QCOMPARE(f->SBarPanel0->text(), QStringLiteral("Düzelt"));
-            f->tDBG->Cancel();
-            f->tDBG->Close();
-            QCOMPARE(f->SBarPanel0->text(), QStringLiteral("Aktif Değil"));
-        }
+    void counter() {
+        ListFormFixture fx;
+        auto f = fx.make([](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            r->SDTP1->setProperty("Tag", 0);
+        });
+        QCOMPARE(f->mnuRecInfo->text(), QStringLiteral("1 / 3"));
+        f->tDBG->Last();
+        QCOMPARE(f->mnuRecInfo->text(), QStringLiteral("3 / 3"));
+        f->tDBG->Insert();
+        QCOMPARE(f->mnuRecInfo->text(), QStringLiteral("4 / 4"));
+        QCOMPARE(f->SBarPanel0->text(), QStringLiteral("Yeni Kayıt"));
+        f->tDBG->Cancel();
+        QCOMPARE(f->SBarPanel0->text(), QString());
+        f->tDBG->Edit();
+        QCOMPARE(f->SBarPanel0->text(), QStringLiteral("Düzelt"));
+        f->tDBG->Cancel();
+        f->tDBG->Close();
+        QCOMPARE(f->SBarPanel0->text(), QStringLiteral("Aktif Değil"));
+    }
 
-        void closeCases() {
-            ListFormFixture fx;
-            // Unsaved changes of the list are posted at the close.
-            auto f = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 0); });
-            f->tDBG->Edit();
-            f->tDBG->FieldByName("MADI1")->setAsString(QStringLiteral("Değişti"));
-            f->close();
-            QVERIFY(!f->isVisible());
-            QVERIFY(!f->tDBG->Active());
-            QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Değişti"));
+    void closeCases() {
+        ListFormFixture fx;
+        // Unsaved changes of the list are posted at the close.
+        auto f = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 0); });
+        f->tDBG->Edit();
+        f->tDBG->FieldByName("MADI1")->setAsString(QStringLiteral("Değişti"));
+        f->close();
+        QVERIFY(!f->isVisible());
+        QVERIFY(!f->tDBG->Active());
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Değişti"));
 
-            // A failing post is told, and the form still closes.
-            auto g = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 0); });
-            g->tDBG->FieldByName("KNO")->Required = true;
-            g->tDBG->Insert();
-            g->tDBG->FieldByName("MADI1")->setAsString(QStringLiteral("Yeni"));
-            fx.ui.infos.clear();
-            g->close();
-            QVERIFY(!g->isVisible());
-            QCOMPARE(fx.ui.infos.size(), 1);
-            QVERIFY(fx.ui.infos.first().endsWith(QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı.")));
+        // A failing post is told, and the form still closes.
+        auto g = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 0); });
+        g->tDBG->FieldByName("KNO")->Required = true;
+        g->tDBG->Insert();
+        g->tDBG->FieldByName("MADI1")->setAsString(QStringLiteral("Yeni"));
+        fx.ui.infos.clear();
+        g->close();
+        QVERIFY(!g->isVisible());
+        QCOMPARE(fx.ui.infos.size(), 1);
+        QVERIFY(fx.ui.infos.first().endsWith(QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı.")));
 
-            // On the record page with an edit pending, No keeps the form open.
-            auto h = fx.make([](TFRes* r) { new QLineEdit(r->Panel3); });
-            h->tDBG->Edit();
-            h->setActivePage(h->pageIndex(h->TSR));
-            fx.ui.confirms = {mrNo};
-            h->close();
-            QVERIFY(h->isVisible());
-            QCOMPARE(fx.ui.infos.last(), QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
-            h->tDBG->Cancel();
-            h->close();
-            QVERIFY(!h->isVisible());
-        }
+        // On the record page with an edit pending, No keeps the form open.
+        auto h = fx.make([](TFRes* r) { new QLineEdit(r->Panel3); });
+        h->tDBG->Edit();
+        h->setActivePage(h->pageIndex(h->TSR));
+        fx.ui.confirms = {mrNo};
+        h->close();
+        QVERIFY(h->isVisible());
+        QCOMPARE(fx.ui.infos.last(), QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
+        h->tDBG->Cancel();
+        h->close();
+        QVERIFY(!h->isVisible());
+    }
 
-        void tabModeFreesFormAndTab() {
-            ListFormFixture fx;
-            QWidget main;
-            main.setObjectName(QStringLiteral("FMain"));
-            SetMainForm(&main);
-            MdiTabs = true;
-            QTabBar* bar = EnsureFormTabs();
-            QVERIFY(bar);
-            QPointer<QWidget> form;
-            OpenFormByClassName(QStringLiteral("TFStdDev"), 0, QString(), false);
-            QPointer<QWidget> open = FindOpenForm(QStringLiteral("FStdDev"));
-            QVERIFY(open);
-            QCOMPARE(bar->count(), 1);
-            open->close();
-            QCOMPARE(bar->count(), 0);
-            QTRY_VERIFY(!open);
-            SetMainForm(nullptr);
-        }
-    };
+    void tabModeFreesFormAndTab() {
+        ListFormFixture fx;
+        QWidget main;
+        main.setObjectName(QStringLiteral("FMain"));
+        SetMainForm(&main);
+        MdiTabs = true;
+        QTabBar* bar = EnsureFormTabs();
+        QVERIFY(bar);
+        QPointer<QWidget> form;
+        OpenFormByClassName(QStringLiteral("TFStdDev"), 0, QString(), false);
+        QPointer<QWidget> open = FindOpenForm(QStringLiteral("FStdDev"));
+        QVERIFY(open);
+        QCOMPARE(bar->count(), 1);
+        open->close();
+        QCOMPARE(bar->count(), 0);
+        QTRY_VERIFY(!open);
+        SetMainForm(nullptr);
+    }
+};
 
-    QTEST_MAIN(tst_StdListForm)
+QTEST_MAIN(tst_StdListForm)
 #include "tst_stdlistform.moc"
