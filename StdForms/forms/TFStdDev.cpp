@@ -697,24 +697,23 @@ void TFStdDev::SetupDateBarAndPaths() {
         m_ownCancel = true;
         list->AfterCancel = [this](TDataSet*) { DoAfterCancel(); };
     }
-    // The script's record routines: an error is shown once, here. One raised before a post or
-    // a delete stops it silently (nothing else shows it again); one raised after stops nothing.
-    auto hook = [this](const char* routine, bool before) {
-        return [this, routine, before](TDataSet*) {
+    // The script's record routines: an error is shown once, here, and goes no further, so a
+    // script never stops a post or a delete.
+    auto hook = [this](const char* routine) {
+        return [this, routine](TDataSet*) {
             FormDesignerLink* link = CurrentFormDesignerLink();
             if (!link || !link->hasScriptRoutine(this, QLatin1String(routine))) return;
             try {
                 link->runScriptRoutine(this, QLatin1String(routine));
             } catch (...) {
                 HandleException(std::current_exception());
-                if (before) Abort();
             }
         };
     };
-    if (!tDBG->BeforePost) tDBG->BeforePost = hook("onRecordBeforePost", true);
-    if (!tDBG->AfterPost) tDBG->AfterPost = hook("onRecordAfterPost", false);
-    if (!tDBG->BeforeDelete) tDBG->BeforeDelete = hook("onRecordBeforeDelete", true);
-    if (!tDBG->AfterDelete) tDBG->AfterDelete = hook("onRecordAfterDelete", false);
+    if (!tDBG->BeforePost) tDBG->BeforePost = hook("onRecordBeforePost");
+    if (!tDBG->AfterPost) tDBG->AfterPost = hook("onRecordAfterPost");
+    if (!tDBG->BeforeDelete) tDBG->BeforeDelete = hook("onRecordBeforeDelete");
+    if (!tDBG->AfterDelete) tDBG->AfterDelete = hook("onRecordAfterDelete");
     if (list && !list->AfterScroll) {
         m_ownScroll = true;
         list->AfterScroll = [this](TDataSet*) {

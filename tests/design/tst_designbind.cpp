@@ -187,8 +187,9 @@ private slots:
         QTest::addColumn<QString>("routine");
         QTest::addColumn<bool>("post");
         QTest::addColumn<bool>("done");
-        QTest::newRow("before post") << "onRecordBeforePost" << true << false;
-        QTest::newRow("before delete") << "onRecordBeforeDelete" << false << false;
+        // Shown once; a script cannot stop the post or the delete.
+        QTest::newRow("before post") << "onRecordBeforePost" << true << true;
+        QTest::newRow("before delete") << "onRecordBeforeDelete" << false << true;
         QTest::newRow("after post") << "onRecordAfterPost" << true << true;
         QTest::newRow("after delete") << "onRecordAfterDelete" << false << true;
     }
