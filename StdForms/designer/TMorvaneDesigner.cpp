@@ -8,6 +8,7 @@
 #include "TMorvaneDB.h"
 
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QWidget>
 
 TMorvaneDesigner::TMorvaneDesigner(QObject* owner) : QObject(owner) {}
@@ -39,6 +40,16 @@ void TMorvaneDesigner::LoadScript() {
     if (QWidget* form = OwnerForm()) FormDesignLoader(form, this).LoadScript(m_connection, m_scripter.get());
 }
 
+void TMorvaneDesigner::ShowRootPage() {
+    // Every tab page on the way from the root up to the form becomes the current one: the
+    // user designs what he sees, never the controls of a page behind another.
+    for (QWidget* w = m_root; w && w != OwnerForm(); w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+    }
+}
+
 void TMorvaneDesigner::StartDesign(bool show) {
     QWidget* form = OwnerForm();
     if (!form) return;
@@ -46,6 +57,7 @@ void TMorvaneDesigner::StartDesign(bool show) {
     if (!m_formDesigner) m_formDesigner = new TMDesigner(form);
     m_formDesigner->SetRoot(m_root);
     if (m_formDesigner->Active()) return;
+    ShowRootPage();
 
     // One tool window at a time: another form's design mode ends first.
     if (TFToolForm* other = TFToolForm::Current()) delete other;

@@ -40,6 +40,8 @@ public:
     // Design mode: the form designer over Root, the tool window, the inspector window and a
     // new script IDE, linked together; with show false the windows are made but not shown
     // and design mode stays off. Nothing happens while design mode is on already.
+    // Brings the tab pages that hold the design root to the front.
+    void ShowRootPage();
     void StartDesign(bool show);
     bool IsDesigning() const;
     // Frees the tool window; its destruction ends design mode.

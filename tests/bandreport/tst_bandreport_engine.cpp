@@ -201,6 +201,7 @@ private slots:
     void itemsSitOnThePage();
     void faultsAreReported_data();
     void faultsAreReported();
+    void runTimeFaultLeavesItsCellEmpty();
     void detailFollowsEveryMasterRow();
 };
 
@@ -297,8 +298,6 @@ void TestBandReportEngine::faultsAreReported_data() {
                                    << "Memo1: Bilinmeyen alan frDB.\"YOK\"";
     QTest::newRow("aggregate of no data band") << "[SUM(1, Memo1)]"
                                                << "Memo1: 'Memo1' bir veri bandı değil";
-    QTest::newRow("division by zero at run time") << "[10 / (frDB.\"N\" - 1)]"
-                                                  << "Memo1: Sıfıra bölme";
     QTest::newRow("too deep") << "[" + QString(500, u'(') + "1" + QString(500, u')') + "]"
                               << "Memo1: İfade çok derin";
 }
@@ -317,6 +316,25 @@ void TestBandReportEngine::faultsAreReported() {
     QVERIFY(!engine.prepare(out));
     QVERIFY2(engine.errorString().startsWith(message), qPrintable(engine.errorString()));
     QCOMPARE(out.pageCount(), 0);
+}
+
+// A value one row cannot give is no fault of the design: that cell is empty, the other rows
+// print, and the run tells the expression and its rows.
+void TestBandReportEngine::runTimeFaultLeavesItsCellEmpty() {
+    BandReport r;
+    ReportBand* m = dataBand(r.addPage(), BandType::MasterData, "MasterData1", "frDB");
+    memo(m, "Memo1", "[10 / (frDB.\"N\" - 1)]");
+    MemoryReportData rows({"N"}, {{2}, {1}, {3}});
+    BandReportEngine engine(r);
+    engine.setData("frDB", &rows);
+    PreparedReport out;
+    QVERIFY2(engine.prepare(out), qPrintable(engine.errorString()));
+    QStringList texts;
+    for (const auto* it : out.itemsNamed("Memo1"))
+        texts << it->text;
+    QCOMPARE(texts, (QStringList{"10", "", "5"}));
+    QVERIFY2(engine.rowFaultString().startsWith("Memo1: Sıfıra bölme"), qPrintable(engine.rowFaultString()));
+    QVERIFY2(engine.rowFaultString().contains("1 satırda"), qPrintable(engine.rowFaultString()));
 }
 
 void TestBandReportEngine::detailFollowsEveryMasterRow() {

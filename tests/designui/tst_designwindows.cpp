@@ -497,6 +497,21 @@ private slots:
     // A designed control set to Visible False in the inspector is still there to pick in
     // design mode (click, band, Select All) and to move with the keys, until it is made
     // visible again; the save keeps both.
+    // Design mode entered from the list page works on the record page, where its controls are:
+    // the page comes to the front, and a click picks the control the user sees there.
+    void designStartsOnThePageItEdits() {
+        SurfaceFixture fx;
+        TFRes* f = fx.open(false);
+        f->PC->setCurrentWidget(f->TSG);
+        QCoreApplication::processEvents();
+        QVERIFY(!f->Panel3->isVisible());
+        fx.component()->StartDesign(true);
+        QCOMPARE(f->PC->currentWidget(), f->TSR.data());
+        QVERIFY(f->Panel3->isVisible());
+        fx.click(fx.centre("lblA"));
+        QCOMPARE(fx.names(fx.fd()->Selection()), QStringList{"lblA"});
+    }
+
     void hiddenControlStaysPickable() {
         SurfaceFixture fx;
         fx.open();
