@@ -517,8 +517,19 @@ void TestBandReportConverter::masterLinkByFieldsInDetailBand() {
     QStringList lines;
     for (const QString& t : prepared.texts(0))
         if (t.startsWith("Oda ") || t.startsWith("- ")) lines << t;
-    QCOMPARE(lines, (QStringList{"Oda 101", "- 1 Ali Veli", "- 2 Zeynep Veli", "Oda 102", "- 1 Ayşe Kaya",
-                                 "Oda 103", "- 1 Can Demir", "- 2 Deniz Demir", "- 3 Ece Demir"}));
+    const QStringList expected{"Oda 101", "- 1 Ali Veli",  "- 2 Zeynep Veli", "Oda 102",      "- 1 Ayşe Kaya",
+                               "Oda 103", "- 1 Can Demir", "- 2 Deniz Demir", "- 3 Ece Demir"};
+    QCOMPARE(lines, expected);
+    // The PDF shows the same lines in the same order.
+    const QString pdf = fx.path("kisiler.pdf");
+    QVERIFY2(BandReportPainter::writePdf(prepared, pdf, QStringLiteral("Kişiler"), &error),
+             qPrintable(error));
+    QStringList printed;
+    for (const QString& l : pdfText(pdf).split(u'\n')) {
+        const QString t = l.simplified();
+        if (t.startsWith("Oda ") || t.startsWith("- ")) printed << t;
+    }
+    QCOMPARE(printed, expected);
     // The detail followed its master without querying again.
     QCOMPARE(fx.fsdm->DB->StatementCount(), statements);
 }
@@ -550,6 +561,15 @@ void TestBandReportConverter::computedScaledAndMissingColumnsPrint() {
     QCOMPARE(texts("MemoD5"), (QStringList{"0,01", "0,01", "0,01"}));
     QCOMPARE(texts("MemoD6"), (QStringList{"", "", ""}));
     QCOMPARE(texts("MemoD1"), (QStringList{"Ali Veli", "Ayşe Kaya", "Can Demir"}));
+    // Each printed row holds its values in the order of the template's columns.
+    const QString pdf = fx.path("hesap.pdf");
+    QVERIFY2(BandReportPainter::writePdf(prepared, pdf, f.TitleLine, &error), qPrintable(error));
+    QStringList rows;
+    for (const QString& l : pdfText(pdf).split(u'\n'))
+        if (l.contains("500")) rows << l.simplified();
+    QCOMPARE(rows,
+             (QStringList{"5001 Ali Veli 12502,50 1 12502,50 0,01", "5002 Ayşe Kaya 12505,00 2 6252,50 0,01",
+                          "5003 Can Demir 12507,50 3 4169,17 0,01"}));
 }
 
 QTEST_MAIN(TestBandReportConverter)
