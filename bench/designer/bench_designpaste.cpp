@@ -2,6 +2,7 @@
 // surface's paste, against making the same nested panels with the same names and geometries
 // in code (goal: at most 3). Prints the ratio; a paste that grows faster than its rows shows
 // as a ratio far above the goal.
+#include "BenchRatio.h"
 #include "DesignClipboard.h"
 #include "DesignerLibrary.h"
 #include "FormDesignRow.h"
@@ -104,16 +105,6 @@ void BM_SameChainInCode(benchmark::State& state) {
     }
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_PasteChainedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -126,7 +117,7 @@ int main(int argc, char** argv) {
         if (qstrncmp(argv[i], "--rows=", 7) == 0) kRows = std::max(1, std::atoi(argv[i] + 7));
     RegisterDesignerLibrary();
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    benchratio::Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double paste = reporter.seconds["BM_PasteChainedRows"];
     const double direct = reporter.seconds["BM_SameChainInCode"];
