@@ -360,11 +360,14 @@ void ReportFormsTest::lineCountAndPageEstimate() {
     QCOMPARE(v.fx.ui.infos, QStringList{message});
 }
 
-void ReportFormsTest::pdfHasOnePagePerBreak() {
+// The viewer's 230-line report printed to a PDF at a font size ("" keeps the default), as
+// pdftotext reads it back; empty when pdftotext is missing.
+QString printedToPdf(const QString& size, const QStringList& pdftotextArgs) {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    if (pdftotext.isEmpty()) return QString();
     ReportFixture fx;
-    WritePCConfig("Printer", QString::fromUtf8("Windows Çıktısındaki Font Büyüklüğü"), "6");
+    if (!size.isEmpty())
+        WritePCConfig("Printer", QString::fromUtf8("Windows Çıktısındaki Font Büyüklüğü"), size);
     TFCikti form;
     form.create();
     form.show();
@@ -373,9 +376,15 @@ void ReportFormsTest::pdfHasOnePagePerBreak() {
     fx.ui.answerPrinter(PrinterChoice{"", false, pdf});
     form.WindowsPrint();
     QProcess p;
-    p.start(pdftotext, {pdf, "-"});
-    QVERIFY(p.waitForFinished(30000));
-    const QByteArray text = p.readAllStandardOutput();
+    p.start(pdftotext, pdftotextArgs + QStringList{pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void ReportFormsTest::pdfHasOnePagePerBreak() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QByteArray text = printedToPdf("6", {}).toUtf8();
     QCOMPARE(text.count('\f'), 4);
     QVERIFY(text.contains("Sayfa : 4"));
     QVERIFY(text.contains("satir 229"));
@@ -391,22 +400,9 @@ void ReportFormsTest::pdfSheetsAtTheDefaultFonts_data() {
 
 void ReportFormsTest::pdfSheetsAtTheDefaultFonts() {
     QFETCH(QString, size);
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) QFAIL("pdftotext (poppler-utils) missing: run scripts/install-deps");
-    ReportFixture fx;
-    if (!size.isEmpty())
-        WritePCConfig("Printer", QString::fromUtf8("Windows Çıktısındaki Font Büyüklüğü"), size);
-    TFCikti form;
-    form.create();
-    form.show();
-    form.setLines(report(230));
-    const QString pdf = fx.path("rapor.pdf");
-    fx.ui.answerPrinter(PrinterChoice{"", false, pdf});
-    form.WindowsPrint();
-    QProcess p;
-    p.start(pdftotext, {"-layout", pdf, "-"});
-    QVERIFY(p.waitForFinished(30000));
-    QStringList sheets = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QFAIL("pdftotext (poppler-utils) missing: run scripts/install-deps");
+    QStringList sheets = printedToPdf(size, {"-layout"}).split(u'\f');
     while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
         sheets.removeLast();
     QCOMPARE(sheets.size(), 4);
