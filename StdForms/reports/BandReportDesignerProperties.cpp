@@ -5,6 +5,8 @@
 #include "BandDesignCheck.h"
 #include "BandDesignerTables.h"
 #include "BandMemoTextEdit.h"
+#include "Errors.h"
+#include "UiServices.h"
 #include "BandReport.h"
 #include "ReportColor.h"
 #include "ReportLine.h"

@@ -116,7 +116,7 @@ QString JoinExtraCondition(const QString& conditions, const QString& extra) {
     const QString typed = extra.trimmed();
     if (typed.isEmpty()) return conditions;
     qsizetype connective = 0;
-    for (const QString word : {QStringLiteral("AND"), QStringLiteral("OR")})
+    for (const QString& word : {QStringLiteral("AND"), QStringLiteral("OR")})
         if (ReportSqlText::FirstKeyword(typed, word) == 0) connective = word.size();
     if (conditions.trimmed().isEmpty()) return connective ? typed.mid(connective).trimmed() : typed;
     return connective ? conditions + u' ' + typed : conditions + QStringLiteral(" AND ") + typed;
