@@ -241,7 +241,7 @@ void TFOstrel::buildComponents() {
     setupRoomLookup();
 
     auto guarded = [this](void (TFOstrel::*handler)()) {
-        return [this, handler] { RunGuarded([=] { (this->*handler)(); }); };
+        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
     };
     connect(cbCin, &QCheckBox::clicked, this, guarded(&TFOstrel::cbCinClick));
     connect(cbOdaNo, &QComboBox::activated, this, guarded(&TFOstrel::cxExtLookupComboBox1PropertiesCloseUp));

@@ -433,7 +433,7 @@ void tst_login::previewDropsKeysWithoutText() {
     f.ui.handlers["FLogin"] = [&seen](TFormML* form) {
         auto* login = static_cast<TFLogin*>(form);
         login->activateWindow();
-        QTest::qWaitForWindowActive(login);
+        (void)QTest::qWaitForWindowActive(login);
         typeText(login->EUserKodu, "alx");
         QTest::keyClick(login->EUserKodu, Qt::Key_Left);      // dropped: the cursor stays at the end
         QTest::keyClick(login->EUserKodu, Qt::Key_Backspace); // typed: removes the X

@@ -612,7 +612,7 @@ private slots:
         QVERIFY2(errors(fx.ui).isEmpty(), qPrintable(errors(fx.ui).join(" | ")));
         QCOMPARE(fx.ui.texts().value(0), question + " Adet Seçili Kayıt Silinecektir. Emin misiniz ? ");
         QStringList stored;
-        for (const QString& k : {"5001", "5002", "5003"})
+        for (const QString k : {"5001", "5002", "5003"})
             if (fx.scalar("SELECT COUNT(*) FROM RES WHERE KNO=" + k) == QLatin1String("1")) stored << k;
         QCOMPARE(stored, left);
         QCOMPARE(column(f->tDBG, "KNO"), left);

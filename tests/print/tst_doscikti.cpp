@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(runs, asked ? 1 : 0);
         // Asked, the list shows every printer, the first chosen (there is no default).
         if (asked) QCOMPARE(seen, QStringList{kPrinters[0]} + kPrinters);
-        for (const QString& file : {"out/a.prn", "out/ab.prn", "out/b.prn"})
+        for (const QString file : {"out/a.prn", "out/ab.prn", "out/b.prn"})
             QCOMPARE(f.bytes(file), file == printed ? dos(run.lines) : QByteArray("<missing>"));
         QCOMPARE(run.lines, (QStringList{"Liste", "satır 1"})); // the run's lines stay as rendered
         QVERIFY(!dialogLeft());

@@ -580,8 +580,6 @@ private slots:
         } catch (const EUserError& e) {
             raised = true;
             if (answer == mrCancel) QCOMPARE(ExceptionMessage(e), QString("İşlem iptal Edildi"));
-        } catch (const EDatabaseError&) {
-            raised = true;
         }
         QCOMPARE(raised, answer == mrCancel || !lock.isEmpty());
         QVERIFY(!f.fsdm->DB->InTransaction());
