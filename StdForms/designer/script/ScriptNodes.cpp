@@ -110,8 +110,57 @@ template <BinOp op> struct BinExpr : Expr {
     }
 };
 
+template <BinOp op> qint64 intOp(qint64 x, qint64 y) {
+    if constexpr (op == BinOp::Add) return qint64(quint64(x) + quint64(y));
+    if constexpr (op == BinOp::Sub) return qint64(quint64(x) - quint64(y));
+    return qint64(quint64(x) * quint64(y));
+}
+
+// variable op integer constant (n - 1, i < 10): the commonest operator of all, done without
+// looking at the constant.
+template <BinOp op, Expr::Leaf kind> struct BinVarIntExpr : BinExpr<op> {
+    qint64 k = 0;
+    int s = 0;
+    const ScriptValue& var(const ExecContext& ex) const {
+        return kind == Expr::Leaf::Local ? ex.frame[s] : ex.globals[s];
+    }
+    ScriptValue eval(ExecContext& ex) const override {
+        const ScriptValue& x = var(ex);
+        if (x.isInteger()) {
+            if constexpr (isComparison(op))
+                return ScriptValue(compareInts<op>(x.rawInt(), k));
+            else
+                return ScriptValue(intOp<op>(x.rawInt(), k));
+        }
+        return BinExpr<op>::eval(ex);
+    }
+    bool test(ExecContext& ex) const override {
+        if constexpr (isComparison(op)) {
+            const ScriptValue& x = var(ex);
+            if (x.isInteger()) return compareInts<op>(x.rawInt(), k);
+        }
+        return BinExpr<op>::test(ex);
+    }
+};
+
 template <BinOp op> ExprP make(ExprP a, ExprP b, int line) {
-    auto e = std::make_unique<BinExpr<op>>();
+    std::unique_ptr<BinExpr<op>> e;
+    constexpr bool intOperator = op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || isComparison(op);
+    const ScriptValue* k = b->constant();
+    if (intOperator && k && k->isInteger() && a->isVariable()) {
+        auto v = [&]<Expr::Leaf kind>() {
+            auto n = std::make_unique<BinVarIntExpr<op, kind>>();
+            n->k = k->rawInt();
+            n->s = a->slot;
+            return n;
+        };
+        if (a->leaf == Expr::Leaf::Local)
+            e = v.template operator()<Expr::Leaf::Local>();
+        else
+            e = v.template operator()<Expr::Leaf::Global>();
+    } else {
+        e = std::make_unique<BinExpr<op>>();
+    }
     e->a = std::move(a);
     e->b = std::move(b);
     e->line = line;
@@ -329,7 +378,7 @@ ScriptValue CallScriptExpr::eval(ExecContext& ex) const {
     // The frame's slots are empty: arguments are made in place.
     for (int i = 0; i < n; ++i) {
         if (const ScriptValue* v = args[i]->peek(ex))
-            f[i] = *v;
+            ::new (static_cast<void*>(f + i)) ScriptValue(*v);
         else
             ::new (static_cast<void*>(f + i)) ScriptValue(args[i]->eval(ex));
     }
@@ -354,12 +403,10 @@ void CallScriptExpr::defaults(ExecContext& ex, ScriptValue* f) const {
         if (routine->params[i].defaultValue) f[i] = routine->params[i].defaultValue->eval(ex);
 }
 
-bool CallScriptExpr::writesBack() const {
-    if (m_writesBack < 0) {
-        m_writesBack = 0;
-        for (size_t i = 0; i < args.size(); ++i)
-            if (routine->params[i].byRef && args[i]->assignable()) m_writesBack = 1;
-    }
+bool CallScriptExpr::findWritesBack() const {
+    m_writesBack = 0;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (routine->params[i].byRef && args[i]->assignable()) m_writesBack = 1;
     return m_writesBack;
 }
 

@@ -227,7 +227,8 @@ struct CallScriptExpr : Expr {
 private:
     void defaults(ExecContext& ex, ScriptValue* frame) const;
     // Whether var parameters are copied back; known once the routine's parameters are.
-    bool writesBack() const;
+    bool writesBack() const { return m_writesBack < 0 ? findWritesBack() : m_writesBack; }
+    bool findWritesBack() const;
     mutable qint8 m_writesBack = -1;
 };
 
