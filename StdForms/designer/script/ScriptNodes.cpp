@@ -35,16 +35,19 @@ template <BinOp op> bool compareInts(qint64 x, qint64 y) {
     return x >= y;
 }
 
+// Integer +, - and * wrap around on 64 bits.
+template <BinOp op> qint64 intOp(qint64 x, qint64 y) {
+    if constexpr (op == BinOp::Add) return qint64(quint64(x) + quint64(y));
+    if constexpr (op == BinOp::Sub) return qint64(quint64(x) - quint64(y));
+    return qint64(quint64(x) * quint64(y));
+}
+
 template <BinOp op> ScriptValue apply(const ScriptValue& x, const ScriptValue& y) {
     const bool ints = x.isInteger() && y.isInteger();
-    if constexpr (op == BinOp::Add) {
-        if (ints) return ScriptValue(qint64(quint64(x.rawInt()) + quint64(y.rawInt())));
-        return ScriptOps::add(x, y);
-    } else if constexpr (op == BinOp::Sub) {
-        if (ints) return ScriptValue(qint64(quint64(x.rawInt()) - quint64(y.rawInt())));
-        return ScriptOps::sub(x, y);
-    } else if constexpr (op == BinOp::Mul) {
-        if (ints) return ScriptValue(qint64(quint64(x.rawInt()) * quint64(y.rawInt())));
+    if constexpr (op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul) {
+        if (ints) return ScriptValue(intOp<op>(x.rawInt(), y.rawInt()));
+        if constexpr (op == BinOp::Add) return ScriptOps::add(x, y);
+        if constexpr (op == BinOp::Sub) return ScriptOps::sub(x, y);
         return ScriptOps::mul(x, y);
     } else if constexpr (op == BinOp::FDiv) {
         return ScriptOps::fdiv(x, y);
@@ -109,12 +112,6 @@ template <BinOp op> struct BinExpr : Expr {
         return c.type() == ScriptValue::Boolean ? c.rawBool() : c.toBool();
     }
 };
-
-template <BinOp op> qint64 intOp(qint64 x, qint64 y) {
-    if constexpr (op == BinOp::Add) return qint64(quint64(x) + quint64(y));
-    if constexpr (op == BinOp::Sub) return qint64(quint64(x) - quint64(y));
-    return qint64(quint64(x) * quint64(y));
-}
 
 // variable op integer constant (n - 1, i < 10): the commonest operator of all, done without
 // looking at the constant.
@@ -543,7 +540,7 @@ Flow AppendStmt::exec(ExecContext& ex) const {
     if (const ScriptValue* r = value->peek(ex)) {
         ScriptValue& p = target->variable(ex);
         if (p.isInteger() && r->isInteger()) {
-            p.setInt(qint64(quint64(p.rawInt()) + quint64(r->rawInt())));
+            p.setInt(intOp<BinOp::Add>(p.rawInt(), r->rawInt()));
             return Flow::Normal;
         }
     }
@@ -559,7 +556,7 @@ Flow AppendStmt::append(ExecContext& ex) const {
     }
     ScriptValue& p = target->variable(ex);
     if (p.isInteger() && r->isInteger()) {
-        p.setInt(qint64(quint64(p.rawInt()) + quint64(r->rawInt())));
+        p.setInt(intOp<BinOp::Add>(p.rawInt(), r->rawInt()));
         return Flow::Normal;
     }
     if (r == &p) { // s := s + s

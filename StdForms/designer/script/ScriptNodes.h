@@ -357,8 +357,8 @@ struct AssignStmt : Stmt {
 // v := v + e on a plain variable: appends in place, so building a string is linear.
 struct AppendStmt : Stmt {
     ExprP target, value;
-    Flow exec(ExecContext& ex) const override;
-    Flow append(ExecContext& ex) const;
+    Flow exec(ExecContext& ex) const override; // an integer leaf added in place
+    Flow append(ExecContext& ex) const;        // anything else
 };
 
 struct CompoundStmt final : Stmt {
