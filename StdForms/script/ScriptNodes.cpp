@@ -15,68 +15,149 @@ void Expr::assign(ExecContext&, ScriptValue) const {
 
 // ---- operators ----
 
+bool Expr::test(ExecContext& ex) const {
+    ScriptValue c = eval(ex);
+    return c.type() == ScriptValue::Boolean ? c.rawBool() : c.toBool();
+}
+
 namespace {
+constexpr bool isComparison(BinOp op) {
+    return op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Lt || op == BinOp::Gt || op == BinOp::Le ||
+           op == BinOp::Ge;
+}
+
+template <BinOp op> bool compareInts(qint64 x, qint64 y) {
+    if constexpr (op == BinOp::Eq) return x == y;
+    if constexpr (op == BinOp::Ne) return x != y;
+    if constexpr (op == BinOp::Lt) return x < y;
+    if constexpr (op == BinOp::Gt) return x > y;
+    if constexpr (op == BinOp::Le) return x <= y;
+    return x >= y;
+}
+
+// Integer +, - and * wrap around on 64 bits.
+template <BinOp op> qint64 intOp(qint64 x, qint64 y) {
+    if constexpr (op == BinOp::Add) return qint64(quint64(x) + quint64(y));
+    if constexpr (op == BinOp::Sub) return qint64(quint64(x) - quint64(y));
+    return qint64(quint64(x) * quint64(y));
+}
+
+template <BinOp op> ScriptValue apply(const ScriptValue& x, const ScriptValue& y) {
+    const bool ints = x.isInteger() && y.isInteger();
+    if constexpr (op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul) {
+        if (ints) return ScriptValue(intOp<op>(x.rawInt(), y.rawInt()));
+        if constexpr (op == BinOp::Add) return ScriptOps::add(x, y);
+        if constexpr (op == BinOp::Sub) return ScriptOps::sub(x, y);
+        return ScriptOps::mul(x, y);
+    } else if constexpr (op == BinOp::FDiv) {
+        return ScriptOps::fdiv(x, y);
+    } else if constexpr (op == BinOp::IDiv) {
+        return ScriptOps::idiv(x, y);
+    } else if constexpr (op == BinOp::Mod) {
+        return ScriptOps::mod(x, y);
+    } else if constexpr (op == BinOp::Shl) {
+        return ScriptOps::shl(x, y);
+    } else if constexpr (op == BinOp::Shr) {
+        return ScriptOps::shr(x, y);
+    } else if constexpr (op == BinOp::And) {
+        if (x.type() == ScriptValue::Boolean && y.type() == ScriptValue::Boolean)
+            return ScriptValue(x.rawBool() && y.rawBool());
+        return ScriptOps::andOp(x, y);
+    } else if constexpr (op == BinOp::Or) {
+        if (x.type() == ScriptValue::Boolean && y.type() == ScriptValue::Boolean)
+            return ScriptValue(x.rawBool() || y.rawBool());
+        return ScriptOps::orOp(x, y);
+    } else if constexpr (op == BinOp::Xor) {
+        return ScriptOps::xorOp(x, y);
+    } else if constexpr (isComparison(op)) {
+        if (ints) return ScriptValue(compareInts<op>(x.rawInt(), y.rawInt()));
+        if constexpr (op == BinOp::Eq) return ScriptValue(ScriptOps::equals(x, y));
+        if constexpr (op == BinOp::Ne) return ScriptValue(!ScriptOps::equals(x, y));
+        return ScriptValue(compareInts<op>(ScriptOps::compare(x, y), 0));
+    } else {
+        return ScriptValue(ScriptOps::contains(y, x));
+    }
+}
+
 template <BinOp op> struct BinExpr : Expr {
     ExprP a, b;
     ScriptValue eval(ExecContext& ex) const override {
-        ScriptValue x = a->eval(ex);
-        ScriptValue y = b->eval(ex);
-        const bool ints = x.isInteger() && y.isInteger();
-        if constexpr (op == BinOp::Add) {
-            if (ints) return ScriptValue(qint64(quint64(x.rawInt()) + quint64(y.rawInt())));
-            return ScriptOps::add(x, y);
-        } else if constexpr (op == BinOp::Sub) {
-            if (ints) return ScriptValue(qint64(quint64(x.rawInt()) - quint64(y.rawInt())));
-            return ScriptOps::sub(x, y);
-        } else if constexpr (op == BinOp::Mul) {
-            if (ints) return ScriptValue(qint64(quint64(x.rawInt()) * quint64(y.rawInt())));
-            return ScriptOps::mul(x, y);
-        } else if constexpr (op == BinOp::FDiv) {
-            return ScriptOps::fdiv(x, y);
-        } else if constexpr (op == BinOp::IDiv) {
-            return ScriptOps::idiv(x, y);
-        } else if constexpr (op == BinOp::Mod) {
-            return ScriptOps::mod(x, y);
-        } else if constexpr (op == BinOp::Shl) {
-            return ScriptOps::shl(x, y);
-        } else if constexpr (op == BinOp::Shr) {
-            return ScriptOps::shr(x, y);
-        } else if constexpr (op == BinOp::And) {
-            if (x.type() == ScriptValue::Boolean && y.type() == ScriptValue::Boolean)
-                return ScriptValue(x.rawBool() && y.rawBool());
-            return ScriptOps::andOp(x, y);
-        } else if constexpr (op == BinOp::Or) {
-            if (x.type() == ScriptValue::Boolean && y.type() == ScriptValue::Boolean)
-                return ScriptValue(x.rawBool() || y.rawBool());
-            return ScriptOps::orOp(x, y);
-        } else if constexpr (op == BinOp::Xor) {
-            return ScriptOps::xorOp(x, y);
-        } else if constexpr (op == BinOp::Eq) {
-            if (ints) return ScriptValue(x.rawInt() == y.rawInt());
-            return ScriptValue(ScriptOps::equals(x, y));
-        } else if constexpr (op == BinOp::Ne) {
-            if (ints) return ScriptValue(x.rawInt() != y.rawInt());
-            return ScriptValue(!ScriptOps::equals(x, y));
-        } else if constexpr (op == BinOp::Lt) {
-            if (ints) return ScriptValue(x.rawInt() < y.rawInt());
-            return ScriptValue(ScriptOps::compare(x, y) < 0);
-        } else if constexpr (op == BinOp::Gt) {
-            if (ints) return ScriptValue(x.rawInt() > y.rawInt());
-            return ScriptValue(ScriptOps::compare(x, y) > 0);
-        } else if constexpr (op == BinOp::Le) {
-            if (ints) return ScriptValue(x.rawInt() <= y.rawInt());
-            return ScriptValue(ScriptOps::compare(x, y) <= 0);
-        } else if constexpr (op == BinOp::Ge) {
-            if (ints) return ScriptValue(x.rawInt() >= y.rawInt());
-            return ScriptValue(ScriptOps::compare(x, y) >= 0);
-        } else {
-            return ScriptValue(ScriptOps::contains(y, x));
+        const ScriptValue* x = a->peek(ex);
+        const ScriptValue* y = b->peek(ex);
+        if (x && y) return apply<op>(*x, *y);
+        return evalOperands(ex);
+    }
+    bool test(ExecContext& ex) const override {
+        const ScriptValue* x = a->peek(ex);
+        const ScriptValue* y = b->peek(ex);
+        if (!x || !y) return toCondition(evalOperands(ex));
+        if constexpr (isComparison(op))
+            if (x->isInteger() && y->isInteger()) return compareInts<op>(x->rawInt(), y->rawInt());
+        return toCondition(apply<op>(*x, *y));
+    }
+    // Either side is evaluated, the left one first; a left leaf is copied before the right
+    // side runs, which could change it.
+    [[gnu::noinline]] ScriptValue evalOperands(ExecContext& ex) const {
+        const ScriptValue* y = b->peek(ex);
+        if (y) {
+            const ScriptValue x = a->eval(ex);
+            return apply<op>(x, *y);
         }
+        const ScriptValue* p = a->peek(ex);
+        const ScriptValue x = p ? *p : a->eval(ex);
+        const ScriptValue z = b->eval(ex);
+        return apply<op>(x, z);
+    }
+    static bool toCondition(const ScriptValue& c) {
+        return c.type() == ScriptValue::Boolean ? c.rawBool() : c.toBool();
+    }
+};
+
+// variable op integer constant (n - 1, i < 10): the commonest operator of all, done without
+// looking at the constant.
+template <BinOp op, Expr::Leaf kind> struct BinVarIntExpr : BinExpr<op> {
+    qint64 k = 0;
+    int s = 0;
+    const ScriptValue& var(const ExecContext& ex) const {
+        return kind == Expr::Leaf::Local ? ex.frame[s] : ex.globals[s];
+    }
+    ScriptValue eval(ExecContext& ex) const override {
+        const ScriptValue& x = var(ex);
+        if (x.isInteger()) {
+            if constexpr (isComparison(op))
+                return ScriptValue(compareInts<op>(x.rawInt(), k));
+            else
+                return ScriptValue(intOp<op>(x.rawInt(), k));
+        }
+        return BinExpr<op>::eval(ex);
+    }
+    bool test(ExecContext& ex) const override {
+        if constexpr (isComparison(op)) {
+            const ScriptValue& x = var(ex);
+            if (x.isInteger()) return compareInts<op>(x.rawInt(), k);
+        }
+        return BinExpr<op>::test(ex);
     }
 };
 
 template <BinOp op> ExprP make(ExprP a, ExprP b, int line) {
-    auto e = std::make_unique<BinExpr<op>>();
+    std::unique_ptr<BinExpr<op>> e;
+    constexpr bool intOperator = op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || isComparison(op);
+    const ScriptValue* k = b->constant();
+    if (intOperator && k && k->isInteger() && a->isVariable()) {
+        auto v = [&]<Expr::Leaf kind>() {
+            auto n = std::make_unique<BinVarIntExpr<op, kind>>();
+            n->k = k->rawInt();
+            n->s = a->slot;
+            return n;
+        };
+        if (a->leaf == Expr::Leaf::Local)
+            e = v.template operator()<Expr::Leaf::Local>();
+        else
+            e = v.template operator()<Expr::Leaf::Global>();
+    } else {
+        e = std::make_unique<BinExpr<op>>();
+    }
     e->a = std::move(a);
     e->b = std::move(b);
     e->line = line;
@@ -95,7 +176,7 @@ struct FrameGuard {
         : ex(e), frame(f), size(n), savedFrame(e.frame), savedRoutine(e.routine) {}
     ~FrameGuard() {
         for (int i = 0; i < size; ++i)
-            frame[i] = ScriptValue();
+            frame[i].clear();
         ex.runtime->stackFree(size);
         ex.frame = savedFrame;
         ex.routine = savedRoutine;
@@ -165,12 +246,8 @@ void assignInto(ExecContext& ex, ScriptValue& target, const ScriptValue* idx, in
 
 ExprP takeSelfAddOperand(ExprP& value, const Expr& target) {
     auto* add = dynamic_cast<BinExpr<BinOp::Add>*>(value.get());
-    if (!add) return nullptr;
-    auto* tl = dynamic_cast<const LocalExpr*>(&target);
-    auto* tg = dynamic_cast<const GlobalExpr*>(&target);
-    auto* al = dynamic_cast<const LocalExpr*>(add->a.get());
-    auto* ag = dynamic_cast<const GlobalExpr*>(add->a.get());
-    if ((tl && al && tl->slot == al->slot) || (tg && ag && tg->slot == ag->slot)) return std::move(add->b);
+    if (!add || !target.isVariable()) return nullptr;
+    if (add->a->leaf == target.leaf && add->a->slot == target.slot) return std::move(add->b);
     return nullptr;
 }
 
@@ -295,28 +372,39 @@ ScriptValue CallScriptExpr::eval(ExecContext& ex) const {
     ScriptValue* f = ex.runtime->stackAlloc(r->frameSize);
     FrameGuard guard(ex, f, r->frameSize);
     const int n = int(args.size());
-    for (int i = 0; i < n; ++i)
-        f[i] = args[i]->eval(ex);
-    for (int i = n; i < int(r->params.size()); ++i)
-        if (r->params[i].defaultValue) f[i] = r->params[i].defaultValue->eval(ex);
+    // The frame's slots are empty: arguments are made in place.
+    for (int i = 0; i < n; ++i) {
+        if (const ScriptValue* v = args[i]->peek(ex))
+            ::new (static_cast<void*>(f + i)) ScriptValue(*v);
+        else
+            ::new (static_cast<void*>(f + i)) ScriptValue(args[i]->eval(ex));
+    }
+    if (n < int(r->params.size())) defaults(ex, f);
     ex.frame = f;
     ex.routine = r;
     ++ex.depth;
     guard.entered = true;
     r->body->exec(ex);
-    ScriptValue result;
-    if (r->resultSlot >= 0) result = std::move(f[r->resultSlot]);
-    bool restored = false;
-    for (int i = 0; i < n; ++i) {
-        if (!r->params[i].byRef || !args[i]->assignable()) continue;
-        if (!restored) {
-            ex.frame = guard.savedFrame;
-            ex.routine = guard.savedRoutine;
-            restored = true;
-        }
-        args[i]->assign(ex, std::move(f[i]));
+    ScriptValue result = r->resultSlot >= 0 ? ScriptValue(std::move(f[r->resultSlot])) : ScriptValue();
+    if (writesBack()) {
+        ex.frame = guard.savedFrame;
+        ex.routine = guard.savedRoutine;
+        for (int i = 0; i < n; ++i)
+            if (r->params[i].byRef && args[i]->assignable()) args[i]->assign(ex, std::move(f[i]));
     }
     return result;
+}
+
+void CallScriptExpr::defaults(ExecContext& ex, ScriptValue* f) const {
+    for (size_t i = args.size(); i < routine->params.size(); ++i)
+        if (routine->params[i].defaultValue) f[i] = routine->params[i].defaultValue->eval(ex);
+}
+
+bool CallScriptExpr::findWritesBack() const {
+    m_writesBack = 0;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (routine->params[i].byRef && args[i]->assignable()) m_writesBack = 1;
+    return m_writesBack;
 }
 
 ScriptValue CallHostExpr::eval(ExecContext& ex) const {
@@ -449,21 +537,41 @@ void WithLookupExpr::assign(ExecContext& ex, ScriptValue v) const {
 // ---- statements ----
 
 Flow AppendStmt::exec(ExecContext& ex) const {
-    ScriptValue r = value->eval(ex);
-    ScriptValue* p = target->ref(ex);
-    if (p->isString() && r.isString())
-        p->rawString().append(r.rawString());
-    else if (p->isInteger() && r.isInteger())
-        p->setInt(qint64(quint64(p->rawInt()) + quint64(r.rawInt())));
+    if (const ScriptValue* r = value->peek(ex)) {
+        ScriptValue& p = target->variable(ex);
+        if (p.isInteger() && r->isInteger()) {
+            p.setInt(intOp<BinOp::Add>(p.rawInt(), r->rawInt()));
+            return Flow::Normal;
+        }
+    }
+    return append(ex);
+}
+
+Flow AppendStmt::append(ExecContext& ex) const {
+    ScriptValue tmp;
+    const ScriptValue* r = value->peek(ex);
+    if (!r) {
+        tmp = value->eval(ex);
+        r = &tmp;
+    }
+    ScriptValue& p = target->variable(ex);
+    if (p.isInteger() && r->isInteger()) {
+        p.setInt(intOp<BinOp::Add>(p.rawInt(), r->rawInt()));
+        return Flow::Normal;
+    }
+    if (r == &p) { // s := s + s
+        tmp = p;
+        r = &tmp;
+    }
+    if (p.isString() && r->isString())
+        p.rawString().append(r->rawString());
     else
-        *p = ScriptOps::add(*p, r);
+        p = ScriptOps::add(p, *r);
     return Flow::Normal;
 }
 
 Flow IfStmt::exec(ExecContext& ex) const {
-    ScriptValue c = cond->eval(ex);
-    bool b = c.type() == ScriptValue::Boolean ? c.rawBool() : c.toBool();
-    if (b) return then ? then->run(ex) : Flow::Normal;
+    if (cond->test(ex)) return then ? then->run(ex) : Flow::Normal;
     return otherwise ? otherwise->run(ex) : Flow::Normal;
 }
 
@@ -482,6 +590,21 @@ Flow CaseStmt::exec(ExecContext& ex) const {
     return otherwise ? otherwise->run(ex) : Flow::Normal;
 }
 
+namespace {
+// The loop of a plain variable and a body statement that hooks itself. The variable's storage
+// stays where it is while the body runs: frames and globals do not move during a run.
+template <bool down> Flow countTo(ExecContext& ex, ScriptValue& var, qint64 i, qint64 end, const Stmt& body) {
+    if (down ? i < end : i > end) return Flow::Normal;
+    while (true) {
+        var.setInt(i);
+        const Flow f = body.run(ex);
+        if (f != Flow::Normal && f != Flow::Continue) return f == Flow::Break ? Flow::Normal : f;
+        if (i == end) return Flow::Normal;
+        down ? --i : ++i;
+    }
+}
+} // namespace
+
 Flow ForStmt::exec(ExecContext& ex) const {
     ScriptValue a = from->eval(ex);
     ScriptValue b = to->eval(ex);
@@ -492,10 +615,15 @@ Flow ForStmt::exec(ExecContext& ex) const {
     // or compound body needs the loop line hooked every time.
     const bool hookEach = !body || !body->hooked;
     hookAt(ex, line);
+    if (!chars && !hookEach && var->isVariable())
+        return down ? countTo<true>(ex, var->variable(ex), i, end, *body)
+                    : countTo<false>(ex, var->variable(ex), i, end, *body);
     while (true) {
         if (down ? i < end : i > end) break;
         if (chars)
             var->assign(ex, ScriptValue(QString(QChar(char16_t(i)))));
+        else if (var->isVariable())
+            var->variable(ex).setInt(i);
         else if (ScriptValue* p = var->ref(ex))
             p->setInt(i);
         else
@@ -513,8 +641,7 @@ Flow ForStmt::exec(ExecContext& ex) const {
 Flow WhileStmt::exec(ExecContext& ex) const {
     while (true) {
         hookAt(ex, line);
-        ScriptValue c = cond->eval(ex);
-        if (!(c.type() == ScriptValue::Boolean ? c.rawBool() : c.toBool())) break;
+        if (!cond->test(ex)) break;
         Flow f = body ? body->run(ex) : Flow::Normal;
         if (f == Flow::Break) break;
         if (f == Flow::Exit) return f;
@@ -532,7 +659,7 @@ Flow RepeatStmt::exec(ExecContext& ex) const {
         if (f == Flow::Break) break;
         if (f == Flow::Exit) return f;
         hookAt(ex, untilLine);
-        if (cond->eval(ex).toBool()) break;
+        if (cond->test(ex)) break;
     }
     return Flow::Normal;
 }

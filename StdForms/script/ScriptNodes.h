@@ -16,6 +16,7 @@
 
 class ScriptRuntime;
 struct Routine;
+struct CompoundStmt;
 
 // How control leaves a statement.
 enum class Flow { Normal, Break, Continue, Exit };
@@ -49,10 +50,24 @@ struct ExecContext {
 };
 
 struct Expr {
+    // What a node is when it is a plain operand: hot nodes read these in place, without a
+    // call or a copy.
+    enum class Leaf : quint8 { None, Local, Global, Const };
+    Leaf leaf = Leaf::None;
+    int slot = 0; // of a Local or Global
     int line = 0;
     int depth = 1; // levels of the tree under and including this node
     virtual ~Expr() = default;
     virtual ScriptValue eval(ExecContext& ex) const = 0;
+    // The value as a condition (if, while, until).
+    virtual bool test(ExecContext& ex) const;
+    // The value of a leaf where it is stored; nullptr when the node has to be evaluated.
+    inline const ScriptValue* peek(const ExecContext& ex) const;
+    // The storage of a Local or Global leaf.
+    ScriptValue& variable(const ExecContext& ex) const {
+        return leaf == Leaf::Local ? ex.frame[slot] : ex.globals[slot];
+    }
+    bool isVariable() const { return leaf == Leaf::Local || leaf == Leaf::Global; }
     virtual bool assignable() const { return false; }
     virtual void assign(ExecContext& ex, ScriptValue v) const;
     // The storage of a plain variable, stable until the statement ends; nullptr otherwise.
@@ -105,7 +120,7 @@ struct Routine {
     int frameSize = 0;
     int resultSlot = -1;
     QHash<QString, int> locals; // upper name -> slot, for value hints
-    StmtP body;
+    std::unique_ptr<CompoundStmt> body;
     QStringList calls; // callee names in evaluation order, upper case
 };
 
@@ -122,14 +137,30 @@ struct CompiledScript {
 
 struct ConstExpr : Expr {
     ScriptValue value;
-    explicit ConstExpr(ScriptValue v) : value(std::move(v)) {}
+    explicit ConstExpr(ScriptValue v) : value(std::move(v)) { leaf = Leaf::Const; }
     ScriptValue eval(ExecContext&) const override { return value; }
     const ScriptValue* constant() const override { return &value; }
 };
 
+inline const ScriptValue* Expr::peek(const ExecContext& ex) const {
+    switch (leaf) {
+    case Leaf::Local:
+        return ex.frame + slot;
+    case Leaf::Global:
+        return ex.globals + slot;
+    case Leaf::Const:
+        return &static_cast<const ConstExpr*>(this)->value;
+    case Leaf::None:
+        break;
+    }
+    return nullptr;
+}
+
 struct LocalExpr : Expr {
-    int slot;
-    explicit LocalExpr(int s) : slot(s) {}
+    explicit LocalExpr(int s) {
+        leaf = Leaf::Local;
+        slot = s;
+    }
     ScriptValue eval(ExecContext& ex) const override { return ex.frame[slot]; }
     bool assignable() const override { return true; }
     void assign(ExecContext& ex, ScriptValue v) const override { ex.frame[slot] = std::move(v); }
@@ -137,8 +168,10 @@ struct LocalExpr : Expr {
 };
 
 struct GlobalExpr : Expr {
-    int slot;
-    explicit GlobalExpr(int s) : slot(s) {}
+    explicit GlobalExpr(int s) {
+        leaf = Leaf::Global;
+        slot = s;
+    }
     ScriptValue eval(ExecContext& ex) const override { return ex.globals[slot]; }
     bool assignable() const override { return true; }
     void assign(ExecContext& ex, ScriptValue v) const override { ex.globals[slot] = std::move(v); }
@@ -190,6 +223,13 @@ struct CallScriptExpr : Expr {
     Routine* routine = nullptr;
     ArgList args;
     ScriptValue eval(ExecContext& ex) const override;
+
+private:
+    void defaults(ExecContext& ex, ScriptValue* frame) const;
+    // Whether var parameters are copied back; known once the routine's parameters are.
+    bool writesBack() const { return m_writesBack < 0 ? findWritesBack() : m_writesBack; }
+    bool findWritesBack() const;
+    mutable qint8 m_writesBack = -1;
 };
 
 struct HostRoutine {
@@ -302,7 +342,14 @@ struct InheritedStmt : Stmt {
 struct AssignStmt : Stmt {
     ExprP target, value;
     Flow exec(ExecContext& ex) const override {
-        target->assign(ex, value->eval(ex));
+        if (!target->isVariable()) {
+            target->assign(ex, value->eval(ex));
+        } else if (const ScriptValue* v = value->peek(ex)) {
+            target->variable(ex) = *v;
+        } else {
+            ScriptValue r = value->eval(ex);
+            target->variable(ex) = std::move(r);
+        }
         return Flow::Normal;
     }
 };
@@ -310,10 +357,11 @@ struct AssignStmt : Stmt {
 // v := v + e on a plain variable: appends in place, so building a string is linear.
 struct AppendStmt : Stmt {
     ExprP target, value;
-    Flow exec(ExecContext& ex) const override;
+    Flow exec(ExecContext& ex) const override; // an integer leaf added in place
+    Flow append(ExecContext& ex) const;        // anything else
 };
 
-struct CompoundStmt : Stmt {
+struct CompoundStmt final : Stmt {
     std::vector<StmtP> body;
     CompoundStmt() { hooked = false; }
     Flow exec(ExecContext& ex) const override {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 struct ScriptRuntime::Registry {
     QHash<QString, std::shared_ptr<ScriptClass>> classes;
@@ -29,7 +30,10 @@ constexpr size_t kStackReserve = size_t(512) << 10;
 ScriptRuntime::ScriptRuntime(PascalScripter* owner, ScriptRuntime* fallback)
     : m_owner(owner), m_fallback(fallback), m_registry(std::make_unique<Registry>()) {}
 
-ScriptRuntime::~ScriptRuntime() = default;
+ScriptRuntime::~ScriptRuntime() {
+    std::destroy_n(m_stack, m_stackReady);
+    ::operator delete(m_stack);
+}
 
 // ---- registrations ----
 
@@ -182,20 +186,16 @@ void ScriptRuntime::halt() {
     m_exec->countdown = 0;
 }
 
-ScriptValue* ScriptRuntime::stackAlloc(int count) {
-    if (!m_stack) {
-        m_stack = std::make_unique<ScriptValue[]>(kStackSlots);
-        m_stackSize = kStackSlots;
-    }
-    if (m_sp + count > m_stackSize)
+ScriptValue* ScriptRuntime::stackGrow(int count) {
+    if (m_sp + count > kStackSlots)
         throw ScriptRuntimeError(QStringLiteral("Stack overflow"), QStringLiteral("EStackOverflow"));
-    ScriptValue* p = m_stack.get() + m_sp;
+    if (!m_stack) m_stack = static_cast<ScriptValue*>(::operator new(sizeof(ScriptValue) * kStackSlots));
+    const int ready = std::min(kStackSlots, std::max(m_sp + count, m_stackReady + 256));
+    std::uninitialized_default_construct(m_stack + m_stackReady, m_stack + ready);
+    m_stackReady = ready;
+    ScriptValue* p = m_stack + m_sp;
     m_sp += count;
     return p;
-}
-
-void ScriptRuntime::stackFree(int count) {
-    m_sp -= count;
 }
 
 void ScriptRuntime::run(const std::function<void(ExecContext&)>& body, ExecContext& ex) {

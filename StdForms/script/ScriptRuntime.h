@@ -80,8 +80,13 @@ public:
     // Called by the nodes when the countdown of ExecContext runs out.
     void slowHook(ExecContext& ex);
     // Frames of script routines on the value stack.
-    ScriptValue* stackAlloc(int count);
-    void stackFree(int count);
+    ScriptValue* stackAlloc(int count) {
+        if (m_sp + count > m_stackReady) return stackGrow(count);
+        ScriptValue* p = m_stack + m_sp;
+        m_sp += count;
+        return p;
+    }
+    void stackFree(int count) { m_sp -= count; }
 
     static constexpr int kMaxCallDepth = 2000;
     // The lowest stack address of this thread a run may use for a new call: the end of the
@@ -92,6 +97,7 @@ public:
 private:
     struct Registry;
     void armCountdown(ExecContext& ex);
+    ScriptValue* stackGrow(int count);
 
     PascalScripter* m_owner;
     ScriptRuntime* m_fallback;
@@ -100,8 +106,10 @@ private:
     QPointer<QObject> m_form;
 
     QVector<ScriptValue> m_globals;
-    std::unique_ptr<ScriptValue[]> m_stack;
-    int m_stackSize = 0;
+    // Reserved whole at the first call, so frames never move, but its slots are made only
+    // as deep as calls have gone: untouched pages of it cost nothing.
+    ScriptValue* m_stack = nullptr;
+    int m_stackReady = 0;
     int m_sp = 0;
 
     qint64 m_chunk = 0;

@@ -41,16 +41,24 @@ public:
     ScriptValue(const QString& s) : m_type(String) { new (m_str) QString(s); }
     ScriptValue(QString&& s) : m_type(String) { new (m_str) QString(std::move(s)); }
     ScriptValue(const char*) = delete;
-    ScriptValue(const ScriptValue& o) : m_type(o.m_type) { copyFrom(o); }
+    ScriptValue(const ScriptValue& o) : m_type(o.m_type) {
+        if (m_type >= String)
+            copyFrom(o);
+        else
+            m_int = o.m_int;
+    }
     ScriptValue(ScriptValue&& o) noexcept : m_type(o.m_type) {
-        std::memcpy(static_cast<void*>(&m_int), static_cast<const void*>(&o.m_int), sizeof m_str);
+        moveBits(o);
         o.m_type = Empty;
     }
     ~ScriptValue() {
         if (m_type >= String) release();
     }
     ScriptValue& operator=(const ScriptValue& o) {
-        if (this != &o) {
+        if (m_type < String && o.m_type < String) {
+            m_type = o.m_type;
+            m_int = o.m_int;
+        } else if (this != &o) {
             ScriptValue t(o);
             swap(t);
         }
@@ -60,7 +68,7 @@ public:
         if (this != &o) {
             if (m_type >= String) release();
             m_type = o.m_type;
-            std::memcpy(static_cast<void*>(&m_int), static_cast<const void*>(&o.m_int), sizeof m_str);
+            moveBits(o);
             o.m_type = Empty;
         }
         return *this;
@@ -71,6 +79,12 @@ public:
         std::memcpy(static_cast<void*>(&m_int), static_cast<const void*>(&o.m_int), sizeof m_str);
         std::memcpy(static_cast<void*>(&o.m_int), tmp, sizeof m_str);
         std::swap(m_type, o.m_type);
+    }
+
+    // Back to an empty value (frames left by a call).
+    void clear() {
+        if (m_type >= String) release();
+        m_type = Empty;
     }
 
     // Overwrites with an integer in place (hot loops).
@@ -138,6 +152,15 @@ public:
     static ScriptValue fromVariant(const QVariant& v);
 
 private:
+    // The payload of o, for m_type already set to o's. Only a string needs all its bytes; a
+    // scalar is moved as the eight bytes it was stored with, which the processor forwards
+    // straight from that store.
+    void moveBits(const ScriptValue& o) {
+        if (m_type == String)
+            std::memcpy(static_cast<void*>(m_str), static_cast<const void*>(o.m_str), sizeof m_str);
+        else
+            m_int = o.m_int;
+    }
     void copyFrom(const ScriptValue& o);
     void release();
     [[noreturn]] void castError(const char* target) const;

@@ -267,6 +267,30 @@ void TestScript::language_data() {
            "procedure P(a); begin inherited P(F(1), F(a)); print(n); print('abc') end;\n"
            "begin n := 0; P(5); inherited Q(F(10)); print(n) end."
         << "6\nabc\n16";
+    // Variables and constants are read where they are stored: a left operand is still read
+    // before a call on the right changes it, and the shortcuts for integers leave other types
+    // and 64-bit wrap-around as they were.
+    QTest::newRow("operands read in place")
+        << "function F(var v): Integer; begin v := 10; Result := 1 end;\n"
+           "var x, s, r;\nbegin x := 1; print(x + F(x)); print(x); x := 1; print(F(x) + x);\n"
+           "s := 'ab'; s := s + s; print(s); r := 1.5; print(r + 1); print(r < 2); print(r * 2);\n"
+           "r := Null; print(r = 1); print(r - 1); x := 9223372036854775807; print(x + 1); print(x * 2);\n"
+           "x := 'b'; print(x < 'c'); x := 3; s := x; s := s + x; print(s) end."
+        << "2\n10\n11\nabab\n2,5\nTrue\n3\nFalse\nNull\n-9223372036854775808\n-2\nTrue\n6";
+    QTest::newRow("counted loops")
+        << "var i, s, t;\nprocedure P; var j, k; begin k := 0; for j := 10 downto 1 do begin if j = 5 then "
+           "continue; if j = 2 then break; k := k + j end; print(k) end;\n"
+           "function H(n): Integer; var j; begin for j := 1 to n do if j = 4 then begin Result := j; Exit "
+           "end; "
+           "Result := -1 end;\n"
+           "begin s := 0; for i := 1 to 10 do s := s + i; print(s); print(i); s := 0; for i := 5 to 1 do "
+           "s := s + i; print(s);\n"
+           "t := ''; for i := 1 to 3 do begin t := t + IntToStr(i); i := i + 10 end; print(t); P; "
+           "print(H(10)); "
+           "print(H(2));\n"
+           "s := 1.5; for i := 1 to 3 do s := s + i; print(s); for i := 9223372036854775806 to "
+           "9223372036854775807 do print(i) end."
+        << "55\n10\n0\n123\n47\n4\n-1\n7,5\n9223372036854775806\n9223372036854775807";
     QTest::newRow("arrays with 64-bit bounds")
         << "var a: array[-3000000000..-2999999999] of Integer;\n"
            "begin a[-3000000000] := 5; a[-2999999999] := 6; print(a[-3000000000] + a[-2999999999]); "
