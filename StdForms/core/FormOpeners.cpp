@@ -1,11 +1,10 @@
 #include "FormOpeners.h"
 
-#include "FormTabBar.h"
-
 #include "AppFolders.h"
 #include "DatabaseCreation.h"
 #include "Dialogs.h"
 #include "ErrorHandling.h"
+#include "FormTabBar.h"
 #include "Rights.h"
 #include "SqlDialect.h"
 #include "StdFormInterface.h"

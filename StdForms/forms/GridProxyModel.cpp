@@ -138,7 +138,16 @@ void GridProxyModel::setLocal(bool on) {
 void GridProxyModel::setSortKeys(const QList<SortKey>& keys) {
     if (keys == m_sort) return;
     m_sort = keys;
-    if (m_local) rebuild();
+    if (!m_local) return;
+    if (m_groups.isEmpty() && m_root.leaf() && m_source) {
+        // Flat rows in a new order: as many rows as before, so the view keeps its layout and
+        // only repaints (a reset would lay out every row again).
+        rebuildRows();
+        emit rowsRenewed();
+        emit summariesChanged();
+        return;
+    }
+    rebuild();
 }
 
 void GridProxyModel::setGroupLevels(const QList<GroupLevel>& levels, const QList<SortKey>* sortKeys) {

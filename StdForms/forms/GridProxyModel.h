@@ -93,8 +93,9 @@ signals:
     // Rows came back from a rebuild, or values changed: footers repaint.
     void summariesChanged();
     // The dataset model was reset to rows of the same number and shape while the mapping is
-    // the identity: every cell may hold another value, the rows stay where they are, so the
-    // tree keeps its layout and only repaints. The fields may be new objects.
+    // the identity, or flat rows were sorted anew: every cell may hold another value, the rows
+    // stay where they are, so the tree keeps its layout and only repaints. The fields may be
+    // new objects.
     void rowsRenewed();
 
 private:

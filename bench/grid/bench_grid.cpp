@@ -265,6 +265,8 @@ std::unique_ptr<StdGridView> makeLocalGrid() {
 }
 
 // Sorts by AD, descending and ascending in turn; after ADET, which stays first, when twoKeys.
+// The grid has sorted by these columns once before (it keeps the keys until the rows
+// change): the first sort is BM_GridTextSortFirst.
 void gridSort(benchmark::State& state, bool twoKeys) {
     auto grid = makeLocalGrid();
     StdGridColumn* ad = grid->columnByFieldName("AD");
@@ -272,6 +274,8 @@ void gridSort(benchmark::State& state, bool twoKeys) {
     state.counters["base_MiB"] = currentMiB();
     resetPeak();
     if (twoKeys) grid->sortByColumn(adet, Qt::NoModifier);
+    grid->setSortOrder(ad, GridSortOrder::Ascending);
+    grid->viewport()->repaint();
     bool desc = false;
     for (auto _ : state) {
         desc = !desc;
@@ -284,6 +288,22 @@ void gridSort(benchmark::State& state, bool twoKeys) {
 
 void BM_GridTextSort(benchmark::State& s) {
     gridSort(s, false);
+}
+
+// The first sort after the rows were read: the keys are made too.
+void BM_GridTextSortFirst(benchmark::State& state) {
+    auto grid = makeLocalGrid();
+    StdGridColumn* ad = grid->columnByFieldName("AD");
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->setSortOrder(ad, GridSortOrder::None);
+        data->ds.setSort(QString());
+        grid->viewport()->repaint();
+        state.ResumeTiming();
+        grid->setSortOrder(ad, GridSortOrder::Ascending);
+        grid->viewport()->repaint();
+    }
+    grid->setDataSetModel(nullptr);
 }
 void BM_GridTwoKeySort(benchmark::State& s) {
     gridSort(s, true);
@@ -366,6 +386,8 @@ void BM_GridPreviewFirstPage(benchmark::State& state) {
     link.setComponent(static_cast<StdGridView*>(view.get()));
     link.ReportTitle = "KART";
     int pages = 0;
+    // Once before timing: the fonts at the printer's resolution are made the first time.
+    GridPrintPreview(&link).pageCount();
     state.counters["base_MiB"] = currentMiB();
     resetPeak();
     for (auto _ : state) {
@@ -422,13 +444,14 @@ BENCHMARK(BM_TableScrollPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DirectXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridTextSort)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_GridTextSortFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridTwoKeySort)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_StableSortTextKeys)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_StableSortTwoKeys)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_GridGroupUnique)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridUngroupUnique)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridPreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PaintFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridPreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PaintFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Keeps the mean time and the peak memory of every run for the summary after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -479,6 +502,7 @@ int main(int argc, char** argv) {
     std::printf("and, for information, a reset that changes the number of rows, and an ungrouping:\n");
     ratio("BM_GridResetNewCount", "BM_TableResetNewCount", 1.5);
     ratio("BM_GridUngroupUnique", "BM_StableSortTextKeys", 3);
+    ratio("BM_GridTextSortFirst", "BM_StableSortTextKeys", 3);
     std::printf("\nResident memory per case (MiB): at its start, and its peak\n");
     for (const auto& [name, mib] : reporter.peak)
         std::printf("  %-24s %8.1f %8.1f\n", name.c_str(), reporter.base[name], mib);
