@@ -97,25 +97,11 @@ void GridPrintPreview::resizeEvent(QResizeEvent* e) {
 void GridPrintPreview::showPage() {
     const int dpi = m_printer.resolution();
     const QRect full = m_printer.pageLayout().fullRectPixels(dpi);
-    const QRect paint = m_printer.pageLayout().paintRectPixels(dpi);
     const int room = std::max(200, m_scroll->viewport()->width() - 24);
     const double scale = m_zoom > 0 ? m_zoom : double(room) / full.width();
     const QSize size(std::max(1, int(full.width() * scale)), std::max(1, int(full.height() * scale)));
     if (m_image.size() != size || m_imagePage != m_page) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        // The printer's resolution, so that fonts and lines measure as on paper.
-        const int perMetre = int(dpi / 0.0254 + 0.5);
-        image.setDotsPerMeterX(perMetre);
-        image.setDotsPerMeterY(perMetre);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(scale, scale);
-        p.translate(paint.topLeft());
-        m_link->paintPage(&p, *m_layout, m_page);
-        p.end();
-        m_image = image;
+        m_image = renderPage(*m_link, *m_layout, m_printer, m_page, size);
         m_imagePage = m_page;
         m_painted << m_page + 1;
     }
@@ -129,6 +115,26 @@ void GridPrintPreview::showPage() {
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < m_pages);
     m_last->setEnabled(m_page + 1 < m_pages);
+}
+
+QImage GridPrintPreview::renderPage(const GridPrintLink& link, const GridPrintLink::Layout& layout,
+                                    const QPrinter& printer, int page, QSize size) {
+    const int dpi = printer.resolution();
+    const QPageLayout pageLayout = printer.pageLayout();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    // The printer's resolution, so that fonts and lines measure as on paper.
+    const int perMetre = int(dpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(perMetre);
+    image.setDotsPerMeterY(perMetre);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const double scale = double(size.width()) / pageLayout.fullRectPixels(dpi).width();
+    p.scale(scale, scale);
+    p.translate(pageLayout.paintRectPixels(dpi).topLeft());
+    link.paintPage(&p, layout, page);
+    return image;
 }
 
 void GridPrintPreview::printAll() {

@@ -30,6 +30,10 @@ public:
     const QList<int>& paintedPages() const { return m_painted; }
     // The picture of the page shown.
     QImage pageImage() const { return m_image; }
+    // A page (0-based) painted alone into a white picture of that size, the sheet's width
+    // filling it.
+    static QImage renderPage(const GridPrintLink& link, const GridPrintLink::Layout& layout,
+                             const QPrinter& printer, int page, QSize size);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -413,24 +413,10 @@ void BM_PaintFirstPage(benchmark::State& state) {
         GridPrintPreview preview(&link);
         size = preview.pageImage().size();
     }
-    const int dpi = printer.resolution();
-    const QRect full = printer.pageLayout().fullRectPixels(dpi);
-    const QRect paint = printer.pageLayout().paintRectPixels(dpi);
     state.counters["base_MiB"] = currentMiB();
     resetPeak();
-    for (auto _ : state) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
-        image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        const double scale = double(size.width()) / full.width();
-        p.scale(scale, scale);
-        p.translate(paint.topLeft());
-        link.paintPage(&p, *layout, 0);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GridPrintPreview::renderPage(link, *layout, printer, 0, size));
     state.counters["peak_MiB"] = peakMiB();
     dropView(view);
 }
