@@ -4,6 +4,7 @@
 #include "DatabaseCreation.h"
 #include "Dialogs.h"
 #include "ErrorHandling.h"
+#include "FormTabBar.h"
 #include "Rights.h"
 #include "SqlDialect.h"
 #include "StdFormInterface.h"
@@ -149,7 +150,7 @@ QTabBar* EnsureFormTabs() {
     if (QTabBar* bar = FormTabs()) return bar;
     QWidget* main = MainForm();
     if (!main) return nullptr;
-    auto* bar = new QTabBar(main);
+    auto* bar = new FormTabBar(main);
     bar->setObjectName(QStringLiteral("PCForms"));
     bar->setShape(QTabBar::RoundedSouth);
     bar->setDocumentMode(true); // button-like tabs
@@ -181,10 +182,18 @@ void RemoveFormTab(const QString& formName) {
         QSignalBlocker block(bar);
         for (int i = bar->count() - 1; i >= 0; --i)
             if (bar->tabData(i).toString() == formName) bar->removeTab(i);
-        bar->setCurrentIndex(-1);
+        ClearActiveFormTab();
     } catch (const std::exception& e) {
         ShowInfo(ExceptionMessage(e));
     }
+}
+
+void ClearActiveFormTab() {
+    QTabBar* bar = FormTabs();
+    if (auto* tabs = qobject_cast<FormTabBar*>(bar))
+        tabs->setNoTabActive();
+    else if (bar)
+        bar->setCurrentIndex(-1);
 }
 
 void PCFormsChange(QObject* sender) {

@@ -51,6 +51,8 @@ QTabBar* EnsureFormTabs();
 QTabBar* FormTabs();
 // Frees the tab(s) of a closing form and leaves no tab active.
 void RemoveFormTab(const QString& formName);
+// No tab of the tab bar is active (a click on any tab then brings its form forward).
+void ClearActiveFormTab();
 // The tab bar's change handler: brings the tab's form forward, or drops a tab whose form
 // is gone.
 void PCFormsChange(QObject* sender);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <string>
+
 // Case rules of the Turkish alphabet, done in C++ so that SQLite and SQL Server agree: the
 // dotted pair i/İ and the dotless pair ı/I; every other letter follows Unicode.
 
@@ -14,3 +16,10 @@ QString AsciiUpper(const QString& text);
 QString FoldedUpper(const QString& text);
 // Equal after FoldedUpper.
 bool SameFoldedText(const QString& a, const QString& b);
+// The sort form of a text in the Turkish alphabet (a b c ç d e f g ğ h ı i j k l m n o ö p
+// q r s ş t u ü v w x y z), case folded by the Turkish rules: keys compare as plain strings,
+// so a sort computes each once. Marks, digits and blanks come before the letters; letters with
+// other accents sort with their base letter, the accent deciding only between equal texts.
+QString TurkishSortKey(const QString& text);
+// The same key appended to out, for many keys in one buffer.
+void AppendTurkishSortKey(QStringView text, std::u16string& out);

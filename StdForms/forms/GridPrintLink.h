@@ -4,6 +4,8 @@
 #include <QPageLayout>
 #include <QPointer>
 
+#include <memory>
+
 class QPainter;
 class QPrinter;
 class StdGridView;
@@ -42,9 +44,19 @@ public:
     static QString pageNumberText(int page, int pages);
 
     void print(QPrinter* printer);
+    // The document laid out once for a printer, its pages painted one at a time (the preview
+    // paints only the pages it shows). The painter's device has the printer's resolution.
+    class Layout;
+    struct LayoutDeleter {
+        void operator()(Layout* layout) const;
+    };
+    using LayoutPtr = std::unique_ptr<Layout, LayoutDeleter>;
+    LayoutPtr layout(QPrinter* printer) const;
+    int pageCount(const Layout& layout) const;
+    void paintPage(QPainter* painter, const Layout& layout, int page) const;
     // Writes the document as PDF, whole or not at all; EUserError names the file on failure.
     void exportPdf(const QString& path);
-    // The preview window, shown modally; it prints from its own toolbar.
+    // The preview window (GridPrintPreview), shown modally; it prints from its own toolbar.
     int preview();
     // The printer dialog, then the print; false when it was cancelled.
     bool printWithDialog();
@@ -52,6 +64,7 @@ public:
 
 private:
     struct Metrics;
-    Metrics measure(QPrinter* printer, QPainter* painter) const;
+    Metrics measure(QPrinter* printer) const;
+    QList<Page> paginate(const Metrics& m) const;
     QPointer<StdGridView> m_view;
 };

@@ -1,39 +1,98 @@
 #include "GridProxyModel.h"
 
 #include "DataSetModel.h"
-#include "SqlText.h"
 #include "StdGridView.h"
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TField.h"
+#include "TurkishText.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace {
+// The sort keys of one column for every row of the dataset.
+struct GridProxyModel::SortColumn {
+    enum Kind : char { Null, Number, Text };
+    std::vector<Kind> kind;
+    std::vector<double> number;
+    // Text keys, one after the other in one buffer: no allocation per row.
+    std::u16string keys;
+    std::vector<std::pair<uint32_t, uint32_t>> text; // start and length in keys
 
-QString foldCase(const QString& s) {
-    return FoldTurkish(s).toUpper();
-}
-
-int compareValues(const QVariant& a, const QVariant& b, bool numeric) {
-    if (a.isNull() || b.isNull()) return int(!a.isNull()) - int(!b.isNull());
-    if (numeric) {
-        double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (y < x ? 1 : 0);
+    explicit SortColumn(size_t rows) : kind(rows, Null) {}
+    // Numbers, dates and flags compare as numbers; texts by their Turkish sort key.
+    void set(int row, const QVariant& v, bool numeric) {
+        const size_t r = size_t(row);
+        if (v.isNull()) return;
+        auto num = [&](double x) {
+            if (number.empty()) number.resize(kind.size());
+            kind[r] = Number;
+            number[r] = x;
+        };
+        if (numeric) return num(v.toDouble());
+        switch (v.typeId()) {
+        case QMetaType::QDateTime:
+            return num(double(v.toDateTime().toMSecsSinceEpoch()));
+        case QMetaType::QDate:
+            return num(double(v.toDate().toJulianDay()));
+        case QMetaType::QTime:
+            return num(double(v.toTime().msecsSinceStartOfDay()));
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return num(v.toDouble());
+        default:
+            if (text.empty()) text.resize(kind.size());
+            kind[r] = Text;
+            const size_t at = keys.size();
+            AppendTurkishSortKey(v.toString(), keys);
+            text[r] = {uint32_t(at), uint32_t(keys.size() - at)};
+        }
     }
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return foldCase(a.toString()).compare(foldCase(b.toString()));
-    auto o = QVariant::compare(a, b);
-    if (o == QPartialOrdering::Unordered) return foldCase(a.toString()).compare(foldCase(b.toString()));
-    return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
-}
-
-} // namespace
+    QStringView keyOf(int row) const {
+        const auto [at, length] = text[size_t(row)];
+        return QStringView(keys.data() + at, qsizetype(length));
+    }
+    int compare(int a, int b) const {
+        const Kind ka = kind[size_t(a)], kb = kind[size_t(b)];
+        if (ka != kb) return ka < kb ? -1 : 1;
+        if (ka == Number) {
+            const double x = number[size_t(a)], y = number[size_t(b)];
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        if (ka == Text) return keyOf(a).compare(keyOf(b));
+        return 0;
+    }
+};
 
 GridProxyModel::GridProxyModel(QObject* parent) : QAbstractProxyModel(parent) {}
 
 GridProxyModel::~GridProxyModel() = default;
+
+// A column of the sort in its direction.
+struct GridProxyModel::SortBy {
+    const SortColumn* keys;
+    int column;
+    bool descending;
+    int compare(int a, int b) const { return keys->compare(a, b); }
+};
+
+const GridProxyModel::SortColumn& GridProxyModel::sortKeysOf(int column, TField* field) {
+    if (m_sortKeys.size() <= size_t(column)) m_sortKeys.resize(size_t(column) + 1);
+    std::unique_ptr<SortColumn>& keys = m_sortKeys[size_t(column)];
+    if (!keys) {
+        // Made once, for every row, and kept until the rows or their values change: sorting
+        // again, the other way or with another key, only compares.
+        keys = std::make_unique<SortColumn>(size_t(m_sourceRows));
+        const bool numeric = field->IsNumeric();
+        for (int r = 0; r < m_sourceRows; ++r)
+            keys->set(r, m_source->valueAt(r, field), numeric);
+    }
+    return *keys;
+}
 
 DataSetModel* GridProxyModel::dataSetModel() const {
     return m_source.data();
@@ -47,6 +106,7 @@ void GridProxyModel::setSourceModel(QAbstractItemModel* source) {
         disconnect(c);
     m_links.clear();
     m_source = qobject_cast<DataSetModel*>(source);
+    m_sortKeys.clear();
     QAbstractProxyModel::setSourceModel(m_source);
     if (m_source) {
         DataSetModel* s = m_source;
@@ -78,11 +138,21 @@ void GridProxyModel::setLocal(bool on) {
 void GridProxyModel::setSortKeys(const QList<SortKey>& keys) {
     if (keys == m_sort) return;
     m_sort = keys;
-    if (m_local) rebuild();
+    if (!m_local) return;
+    if (m_groups.isEmpty() && m_root.leaf() && m_source) {
+        // Flat rows in a new order: as many rows as before, so the view keeps its layout and
+        // only repaints (a reset would lay out every row again).
+        rebuildRows();
+        emit rowsRenewed();
+        emit summariesChanged();
+        return;
+    }
+    rebuild();
 }
 
-void GridProxyModel::setGroupLevels(const QList<GroupLevel>& levels) {
+void GridProxyModel::setGroupLevels(const QList<GroupLevel>& levels, const QList<SortKey>* sortKeys) {
     m_groups = levels;
+    if (sortKeys) m_sort = *sortKeys;
     rebuild();
 }
 
@@ -120,6 +190,15 @@ void GridProxyModel::setHeaderCaption(int column, const QString& caption) {
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void GridProxyModel::setHeaderFont(int column, const QVariant& font) {
+    if (m_headerFonts.value(column) == font) return;
+    if (font.isValid())
+        m_headerFonts.insert(column, font);
+    else
+        m_headerFonts.remove(column);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void GridProxyModel::refresh() {
     rebuild();
 }
@@ -142,6 +221,7 @@ QVariant GridProxyModel::valueOf(int row, int column) const {
 
 void GridProxyModel::rebuildRows() {
     m_summaryCache.clear();
+    if (m_source && m_source->rowCount() != m_sourceRows) m_sortKeys.clear();
     m_flags.clear();
     m_columnCount = m_source ? m_source->columnCount() : 0;
     m_rows.clear();
@@ -177,8 +257,10 @@ void GridProxyModel::rebuildRows() {
         m_rows.resize(size_t(n));
         std::iota(m_rows.begin(), m_rows.end(), 0);
     }
-    if (sorting) {
-        // Grouped columns lead, in the direction their sort key gives, ascending otherwise.
+    // Grouped columns lead, in the direction their sort key gives, ascending otherwise; in
+    // server mode their keys only find the runs of equal values.
+    std::vector<SortBy> cols;
+    if (sorting || !m_groups.isEmpty()) {
         QList<SortKey> keys;
         for (const GroupLevel& g : std::as_const(m_groups)) {
             SortKey k{g.column, false};
@@ -189,61 +271,49 @@ void GridProxyModel::rebuildRows() {
         for (const SortKey& s : std::as_const(m_sort)) {
             bool grouped = std::any_of(m_groups.begin(), m_groups.end(),
                                        [&](const GroupLevel& g) { return g.column == s.column; });
-            if (!grouped) keys << s;
+            if (!grouped && sorting) keys << s;
         }
-        struct Column {
-            std::vector<QVariant> values;
-            bool numeric;
-            bool descending;
-        };
-        std::vector<Column> cols;
-        for (const SortKey& k : std::as_const(keys)) {
-            TField* f = fieldOf(k.column);
-            if (!f) continue;
-            Column c{std::vector<QVariant>(size_t(n)), f->IsNumeric(), k.descending};
-            for (int r : m_rows)
-                c.values[size_t(r)] = m_source->valueAt(r, f);
-            cols.push_back(std::move(c));
-        }
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
-            for (const Column& c : cols) {
-                int d = compareValues(c.values[size_t(a)], c.values[size_t(b)], c.numeric);
-                if (d) return c.descending ? d > 0 : d < 0;
-            }
-            return false;
-        });
+        for (const SortKey& k : std::as_const(keys))
+            if (TField* f = fieldOf(k.column))
+                cols.push_back({&sortKeysOf(k.column, f), k.column, k.descending});
+        if (sorting)
+            std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
+                for (const SortBy& c : cols)
+                    if (int d = c.compare(a, b)) return c.descending ? d > 0 : d < 0;
+                return false;
+            });
     }
     m_positionOf.assign(size_t(n), -1);
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_positionOf[size_t(m_rows[i])] = int(i);
     m_root.count = int(m_rows.size());
-    if (!m_groups.isEmpty()) buildGroups(&m_root, 0);
+    if (!m_groups.isEmpty()) buildGroups(&m_root, 0, cols);
     collectLeaves(&m_root);
 }
 
-void GridProxyModel::buildGroups(Node* node, int level) {
+void GridProxyModel::buildGroups(Node* node, int level, const std::vector<SortBy>& keys) {
     const GroupLevel& g = m_groups[level];
-    TField* f = fieldOf(g.column);
+    // A run of rows whose sort keys are equal makes one group.
+    auto sortKey =
+        std::find_if(keys.begin(), keys.end(), [&](const SortBy& c) { return c.column == g.column; });
     const int end = node->first + node->count;
     int start = node->first;
     while (start < end) {
-        QVariant key = valueOf(rowAt(start), g.column);
+        const int first = rowAt(start);
         int stop = start + 1;
-        while (stop < end) {
-            QVariant v = valueOf(rowAt(stop), g.column);
-            if (compareValues(v, key, f && f->IsNumeric()) != 0) break;
-            ++stop;
-        }
+        if (sortKey != keys.end())
+            while (stop < end && sortKey->compare(rowAt(stop), first) == 0)
+                ++stop;
+        else
+            stop = end;
         auto child = std::make_unique<Node>();
         child->parent = node;
         child->rowInParent = int(node->children.size());
         child->level = level;
         child->first = start;
         child->count = stop - start;
-        child->key = key;
-        child->text = g.caption + QStringLiteral(" : ") + StdGridView::cellText(f, key) +
-                      QStringLiteral(" (") + QString::number(child->count) + u')';
-        if (level + 1 < m_groups.size()) buildGroups(child.get(), level + 1);
+        child->key = valueOf(first, g.column);
+        if (level + 1 < m_groups.size()) buildGroups(child.get(), level + 1, keys);
         node->children.push_back(std::move(child));
         start = stop;
     }
@@ -403,7 +473,11 @@ QVariant GridProxyModel::data(const QModelIndex& index, int role) const {
     case GroupRow: {
         Node* n = nodeOf(index);
         if (role == GroupLevelRole) return n->level;
-        if (role == Qt::DisplayRole && index.column() == 0) return n->text;
+        // Made when shown: a grid of many groups shows few of them.
+        if (role == Qt::DisplayRole && index.column() == 0)
+            return m_groups[n->level].caption + QStringLiteral(" : ") +
+                   StdGridView::cellText(fieldOf(m_groups[n->level].column), n->key) + QStringLiteral(" (") +
+                   QString::number(n->count) + u')';
         return QVariant();
     }
     case GroupFooterRow:
@@ -424,6 +498,8 @@ bool GridProxyModel::setData(const QModelIndex& index, const QVariant& value, in
 QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_captions.contains(section))
         return m_captions.value(section);
+    if (orientation == Qt::Horizontal && role == Qt::FontRole && m_headerFonts.contains(section))
+        return m_headerFonts.value(section);
     return m_source ? m_source->headerData(section, orientation, role) : QVariant();
 }
 
@@ -487,6 +563,7 @@ void GridProxyModel::sourceAboutToReset() {
 }
 
 void GridProxyModel::sourceReset() {
+    m_sortKeys.clear();
     const int rows = m_source ? m_source->rowCount() : 0;
     const int columns = m_source ? m_source->columnCount() : 0;
     if (m_resetIdentity && rows == m_resetRows && columns == m_resetColumns && rows > 0 && columns > 0 &&
@@ -511,6 +588,7 @@ void GridProxyModel::sourceDataChanged(const QModelIndex& topLeft, const QModelI
                                        const QList<int>& roles) {
     if (m_resetting || !topLeft.isValid()) return;
     m_summaryCache.clear();
+    m_sortKeys.clear();
     m_flags.clear();
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
         QModelIndex a = mapFromSource(m_source->index(r, topLeft.column()));
@@ -528,6 +606,7 @@ void GridProxyModel::sourceRowsAboutToBeInserted(const QModelIndex& parent, int 
 
 void GridProxyModel::sourceRowsInserted(const QModelIndex& parent, int first, int last) {
     if (parent.isValid()) return;
+    m_sortKeys.clear();
     const int n = last - first + 1;
     m_summaryCache.clear();
     if (m_forwarding) {
@@ -596,6 +675,7 @@ void GridProxyModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int f
 
 void GridProxyModel::sourceRowsRemoved(const QModelIndex& parent, int first, int last) {
     if (parent.isValid()) return;
+    m_sortKeys.clear();
     const int n = last - first + 1;
     m_summaryCache.clear();
     if (m_forwarding) {
@@ -624,5 +704,6 @@ void GridProxyModel::sourceRowsRemoved(const QModelIndex& parent, int first, int
 }
 
 void GridProxyModel::sourceLayoutChanged() {
+    m_sortKeys.clear();
     rebuild();
 }

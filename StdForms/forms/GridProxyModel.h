@@ -45,7 +45,8 @@ public:
     // Sort keys apply in local mode only; group levels in both modes (grouped columns lead
     // the keys, the caller puts them first).
     void setSortKeys(const QList<SortKey>& keys);
-    void setGroupLevels(const QList<GroupLevel>& levels);
+    // Sort keys, when given, change with the levels in the same rebuild.
+    void setGroupLevels(const QList<GroupLevel>& levels, const QList<SortKey>* sortKeys = nullptr);
     const QList<GroupLevel>& groupLevels() const { return m_groups; }
     void setFilter(const GridFilterList& filter, bool active);
     void setGroupFooters(bool on);
@@ -53,6 +54,8 @@ public:
     void setSummary(int column, GridSummaryKind kind);
     GridSummaryKind summaryKind(int column) const { return m_summaries.value(column, GridSummaryKind::None); }
     void setHeaderCaption(int column, const QString& caption);
+    // The font a column's title shows in; an invalid variant gives the header's own.
+    void setHeaderFont(int column, const QVariant& font);
 
     RowKind rowKind(const QModelIndex& index) const;
     // The dataset row (0-based view row of the dataset) a data row shows; -1 for others.
@@ -90,8 +93,9 @@ signals:
     // Rows came back from a rebuild, or values changed: footers repaint.
     void summariesChanged();
     // The dataset model was reset to rows of the same number and shape while the mapping is
-    // the identity: every cell may hold another value, the rows stay where they are, so the
-    // tree keeps its layout and only repaints. The fields may be new objects.
+    // the identity, or flat rows were sorted anew: every cell may hold another value, the rows
+    // stay where they are, so the tree keeps its layout and only repaints. The fields may be
+    // new objects.
     void rowsRenewed();
 
 private:
@@ -102,14 +106,17 @@ private:
         int first = 0;  // position of the subtree's first row in the row order
         int count = 0;  // rows in the subtree
         QVariant key;
-        QString text;
         std::vector<std::unique_ptr<Node>> children;
         bool leaf() const { return children.empty(); }
     };
 
+    // The values of one sort column in comparable form, computed once per rebuild.
+    struct SortColumn;
+    struct SortBy;
+    const SortColumn& sortKeysOf(int column, TField* field);
     void rebuild();
     void rebuildRows();
-    void buildGroups(Node* node, int level);
+    void buildGroups(Node* node, int level, const std::vector<SortBy>& keys);
     void renumber(Node* node, int& position);
     void collectLeaves(Node* node);
     int childCount(const Node* node) const;
@@ -145,6 +152,7 @@ private:
     bool m_groupFooters = false;
     QHash<int, GridSummaryKind> m_summaries;
     QHash<int, QString> m_captions;
+    QHash<int, QVariant> m_headerFonts;
 
     Node m_root;
     std::vector<int> m_rows;       // row order: dataset rows, when not the identity
@@ -154,6 +162,8 @@ private:
     // Pending structural change of the identity mapping.
     bool m_forwarding = false;
     mutable std::map<std::pair<const Node*, int>, GridSummary> m_summaryCache;
+    // Sort keys by source column, made when a sort or grouping first needs them.
+    std::vector<std::unique_ptr<SortColumn>> m_sortKeys;
     // Flags of data cells by column: the same for every row, asked for every row.
     mutable std::vector<Qt::ItemFlags> m_flags;
     int m_columnCount = 0;

@@ -57,9 +57,12 @@ public:
     QColor TextColor;
     QFont Font;
     bool HasFont = false;
-    // The title's background and font colour (invalid: the header's own).
+    // The title's background and font colour (invalid: the header's own), and its font
+    // (HasHeaderFont false: the header's own).
     QColor HeaderColor;
     QColor HeaderTextColor;
+    QFont HeaderFont;
+    bool HasHeaderFont = false;
     Qt::Alignment Alignment;
     // A Boolean field's cells show these texts ("Evet;Hayır": true;false) instead of a tick.
     QString BooleanTexts;

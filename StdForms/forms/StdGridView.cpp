@@ -337,6 +337,7 @@ void StdGridView::applyColumns() {
         if (c->m_section < 0 || c->m_section >= sections) continue;
         used[size_t(c->m_section)] = true;
         m_proxy->setHeaderCaption(c->m_section, c->Caption());
+        m_proxy->setHeaderFont(c->m_section, c->HasHeaderFont ? QVariant(c->HeaderFont) : QVariant());
         int from = m_header->visualIndex(c->m_section);
         if (from != visual) m_header->moveSection(from, visual);
         ++visual;
@@ -815,6 +816,12 @@ void StdGridView::clearSorting() {
 }
 
 void StdGridView::applySort() {
+    QList<GridProxyModel::SortKey> keys = markSortedColumns();
+    // Server mode: the rows stay as the server sent them.
+    if (!m_serverMode) m_proxy->setSortKeys(keys);
+}
+
+QList<GridProxyModel::SortKey> StdGridView::markSortedColumns() {
     // Sort indexes are renumbered 0.. in the order that counts (grouped columns first).
     QList<StdGridColumn*> sorted = sortedColumns();
     QHash<int, GridHeaderView::SortMark> marks;
@@ -829,8 +836,7 @@ void StdGridView::applySort() {
         }
     }
     m_header->setSortMarks(marks, int(sorted.size()));
-    // Server mode: the rows stay as the server sent them.
-    if (!m_serverMode) m_proxy->setSortKeys(keys);
+    return keys;
 }
 
 void StdGridView::headerClicked(int section, Qt::KeyboardModifiers modifiers) {
@@ -1344,9 +1350,9 @@ void StdGridView::applyGrouping() {
     for (StdGridColumn* c : groupedColumns())
         if (c->m_section >= 0) levels << GridProxyModel::GroupLevel{c->m_section, c->Caption()};
     setRootIsDecorated(false);
-    applySort();
-    m_proxy->setGroupLevels(levels);
-    if (!levels.isEmpty()) expandAll();
+    // One rebuild for the new order and groups; its reset expands the groups.
+    QList<GridProxyModel::SortKey> keys = markSortedColumns();
+    m_proxy->setGroupLevels(levels, m_serverMode ? nullptr : &keys);
     relayoutBars();
 }
 

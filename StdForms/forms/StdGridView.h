@@ -269,6 +269,7 @@ private:
     void bindColumns();
     void applyColumns();
     void applySort();
+    QList<GridProxyModel::SortKey> markSortedColumns();
     void applyGrouping();
     void syncViewToDataSet();
     void flushSync() const;

@@ -85,6 +85,15 @@ const QColor kPlaceholderColour = bgr(0x008080FF);
 const QColor kRecordDetailEven = bgr(0x00F0EBFE);
 const QColor kMaroon(0x80, 0, 0);
 
+// Titles of the grids: Arial 9, the list's bold; where Arial is missing the platform
+// substitutes a family of its own.
+void setTitleFont(StdGridColumn* c, bool bold) {
+    QFont f(QStringLiteral("Arial"), 9);
+    f.setBold(bold);
+    c->HeaderFont = f;
+    c->HasHeaderFont = true;
+}
+
 const char* const kNoEnterForms[] = {"FAdisyon", "FMuhFisi", "FStokFis",
                                      "FFaturaT", "FSiparis", "FUretimTalep"};
 
@@ -757,6 +766,7 @@ void TFStdAdo::loadGridColumns(TnmLayout& layout, const QString& section, StdGri
         const TnmLayout::Column col = TnmLayout::parseColumn(layout.value(section, key));
         StdGridColumn* c = grid->createColumn(key);
         made << c;
+        setTitleFont(c, false);
         c->setCaption(col.title);
         c->setWidth(col.width);
         c->HeaderColor = title;
@@ -849,6 +859,7 @@ void TFStdAdo::AlanlariOku() {
     for (const QString& key : layout.keys(QStringLiteral("Alanlar"))) {
         const TnmLayout::Column col = TnmLayout::parseColumn(layout.value(QStringLiteral("Alanlar"), key));
         StdGridColumn* c = DBG->createColumn(key);
+        setTitleFont(c, true);
         c->setCaption(col.title);
         c->setWidth(col.width);
         c->HeaderColor = kMaroon;
@@ -2090,6 +2101,15 @@ void TFStdAdo::LClickEvent(QLabel* l) {
 
 // ---------------------------------------------------------------------------------------
 // Closing
+
+void TFStdAdo::FormDeactivate() {
+    if (FormTabs()) ClearActiveFormTab();
+}
+
+void TFStdAdo::changeEvent(QEvent* e) {
+    StdDataForm::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) RunGuarded([this] { FormDeactivate(); });
+}
 
 void TFStdAdo::FormClose() {
     TDataSet* list = listData();

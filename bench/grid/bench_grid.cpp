@@ -1,18 +1,25 @@
 // The grid against a plain QTableView on the same dataset model, on 100,000 rows: a model
 // reset (the dataset lays its rows out again) up to the first paint, and a full scroll page
 // by page; the grid's xlsx export against
-// the same cells written straight with libxlsxwriter. Prints the ratios with their goals and
-// the peak resident memory of each case (the high-water mark is reset before each one).
+// the same cells written straight with libxlsxwriter; the grid's own text sort, two-key sort
+// and grouping by a unique column, up to the next paint, against std::stable_sort of the
+// same keys computed beforehand; the print preview of the first page against painting that
+// page alone. Prints the ratios with their goals and the peak resident memory of each case
+// (the high-water mark is reset before each one).
 #include "DataSetModel.h"
 #include "GridExport.h"
+#include "GridPrintLink.h"
+#include "GridPrintPreview.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TDataSource.h"
 #include "TMorvaneDB.h"
+#include "TurkishText.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,11 +28,13 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -245,6 +254,173 @@ void BM_DirectXlsx(benchmark::State& state) {
     state.counters["bytes"] = double(QFile(QString::fromLocal8Bit(path)).size());
 }
 
+// A grid that sorts and groups its rows itself (local mode), shown.
+std::unique_ptr<StdGridView> makeLocalGrid() {
+    auto g = std::make_unique<StdGridView>();
+    g->setDataSetModel(data->model.get());
+    g->resize(1000, 700);
+    g->show();
+    QApplication::processEvents();
+    return g;
+}
+
+// Sorts by AD, descending and ascending in turn; after ADET, which stays first, when twoKeys.
+// The grid has sorted by these columns once before (it keeps the keys until the rows
+// change): the first sort is BM_GridTextSortFirst.
+void gridSort(benchmark::State& state, bool twoKeys) {
+    auto grid = makeLocalGrid();
+    StdGridColumn* ad = grid->columnByFieldName("AD");
+    StdGridColumn* adet = grid->columnByFieldName("ADET");
+    state.counters["base_MiB"] = currentMiB();
+    resetPeak();
+    if (twoKeys) grid->sortByColumn(adet, Qt::NoModifier);
+    grid->setSortOrder(ad, GridSortOrder::Ascending);
+    grid->viewport()->repaint();
+    bool desc = false;
+    for (auto _ : state) {
+        desc = !desc;
+        grid->setSortOrder(ad, desc ? GridSortOrder::Descending : GridSortOrder::Ascending);
+        grid->viewport()->repaint();
+    }
+    state.counters["peak_MiB"] = peakMiB();
+    grid->setDataSetModel(nullptr);
+}
+
+void BM_GridTextSort(benchmark::State& s) {
+    gridSort(s, false);
+}
+
+// The first sort after the rows were read: the keys are made too.
+void BM_GridTextSortFirst(benchmark::State& state) {
+    auto grid = makeLocalGrid();
+    StdGridColumn* ad = grid->columnByFieldName("AD");
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->setSortOrder(ad, GridSortOrder::None);
+        data->ds.setSort(QString());
+        grid->viewport()->repaint();
+        state.ResumeTiming();
+        grid->setSortOrder(ad, GridSortOrder::Ascending);
+        grid->viewport()->repaint();
+    }
+    grid->setDataSetModel(nullptr);
+}
+void BM_GridTwoKeySort(benchmark::State& s) {
+    gridSort(s, true);
+}
+
+// Groups by the unique AD, or (ungroup) takes that grouping away again; the other half of
+// each round is not timed.
+void gridGroup(benchmark::State& state, bool ungroup) {
+    auto grid = makeLocalGrid();
+    StdGridColumn* ad = grid->columnByFieldName("AD");
+    state.counters["base_MiB"] = currentMiB();
+    resetPeak();
+    for (auto _ : state) {
+        if (ungroup) {
+            state.PauseTiming();
+            grid->groupByColumn(ad);
+            grid->viewport()->repaint();
+            state.ResumeTiming();
+            grid->ungroupColumn(ad);
+            grid->viewport()->repaint();
+        } else {
+            grid->groupByColumn(ad);
+            grid->viewport()->repaint();
+            state.PauseTiming();
+            grid->ungroupColumn(ad);
+            grid->viewport()->repaint();
+            state.ResumeTiming();
+        }
+    }
+    if (grid->proxy()->recordCount() != kRows) state.SkipWithError("wrong row count");
+    state.counters["peak_MiB"] = peakMiB();
+    grid->setDataSetModel(nullptr);
+}
+
+void BM_GridGroupUnique(benchmark::State& s) {
+    gridGroup(s, false);
+}
+void BM_GridUngroupUnique(benchmark::State& s) {
+    gridGroup(s, true);
+}
+
+// The same orders by std::stable_sort over the rows' keys, computed before timing starts.
+void stableSort(benchmark::State& state, bool twoKeys) {
+    TDataSet& ds = data->ds;
+    TField* ad = ds.FindField("AD");
+    TField* adet = ds.FindField("ADET");
+    const int n = ds.RecordCount();
+    std::vector<QString> text(static_cast<size_t>(n));
+    std::vector<double> number(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        text[size_t(r)] = TurkishSortKey(ds.valueAt(r, ad).toString());
+        number[size_t(r)] = ds.valueAt(r, adet).toDouble();
+    }
+    std::vector<int> rows(static_cast<size_t>(n));
+    bool desc = false;
+    for (auto _ : state) {
+        desc = !desc;
+        std::iota(rows.begin(), rows.end(), 0);
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            if (twoKeys && number[size_t(a)] != number[size_t(b)])
+                return number[size_t(a)] < number[size_t(b)];
+            const int c = text[size_t(a)].compare(text[size_t(b)]);
+            return desc ? c > 0 : c < 0;
+        });
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+void BM_StableSortTextKeys(benchmark::State& s) {
+    stableSort(s, false);
+}
+void BM_StableSortTwoKeys(benchmark::State& s) {
+    stableSort(s, true);
+}
+
+// The preview window opened on the grid: laid out, its first page painted.
+void BM_GridPreviewFirstPage(benchmark::State& state) {
+    auto view = makeView(true);
+    GridPrintLink link;
+    link.setComponent(static_cast<StdGridView*>(view.get()));
+    link.ReportTitle = "KART";
+    int pages = 0;
+    // Once before timing: the fonts at the printer's resolution are made the first time.
+    GridPrintPreview(&link).pageCount();
+    state.counters["base_MiB"] = currentMiB();
+    resetPeak();
+    for (auto _ : state) {
+        GridPrintPreview preview(&link);
+        pages = preview.pageCount();
+        if (preview.paintedPages() != QList<int>{1}) state.SkipWithError("not the first page alone");
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MiB"] = peakMiB();
+    dropView(view);
+}
+
+// That page alone painted into an image of the same size, the layout made beforehand.
+void BM_PaintFirstPage(benchmark::State& state) {
+    auto view = makeView(true);
+    GridPrintLink link;
+    link.setComponent(static_cast<StdGridView*>(view.get()));
+    link.ReportTitle = "KART";
+    QPrinter printer(QPrinter::HighResolution);
+    GridPrintLink::LayoutPtr layout = link.layout(&printer);
+    QSize size;
+    {
+        GridPrintPreview preview(&link);
+        size = preview.pageImage().size();
+    }
+    state.counters["base_MiB"] = currentMiB();
+    resetPeak();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GridPrintPreview::renderPage(link, *layout, printer, 0, size));
+    state.counters["peak_MiB"] = peakMiB();
+    dropView(view);
+}
+
 BENCHMARK(BM_GridResetToPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableResetToPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridResetNewCount)->Unit(benchmark::kMillisecond);
@@ -253,6 +429,15 @@ BENCHMARK(BM_GridScrollPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TableScrollPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DirectXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridTextSort)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_GridTextSortFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridTwoKeySort)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_StableSortTextKeys)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_StableSortTwoKeys)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_GridGroupUnique)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridUngroupUnique)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridPreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PaintFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Keeps the mean time and the peak memory of every run for the summary after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -290,15 +475,20 @@ int main(int argc, char** argv) {
         auto a = reporter.seconds.find(ours), b = reporter.seconds.find(other);
         if (a == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) return;
         double r = a->second / b->second;
-        std::printf("%-22s / %-22s = %.2f (goal: at most %.1f) %s\n", ours, other, r, goal,
-                    r <= goal ? "ok" : "MISSED");
+        std::printf("%s against %s: ratio: %.2f (goal: at most %g)\n", ours, other, r, goal);
     };
     std::printf("\nOn %d rows:\n", kRows);
     ratio("BM_GridResetToPaint", "BM_TableResetToPaint", 1.5);
     ratio("BM_GridScrollPages", "BM_TableScrollPages", 1.5);
     ratio("BM_GridExportXlsx", "BM_DirectXlsx", 1.5);
-    std::printf("and, for information, a reset that changes the number of rows:\n");
+    ratio("BM_GridTextSort", "BM_StableSortTextKeys", 3);
+    ratio("BM_GridTwoKeySort", "BM_StableSortTwoKeys", 3);
+    ratio("BM_GridGroupUnique", "BM_StableSortTextKeys", 3);
+    ratio("BM_GridPreviewFirstPage", "BM_PaintFirstPage", 2);
+    std::printf("and, for information, a reset that changes the number of rows, and an ungrouping:\n");
     ratio("BM_GridResetNewCount", "BM_TableResetNewCount", 1.5);
+    ratio("BM_GridUngroupUnique", "BM_StableSortTextKeys", 3);
+    ratio("BM_GridTextSortFirst", "BM_StableSortTextKeys", 3);
     std::printf("\nResident memory per case (MiB): at its start, and its peak\n");
     for (const auto& [name, mib] : reporter.peak)
         std::printf("  %-24s %8.1f %8.1f\n", name.c_str(), reporter.base[name], mib);

@@ -3,9 +3,14 @@
 #include "GridExport.h"
 #include "GridFixture.h"
 #include "GridPrintLink.h"
+#include "GridPrintPreview.h"
 #include "XlsxReadBack.h"
 
+#include <QLabel>
 #include <QPrinter>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 #include <archive.h>
@@ -261,6 +266,61 @@ private slots:
         QCOMPARE(GridPrintLink::pageNumberText(2, 5), QString("2 / 5"));
         QCOMPARE(leftovers(), QStringList{"Folyo Listesi.pdf"});
         QVERIFY_THROWS_EXCEPTION(EUserError, link.exportPdf(fx->dir.path() + "/yok/liste.pdf"));
+    }
+
+    void previewPaintsOnlyThePagesShown() {
+        QString sql = "INSERT INTO FOLYO (FOLYOID, KNO, ACIKLAMA, TUTAR, ADET) VALUES ";
+        for (int i = 7; i <= 206; ++i)
+            sql += QString("(%1, 1, 'Satır %1', %2, 1)%3").arg(i).arg(i * 1.5).arg(i < 206 ? "," : ";");
+        testsupport::ExecSqlite(fx->path, sql);
+        fx->ds->Requery();
+        GridPrintLink link;
+        link.setComponent(fx->grid.get());
+        link.ReportTitle = "Folyo Listesi";
+        QPrinter printer(QPrinter::HighResolution);
+        const int pages = int(link.paginate(&printer).size());
+        QVERIFY(pages >= 3);
+        QStringList seen;
+        bool inked = false;
+        fx->ui.onModal([&](QDialog* d) {
+            auto* preview = qobject_cast<GridPrintPreview*>(d);
+            if (!preview) return int(mrCancel);
+            preview->show();
+            if (!QTest::qWaitForWindowExposed(preview)) return int(mrCancel);
+            auto press = [&](const char* action) {
+                QAction* a = preview->findChild<QAction*>(action);
+                QToolButton* b =
+                    qobject_cast<QToolButton*>(preview->findChild<QToolBar*>()->widgetForAction(a));
+                QTest::mouseClick(b, Qt::LeftButton);
+            };
+            auto state = [&] {
+                QStringList painted;
+                for (int p : preview->paintedPages())
+                    painted << QString::number(p);
+                return preview->findChild<QSpinBox*>("sePage")->text() +
+                       preview->findChild<QLabel*>("lPageCount")->text() + "painted " + painted.join(',');
+            };
+            // The page count is known at once; only the first page is painted.
+            seen << state();
+            press("aLastPage");
+            seen << state();
+            QTest::keyClick(preview, Qt::Key_PageUp);
+            seen << state();
+            press("aFirstPage");
+            seen << state();
+            // The page shows: not a blank sheet.
+            const QImage page = preview->pageImage();
+            for (int y = 0; y < page.height() && !inked; y += 2)
+                for (int x = 0; x < page.width() && !inked; x += 2)
+                    inked = page.pixelColor(x, y).lightness() < 128;
+            return int(mrCancel);
+        });
+        link.preview();
+        const QString n = QString::number(pages), m = QString::number(pages - 1);
+        QCOMPARE(seen, (QStringList{"1 / " + n + " painted 1", n + " / " + n + " painted 1," + n,
+                                    m + " / " + n + " painted 1," + n + "," + m,
+                                    "1 / " + n + " painted 1," + n + "," + m + ",1"}));
+        QVERIFY(inked);
     }
 };
 

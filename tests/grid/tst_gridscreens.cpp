@@ -5,10 +5,10 @@
 #include "GridFilterRow.h"
 #include "GridFixture.h"
 #include "GridPrintLink.h"
+#include "GridPrintPreview.h"
 #include "Screenshots.h"
 
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QTreeWidget>
 
 class TestGridScreens : public QObject {
@@ -122,7 +122,7 @@ private slots:
         link.PageHeaderText = "Morvane Ostrel";
         bool shown = false;
         fx->ui.onModal([&](QDialog* d) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(d);
+            auto* preview = qobject_cast<GridPrintPreview*>(d);
             if (!preview) return int(mrCancel);
             preview->resize(900, 800);
             preview->show();

@@ -128,7 +128,7 @@ private slots:
 
     void localModeSortsItself() {
         clickHeader("MADI1");
-        // Turkish letters sort with their Latin partners, without regard to case.
+        // In the Turkish alphabet, without regard to case.
         QCOMPARE(fx->columnTexts("MADI1"),
                  (QStringList{"Ali Veli", "Ayşe Kaya", "Can Demir", "Deniz Ak", "Ece Tan", "ışık Ilgaz"}));
         clickHeader("MADI1");
@@ -147,6 +147,36 @@ private slots:
         QCOMPARE(fx->columnTexts("KNO"), (QStringList{"6", "5", "3", "1", "4", "2"}));
         clickHeader("DURUM", Qt::ControlModifier);
         QCOMPARE(fx->columnTexts("KNO"), (QStringList{"6", "5", "4", "3", "2", "1"}));
+    }
+
+    void textSortsInTurkishOrder_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("c before ç") << QStringList{"Çelik", "Cem", "Can"}
+                                    << QStringList{"Can", "Cem", "Çelik"};
+        QTest::newRow("o before ö") << QStringList{"Ömer", "Osman"} << QStringList{"Osman", "Ömer"};
+        QTest::newRow("ı before i, I with ı, İ with i") << QStringList{"İnci", "Irmak", "ilker", "ılgaz"}
+                                                        << QStringList{"ılgaz", "Irmak", "ilker", "İnci"};
+        QTest::newRow("ğ, ş, ü after their partners") << QStringList{"Ümit", "Şule", "Umut", "Uğur", "Sude"}
+                                                      << QStringList{"Sude", "Şule", "Uğur", "Umut", "Ümit"};
+        QTest::newRow("case and other accents") << QStringList{"AYŞE", "José", "ahmet", "Jose", "Ali"}
+                                                << QStringList{"ahmet", "Ali", "AYŞE", "Jose", "José"};
+    }
+    void textSortsInTurkishOrder() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        QString sql = "DELETE FROM RES;";
+        for (int i = 0; i < names.size(); ++i)
+            sql += QString("INSERT INTO RES (KNO, DURUM, MADI1) VALUES (%1, 'G', '%2');")
+                       .arg(i + 1)
+                       .arg(names[i]);
+        testsupport::ExecSqlite(fx->path, sql);
+        fx->ds->Requery();
+        clickHeader("MADI1");
+        QCOMPARE(fx->columnTexts("MADI1"), sorted);
+        clickHeader("MADI1");
+        std::reverse(sorted.begin(), sorted.end());
+        QCOMPARE(fx->columnTexts("MADI1"), sorted);
     }
 
     void rowsReadAgainKeepTheFocusOnTheRecord() {

@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 #include "GridPrintLink.h"
+#include "GridPrintPreview.h"
 #include "Settings.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
@@ -18,7 +19,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 
 using namespace listoutputtest;
 using listformtest::ListFormFixture;
@@ -341,7 +341,7 @@ private slots:
         fx.ui.onForm = [&](QDialog* d) {
             dialogName = d->objectName();
             detached = !list->AfterScroll;
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(d)) {
+            if (auto* preview = qobject_cast<GridPrintPreview*>(d)) {
                 QPrinter* printer = preview->printer();
                 pages = f->Output->printLink()->pageCount(printer);
             }

@@ -4,7 +4,9 @@
 #include "RecordFormFixture.h"
 
 #include "AppFolders.h"
+#include "FormOpeners.h"
 #include "FsdmGlobals.h"
+#include "GridFilterRow.h"
 #include "ReportServices.h"
 #include "ReportsLibrary.h"
 #include "StatusText.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -638,10 +641,21 @@ private slots:
         // The list's titles: white on maroon.
         const QImage kno = titleImage(f->DBG, QStringLiteral("KNO"));
         QVERIFY(shows(kno, maroon) && shows(kno, Qt::white));
+        // Titles in Arial 9 (the family asked for; the platform may substitute), the list's bold.
+        auto titleFont = [](StdGridView* grid, const QString& field) {
+            const QFont font =
+                grid->header()
+                    ->model()
+                    ->headerData(grid->columnByFieldName(field)->section(), Qt::Horizontal, Qt::FontRole)
+                    .value<QFont>();
+            return font.family() + u',' + QString::number(font.pointSize()) + (font.bold() ? " bold" : "");
+        };
+        QCOMPARE(titleFont(f->DBG, "KNO"), QStringLiteral("Arial,9 bold"));
         f->DBG->focusRecord(0);
         QTest::mouseClick(f->BtnDetay, Qt::LeftButton);
         QCOMPARE(f->tDetail->RecordCount(), 2);
         // The detail's: white on navy; a looked-up field's title yellow, a calculated one's blue.
+        QCOMPARE(titleFont(f->DBD, "MADI"), QStringLiteral("Arial,9"));
         const QImage madi = titleImage(f->DBD, QStringLiteral("MADI"));
         QVERIFY(shows(madi, navy) && shows(madi, Qt::white) && !shows(madi, Qt::yellow));
         const QImage lookup = titleImage(f->DBD, QStringLiteral("RESADI"));
@@ -669,6 +683,7 @@ private slots:
         QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
         QTest::mouseClick(f->EditRec, Qt::LeftButton);
         QCOMPARE(f->PC->currentWidget(), f->TSR.data());
+        QCOMPARE(titleFont(f->RDBD, f->RDBD->column(0)->FieldName()), QStringLiteral("Arial,9"));
         const QImage record = titleImage(f->RDBD, f->RDBD->column(0)->FieldName());
         QVERIFY(shows(record, blue) && shows(record, Qt::white));
     }
@@ -737,6 +752,68 @@ private slots:
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
         QCOMPARE(f->tDetail->eOrder, QStringLiteral("4 DESC"));
         QCOMPARE(names(), (QStringList{"Ece Veli", "Ali Veli"}));
+    }
+
+    void descendantsGridFilterRequeriesTheList() {
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        auto f = fx.make([](TFResAdo* r) {
+            QObject::connect(r->DBD, &StdGridView::filterChanged, r,
+                             [r] { r->GridDataControllerFilterChanged(); });
+        });
+        QCOMPARE(knos(f->listData()), (QStringList{"5001", "5002", "5003"}));
+        // A name typed into the list's filter edit, without Enter, waits.
+        QTest::keyClicks(f->filterEdit(QStringLiteral("MADI1")), QStringLiteral("Ay"));
+        QCOMPARE(knos(f->listData()), (QStringList{"5001", "5002", "5003"}));
+        // A filter set in the descendant's grid reads the list again, with what was typed.
+        f->DBG->focusRecord(0);
+        QTest::mouseClick(f->BtnDetay, Qt::LeftButton);
+        f->DBD->setFilterRowVisible(true);
+        f->DBD->setFocus();
+        f->DBD->setFocusedColumn(f->DBD->columnByFieldName(QStringLiteral("MADI")));
+        QTest::keyClick(f->DBD, Qt::Key_Up);
+        auto* cell = qobject_cast<QLineEdit*>(f->DBD->filterRow()->editor());
+        QVERIFY(cell);
+        QTest::keyClicks(cell, QStringLiteral("Ali"));
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCOMPARE(knos(f->listData()), QStringList{"5002"});
+    }
+
+    void leavingTheFormLeavesNoTabChosen() {
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        QMainWindow main;
+        main.setObjectName(QStringLiteral("FMain"));
+        SetMainForm(&main);
+        MdiTabs = true;
+        auto restore = qScopeGuard([] {
+            MdiTabs = false;
+            SetMainForm(nullptr);
+        });
+        main.resize(800, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QPointer<QWidget> w;
+        OpenForm(FormClassOf<TFResAdo>(), w, 0, QString(), false);
+        auto* form = qobject_cast<TFResAdo*>(w.data());
+        QVERIFY(form);
+        QTabBar* bar = FormTabs();
+        QVERIFY(bar);
+        QCOMPARE(bar->count(), 1);
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        const QImage chosen = bar->grab().toImage();
+        // The clerk turns to the main window: the form's tab no longer shows as chosen.
+        main.activateWindow();
+        QTRY_VERIFY(main.isActiveWindow());
+        QVERIFY(bar->grab().toImage() != chosen);
+        // A click on that tab brings the form back, its tab chosen again.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QTRY_VERIFY(form->isActiveWindow());
+        QCOMPARE(bar->grab().toImage(), chosen);
+        form->close();
+        QTRY_VERIFY(!w);
+        QCOMPARE(bar->count(), 0);
     }
 
     void dateStepping() {
