@@ -27,6 +27,7 @@
 
 namespace {
 
+using benchtiming::bestMilliseconds;
 using benchtiming::interleavedBestMilliseconds;
 
 constexpr const char* kUser = "bench";
@@ -192,7 +193,10 @@ int main(int argc, char** argv) {
     const auto [ours, plain] = interleavedBestMilliseconds(clientBig, plainBig, 5);
     std::printf("50 MB download: plain libcurl %.1f ms, FtpClient %.1f ms\n", plain, ours);
     benchratio::Print("50 MB download, FtpClient / plain libcurl", ours / plain, 1.2);
-    const auto [oursDir, plainDir] = interleavedBestMilliseconds(windowFolder, plainFolder, 3);
+    // One round each, in turns, after the benchmark runs above have warmed both: in passive mode
+    // libcurl 7.88 now and then waits out its one-second poll before it sees the data
+    // connection, on either side, and more rounds would only multiply those seconds.
+    const double oursDir = bestMilliseconds(windowFolder, 1), plainDir = bestMilliseconds(plainFolder, 1);
     std::printf("folder of %d signed files: one libcurl handle %.1f ms, DownloadFolder %.1f ms\n",
                 kSmallFiles, plainDir, oursDir);
     benchratio::Print("folder of 500 signed files, DownloadFolder / one libcurl handle", oursDir / plainDir,
