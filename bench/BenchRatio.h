@@ -1,5 +1,6 @@
 #pragma once
-// Runs the registered benchmarks and prints the ratio of two of them against its goal.
+// The one line every benchmark prints for each of its ratios, which scripts/bench reads, and a
+// runner that prints the ratio of two registered benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -7,6 +8,12 @@
 #include <string>
 
 namespace benchratio {
+
+// "<what>: ratio: 1.23 (goal: at most 1.5)". what names the two sides, the measured one first.
+inline void Print(const char* what, double ratio, double goal) {
+    std::printf("%s: ratio: %.2f (goal: at most %g)\n", what, ratio, goal);
+    std::fflush(stdout);
+}
 
 class Collect : public benchmark::ConsoleReporter {
 public:
@@ -18,14 +25,14 @@ public:
     }
 };
 
-// Prints "<what>: <measured / baseline> (goal <= <goal>)" once both ran.
+// Runs the registered benchmarks and prints measured / baseline once both ran.
 inline void RunAndPrintRatio(int* argc, char** argv, const char* measured, const char* baseline,
                              const char* what, double goal) {
     benchmark::Initialize(argc, argv);
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double m = reporter.seconds[measured], b = reporter.seconds[baseline];
-    if (b > 0) std::printf("%s: %.2f (goal <= %g)\n", what, m / b, goal);
+    if (b > 0) Print(what, m / b, goal);
 }
 
 } // namespace benchratio

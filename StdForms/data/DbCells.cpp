@@ -1,13 +1,18 @@
 #include "DbCells.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 struct DbCells::Arena {
     static constexpr size_t kBlock = 64 * 1024;
+    // The first blocks are smaller and double up to kBlock: a result of a few rows, opened and
+    // closed over and over, would otherwise take and give back 64 KB each time.
+    static constexpr size_t kFirstBlock = 4 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks;
     char* free = nullptr;
     size_t left = 0;
+    size_t next = kFirstBlock;
 
     const char* add(const char* text, size_t bytes) {
         if (bytes > left) {
@@ -17,9 +22,12 @@ struct DbCells::Arena {
                 std::memcpy(blocks.back().get(), text, bytes);
                 return blocks.back().get();
             }
-            blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+            while (next < bytes)
+                next *= 2;
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(next));
             free = blocks.back().get();
-            left = kBlock;
+            left = next;
+            next = std::min(next * 2, kBlock);
         }
         char* at = free;
         std::memcpy(at, text, bytes);

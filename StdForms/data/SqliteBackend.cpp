@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 DbErrorKind kindOf(int rc, const QString& msg) {
@@ -233,7 +236,14 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
     }
 }
 
+void SqliteBackend::dropSelects() {
+    for (KeptSelect& k : m_selects)
+        sqlite3_finalize(k.st);
+    m_selects.clear();
+}
+
 void SqliteBackend::close() {
+    dropSelects();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -476,18 +486,81 @@ void appendCell(DbCells& cells, sqlite3_stmt* st, int c, DbFieldType type) {
 
 } // namespace
 
+namespace {
+
+constexpr size_t kKeptSelects = 16;
+
+// Only plain SELECTs are kept: some PRAGMAs compute their rows when they are prepared.
+bool isSelect(const char* p, const char* end) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+        ++p;
+    return end - p > 6 && qstrnicmp(p, "SELECT", 6) == 0 && !std::isalnum(static_cast<unsigned char>(p[6])) &&
+           p[6] != '_';
+}
+
+} // namespace
+
+void SqliteBackend::collectRows(sqlite3_stmt* st, QVector<DbColumn>& columns, int& reprepares,
+                                DbResult& result) {
+    struct Resetter {
+        sqlite3_stmt* s;
+        ~Resetter() { sqlite3_reset(s); }
+    } reset{st};
+    int ncol = 0;
+    QVector<DbFieldType> types;
+    for (bool first = true;; first = false) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) raise(rc);
+        // A schema change makes SQLite prepare the statement again at its first step: its
+        // columns are counted and described anew.
+        if (first) {
+            ncol = sqlite3_column_count(st);
+            const int now = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (columns.isEmpty() || now != reprepares) columns = describe(m_db, st);
+            reprepares = now;
+            for (const DbColumn& c : std::as_const(columns))
+                types << c.type;
+        }
+        if (rc == SQLITE_DONE) break;
+        for (int c = 0; c < ncol; ++c)
+            appendCell(result.cells, st, c, types[c]);
+    }
+    result.columns = columns;
+}
+
 DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool wantRows) {
     if (!m_db)
         throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
                              QStringLiteral("Bağlantı kapalı."));
     DbResult result;
     QByteArray utf8 = sql.toUtf8();
+    startDeadline();
+    if (wantRows) {
+        auto kept = std::find_if(m_selects.begin(), m_selects.end(),
+                                 [&](const KeptSelect& k) { return k.sql == utf8; });
+        if (kept != m_selects.end()) {
+            std::rotate(m_selects.begin(), kept, kept + 1);
+            KeptSelect& k = m_selects.front();
+            sqlite3_clear_bindings(k.st);
+            const int n = sqlite3_bind_parameter_count(k.st);
+            for (int i = 0; i < n && i < params.size(); ++i)
+                bind(k.st, i + 1, params[i]);
+            try {
+                collectRows(k.st, k.columns, k.reprepares, result);
+            } catch (...) {
+                sqlite3_finalize(k.st);
+                m_selects.erase(m_selects.begin());
+                throw;
+            }
+            result.rowsAffected = -1;
+            return result;
+        }
+    }
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
     bool first = true, collected = false;
     qint64 changes = 0;
     bool anyDml = false;
-    startDeadline();
     while (p < end) {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
@@ -501,6 +574,7 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
             if (tail < end) unexpectedCharacter(utf8, tail);
             break;
         }
+        const bool whole = first && tail >= end && isSelect(utf8.constData(), end);
         p = tail;
         struct Finalizer {
             sqlite3_stmt* s;
@@ -515,6 +589,18 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
         int ncol = sqlite3_column_count(st);
         bool collect = wantRows && ncol > 0 && !collected;
         if (collect) {
+            if (whole && sqlite3_stmt_readonly(st)) {
+                KeptSelect k{utf8, st, {}, 0};
+                collectRows(st, k.columns, k.reprepares, result);
+                fin.s = nullptr;
+                if (m_selects.size() >= kKeptSelects) {
+                    sqlite3_finalize(m_selects.back().st);
+                    m_selects.pop_back();
+                }
+                m_selects.insert(m_selects.begin(), std::move(k));
+                collected = true;
+                continue;
+            }
             result.columns = describe(m_db, st);
             collected = true;
         }

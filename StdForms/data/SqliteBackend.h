@@ -2,6 +2,7 @@
 #include "DbBackend.h"
 
 #include <chrono>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +41,20 @@ private:
     static int progress(void* self);
     // A batch that holds text SQLite will not read (a NUL byte outside quotes).
     [[noreturn]] static void unexpectedCharacter(const QByteArray& utf8, const char* at);
+    // Steps st and collects its rows; the statement is left reset.
+    void collectRows(sqlite3_stmt* st, QVector<DbColumn>& columns, int& reprepares, DbResult& result);
+    void dropSelects();
+    // SELECTs of a single statement kept prepared for the next run of the same text, with
+    // their described columns: a dataset opened again and again on one statement (a viewer's
+    // list, a lookup, a detail) pays SQLite's parse and the column metadata once. Most recently
+    // used first.
+    struct KeptSelect {
+        QByteArray sql;
+        sqlite3_stmt* st = nullptr;
+        QVector<DbColumn> columns;
+        int reprepares = 0;
+    };
+    std::vector<KeptSelect> m_selects;
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_commandTimeout = 0;

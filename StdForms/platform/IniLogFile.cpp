@@ -8,10 +8,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 IniLogFile& IniLogFile::For(const QString& path) {
     // Most recently used first; a file dropped from the list is read again when it comes back.
@@ -146,17 +149,31 @@ bool IniLogFile::replace(const QString& section, const QString& key, const QStri
 }
 
 bool IniLogFile::write(const QByteArray& bytes, qint64 at, qint64 keyLineOffset) {
-    QFile f(m_path);
+    // Plain system calls: this runs for every entry, and opening through QFile costs three more
+    // (two stats and a seek to the end).
     const bool appending = at >= m_file.size;
-    if (!f.open(appending ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::ReadWrite) ||
-        (!appending && (!f.resize(at) || !f.seek(at)))) {
+    const int flags = (appending ? O_WRONLY | O_APPEND : O_RDWR) | O_CREAT | O_CLOEXEC;
+    const int fd = ::open(QFile::encodeName(m_path).constData(), flags, 0666);
+    if (fd < 0 || (!appending && ::ftruncate(fd, at) != 0)) {
+        if (fd >= 0) ::close(fd);
         forget();
         return false;
     }
     const qint64 start = appending ? m_file.size : at;
-    const bool ok = f.write(bytes) == bytes.size() && f.flush();
-    m_file = stateOf(f.handle());
-    f.close();
+    bool ok = true;
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const ssize_t n =
+            appending ? ::write(fd, bytes.constData() + done, size_t(bytes.size() - done))
+                      : ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(at + done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false;
+    }
+    m_file = stateOf(fd);
+    ::close(fd);
     if (!ok || !m_file.exists) {
         forget();
         return false;

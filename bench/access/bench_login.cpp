@@ -1,6 +1,7 @@
 // A log-in through TFLogin's OK in hashed mode against crypto_pwhash_str_verify alone on the
 // same stored hash. Prints both times and their ratio (goal: at most 1.2).
 #include "BenchDatabase.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "FormOpeners.h"
 #include "ScriptedUiServices.h"
@@ -67,8 +68,8 @@ int main(int argc, char** argv) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (fsdm.UserCode != QLatin1String("EMRE")) std::fprintf(stderr, "log-in failed\n");
     });
-    std::printf("crypto_pwhash_str_verify: %.1f ms\nTFLogin OK: %.1f ms\nratio: %.2f (goal: at most 1.2)\n",
-                verify * 1000, login * 1000, login / verify);
+    std::printf("crypto_pwhash_str_verify: %.1f ms\nTFLogin OK: %.1f ms\n", verify * 1000, login * 1000);
+    benchratio::Print("log-in through TFLogin / crypto_pwhash_str_verify", login / verify, 1.2);
     SetUi(nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "BandReportData.h"
 #include "BandReportEngine.h"
 #include "BandReportPainter.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "PreparedReport.h"
 #include "ReportDisplayFormat.h"
@@ -246,8 +247,7 @@ int main(int argc, char** argv) {
     std::printf("QPdfWriter direct: %d pages in %.0f ms, %.1f pages/s\n", directPages, direct * 1000,
                 directPages / direct);
     std::printf("pages equal: %s\n", enginePages == directPages && enginePages > 0 ? "yes" : "NO");
-    const double ratio = engine / direct;
-    std::printf("engine / direct: %.2f (goal: at most 2) %s\n", ratio, ratio <= 2.0 ? "ok" : "MISSED");
+    benchratio::Print("band report to PDF, engine / QPdfWriter direct", engine / direct, 2);
     const long ours = childRss("engine"), plain = childRss("direct");
     std::printf("peak RSS: engine %ld kB, direct %ld kB\n", ours, plain);
     return enginePages == directPages ? 0 : 1;

@@ -2,6 +2,7 @@
 // directly on sqlite3 (goal: at most 1.3), and one Execute of a batch of 40,000 INSERTs against
 // the same statements prepared and run one by one on sqlite3 (goal: at most 1.2). Prints the
 // ratios.
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "TMorvaneDB.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-using benchtiming::bestMilliseconds;
+using benchtiming::interleavedBestMilliseconds;
 
 QString g_file;
 QString g_batchFile;
@@ -153,15 +154,17 @@ int main(int argc, char** argv) {
     makeBatch();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    double direct = bestMilliseconds(directSelect, 5), ours = bestMilliseconds(connectionSelect, 5);
-    std::printf("SELECT 100000 rows: direct %.1f ms, TMorvaneDB %.1f ms, ratio %.2f (goal <= 1.30)\n", direct,
-                ours, ours / direct);
+    // Warmed and in turns, so neither side pays the first touch of the file or of fresh memory
+    // alone, and a busy machine slows both alike.
+    const auto [ours, direct] = interleavedBestMilliseconds(connectionSelect, directSelect, 9);
+    std::printf("SELECT 100000 rows: direct %.1f ms, TMorvaneDB %.1f ms\n", direct, ours);
+    benchratio::Print("SELECT 100000 rows, TMorvaneDB / direct sqlite3", ours / direct, 1.3);
     if (connectionInserts() != size_t(kBatchRows) || directInserts() != size_t(kBatchRows))
         std::printf("INSERT batch: not every row was stored\n");
-    double directBatch = bestMilliseconds(directInserts, 9),
-           oursBatch = bestMilliseconds(connectionInserts, 9);
-    std::printf("Execute of %d INSERTs: one by one on sqlite3 %.1f ms, TMorvaneDB %.1f ms, ratio %.2f (goal "
-                "<= 1.20)\n",
-                kBatchRows, directBatch, oursBatch, oursBatch / directBatch);
+    const auto [oursBatch, directBatch] = interleavedBestMilliseconds(connectionInserts, directInserts, 9);
+    std::printf("Execute of %d INSERTs: one by one on sqlite3 %.1f ms, TMorvaneDB %.1f ms\n", kBatchRows,
+                directBatch, oursBatch);
+    benchratio::Print("Execute of 40000 INSERTs, TMorvaneDB / one by one on sqlite3", oursBatch / directBatch,
+                      1.2);
     return 0;
 }

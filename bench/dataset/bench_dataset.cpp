@@ -1,5 +1,6 @@
 // The dataset against the plain SQLite C API doing the same work: reading 100,000 rows, and
 // posting 10,000 inserts in one transaction. Prints both ratios with their goals at the end.
+#include "BenchRatio.h"
 #include "TDDSet.h"
 #include "TMorvaneDB.h"
 
@@ -196,8 +197,7 @@ int main(int argc, char** argv) {
         auto a = reporter.seconds.find(ours), b = reporter.seconds.find(direct);
         if (a == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) return;
         double r = a->second / b->second;
-        std::printf("%-28s / %-26s = %.2f (goal: at most %.1f) %s\n", ours, direct, r, goal,
-                    r <= goal ? "ok" : "MISSED");
+        benchratio::Print((std::string(ours) + " / " + direct).c_str(), r, goal);
     };
     ratio("BM_TDDSetOpen", "BM_DirectStepLoop", 1.5);
     ratio("BM_TDDSetInsert", "BM_DirectPreparedInsert", 2.0);

@@ -122,7 +122,10 @@ int main(int argc, char** argv) {
     const double paste = reporter.seconds["BM_PasteChainedRows"];
     const double direct = reporter.seconds["BM_SameChainInCode"];
     if (direct > 0)
-        std::printf("%d chained rows, paste / the same panels in code\nratio: %.2f (goal: at most 3)\n",
-                    kRows, paste / direct);
+        benchratio::Print(QStringLiteral("%1 chained rows, paste / the same panels in code")
+                              .arg(kRows)
+                              .toUtf8()
+                              .constData(),
+                          paste / direct, 3);
     return 0;
 }

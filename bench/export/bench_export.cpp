@@ -4,6 +4,7 @@
 // way runs once more in a process of its own, from loading the rows to the saved file, and
 // its peak resident memory is printed; the export reads the dataset's rows where they are, so
 // it adds little to the dataset itself.
+#include "BenchRatio.h"
 #include "TDataSet.h"
 #include "TMorvaneDB.h"
 #include "TscExcelExport.h"
@@ -214,16 +215,14 @@ int main(int argc, char** argv) {
          b = reporter.seconds.find("BM_DirectFromArray");
     if (a != reporter.seconds.end() && b != reporter.seconds.end() && b->second > 0) {
         const double r = a->second / b->second;
-        std::printf("time: ExportDataset + SaveAs / direct = %.2f (goal: at most 1.5) %s\n", r,
-                    r <= 1.5 ? "ok" : "MISSED");
+        benchratio::Print("time, ExportDataset + SaveAs / direct", r, 1.5);
     }
     const long ours = childRss("ours"), direct = childRss("direct"), loaded = childRss("load");
     if (ours > 0 && direct > 0) {
         const double r = double(ours) / double(direct);
-        std::printf(
-            "peak RSS: ours %ld kB (the dataset alone %ld kB), direct %ld kB, ratio %.2f (goal: at most 2) "
-            "%s\n",
-            ours, loaded, direct, r, r <= 2.0 ? "ok" : "MISSED");
+        std::printf("peak RSS: ours %ld kB (the dataset alone %ld kB), direct %ld kB\n", ours, loaded,
+                    direct);
+        benchratio::Print("peak RSS, ExportDataset + SaveAs / direct", r, 2);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // through the transfer window's DownloadFolder (listing, file and signature, check, rename)
 // against one libcurl handle fetching the same 1000 files in a loop (goal: at most 1.5).
 #include "AppHome.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "FsdmGlobals.h"
 #include "FtpClient.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using benchtiming::bestMilliseconds;
+using benchtiming::interleavedBestMilliseconds;
 
 constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "bench-parola";
@@ -39,16 +41,29 @@ size_t toFile(char* data, size_t size, size_t count, void* f) {
     return std::fwrite(data, size, count, static_cast<FILE*>(f)) * size;
 }
 
-// One plain handle, kept between transfers as FtpClient keeps its own.
+// One plain handle, kept between transfers as FtpClient keeps its own, reset before each and
+// given the options FtpClient gives it, so the two differ only in what lies around the transfer.
 struct PlainCurl {
     CURL* c = curl_easy_init();
     ~PlainCurl() { curl_easy_cleanup(c); }
     bool get(const QByteArray& url, const QString& path) {
         FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
         if (!f) return false;
+        curl_easy_reset(c);
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
         curl_easy_setopt(c, CURLOPT_USERNAME, kUser);
         curl_easy_setopt(c, CURLOPT_PASSWORD, kPassword);
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 15L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 30L);
+        curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
+        curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+        curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, f);
         const bool ok = curl_easy_perform(c) == CURLE_OK;
@@ -175,16 +190,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double plain = bestMilliseconds(plainBig, 5), ours = bestMilliseconds(clientBig, 5);
-    std::printf("50 MB download: plain libcurl %.1f ms, FtpClient %.1f ms, ratio %.2f (goal <= 1.20)\n",
-                plain, ours, ours / plain);
-    // libcurl 7.88 holds some data connections for about a second before it connects them
-    // (the command-line tool shows it too): the folder times carry that noise on both sides.
-    const double plainDir = bestMilliseconds(plainFolder, 2), oursDir = bestMilliseconds(windowFolder, 2);
-    std::printf(
-        "folder of %d signed files: one libcurl handle %.1f ms, DownloadFolder %.1f ms, ratio %.2f (goal "
-        "<= 1.50)\n",
-        kSmallFiles, plainDir, oursDir, oursDir / plainDir);
+    const auto [ours, plain] = interleavedBestMilliseconds(clientBig, plainBig, 5);
+    std::printf("50 MB download: plain libcurl %.1f ms, FtpClient %.1f ms\n", plain, ours);
+    benchratio::Print("50 MB download, FtpClient / plain libcurl", ours / plain, 1.2);
+    // One round each, in turns, after the benchmark runs above have warmed both: in passive mode
+    // libcurl 7.88 now and then waits out its one-second poll before it sees the data
+    // connection, on either side, and more rounds would only multiply those seconds.
+    const double oursDir = bestMilliseconds(windowFolder, 1), plainDir = bestMilliseconds(plainFolder, 1);
+    std::printf("folder of %d signed files: one libcurl handle %.1f ms, DownloadFolder %.1f ms\n",
+                kSmallFiles, plainDir, oursDir);
+    benchratio::Print("folder of 500 signed files, DownloadFolder / one libcurl handle", oursDir / plainDir,
+                      1.5);
     SetInternetConnectedProbe({});
     return 0;
 }

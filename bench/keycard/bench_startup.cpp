@@ -5,6 +5,7 @@
 // application object made beforehand (main makes it as well) and wait alike for the window
 // to be exposed and painted. Goal: the start-up takes at most twice as long.
 #include "AppHome.h"
+#include "BenchRatio.h"
 #include "DataModuleStyles.h"
 #include "DatabaseCreation.h"
 #include "OstrelProgram.h"
@@ -245,9 +246,9 @@ int main(int argc, char** argv) {
     }
     const double startup = median(startups), bare = median(bares);
     std::printf(
-        "%d of 100000 reservations listed: start-up %.2f ms, bare Qt program %.2f ms (medians of 15), "
-        "ratio %.2f (goal <= 2)\n",
-        g_listed, startup, bare, startup / bare);
+        "%d of 100000 reservations listed: start-up %.2f ms, bare Qt program %.2f ms (medians of 15)\n",
+        g_listed, startup, bare);
+    benchratio::Print("key-card program start-up / bare Qt program", startup / bare, 2);
     benchmark::Shutdown();
     SetUi(nullptr);
     delete g_home;

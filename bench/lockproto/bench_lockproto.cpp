@@ -1,4 +1,9 @@
-// Frames built and replies framed and classified per second, for each lock protocol.
+// Frames built and replies framed and classified per second, for each lock protocol; and a
+// 256 KB reply arriving a byte at a time against eight 32 KB replies arriving alike, the same
+// bytes in the same number of reads: the framer's cost per byte must not grow with the length
+// of the frame it is collecting (goal: at most 1.5). Prints the ratio.
+#include "BenchRatio.h"
+#include "BenchTiming.h"
 #include "BrascoMessage.h"
 #include "HafeleDocument.h"
 #include "InhovaFrame.h"
@@ -8,6 +13,8 @@
 #include "VingCardRecord.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -119,20 +126,43 @@ void BM_ClassifyHafele(benchmark::State& state) {
         "<KC>A1B2</KC></datazone-document>\x04");
 }
 
-// A 256 KB document arriving a byte at a time, as a slow or hostile server may send it.
-void BM_FeedByteByByte(benchmark::State& state) {
+// A document of kb KB between the framing elements.
+QByteArray hafeleReply(int kb) {
+    return "<?xml version=\"1.0\"?><datazone-document><KC>" + QByteArray(kb * 1024, 'A') +
+           "</KC></datazone-document>\x04";
+}
+
+// Feeds each reply a byte at a time, as a slow or hostile server may send it; the frames found.
+qsizetype feedByteByByte(const QList<QByteArray>& replies) {
     LockSwitches on;
     on.hafele = true;
-    const QByteArray reply = "<?xml version=\"1.0\"?><datazone-document><KC>" + QByteArray(256 * 1024, 'A') +
-                             "</KC></datazone-document>\x04";
-    for (auto _ : state) {
+    qsizetype frames = 0;
+    for (const QByteArray& reply : replies) {
         LockReplyFramer framer({on});
-        qsizetype frames = 0;
         for (qsizetype i = 0; i < reply.size(); ++i)
             frames += framer.feed(reply.sliced(i, 1)).size();
-        benchmark::DoNotOptimize(frames);
     }
-    state.SetBytesProcessed(state.iterations() * reply.size());
+    return frames;
+}
+
+const QList<QByteArray>& oneLongReply() {
+    static const QList<QByteArray> r = {hafeleReply(256)};
+    return r;
+}
+const QList<QByteArray>& eightShortReplies() {
+    static const QList<QByteArray> r = QList<QByteArray>(8, hafeleReply(32));
+    return r;
+}
+
+void BM_FeedByteByByte(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(feedByteByByte(oneLongReply()));
+    state.SetBytesProcessed(state.iterations() * oneLongReply().first().size());
+}
+void BM_FeedEightShortByteByByte(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(feedByteByByte(eightShortReplies()));
+    state.SetBytesProcessed(state.iterations() * 8 * eightShortReplies().first().size());
 }
 
 } // namespace
@@ -148,4 +178,20 @@ BENCHMARK(BM_ClassifyBrasco);
 BENCHMARK(BM_ClassifyInhova);
 BENCHMARK(BM_ClassifyHafele);
 BENCHMARK(BM_FeedByteByByte)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_FeedEightShortByteByByte)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (feedByteByByte(oneLongReply()) != 1 || feedByteByByte(eightShortReplies()) != 8)
+        std::printf("the replies were not framed whole\n");
+    const auto [longReply, shortReplies] = benchtiming::interleavedBestMilliseconds(
+        [] { benchmark::DoNotOptimize(feedByteByByte(oneLongReply())); },
+        [] { benchmark::DoNotOptimize(feedByteByByte(eightShortReplies())); }, 5);
+    std::printf("a byte at a time: one 256 KB reply %.1f ms, eight 32 KB replies %.1f ms\n", longReply,
+                shortReplies);
+    benchratio::Print("one 256 KB reply fed a byte at a time / eight 32 KB replies", longReply / shortReplies,
+                      1.5);
+    benchmark::Shutdown();
+    return 0;
+}

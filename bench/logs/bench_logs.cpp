@@ -3,6 +3,7 @@
 // must survive a crash does (goal: at most 3). Prints the ratios.
 #include "ActionLog.h"
 #include "AppHome.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "ErrorHandling.h"
 
@@ -106,10 +107,10 @@ int main(int argc, char** argv) {
                  action = bestMilliseconds(actionLog, 3);
     const double plainE = bestMilliseconds([] { plainWrites(errorLines()); }, 3),
                  error = bestMilliseconds(errorLog, 3);
-    std::printf(
-        "%d action log entries: plain writes %.1f ms, AppendActionLog %.1f ms, ratio %.2f (goal <= 3)\n",
-        kEntries, plainA, action, action / plainA);
-    std::printf("%d error log entries: plain writes %.1f ms, LogError %.1f ms, ratio %.2f (goal <= 3)\n",
-                kEntries, plainE, error, error / plainE);
+    std::printf("%d action log entries: plain writes %.1f ms, AppendActionLog %.1f ms\n", kEntries, plainA,
+                action);
+    benchratio::Print("20000 action log entries, AppendActionLog / plain writes", action / plainA, 3);
+    std::printf("%d error log entries: plain writes %.1f ms, LogError %.1f ms\n", kEntries, plainE, error);
+    benchratio::Print("20000 error log entries, LogError / plain writes", error / plainE, 3);
     return 0;
 }

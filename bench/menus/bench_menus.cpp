@@ -2,6 +2,7 @@
 // run) against the same script compiled and run on a reused scripter (goal: at most 1.5); BuildUserMenus of
 // 100 rows on three levels against one SELECT and the same menu built directly (goal: at most 3).
 #include "BenchDatabase.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "PascalScripter.h"
 #include "ScriptApi.h"
@@ -126,9 +127,9 @@ int main(int argc, char** argv) {
                 fsdm.RunMenuScript(kCommand);
         },
         7);
-    std::printf("menu command, reused scripter: %.3f ms\nmenu command, RunMenuScript: %.3f ms\nratio: %.2f "
-                "(goal: at most 1.5)\n",
-                onReused * 1000 / runs, perRun * 1000 / runs, perRun / onReused);
+    std::printf("menu command, reused scripter: %.3f ms\nmenu command, RunMenuScript: %.3f ms\n",
+                onReused * 1000 / runs, perRun * 1000 / runs);
+    benchratio::Print("menu command, RunMenuScript / a reused scripter", perRun / onReused, 1.5);
 
     QWidget form;
     form.setObjectName(QStringLiteral("FBench"));
@@ -141,10 +142,9 @@ int main(int argc, char** argv) {
     int items = 0;
     for (QAction* a : form.findChildren<QAction*>())
         if (a->property("Tag").toInt() > 0) ++items;
-    std::printf(
-        "BuildUserMenus (100 rows, %d items): %.2f ms\none SELECT, built directly: %.2f ms\nratio: %.2f "
-        "(goal: at most 3)\n",
-        items, built * 1000, plain * 1000, built / plain);
+    std::printf("BuildUserMenus (100 rows, %d items): %.2f ms\none SELECT, built directly: %.2f ms\n", items,
+                built * 1000, plain * 1000);
+    benchratio::Print("BuildUserMenus of 100 rows / one SELECT built directly", built / plain, 3);
     SetUi(nullptr);
     return 0;
 }

@@ -3,6 +3,7 @@
 // QTableView (goal: at most 1.3); quick find of the last row against a plain loop over the
 // rows (goal: at most 2). Prints the ratios with their goals.
 #include "AppHome.h"
+#include "BenchRatio.h"
 #include "DataSetModel.h"
 #include "FsdmGlobals.h"
 #include "StdGridView.h"
@@ -168,7 +169,7 @@ public:
     void ratio(const char* what, const std::string& a, const std::string& b, double goal) {
         if (!seconds.count(a) || !seconds.count(b) || seconds[b] <= 0) return;
         const double r = seconds[a] / seconds[b];
-        std::printf("%-40s %6.2f (goal: at most %.1f)\n", what, r, goal);
+        benchratio::Print(what, r, goal);
     }
 };
 

@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
     const auto b = reporter.seconds.find("BM_PlainTableToFirstPaint");
     if (a != reporter.seconds.end() && b != reporter.seconds.end() && b->second > 0) {
         const double r = a->second / b->second;
-        std::printf("\nOn %d rows: F2 grid / plain QTableView = %.2f (goal: at most 1.5) %s\n", kRows, r,
-                    r <= 1.5 ? "ok" : "MISSED");
+        benchratio::Print("F2 grid to first paint / plain QTableView, 100000 rows", r, 1.5);
     }
     delete data;
     return 0;

@@ -2,6 +2,7 @@
 // first painted chart, against the same bar chart at the same size filled by a plain loop over
 // the same dataset. Prints both times and their ratio (goal: at most 1.5).
 #include "BenchDatabase.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
@@ -138,9 +139,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double plain = bestSeconds([&] { plainChart(fsdm.q, size); });
-    std::printf("rows: %d, chart %dx%d\nplain loop chart: %.1f ms\nTFGrafik open to first paint: %.1f ms\n"
-                "ratio: %.2f (goal: at most 1.5)\n",
-                kRows, size.width(), size.height(), plain * 1000, grafik * 1000, grafik / plain);
+    std::printf("rows: %d, chart %dx%d\nplain loop chart: %.1f ms\nTFGrafik open to first paint: %.1f ms\n",
+                kRows, size.width(), size.height(), plain * 1000, grafik * 1000);
+    benchratio::Print("TFGrafik open to first paint / plain loop chart", grafik / plain, 1.5);
     SetUi(nullptr);
     return 0;
 }

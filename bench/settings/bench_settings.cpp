@@ -2,6 +2,7 @@
 // CONFIG row written directly on sqlite3. Prints calls per second and the ratio of an
 // uncached ReadConfig to the direct SELECT (goal: at most 1.5).
 #include "AppHome.h"
+#include "BenchRatio.h"
 #include "Settings.h"
 #include "TFSDM.h"
 
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     std::printf("ReadConfig cached: %.0f calls/s\n", cached);
     std::printf("ReadConfig uncached: %.0f calls/s\n", uncached);
     std::printf("prepared SELECT on sqlite3: %.0f calls/s\n", direct);
-    std::printf("uncached ReadConfig / prepared SELECT: %.2f (goal <= 1.50)\n", direct / uncached);
+    benchratio::Print("uncached ReadConfig / prepared SELECT", direct / uncached, 1.5);
     DestroyConfigCache();
     return 0;
 }

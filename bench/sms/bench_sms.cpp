@@ -3,6 +3,7 @@
 // (goal: at most 1.5). Prints the ratio.
 #include "ActionLog.h"
 #include "AppHome.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "HttpResponder.h"
 #include "ScriptedUiServices.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-using benchtiming::bestMilliseconds;
+using benchtiming::interleavedBestMilliseconds;
 
 constexpr int kRows = 1000;
 testsupport::HttpResponder* g_gateway = nullptr;
@@ -141,9 +142,9 @@ int main(int argc, char** argv) {
     const size_t result = bulkSend();
     if (result != 1 || gateway.requests().size() != kRows + 1)
         std::printf("bulk send: %lld requests, result %zu\n", qint64(gateway.requests().size()), result);
-    const double plain = bestMilliseconds(plainCurl, 3), ours = bestMilliseconds(bulkSend, 3);
-    std::printf("%d SMS requests: plain libcurl %.1f ms, bulk send %.1f ms, ratio %.2f (goal <= 1.50)\n",
-                kRows + 1, plain, ours, ours / plain);
+    const auto [ours, plain] = interleavedBestMilliseconds(bulkSend, plainCurl, 3);
+    std::printf("%d SMS requests: plain libcurl %.1f ms, bulk send %.1f ms\n", kRows + 1, plain, ours);
+    benchratio::Print("bulk send of 1001 SMS requests / plain libcurl", ours / plain, 1.5);
     FlushActionLogs();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     gateway.stop();

@@ -3,6 +3,7 @@
 // must be equal; prints the ratio of the engine's time to the loop's (goal: at most 2).
 #include "AppHome.h"
 #include "BasicTextReportContext.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "TextReportEngine.h"
 #include "TextReportTable.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
     const QByteArray a = readAll(g_dir + "/engine.txt"), b = readAll(g_dir + "/loop.txt");
     std::printf("engine: %.1f ms, plain loop: %.1f ms for %d rows\n", engine * 1000, loop * 1000, kRows);
     std::printf("files equal: %s (%lld bytes)\n", a == b && !a.isEmpty() ? "yes" : "NO", (long long)a.size());
-    std::printf("engine / plain loop: %.2f (goal <= 2.00)\n", engine / loop);
+    benchratio::Print("text report, engine / plain loop", engine / loop, 2);
     delete g_rows;
     return a == b ? 0 : 1;
 }

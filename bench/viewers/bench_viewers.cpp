@@ -1,7 +1,9 @@
 // The log viewer on one record's history in a LOG of 1,000,000 rows: the list's query through
 // the form's dataset against the same SELECT straight through sqlite3 (goal: at most 1.5), and
-// the whole viewer opened on that history (goal: under 200 ms). Prints the times and the ratio.
+// the whole viewer opened on that history (goal: under 200 ms, printed as its share of those
+// 200 ms). Prints the times and the ratios.
 #include "AppHome.h"
+#include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "FormsLibrary.h"
 #include "FsdmGlobals.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using benchtiming::bestMilliseconds;
+using benchtiming::interleavedBestMilliseconds;
 
 constexpr int kRows = 1000000;
 constexpr int kRecords = 50000; // 20 history rows each, over two tables
@@ -92,6 +95,8 @@ std::unique_ptr<TFLog> openViewer() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("OSTREL_BINARY_DIR"))
+        qputenv("OSTREL_BINARY_DIR", OSTREL_BINARY_DIR_DEFAULT);
     QApplication app(argc, argv);
     QTemporaryDir home;
     AppHome::set(home.path());
@@ -126,22 +131,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    // The list's query as the form runs it: the dataset closed and opened again.
+    // The list's query as the form runs it: the dataset closed and opened again, in turns with
+    // the same SELECT on sqlite3.
     auto f = openViewer();
-    const double raw = bestMilliseconds([&] { rawSelect(sql); }, 20);
-    const double list = bestMilliseconds(
+    const auto [list, raw] = interleavedBestMilliseconds(
         [&] {
             f->tDBG->Close();
             f->tDBG->setCommandText(QString::fromUtf8(sql));
             f->tDBG->Open();
         },
-        20);
+        [&] { rawSelect(sql); }, 100);
     f.reset();
     const double whole = bestMilliseconds([] { openViewer(); }, 5);
     std::printf("LOG of %d rows, one record's history of %d rows\n", kRows, rows);
-    std::printf("list query: sqlite3 %.2f ms, through the dataset %.2f ms, ratio %.2f (goal <= 1.5)\n", raw,
-                list, list / raw);
-    std::printf("TFLog opened on the history: %.1f ms (goal < 200 ms)\n", whole);
+    std::printf("list query: sqlite3 %.2f ms, through the dataset %.2f ms\n", raw, list);
+    benchratio::Print("one record's history, the log viewer's dataset / sqlite3", list / raw, 1.5);
+    std::printf("TFLog opened on the history: %.1f ms\n", whole);
+    benchratio::Print("TFLog opened on the history / 200 ms", whole / 200, 1);
     fsdm.reset();
     return 0;
 }

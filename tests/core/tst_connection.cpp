@@ -231,6 +231,45 @@ private slots:
             1);
     }
 
+    // The same SELECT text run again: with other parameters, on a changed or a missing table,
+    // and leaving no lock behind for another connection's writer.
+    void sqliteSameSelectRunAgain() {
+        QTemporaryDir tmp;
+        const QString f = makeDb(tmp.path() + "/t.db", kDdl);
+        TMorvaneDB db;
+        db.setConnectionString("Provider=SQLite;Data Source=" + f);
+        const QString sql = "SELECT * FROM T WHERE ID >= ?";
+        db.Execute("INSERT INTO T (AD) VALUES ('b')");
+        QCOMPARE(db.Query(sql, {1}).rowCount(), 2);
+        DbResult r = db.Query(sql, {2});
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, 1).toString(), QString("b"));
+        QVERIFY2(testsupport::ExecSqlite(f, "BEGIN EXCLUSIVE; COMMIT;"), "a read lock was left behind");
+
+        const int width = r.columnCount();
+        db.Execute("ALTER TABLE T ADD COLUMN YENI INTEGER DEFAULT 5");
+        r = db.Query(sql, {1});
+        QCOMPARE(r.columnCount(), width + 1);
+        QCOMPARE(r.columns.last().name, QString("YENI"));
+        QCOMPARE(r.value(1, width).toInt(), 5);
+
+        db.Execute("DROP TABLE T");
+        db.Execute("CREATE TABLE T (ID INTEGER, GUN DATE)");
+        db.Execute("INSERT INTO T VALUES (7, '2026-12-14')");
+        r = db.Query(sql, {1});
+        QCOMPARE(r.columnCount(), 2);
+        QCOMPARE(int(r.columns[1].type), int(DbFieldType::Date));
+        QCOMPARE(r.value(0, 1), QVariant(QDate(2026, 12, 14)));
+
+        db.Execute("DROP TABLE T");
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, db.Query(sql, {1}));
+        testsupport::ExecSqlite(f, "CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (3);");
+        r = db.Query(sql, {1});
+        QCOMPARE(r.columnCount(), 1);
+        QCOMPARE(r.value(0, 0).toInt(), 3);
+        QVERIFY2(testsupport::ExecSqlite(f, "BEGIN EXCLUSIVE; COMMIT;"), "a read lock was left behind");
+    }
+
     void errorsCarryKindAndState_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("kind");

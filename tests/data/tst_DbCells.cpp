@@ -83,7 +83,8 @@ private slots:
             copy = result;
             result.cells.set(1, QStringLiteral("changed in the original"));
         }
-        for (qsizetype r : {0, 1, 299, 4999}) {
+        for (qsizetype r = 0; r < 5000; ++r) {
+            if (r == 99) continue;
             QCOMPARE(copy.value(r, 0).toLongLong(), r + 1);
             QCOMPARE(copy.value(r, 1).toString(),
                      QString("Misafir %1").arg(r + 1) + QString((r + 1) % 300, u'x'));
