@@ -52,6 +52,17 @@ QVariant DbCells::value(qsizetype index) const {
     return m_values[c.value];
 }
 
+DbCells::TextRef DbCells::textAt(qsizetype index) const {
+    const Cell& c = cell(index);
+    if (c.kind == Kind::Text) return {true, c.text, qsizetype(c.bytes), nullptr};
+    if (c.kind == Kind::Value) {
+        const QVariant& v = m_values[c.value];
+        if (v.typeId() == QMetaType::QString)
+            return {true, nullptr, 0, static_cast<const QString*>(v.constData())};
+    }
+    return {};
+}
+
 void DbCells::append(const Cell& c) {
     if ((m_size & (kBlockCells - 1)) == 0) {
         m_blocks.emplace_back();

@@ -19,6 +19,16 @@ public:
     QVariant value(qsizetype index) const;
     void set(qsizetype index, QVariant value);
 
+    // A cell's text where it lies, for searches over every row: its UTF-8 bytes as read, or
+    // the string it holds; isText false for a cell that holds no text.
+    struct TextRef {
+        bool isText = false;
+        const char* utf8 = nullptr;
+        qsizetype bytes = 0;
+        const QString* string = nullptr;
+    };
+    TextRef textAt(qsizetype index) const;
+
     void push_back(QVariant value);
     void appendNull();
     void appendInteger(qint64 value);
