@@ -4,6 +4,7 @@
 // Prints each ratio with its goal and the peak resident memory of each case (the high-water
 // mark is reset before each one). The files are made once per run in a temporary folder.
 #include "AppHome.h"
+#include "BenchMemory.h"
 #include "FsdmGlobals.h"
 #include "GridFilterList.h"
 #include "Settings.h"
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -56,17 +56,13 @@ protected:
     }
 };
 
+// The high-water mark from what is resident now, after the freed memory went back.
 void resetPeak() {
     malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
+    benchmemory::resetPeak();
 }
-double statusMiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
-    return 0;
-}
+using benchmemory::currentMiB;
+using benchmemory::peakMiB;
 
 QString makeDatabase(const QString& home, int rows) {
     const QString file = home + QStringLiteral("/DB/RES%1.MDB").arg(rows);
@@ -149,7 +145,7 @@ public:
     Round(Result& r, bool memory) : m_r(r), m_memory(memory) {
         if (m_memory) {
             resetPeak();
-            m_r.before = statusMiB("VmRSS:");
+            m_r.before = currentMiB();
         }
         resReads = 0;
         m_t0 = std::chrono::steady_clock::now();
@@ -157,7 +153,7 @@ public:
     void done(bool rowsOk) {
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_t0).count();
         if (m_memory)
-            m_r.peak = statusMiB("VmHWM:");
+            m_r.peak = peakMiB();
         else
             m_r.seconds = std::min(m_r.seconds, s);
         m_r.rowsOk = m_r.rowsOk && rowsOk;
