@@ -38,7 +38,7 @@ struct DbCells::Arena {
 };
 
 QVariant DbCells::value(qsizetype index) const {
-    Cell& c = m_cells[size_t(index)];
+    Cell& c = cell(index);
     switch (c.kind) {
     case Kind::Null:
         return QVariant();
@@ -46,21 +46,50 @@ QVariant DbCells::value(qsizetype index) const {
         return QVariant(qlonglong(c.integer));
     case Kind::Real:
         return QVariant(c.real);
-    case Kind::Text: {
+    case Kind::Text:
         // Converted once: later reads (sorting, searching) share the string.
-        m_values.emplace_back(QString::fromUtf8(c.text, qsizetype(c.bytes)));
-        c.kind = Kind::Value;
-        c.value = m_values.size() - 1;
-        return m_values.back();
-    }
+        return keep(c, QString::fromUtf8(c.text, qsizetype(c.bytes)));
+    case Kind::Date:
+        return QVariant(QDate::fromJulianDay(c.integer));
+    case Kind::DateTime:
+        return keep(
+            c, QDateTime(QDate::fromJulianDay(c.integer), QTime::fromMSecsSinceStartOfDay(int(c.bytes))));
     case Kind::Value:
         break;
     }
     return m_values[c.value];
 }
 
+DbCells::TextRef DbCells::textAt(qsizetype index) const {
+    const Cell& c = cell(index);
+    if (c.kind == Kind::Text) return {true, c.text, qsizetype(c.bytes), nullptr};
+    if (c.kind == Kind::Value) {
+        const QVariant& v = m_values[c.value];
+        if (v.typeId() == QMetaType::QString)
+            return {true, nullptr, 0, static_cast<const QString*>(v.constData())};
+    }
+    return {};
+}
+
+void DbCells::append(const Cell& c) {
+    if ((m_size & (kBlockCells - 1)) == 0) {
+        m_blocks.emplace_back();
+        // The first block grows as a small result needs; the later ones are made whole.
+        if (m_size > 0) m_blocks.back().reserve(size_t(kBlockCells));
+    }
+    m_blocks.back().push_back(c);
+    ++m_size;
+}
+
+QVariant DbCells::keep(Cell& c, QVariant value) const {
+    m_values.push_back(std::move(value));
+    c.kind = Kind::Value;
+    c.value = m_values.size() - 1;
+    return m_values.back();
+}
+
 void DbCells::set(qsizetype index, QVariant value) {
-    Cell& c = m_cells[size_t(index)];
+    Cell& c = cell(index);
     if (c.kind == Kind::Value) {
         m_values[c.value] = std::move(value);
         return;
@@ -76,7 +105,7 @@ void DbCells::push_back(QVariant value) {
     c.value = m_values.size() - 1;
     c.bytes = 0;
     c.kind = Kind::Value;
-    m_cells.push_back(c);
+    append(c);
 }
 
 void DbCells::appendNull() {
@@ -84,7 +113,7 @@ void DbCells::appendNull() {
     c.integer = 0;
     c.bytes = 0;
     c.kind = Kind::Null;
-    m_cells.push_back(c);
+    append(c);
 }
 
 void DbCells::appendInteger(qint64 value) {
@@ -92,7 +121,7 @@ void DbCells::appendInteger(qint64 value) {
     c.integer = value;
     c.bytes = 0;
     c.kind = Kind::Integer;
-    m_cells.push_back(c);
+    append(c);
 }
 
 void DbCells::appendReal(double value) {
@@ -100,7 +129,7 @@ void DbCells::appendReal(double value) {
     c.real = value;
     c.bytes = 0;
     c.kind = Kind::Real;
-    m_cells.push_back(c);
+    append(c);
 }
 
 void DbCells::appendText(const char* text, qsizetype bytes) {
@@ -117,5 +146,21 @@ void DbCells::appendText(const char* text, qsizetype bytes) {
     }
     c.bytes = quint32(bytes);
     c.kind = Kind::Text;
-    m_cells.push_back(c);
+    append(c);
+}
+
+void DbCells::appendDate(QDate date) {
+    Cell c;
+    c.integer = date.toJulianDay();
+    c.bytes = 0;
+    c.kind = Kind::Date;
+    append(c);
+}
+
+void DbCells::appendDateTime(QDate date, QTime time) {
+    Cell c;
+    c.integer = date.toJulianDay();
+    c.bytes = quint32(time.msecsSinceStartOfDay());
+    c.kind = Kind::DateTime;
+    append(c);
 }

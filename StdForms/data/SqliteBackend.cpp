@@ -61,9 +61,9 @@ QByteArray dateTimeText(const QDateTime& dt) {
 
 // The shapes this backend writes ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", also with a 'T'),
 // read digit by digit: the format parser costs several times more, on every date of a result.
-// Invalid for any other shape, which parseTemporal then reads.
-QVariant isoTemporal(const char* p, int n, DbFieldType type) {
-    if (type == DbFieldType::Time || (n != 10 && n != 19)) return QVariant();
+// False for any other shape, which parseTemporal then reads.
+bool isoParts(const char* p, int n, QDate* date, QTime* time) {
+    if (n != 10 && n != 19) return false;
     auto number = [p](int at, int len, int* out) {
         int v = 0;
         for (int i = at; i < at + len; ++i) {
@@ -75,13 +75,19 @@ QVariant isoTemporal(const char* p, int n, DbFieldType type) {
     };
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     if (!number(0, 4, &y) || p[4] != '-' || !number(5, 2, &mo) || p[7] != '-' || !number(8, 2, &d))
-        return QVariant();
+        return false;
     if (n == 19 && ((p[10] != ' ' && p[10] != 'T') || !number(11, 2, &h) || p[13] != ':' ||
                     !number(14, 2, &mi) || p[16] != ':' || !number(17, 2, &s)))
-        return QVariant();
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, s);
-    if (!date.isValid() || !time.isValid()) return QVariant();
+        return false;
+    *date = QDate(y, mo, d);
+    *time = QTime(h, mi, s);
+    return date->isValid() && time->isValid();
+}
+
+QVariant isoTemporal(const char* p, int n, DbFieldType type) {
+    QDate date;
+    QTime time;
+    if (type == DbFieldType::Time || !isoParts(p, n, &date, &time)) return QVariant();
     if (type == DbFieldType::Date) return QVariant(date);
     return QVariant(QDateTime(date, time));
 }
@@ -467,8 +473,20 @@ void appendCell(DbCells& cells, sqlite3_stmt* st, int c, DbFieldType type) {
     case SQLITE_TEXT:
         switch (type) {
         case DbFieldType::Date:
+        case DbFieldType::DateTime: {
+            // Kept as day and time: the local date and time is made when the cell is read.
+            QDate date;
+            QTime time;
+            if (!isoParts(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                          sqlite3_column_bytes(st, c), &date, &time))
+                break;
+            if (type == DbFieldType::Date)
+                cells.appendDate(date);
+            else
+                cells.appendDateTime(date, time);
+            return;
+        }
         case DbFieldType::Time:
-        case DbFieldType::DateTime:
         case DbFieldType::Blob:
         case DbFieldType::Graphic:
             break;

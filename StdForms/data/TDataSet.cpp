@@ -401,6 +401,16 @@ QVariant TDataSet::valueAt(int row, const TField* field) const {
     return cell(m_view[size_t(row)], field->m_slot);
 }
 
+bool TDataSet::textAt(int row, const TField* field, DbCells::TextRef* text) const {
+    if (m_state == dsInactive || field->FieldKind != fkData || field->m_slot < 0 || row < 0 ||
+        row >= int(m_view.size()))
+        return false;
+    // The current record's values are the edit buffer's while it is edited.
+    if (row == m_cursor && m_state != dsBrowse && m_state != dsInsert) return false;
+    *text = m_data.cells.textAt(m_view[size_t(row)] * m_width + field->m_slot);
+    return text->isText;
+}
+
 void TDataSet::setFieldValue(TField* field, const QVariant& value) {
     if (field->FieldKind != fkData) {
         if (m_state == dsInactive)

@@ -178,6 +178,10 @@ public:
     // record is being inserted the rows hold their stored values; the new record is the
     // fields' own.
     QVariant valueAt(int row, const TField* field) const;
+    // The stored text of a data field at a row of the view where it lies, nothing copied, for
+    // searches over every row; false where valueAt must be asked instead (no text, a calculated
+    // field, the record being edited).
+    bool textAt(int row, const TField* field, DbCells::TextRef* text) const;
     // While inserting: the row of the view the new record will take when posted; else -1.
     int InsertPosition() const {
         if (m_state != dsInsert) return -1;

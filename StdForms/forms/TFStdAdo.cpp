@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "ExternalPrograms.h"
+#include "FoldedPrefix.h"
 #include "FormHelp.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
@@ -1601,16 +1602,25 @@ void TFStdAdo::Bul() {
         return;
     }
     // The first record whose text begins with the value, case and Turkish letters aside (ı, i,
-    // İ and I alike), as the grid's own filter compares.
+    // İ and I alike), as the grid's own filter compares. A text field's cells are read where
+    // they lie; other fields, and what the quick comparison cannot tell, by their text.
     list->CheckBrowseMode();
     DBG->clearSelection();
-    const QString wanted = FoldTurkish(EAra->text()).toUpper();
-    for (int row = 0; row < list->RecordCount(); ++row)
-        if (FoldTurkish(f->valueText(list->valueAt(row, f), false)).toUpper().startsWith(wanted)) {
+    const FoldedPrefix wanted(EAra->text());
+    const bool inPlace = f->FieldKind == fkData && qobject_cast<const TStringField*>(f);
+    for (int row = 0; row < list->RecordCount(); ++row) {
+        FoldedPrefix::Match match = FoldedPrefix::Unsure;
+        if (DbCells::TextRef text; inPlace && list->textAt(row, f, &text))
+            match = text.string ? wanted.test(*text.string) : wanted.test(text.utf8, text.bytes);
+        if (match == FoldedPrefix::Unsure)
+            match = wanted.matchesFolding(f->valueText(list->valueAt(row, f), false)) ? FoldedPrefix::Yes
+                                                                                      : FoldedPrefix::No;
+        if (match == FoldedPrefix::Yes) {
             list->setRecNo(row + 1);
             DBG->selectRow(DBG->focusedRow());
             return;
         }
+    }
 }
 
 void TFStdAdo::BBulClick() {

@@ -6,6 +6,7 @@
 // same keys computed beforehand; the print preview of the first page against painting that
 // page alone. Prints the ratios with their goals and the peak resident memory of each case
 // (the high-water mark is reset before each one).
+#include "BenchMemory.h"
 #include "DataSetModel.h"
 #include "GridExport.h"
 #include "GridPrintLink.h"
@@ -30,8 +31,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -73,23 +72,9 @@ void makeData() {
     data->ds.Open();
 }
 
-// Peak resident memory since the last reset, in MiB.
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-double statusMiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
-    return 0;
-}
-double peakMiB() {
-    return statusMiB("VmHWM:");
-}
-double currentMiB() {
-    return statusMiB("VmRSS:");
-}
+using benchmemory::currentMiB;
+using benchmemory::peakMiB;
+using benchmemory::resetPeak;
 
 int gridRowHeight = 0;
 

@@ -1,7 +1,7 @@
 // The record form on 100,000 reservations: "%" in a text column's filter edit lists every row
 // up to the first paint, against the same statement in a table-bound dataset under a plain
 // QTableView (goal: at most 1.3); quick find of the last row against a plain loop over the
-// rows (goal: at most 2). Prints the ratios with their goals.
+// rows (goal: at most 1.5). Prints the ratios with their goals.
 #include "AppHome.h"
 #include "BenchRatio.h"
 #include "DataSetModel.h"
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     reporter.ratio("\"%\" listing to first paint / plain view", "BM_RecordFormPercentToPaint/iterations:5",
                    "BM_PlainTableSameStatement/iterations:5", 1.3);
     reporter.ratio("quick find of the last row / plain loop", "BM_QuickFindLast/iterations:10",
-                   "BM_PlainLoopFindLast/iterations:10", 2.0);
+                   "BM_PlainLoopFindLast/iterations:10", 1.5);
     world->form.reset();
     world->fsdm.reset();
     delete world;

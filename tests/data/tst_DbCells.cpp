@@ -68,22 +68,22 @@ private slots:
     }
 
     // Texts live in the cells' own storage: copies keep them after the result is gone, and
-    // values stored later replace what was read.
+    // values stored later replace what was read. The rows span more than one block of cells.
     void copiesAndStores() {
         m_db.Execute("DROP TABLE IF EXISTS T");
         m_db.Execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, AD VARCHAR(40))");
         m_db.Execute(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)"
             " INSERT INTO T SELECT i, 'Misafir ' || i || replace(hex(zeroblob(i % 300)), '00', 'x') FROM n");
         m_db.Execute("UPDATE T SET AD = printf('%.*c', 100000, 'y') WHERE ID = 100"); // a block of its own
         DbResult copy;
         {
             DbResult result = m_db.Query("SELECT ID, AD FROM T ORDER BY ID");
-            QCOMPARE(result.rowCount(), 5000);
+            QCOMPARE(result.rowCount(), 10000);
             copy = result;
             result.cells.set(1, QStringLiteral("changed in the original"));
         }
-        for (qsizetype r = 0; r < 5000; ++r) {
+        for (qsizetype r = 0; r < 10000; ++r) {
             if (r == 99) continue;
             QCOMPARE(copy.value(r, 0).toLongLong(), r + 1);
             QCOMPARE(copy.value(r, 1).toString(),
@@ -96,9 +96,9 @@ private slots:
         copy.cells.push_back(QStringLiteral("son"));
         QVERIFY(copy.value(1, 1).isNull());
         QCOMPARE(copy.value(1, 0), QVariant(QDate(2024, 5, 1)));
-        QCOMPARE(copy.value(5000, 0), QVariant(7));
-        QCOMPARE(copy.value(5000, 1), QVariant(QStringLiteral("son")));
-        QCOMPARE(copy.rowCount(), 5001);
+        QCOMPARE(copy.value(10000, 0), QVariant(7));
+        QCOMPARE(copy.value(10000, 1), QVariant(QStringLiteral("son")));
+        QCOMPARE(copy.rowCount(), 10001);
     }
 };
 

@@ -1139,32 +1139,48 @@ private slots:
         QCOMPARE(f->tDBG->FieldByName(QStringLiteral("KNO"))->AsString(), QStringLiteral("5003"));
     }
 
+    // Each case also with the rows far below the painted ones, whose cells are still as read.
     void quickFindFoldsTurkishLetters_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found");
-        QTest::newRow("ismail finds İSMAİL") << "ismail"
-                                             << "5005";
-        QTest::newRow("İsm finds İSMAİL") << "İsm"
-                                          << "5005";
-        QTest::newRow("IŞIK finds ışık") << "IŞIK"
-                                         << "5004";
-        QTest::newRow("isik finds ışık") << "isik"
-                                         << "5004";
-        QTest::newRow("ayşe finds Ayşe Kaya") << "ayşe"
-                                              << "5002";
+        QTest::addColumn<int>("rowsBefore");
+        const struct {
+            const char* name;
+            const char* typed;
+            const char* found;
+        } cases[] = {
+            {"ismail finds İSMAİL", "ismail", "5005"},   {"İsm finds İSMAİL", "İsm", "5005"},
+            {"IŞIK finds ışık", "IŞIK", "5004"},         {"isik finds ışık", "isik", "5004"},
+            {"ayşe finds Ayşe Kaya", "ayşe", "5002"},    {"émi finds Émile", "émi", "5006"},
+            {"strasse finds Straße", "strasse", "5007"},
+        };
+        for (int before : {0, 300})
+            for (const auto& c : cases)
+                QTest::newRow(
+                    qPrintable(QString::fromUtf8(c.name) + (before ? ", below the painted rows" : "")))
+                    << QString::fromUtf8(c.typed) << QString::fromLatin1(c.found) << before;
     }
     void quickFindFoldsTurkishLetters() {
         QFETCH(QString, typed);
         QFETCH(QString, found);
+        QFETCH(int, rowsBefore);
         RecordFormFixture fx;
-        fx.exec(QString::fromUtf8(
-            "INSERT INTO RES (KNO,MADI1) VALUES (5004,'ışık tan'), (5005,'İSMAİL YILMAZ');"));
+        fx.exec(
+            QString::fromUtf8("INSERT INTO RES (KNO,MADI1) VALUES (5004,'ışık tan'), (5005,'İSMAİL YILMAZ'),"
+                              " (5006,'Émile Zola'), (5007,'Straße 1');"));
+        if (rowsBefore)
+            fx.exec(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                               " INSERT INTO RES (KNO,MADI1) SELECT i, 'Dolgu ' || i FROM n;")
+                    .arg(rowsBefore));
         writeLayout(fx.layoutPath(), QString::fromUtf8("[Alanlar]\r\nMADI1=Adı,150\r\nKNO=No,60\r\n"));
         auto f = fx.make();
         QCOMPARE(f->LBul->text(), QStringLiteral("MADI1"));
         f->EAra->setFocus();
         typeKeys(typed);
         QCOMPARE(f->EAra->text(), typed);
+        if (rowsBefore)
+            QTest::keyClick(f->EAra, Qt::Key_Return); // the list is over the find-as-you-type limit
         QCOMPARE(f->tDBG->FieldByName(QStringLiteral("KNO"))->AsString(), found);
         QCOMPARE(f->DBG->selectedRows(), QList<int>{f->DBG->focusedRow()});
     }
