@@ -59,4 +59,21 @@ inline void StartForms(int* argc, char*** argv) {
     RegisterFormsLibrary();
 }
 
+// A form made as the openers make it, shown on the offscreen screen; it stays open.
+template <class Form> Form* OpenForm() {
+    auto* form = new Form;
+    form->create();
+    form->resize(800, 500);
+    form->show();
+    QCoreApplication::processEvents();
+    return form;
+}
+
+// The input as the whole of a file the form reads.
+inline void WriteFile(const QString& path, const uint8_t* data, size_t size) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    f.write(reinterpret_cast<const char*>(data), qint64(size));
+}
+
 } // namespace fuzzsupport

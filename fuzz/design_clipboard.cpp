@@ -10,6 +10,7 @@
 #include "TMDesigner.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
 #include <QWidget>
 
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QApplication::clipboard()->setMimeData(mime);
             designer.Paste();
         }
-        (void)form.grab();
+        static QImage image(form.size(), QImage::Format_ARGB32_Premultiplied);
+        form.render(&image);
         designer.SetActive(false);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -5,6 +5,8 @@
 #include "TDDSet.h"
 #include "TFStdDev.h"
 
+#include <QImage>
+
 namespace {
 
 // The reservations as a list form.
@@ -29,22 +31,16 @@ TFFuzzList* g_form = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzzsupport::StartForms(argc, argv);
-    g_form = new TFFuzzList;
-    g_form->create();
-    g_form->resize(800, 500);
-    g_form->show();
-    QCoreApplication::processEvents();
+    g_form = fuzzsupport::OpenForm<TFFuzzList>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QFile f(g_form->TnmFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    f.write(reinterpret_cast<const char*>(data), qint64(size));
-    f.close();
+    fuzzsupport::WriteFile(g_form->TnmFile, data, size);
     // Each input starts from the grid a new form has.
     g_form->DBG->clearColumns();
     g_form->AlanlariOku();
-    (void)g_form->DBG->grab();
+    static QImage image(g_form->DBG->size(), QImage::Format_ARGB32_Premultiplied);
+    g_form->DBG->render(&image);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "TDataSource.h"
 #include "TFStdAdo.h"
 
+#include <QImage>
+
 namespace {
 
 // The reservations as a record form, with the guests as both detail grids.
@@ -45,20 +47,14 @@ TFFuzzRecord* g_form = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzzsupport::StartForms(argc, argv);
     StdRecordCount = QStringLiteral("1000");
-    g_form = new TFFuzzRecord;
-    g_form->create();
-    g_form->resize(800, 500);
-    g_form->show();
-    QCoreApplication::processEvents();
+    g_form = fuzzsupport::OpenForm<TFFuzzRecord>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QFile f(g_form->LayoutFile());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    f.write(reinterpret_cast<const char*>(data), qint64(size));
-    f.close();
+    fuzzsupport::WriteFile(g_form->LayoutFile(), data, size);
     g_form->AlanlariOku();
-    (void)g_form->grab();
+    static QImage image(g_form->size(), QImage::Format_ARGB32_Premultiplied);
+    g_form->render(&image);
     return 0;
 }
