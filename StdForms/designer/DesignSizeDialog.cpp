@@ -1,6 +1,7 @@
 #include "DesignSizeDialog.h"
 
 #include "DesignDialogButtons.h"
+#include "FormDesignLoader.h"
 #include "Translate.h"
 
 #include <QGridLayout>
@@ -34,7 +35,7 @@ void DesignSizeDialog::buildComponents() {
         buttons[0]->setChecked(true);
         spin = new QSpinBox(g);
         spin->setObjectName(QStringLiteral("se%1").arg(QLatin1String(prefix).mid(2)));
-        spin->setRange(1, 9999);
+        spin->setRange(1, FormDesignLoader::MaxControlSize);
         spin->setValue(100);
         lay->addWidget(spin, 3, 1);
         row->addWidget(g);

@@ -25,6 +25,8 @@
 #include <QScopeGuard>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Every component of the form breadth first, as they are found by name; what the designer
@@ -237,8 +239,13 @@ void FormDesignLoader::addMissingField(QObject* dataSetObject, const FormDesignR
 void FormDesignLoader::applyLayout(QWidget* control, const FormDesignRow& row) {
     control->move(control->x(), row.integer(QStringLiteral("UST")));
     control->move(row.integer(QStringLiteral("SOL")), control->y());
-    control->resize(control->width(), row.integer(QStringLiteral("YUKSEKLIK")));
-    control->resize(row.integer(QStringLiteral("GENISLIK")), control->height());
+    // A row from another program's clipboard or a damaged table may hold any size: one that
+    // large would take gigabytes to paint.
+    const auto size = [&row](const QString& column) {
+        return std::clamp(row.integer(column), 0, MaxControlSize);
+    };
+    control->resize(control->width(), size(QStringLiteral("YUKSEKLIK")));
+    control->resize(size(QStringLiteral("GENISLIK")), control->height());
     control->setVisible(row.value(QStringLiteral("GORUNUR")).toBool());
     if (row.has(QStringLiteral("CAPTION")) && FormDesignRow::HasOwnCaption(control))
         ControlProperties::Set(control, QStringLiteral("Caption"), row.text(QStringLiteral("CAPTION")));

@@ -18,6 +18,9 @@ class FormDesignLoader {
 public:
     FormDesignLoader(QWidget* form, TMorvaneDesigner* designer);
 
+    // The largest width or height a designed control takes, as the size dialog offers it.
+    static constexpr int MaxControlSize = 9999;
+
     // Both passes over the form's rows, then the script. A row or binding line that fails is
     // skipped and loading goes on; what was skipped is told once at the end. A failing parent
     // pass or a script that does not compile is thrown.

@@ -16,7 +16,7 @@ public:
     std::vector<Item> Items;
 
     bool isEmpty() const;
-    void clear() { Items.clear(); }
+    void clear();
     void add(const GridFilterCriterion& c);
     GridFilterList& addGroup(BoolOperator op);
     bool isNegated() const { return Operator == NotAnd || Operator == NotOr; }
@@ -50,3 +50,8 @@ struct GridFilterList::Item {
     bool isGroup() const { return !Group.empty(); }
     bool operator==(const Item& o) const { return Criterion == o.Criterion && Group == o.Group; }
 };
+
+// Once Item is complete: clang instantiates the vector's members where they are used.
+inline void GridFilterList::clear() {
+    Items.clear();
+}

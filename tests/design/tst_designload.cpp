@@ -142,6 +142,18 @@ const QVector<LoadCase>& loadCases() {
              QVERIFY(!bos->Properties()->ListSource());
              QVERIFY(bos->Properties()->ListFieldNames().isEmpty());
          }},
+        // Sizes from another program's clipboard or a damaged table, painted as they came, took
+        // gigabytes.
+        {"sizes held to what the designer offers",
+         [](DesignFixture& fx) {
+             fx.row("cbUzun", "TcxDBComboBox", "Panel3", 0, 0, 2147483647, 120);
+             fx.row("edDar", "TcxDBTextEdit", "Panel3", 30, 0, -21, 100000);
+         },
+         [](DesignFixture&, TFRes* f) {
+             QCOMPARE(comp(f, "cbUzun")->size(), QSize(120, FormDesignLoader::MaxControlSize));
+             QCOMPARE(comp(f, "edDar")->size(), QSize(FormDesignLoader::MaxControlSize, 0));
+             QVERIFY(!f->grab().isNull());
+         }},
         {"choice list, spin edit and tab orders",
          [](DesignFixture& fx) {
              fx.row("cbDurum", "TcxDBComboBox", "Panel3", 0, 0, 21, 80, true, 2,

@@ -1,0 +1,2 @@
+var i; for i := 1 to 5 do case i of 1: print('one'); 2, 3: print('two-three'); 4..9: print('many'); end;
+case 'b' of 'a': print('A'); 'b': print('B'); end; case 100 of 1: print(1) else print('else'); print('more') end

@@ -1,0 +1,2 @@
+uses Classes, SysUtils;
+begin print(2) end.

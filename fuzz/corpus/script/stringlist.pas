@@ -1,0 +1,2 @@
+var l; l := TStringList.Create; with l do begin Add('b'); Add('a'); Insert(0, 'c') end; print(l.CommaText);
+l.Sorted := True; print(l[0] + l.Strings[2]); print(l.IndexOf('B')); l.Delete(0); l.Values['k'] := 'v'; print(l.Text); l.Free
