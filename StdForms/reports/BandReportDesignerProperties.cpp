@@ -5,13 +5,13 @@
 #include "BandDesignCheck.h"
 #include "BandDesignerTables.h"
 #include "BandMemoTextEdit.h"
-#include "Errors.h"
-#include "UiServices.h"
 #include "BandReport.h"
+#include "Errors.h"
 #include "ReportColor.h"
 #include "ReportLine.h"
 #include "ReportMemo.h"
 #include "ReportPicture.h"
+#include "UiServices.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
