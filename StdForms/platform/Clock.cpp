@@ -34,6 +34,8 @@ double DateTimeToSerial(const QDateTime& dt) {
 
 QDateTime SerialToDateTime(double serial) {
     double whole = std::trunc(serial);
+    // Beyond a day count's range (or not a number) there is no date: invalid, not a wrapped cast.
+    if (!(whole > -9.2e18 && whole < 9.2e18)) return {};
     double frac = std::fabs(serial - whole);
     QDate d = kSerialEpoch.addDays(qint64(whole));
     return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(std::llround(frac * 86400000.0)) % 86400000));

@@ -354,6 +354,10 @@ void TestScript::conversions_data() {
     QTest::newRow("date plus a day stays a date")
         << "FormatDateTime('dd.mm.yyyy', StrToDate('28.02.2024') + 1)"
         << "29.02.2024";
+    // A serial beyond any day count is no date: shown as an invalid one, never a wrapped cast.
+    QTest::newRow("date far beyond the calendar")
+        << "'[' + DateToStr(1e60) + '|' + DateToStr(-1e300) + '|' + FormatDateTime('yyyy', 3.3e55) + ']'"
+        << "[||0]";
     QTest::newRow("date as text drops midnight") << "DateToStr(45000) + '|' + DateTimeToStr(45000)"
                                                  << "15.03.2023|15.03.2023";
     QTest::newRow("div and mod") << "IntToStr(-7 div 2) + ' ' + IntToStr(-7 mod 2)"
