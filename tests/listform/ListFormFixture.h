@@ -25,9 +25,38 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 // The reservations as a list form of its own: a date bar on the check-in date.
+// REZKISI's guest fields on `ds`: the typed columns given, the reservation's name looked up
+// from `res` (RESADI) and a calculated "MADI/SIRA" text (ETIKET).
+inline void AddGuestFields(TDataSet* ds, TDataSet* res,
+                           std::initializer_list<std::pair<const char*, DbFieldType>> fields) {
+    for (const auto& [name, type] : fields) {
+        TField* fl = CreateField(type, ds);
+        fl->FieldName = QLatin1String(name);
+        ds->AddField(fl);
+    }
+    TField* guest = CreateField(DbFieldType::WideString, ds);
+    guest->FieldName = QStringLiteral("RESADI");
+    guest->FieldKind = fkLookup;
+    guest->KeyFields = QStringLiteral("KNO");
+    guest->LookupDataSet = res;
+    guest->LookupKeyFields = QStringLiteral("KNO");
+    guest->LookupResultField = QStringLiteral("MADI1");
+    ds->AddField(guest);
+    TField* calc = CreateField(DbFieldType::WideString, ds);
+    calc->FieldName = QStringLiteral("ETIKET");
+    calc->FieldKind = fkCalculated;
+    ds->AddField(calc);
+    ds->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName("ETIKET")->setAsString(d->FieldByName("MADI")->AsString() + "/" +
+                                              d->FieldByName("SIRA")->AsString());
+    };
+}
+
 class TFRes : public TFStdDev {
     Q_OBJECT
 public:

@@ -1021,31 +1021,11 @@ private slots:
             r->PStdT->setWindowTitle(QString());
             r->tDBG->eTableName = QStringLiteral("REZKISI");
             r->tDBG->eOrder = QStringLiteral("REZKISIID");
-            const std::pair<const char*, DbFieldType> fields[] = {{"REZKISIID", DbFieldType::Integer},
-                                                                  {"KNO", DbFieldType::Integer},
-                                                                  {"SIRA", DbFieldType::Smallint},
-                                                                  {"MADI", DbFieldType::WideString}};
-            for (const auto& [name, type] : fields) {
-                TField* fl = CreateField(type, r->tDBG);
-                fl->FieldName = QLatin1String(name);
-                r->tDBG->AddField(fl);
-            }
-            TField* guest = CreateField(DbFieldType::WideString, r->tDBG);
-            guest->FieldName = QStringLiteral("RESADI");
-            guest->FieldKind = fkLookup;
-            guest->KeyFields = QStringLiteral("KNO");
-            guest->LookupDataSet = &res;
-            guest->LookupKeyFields = QStringLiteral("KNO");
-            guest->LookupResultField = QStringLiteral("MADI1");
-            r->tDBG->AddField(guest);
-            TField* calc = CreateField(DbFieldType::WideString, r->tDBG);
-            calc->FieldName = QStringLiteral("ETIKET");
-            calc->FieldKind = fkCalculated;
-            r->tDBG->AddField(calc);
-            r->tDBG->OnCalcFields = [](TDataSet* ds) {
-                ds->FieldByName("ETIKET")->setAsString(ds->FieldByName("MADI")->AsString() + "/" +
-                                                       ds->FieldByName("SIRA")->AsString());
-            };
+            AddGuestFields(r->tDBG, &res,
+                           {{"REZKISIID", DbFieldType::Integer},
+                            {"KNO", DbFieldType::Integer},
+                            {"SIRA", DbFieldType::Smallint},
+                            {"MADI", DbFieldType::WideString}});
         });
         QVERIFY(f->tDBG->Active());
         StdGridColumn* lookup = f->DBG->columnByFieldName("RESADI");

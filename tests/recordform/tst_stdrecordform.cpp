@@ -610,32 +610,12 @@ private slots:
                                          "[Detay Alanlar]\r\nMADI=Misafir,120\r\nVIP=Vip,60\r\n"
                                          "RESADI=Rezervasyon,140\r\nETIKET=Etiket,120\r\n");
         auto f = fx.make([&res](TFResAdo* r) {
-            const std::pair<const char*, DbFieldType> fields[] = {{"REZKISIID", DbFieldType::Integer},
-                                                                  {"KNO", DbFieldType::Integer},
-                                                                  {"SIRA", DbFieldType::Smallint},
-                                                                  {"MADI", DbFieldType::WideString},
-                                                                  {"VIP", DbFieldType::Boolean}};
-            for (const auto& [name, type] : fields) {
-                TField* fl = CreateField(type, r->tDetail);
-                fl->FieldName = QLatin1String(name);
-                r->tDetail->AddField(fl);
-            }
-            TField* guest = CreateField(DbFieldType::WideString, r->tDetail);
-            guest->FieldName = QStringLiteral("RESADI");
-            guest->FieldKind = fkLookup;
-            guest->KeyFields = QStringLiteral("KNO");
-            guest->LookupDataSet = &res;
-            guest->LookupKeyFields = QStringLiteral("KNO");
-            guest->LookupResultField = QStringLiteral("MADI1");
-            r->tDetail->AddField(guest);
-            TField* calc = CreateField(DbFieldType::WideString, r->tDetail);
-            calc->FieldName = QStringLiteral("ETIKET");
-            calc->FieldKind = fkCalculated;
-            r->tDetail->AddField(calc);
-            r->tDetail->OnCalcFields = [](TDataSet* ds) {
-                ds->FieldByName("ETIKET")->setAsString(ds->FieldByName("MADI")->AsString() + "/" +
-                                                       ds->FieldByName("SIRA")->AsString());
-            };
+            AddGuestFields(r->tDetail, &res,
+                           {{"REZKISIID", DbFieldType::Integer},
+                            {"KNO", DbFieldType::Integer},
+                            {"SIRA", DbFieldType::Smallint},
+                            {"MADI", DbFieldType::WideString},
+                            {"VIP", DbFieldType::Boolean}});
         });
         const QColor maroon(0x80, 0, 0), navy(0, 0, 0x80), blue(0, 0, 0xFF);
         // The list's titles: white on maroon.
