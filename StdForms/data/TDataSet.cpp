@@ -709,7 +709,7 @@ void TDataSet::rebuildView(TBookmark keep) {
     view.reserve(size_t(m_data.rowCount()));
     const qsizetype rows = m_width ? m_data.cells.size() / m_width : 0;
     for (qsizetype r = 0; r < rows; ++r) {
-        quint8 st = r < qsizetype(m_status.size()) ? m_status[size_t(r)] : RowClean;
+        quint8 st = r < qsizetype(m_status.size()) ? m_status[size_t(r)] : quint8(RowClean);
         if (st == RowDeleted || st == RowGone) continue;
         if (acceptRow(r)) view.push_back(r);
     }
