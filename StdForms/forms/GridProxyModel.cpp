@@ -21,6 +21,14 @@ struct GridProxyModel::SortColumn {
     size_t texts = 0;                                // rows with a text key
 
     explicit SortColumn(size_t rows) : kind(rows, Null) {}
+    // Empty again, for as many rows, its memory kept.
+    void reset(size_t rows) {
+        kind.assign(rows, Null);
+        number.clear();
+        keys.clear();
+        text.clear();
+        texts = 0;
+    }
     // Numbers, dates and flags compare as numbers; texts by their Turkish sort key.
     void set(int row, const QVariant& v, bool numeric) {
         const size_t r = size_t(row);
@@ -101,7 +109,13 @@ const GridProxyModel::SortColumn& GridProxyModel::sortKeysOf(int column, TField*
     if (!keys) {
         // Made once, for every row, and kept until the rows or their values change: sorting
         // again, the other way or with another key, only compares.
-        keys = std::make_unique<SortColumn>(size_t(m_sourceRows));
+        if (m_spareKeys.empty()) {
+            keys = std::make_unique<SortColumn>(size_t(m_sourceRows));
+        } else {
+            keys = std::move(m_spareKeys.back());
+            m_spareKeys.pop_back();
+            keys->reset(size_t(m_sourceRows));
+        }
         const bool numeric = field->IsNumeric();
         // Text cells are read where they lie, no value made of them.
         TDataSet* ds = numeric ? nullptr : m_source->Source() ? m_source->Source()->DataSet() : nullptr;
@@ -125,6 +139,9 @@ const GridProxyModel::SortColumn& GridProxyModel::sortKeysOf(int column, TField*
 }
 
 void GridProxyModel::forgetKeys() {
+    // Their memory serves the next keys: the rows read again are sorted again.
+    for (std::unique_ptr<SortColumn>& keys : m_sortKeys)
+        if (keys) m_spareKeys.push_back(std::move(keys));
     m_sortKeys.clear();
     m_orderValid = false;
 }
@@ -142,6 +159,7 @@ void GridProxyModel::setSourceModel(QAbstractItemModel* source) {
     m_links.clear();
     m_source = qobject_cast<DataSetModel*>(source);
     forgetKeys();
+    m_spareKeys.clear();
     QAbstractProxyModel::setSourceModel(m_source);
     if (m_source) {
         DataSetModel* s = m_source;

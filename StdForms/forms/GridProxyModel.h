@@ -167,6 +167,7 @@ private:
     mutable std::map<std::pair<const Node*, int>, GridSummary> m_summaryCache;
     // Sort keys by source column, made when a sort or grouping first needs them.
     std::vector<std::unique_ptr<SortColumn>> m_sortKeys;
+    std::vector<std::unique_ptr<SortColumn>> m_spareKeys; // forgotten keys, kept for their memory
     // The keys m_rows was last sorted by, while it holds that order of the same rows: a rebuild
     // by the same keys (grouping by the sorted column, or taking that grouping away) keeps it.
     QList<SortKey> m_orderKeys;
