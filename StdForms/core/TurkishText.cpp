@@ -66,28 +66,41 @@ char16_t shifted(char16_t c) {
     return c < 0x80 ? c : char16_t(std::min(0xFFFF, c + 0x100));
 }
 
-const std::array<char16_t, kTableEnd>& primaryWeights() {
-    static const std::array<char16_t, kTableEnd> table = [] {
+// Per code point below kTableEnd: its primary weight, its lower case, and whether that lower
+// case is the one every code point of the same weight has (a letter of the alphabet, any other
+// character itself). A key of such code points alone needs no tie-break part: another text of
+// the same weights differs only by an accented letter, whose lower case sorts after the plain
+// one.
+struct SortTables {
+    std::array<char16_t, kTableEnd> weight{}, lower{};
+    std::array<bool, kTableEnd> plain{};
+};
+
+const SortTables& sortTables() {
+    static const SortTables tables = [] {
         static const QString alphabet = QStringLiteral("abcçdefgğhıijklmnoöpqrsştuüvwxyz");
-        std::array<char16_t, kTableEnd> t{};
+        SortTables t;
         for (char16_t c = 0; c < kTableEnd; ++c) {
             const char16_t l = turkishLowerChar(c);
             qsizetype rank = alphabet.indexOf(QChar(l));
+            const bool letter = rank >= 0;
             if (rank < 0 && l >= 0x80) {
                 const QString d = QChar(l).decomposition();
                 if (!d.isEmpty() && d[0] >= u'a' && d[0] <= u'z') rank = alphabet.indexOf(d[0]);
             }
-            t[c] = rank >= 0 ? char16_t(kLetterBase + rank) : shifted(l);
+            t.weight[c] = rank >= 0 ? char16_t(kLetterBase + rank) : shifted(l);
+            t.lower[c] = l;
+            t.plain[c] = (letter || rank < 0) && t.weight[c] != 0xFFFF;
         }
         return t;
     }();
-    return table;
+    return tables;
 }
 
 } // namespace
 
 void AppendTurkishSortKey(QStringView text, std::u16string& out) {
-    const auto& weights = primaryWeights();
+    const SortTables& t = sortTables();
     const qsizetype n = text.size();
     const size_t at = out.size();
     const size_t need = at + size_t(2 * n + 1);
@@ -95,13 +108,48 @@ void AppendTurkishSortKey(QStringView text, std::u16string& out) {
     if (out.capacity() < need) out.reserve(std::max(need, 2 * out.capacity()));
     out.resize(need);
     char16_t* key = out.data() + at;
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.utf16());
+    bool plain = true;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        key[i] = c < kTableEnd ? weights[c] : shifted(c);
-        key[n + 1 + i] = turkishLowerChar(c);
+        const char16_t c = src[i];
+        if (c < kTableEnd) {
+            key[i] = t.weight[c];
+            plain = plain && t.plain[c];
+        } else {
+            key[i] = shifted(c);
+            // Above the table each code point weighs differently, but for the last few.
+            plain = plain && key[i] != 0xFFFF;
+        }
     }
     // Below every weight: a text that is the start of another sorts first.
     key[n] = 0;
+    if (plain) {
+        out.resize(at + size_t(n + 1));
+        return;
+    }
+    // Texts of equal weights: the lower-case forms decide.
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        key[n + 1 + i] = c < kTableEnd ? t.lower[c] : turkishLowerChar(c);
+    }
+}
+
+void AppendTurkishSortKey(const char* utf8, qsizetype bytes, std::u16string& out) {
+    qsizetype i = 0;
+    while (i < bytes && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    if (i < bytes) return AppendTurkishSortKey(QString::fromUtf8(utf8, bytes), out);
+    // ASCII: the bytes are the code points, read without a string in between; each of them is
+    // plain (a letter of the alphabet or itself), so the key has no tie-break part.
+    const SortTables& t = sortTables();
+    const size_t at = out.size();
+    const size_t need = at + size_t(bytes + 1);
+    if (out.capacity() < need) out.reserve(std::max(need, 2 * out.capacity()));
+    out.resize(need);
+    char16_t* key = out.data() + at;
+    for (i = 0; i < bytes; ++i)
+        key[i] = t.weight[static_cast<unsigned char>(utf8[i])];
+    key[bytes] = 0;
 }
 
 QString TurkishSortKey(const QString& text) {

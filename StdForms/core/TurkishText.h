@@ -23,3 +23,5 @@ bool SameFoldedText(const QString& a, const QString& b);
 QString TurkishSortKey(const QString& text);
 // The same key appended to out, for many keys in one buffer.
 void AppendTurkishSortKey(QStringView text, std::u16string& out);
+// The same of a text given as UTF-8 bytes (as QString::fromUtf8 reads them).
+void AppendTurkishSortKey(const char* utf8, qsizetype bytes, std::u16string& out);

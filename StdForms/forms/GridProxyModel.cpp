@@ -18,8 +18,17 @@ struct GridProxyModel::SortColumn {
     // Text keys, one after the other in one buffer: no allocation per row.
     std::u16string keys;
     std::vector<std::pair<uint32_t, uint32_t>> text; // start and length in keys
+    size_t texts = 0;                                // rows with a text key
 
     explicit SortColumn(size_t rows) : kind(rows, Null) {}
+    // Empty again, for as many rows, its memory kept.
+    void reset(size_t rows) {
+        kind.assign(rows, Null);
+        number.clear();
+        keys.clear();
+        text.clear();
+        texts = 0;
+    }
     // Numbers, dates and flags compare as numbers; texts by their Turkish sort key.
     void set(int row, const QVariant& v, bool numeric) {
         const size_t r = size_t(row);
@@ -45,18 +54,32 @@ struct GridProxyModel::SortColumn {
         case QMetaType::Double:
             return num(v.toDouble());
         default:
-            if (text.empty()) text.resize(kind.size());
-            kind[r] = Text;
-            const size_t at = keys.size();
-            AppendTurkishSortKey(v.toString(), keys);
-            text[r] = {uint32_t(at), uint32_t(keys.size() - at)};
+            setText(row, [&] { AppendTurkishSortKey(v.toString(), keys); });
         }
+    }
+    // A text cell read where it lies.
+    void set(int row, const DbCells::TextRef& cell) {
+        setText(row, [&] {
+            if (cell.string)
+                AppendTurkishSortKey(*cell.string, keys);
+            else
+                AppendTurkishSortKey(cell.utf8, cell.bytes, keys);
+        });
+    }
+    template <typename Append> void setText(int row, Append append) {
+        if (text.empty()) text.resize(kind.size());
+        if (kind[size_t(row)] != Text) ++texts;
+        kind[size_t(row)] = Text;
+        const size_t at = keys.size();
+        append();
+        text[size_t(row)] = {uint32_t(at), uint32_t(keys.size() - at)};
     }
     QStringView keyOf(int row) const {
         const auto [at, length] = text[size_t(row)];
         return QStringView(keys.data() + at, qsizetype(length));
     }
     int compare(int a, int b) const {
+        if (texts == kind.size()) return keyOf(a).compare(keyOf(b));
         const Kind ka = kind[size_t(a)], kb = kind[size_t(b)];
         if (ka != kb) return ka < kb ? -1 : 1;
         if (ka == Number) {
@@ -86,12 +109,41 @@ const GridProxyModel::SortColumn& GridProxyModel::sortKeysOf(int column, TField*
     if (!keys) {
         // Made once, for every row, and kept until the rows or their values change: sorting
         // again, the other way or with another key, only compares.
-        keys = std::make_unique<SortColumn>(size_t(m_sourceRows));
+        if (m_spareKeys.empty()) {
+            keys = std::make_unique<SortColumn>(size_t(m_sourceRows));
+        } else {
+            keys = std::move(m_spareKeys.back());
+            m_spareKeys.pop_back();
+            keys->reset(size_t(m_sourceRows));
+        }
         const bool numeric = field->IsNumeric();
-        for (int r = 0; r < m_sourceRows; ++r)
-            keys->set(r, m_source->valueAt(r, field), numeric);
+        // Text cells are read where they lie, no value made of them.
+        TDataSet* ds = numeric ? nullptr : m_source->Source() ? m_source->Source()->DataSet() : nullptr;
+        DbCells::TextRef cell;
+        if (ds) {
+            // The plain keys of the texts in one block of their size, not grown by copying.
+            size_t units = 0;
+            for (int r = 0; r < m_sourceRows; ++r)
+                if (ds->textAt(m_source->dataSetRow(r), field, &cell))
+                    units += size_t(cell.string ? cell.string->size() : cell.bytes) + 1;
+            keys->keys.reserve(units);
+        }
+        for (int r = 0; r < m_sourceRows; ++r) {
+            if (ds && ds->textAt(m_source->dataSetRow(r), field, &cell))
+                keys->set(r, cell);
+            else
+                keys->set(r, m_source->valueAt(r, field), numeric);
+        }
     }
     return *keys;
+}
+
+void GridProxyModel::forgetKeys() {
+    // Their memory serves the next keys: the rows read again are sorted again.
+    for (std::unique_ptr<SortColumn>& keys : m_sortKeys)
+        if (keys) m_spareKeys.push_back(std::move(keys));
+    m_sortKeys.clear();
+    m_orderValid = false;
 }
 
 DataSetModel* GridProxyModel::dataSetModel() const {
@@ -106,7 +158,8 @@ void GridProxyModel::setSourceModel(QAbstractItemModel* source) {
         disconnect(c);
     m_links.clear();
     m_source = qobject_cast<DataSetModel*>(source);
-    m_sortKeys.clear();
+    forgetKeys();
+    m_spareKeys.clear();
     QAbstractProxyModel::setSourceModel(m_source);
     if (m_source) {
         DataSetModel* s = m_source;
@@ -132,6 +185,7 @@ void GridProxyModel::setSourceModel(QAbstractItemModel* source) {
 void GridProxyModel::setLocal(bool on) {
     if (on == m_local) return;
     m_local = on;
+    m_orderValid = false;
     rebuild();
 }
 
@@ -160,6 +214,7 @@ void GridProxyModel::setFilter(const GridFilterList& filter, bool active) {
     if (filter == m_filter && active == m_filterActive) return;
     m_filter = filter;
     m_filterActive = active;
+    m_orderValid = false;
     if (m_local) rebuild();
 }
 
@@ -221,102 +276,127 @@ QVariant GridProxyModel::valueOf(int row, int column) const {
 
 void GridProxyModel::rebuildRows() {
     m_summaryCache.clear();
-    if (m_source && m_source->rowCount() != m_sourceRows) m_sortKeys.clear();
+    if (m_source && m_source->rowCount() != m_sourceRows) forgetKeys();
     m_flags.clear();
     m_columnCount = m_source ? m_source->columnCount() : 0;
-    m_rows.clear();
-    m_positionOf.clear();
     m_leaves.clear();
     m_root.children.clear();
+    m_nodes.clear();
+    if (m_groups.isEmpty()) m_nodes.shrink_to_fit();
     m_root.first = 0;
     m_sourceRows = m_source ? m_source->rowCount() : 0;
     const bool filtering = m_local && m_filterActive && !m_filter.isEmpty();
     const bool sorting = m_local && (!m_sort.isEmpty() || !m_groups.isEmpty());
     m_identity = !filtering && !sorting && m_groups.isEmpty();
     if (m_identity) {
+        m_rows.clear();
+        m_positionOf.clear();
+        m_orderValid = false;
         m_root.count = m_sourceRows;
         m_leaves.push_back(&m_root);
         return;
     }
-    const int n = m_sourceRows;
-    TDataSet* ds = m_source && m_source->Source() ? m_source->Source()->DataSet() : nullptr;
-    m_rows.reserve(size_t(n));
-    if (filtering && ds) {
-        QHash<QString, TField*> fields;
-        for (const QString& name : m_filter.fieldNames())
-            fields.insert(name.toUpper(), ds->FindField(name));
-        int row = 0;
-        GridFilterList::ValueOf value = [&](const QString& name, const TField** field) -> QVariant {
-            TField* f = fields.value(name.toUpper());
-            *field = f;
-            return f ? m_source->valueAt(row, f) : QVariant();
-        };
-        for (row = 0; row < n; ++row)
-            if (m_filter.matches(value)) m_rows.push_back(row);
-    } else {
-        m_rows.resize(size_t(n));
-        std::iota(m_rows.begin(), m_rows.end(), 0);
-    }
     // Grouped columns lead, in the direction their sort key gives, ascending otherwise; in
     // server mode their keys only find the runs of equal values.
+    QList<SortKey> keys;
+    for (const GroupLevel& g : std::as_const(m_groups)) {
+        SortKey k{g.column, false};
+        for (const SortKey& s : std::as_const(m_sort))
+            if (s.column == g.column) k.descending = s.descending;
+        keys << k;
+    }
+    for (const SortKey& s : std::as_const(m_sort)) {
+        bool grouped = std::any_of(m_groups.begin(), m_groups.end(),
+                                   [&](const GroupLevel& g) { return g.column == s.column; });
+        if (!grouped && sorting) keys << s;
+    }
     std::vector<SortBy> cols;
-    if (sorting || !m_groups.isEmpty()) {
-        QList<SortKey> keys;
-        for (const GroupLevel& g : std::as_const(m_groups)) {
-            SortKey k{g.column, false};
-            for (const SortKey& s : std::as_const(m_sort))
-                if (s.column == g.column) k.descending = s.descending;
-            keys << k;
+    for (const SortKey& k : std::as_const(keys))
+        if (TField* f = fieldOf(k.column)) cols.push_back({&sortKeysOf(k.column, f), k.column, k.descending});
+    if (!(sorting && m_orderValid && keys == m_orderKeys)) {
+        const int n = m_sourceRows;
+        TDataSet* ds = m_source && m_source->Source() ? m_source->Source()->DataSet() : nullptr;
+        m_rows.clear();
+        m_rows.reserve(size_t(n));
+        if (filtering && ds) {
+            QHash<QString, TField*> fields;
+            for (const QString& name : m_filter.fieldNames())
+                fields.insert(name.toUpper(), ds->FindField(name));
+            int row = 0;
+            GridFilterList::ValueOf value = [&](const QString& name, const TField** field) -> QVariant {
+                TField* f = fields.value(name.toUpper());
+                *field = f;
+                return f ? m_source->valueAt(row, f) : QVariant();
+            };
+            for (row = 0; row < n; ++row)
+                if (m_filter.matches(value)) m_rows.push_back(row);
+        } else {
+            m_rows.resize(size_t(n));
+            std::iota(m_rows.begin(), m_rows.end(), 0);
         }
-        for (const SortKey& s : std::as_const(m_sort)) {
-            bool grouped = std::any_of(m_groups.begin(), m_groups.end(),
-                                       [&](const GroupLevel& g) { return g.column == s.column; });
-            if (!grouped && sorting) keys << s;
-        }
-        for (const SortKey& k : std::as_const(keys))
-            if (TField* f = fieldOf(k.column))
-                cols.push_back({&sortKeysOf(k.column, f), k.column, k.descending});
         if (sorting)
             std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
                 for (const SortBy& c : cols)
                     if (int d = c.compare(a, b)) return c.descending ? d > 0 : d < 0;
                 return false;
             });
+        m_positionOf.assign(size_t(n), -1);
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_positionOf[size_t(m_rows[i])] = int(i);
+        m_orderKeys = keys;
+        m_orderValid = sorting;
     }
-    m_positionOf.assign(size_t(n), -1);
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_positionOf[size_t(m_rows[i])] = int(i);
     m_root.count = int(m_rows.size());
-    if (!m_groups.isEmpty()) buildGroups(&m_root, 0, cols);
+    if (!m_groups.isEmpty()) buildGroups(cols);
     collectLeaves(&m_root);
 }
 
-void GridProxyModel::buildGroups(Node* node, int level, const std::vector<SortBy>& keys) {
-    const GroupLevel& g = m_groups[level];
-    // A run of rows whose sort keys are equal makes one group.
-    auto sortKey =
-        std::find_if(keys.begin(), keys.end(), [&](const SortBy& c) { return c.column == g.column; });
-    const int end = node->first + node->count;
-    int start = node->first;
-    while (start < end) {
-        const int first = rowAt(start);
-        int stop = start + 1;
-        if (sortKey != keys.end())
-            while (stop < end && sortKey->compare(rowAt(stop), first) == 0)
-                ++stop;
-        else
-            stop = end;
-        auto child = std::make_unique<Node>();
-        child->parent = node;
-        child->rowInParent = int(node->children.size());
-        child->level = level;
-        child->first = start;
-        child->count = stop - start;
-        child->key = valueOf(first, g.column);
-        if (level + 1 < m_groups.size()) buildGroups(child.get(), level + 1, keys);
-        node->children.push_back(std::move(child));
-        start = stop;
+void GridProxyModel::buildGroups(const std::vector<SortBy>& keys) {
+    const int levels = int(m_groups.size());
+    const int n = int(m_rows.size());
+    // A group is a run of rows whose grouped keys are equal up to its level. One pass finds,
+    // for each row, the first level at which it differs from the row before (levels: none);
+    // the nodes are then made in one go, in one block.
+    std::vector<const SortBy*> by(size_t(levels), nullptr);
+    for (int l = 0; l < levels; ++l)
+        for (const SortBy& c : keys)
+            if (c.column == m_groups[l].column) {
+                by[size_t(l)] = &c;
+                break;
+            }
+    std::vector<int> differs(size_t(n), 0);
+    std::vector<int> runs(size_t(levels), n > 0 ? 1 : 0);
+    for (int pos = 1; pos < n; ++pos) {
+        const int a = rowAt(pos - 1), b = rowAt(pos);
+        int l = 0;
+        while (l < levels && (!by[size_t(l)] || by[size_t(l)]->compare(a, b) == 0))
+            ++l;
+        differs[size_t(pos)] = l;
+        for (int k = l; k < levels; ++k)
+            ++runs[size_t(k)];
     }
+    size_t total = 0;
+    for (int r : runs)
+        total += size_t(r);
+    m_nodes.reserve(total); // no node moves while they are linked
+    m_root.children.reserve(size_t(runs.empty() ? 0 : runs[0]));
+    std::vector<Node*> open(size_t(levels), nullptr);
+    for (int pos = 0; pos < n; ++pos) {
+        for (int l = differs[size_t(pos)]; l < levels; ++l) {
+            if (Node* done = open[size_t(l)]) done->count = pos - done->first;
+            Node* parent = l == 0 ? &m_root : open[size_t(l - 1)];
+            Node* child = &m_nodes.emplace_back();
+            child->parent = parent;
+            child->rowInParent = int(parent->children.size());
+            child->level = l;
+            child->first = pos;
+            child->key = valueOf(rowAt(pos), m_groups[l].column);
+            parent->children.push_back(child);
+            open[size_t(l)] = child;
+        }
+    }
+    for (Node* done : open)
+        if (done) done->count = n - done->first;
 }
 
 void GridProxyModel::renumber(Node* node, int& position) {
@@ -325,8 +405,8 @@ void GridProxyModel::renumber(Node* node, int& position) {
         position += node->count;
         return;
     }
-    for (auto& c : node->children)
-        renumber(c.get(), position);
+    for (Node* c : node->children)
+        renumber(c, position);
 }
 
 void GridProxyModel::collectLeaves(Node* node) {
@@ -334,8 +414,8 @@ void GridProxyModel::collectLeaves(Node* node) {
         m_leaves.push_back(node);
         return;
     }
-    for (auto& c : node->children)
-        collectLeaves(c.get());
+    for (Node* c : node->children)
+        collectLeaves(c);
 }
 
 int GridProxyModel::childCount(const Node* node) const {
@@ -348,7 +428,7 @@ GridProxyModel::Node* GridProxyModel::nodeOf(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) return nullptr;
     auto* p = static_cast<Node*>(index.internalPointer());
     if (!p || p->leaf() || index.row() >= int(p->children.size())) return nullptr;
-    return p->children[size_t(index.row())].get();
+    return p->children[size_t(index.row())];
 }
 
 GridProxyModel::Node* GridProxyModel::leafAt(int position) const {
@@ -563,7 +643,7 @@ void GridProxyModel::sourceAboutToReset() {
 }
 
 void GridProxyModel::sourceReset() {
-    m_sortKeys.clear();
+    forgetKeys();
     const int rows = m_source ? m_source->rowCount() : 0;
     const int columns = m_source ? m_source->columnCount() : 0;
     if (m_resetIdentity && rows == m_resetRows && columns == m_resetColumns && rows > 0 && columns > 0 &&
@@ -588,7 +668,7 @@ void GridProxyModel::sourceDataChanged(const QModelIndex& topLeft, const QModelI
                                        const QList<int>& roles) {
     if (m_resetting || !topLeft.isValid()) return;
     m_summaryCache.clear();
-    m_sortKeys.clear();
+    forgetKeys();
     m_flags.clear();
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
         QModelIndex a = mapFromSource(m_source->index(r, topLeft.column()));
@@ -606,7 +686,7 @@ void GridProxyModel::sourceRowsAboutToBeInserted(const QModelIndex& parent, int 
 
 void GridProxyModel::sourceRowsInserted(const QModelIndex& parent, int first, int last) {
     if (parent.isValid()) return;
-    m_sortKeys.clear();
+    forgetKeys();
     const int n = last - first + 1;
     m_summaryCache.clear();
     if (m_forwarding) {
@@ -675,7 +755,7 @@ void GridProxyModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int f
 
 void GridProxyModel::sourceRowsRemoved(const QModelIndex& parent, int first, int last) {
     if (parent.isValid()) return;
-    m_sortKeys.clear();
+    forgetKeys();
     const int n = last - first + 1;
     m_summaryCache.clear();
     if (m_forwarding) {
@@ -704,6 +784,6 @@ void GridProxyModel::sourceRowsRemoved(const QModelIndex& parent, int first, int
 }
 
 void GridProxyModel::sourceLayoutChanged() {
-    m_sortKeys.clear();
+    forgetKeys();
     rebuild();
 }

@@ -106,7 +106,7 @@ private:
         int first = 0;  // position of the subtree's first row in the row order
         int count = 0;  // rows in the subtree
         QVariant key;
-        std::vector<std::unique_ptr<Node>> children;
+        std::vector<Node*> children; // held by m_nodes
         bool leaf() const { return children.empty(); }
     };
 
@@ -114,9 +114,11 @@ private:
     struct SortColumn;
     struct SortBy;
     const SortColumn& sortKeysOf(int column, TField* field);
+    // The rows or their values changed: sort keys and the last order no longer hold.
+    void forgetKeys();
     void rebuild();
     void rebuildRows();
-    void buildGroups(Node* node, int level, const std::vector<SortBy>& keys);
+    void buildGroups(const std::vector<SortBy>& keys);
     void renumber(Node* node, int& position);
     void collectLeaves(Node* node);
     int childCount(const Node* node) const;
@@ -155,6 +157,7 @@ private:
     QHash<int, QVariant> m_headerFonts;
 
     Node m_root;
+    std::vector<Node> m_nodes;     // the group nodes under m_root, made in one go per rebuild
     std::vector<int> m_rows;       // row order: dataset rows, when not the identity
     std::vector<int> m_positionOf; // dataset row -> position in m_rows, -1 when filtered out
     std::vector<Node*> m_leaves;   // leaf groups in order (the root alone without grouping)
@@ -164,6 +167,11 @@ private:
     mutable std::map<std::pair<const Node*, int>, GridSummary> m_summaryCache;
     // Sort keys by source column, made when a sort or grouping first needs them.
     std::vector<std::unique_ptr<SortColumn>> m_sortKeys;
+    std::vector<std::unique_ptr<SortColumn>> m_spareKeys; // forgotten keys, kept for their memory
+    // The keys m_rows was last sorted by, while it holds that order of the same rows: a rebuild
+    // by the same keys (grouping by the sorted column, or taking that grouping away) keeps it.
+    QList<SortKey> m_orderKeys;
+    bool m_orderValid = false;
     // Flags of data cells by column: the same for every row, asked for every row.
     mutable std::vector<Qt::ItemFlags> m_flags;
     int m_columnCount = 0;

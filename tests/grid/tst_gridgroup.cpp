@@ -158,6 +158,37 @@ private slots:
         QCOMPARE(p->rowCount(p->index(0, 0)), 3);
     }
 
+    void groupingTheSortedColumnFollowsItsValues() {
+        StdGridColumn* text = fx->grid->columnByFieldName("ACIKLAMA");
+        fx->grid->setSortOrder(text, GridSortOrder::Ascending);
+        QCOMPARE(fx->columnTexts("FOLYOID"), (QStringList{"2", "6", "4", "1", "3", "5"}));
+        // Grouped by the column the rows are sorted by, and back: the rows keep that order.
+        fx->grid->groupByColumn(text);
+        QCOMPARE(topRows(),
+                 (QStringList{"ACIKLAMA : Bar (2)", "ACIKLAMA : Minibar (1)", "ACIKLAMA : Oda (3)"}));
+        fx->grid->ungroupColumn(text);
+        QCOMPARE(fx->grid->proxy()->rowCount(), 6);
+        QCOMPARE(fx->columnTexts("FOLYOID"), (QStringList{"2", "6", "4", "1", "3", "5"}));
+        // A value changed since: the next grouping sorts by what the rows hold now.
+        fx->ds->Locate("FOLYOID", 5);
+        fx->ds->Edit();
+        fx->ds->FieldByName("ACIKLAMA")->setValue("Bar");
+        fx->ds->Post();
+        fx->grid->groupByColumn(text);
+        QCOMPARE(topRows(),
+                 (QStringList{"ACIKLAMA : Bar (3)", "ACIKLAMA : Minibar (1)", "ACIKLAMA : Oda (2)"}));
+        QCOMPARE(childTexts(0, "FOLYOID"), (QStringList{"2", "5", "6"}));
+        QCOMPARE(fx->grid->focusedRow(), 4);
+        // Every group shows its rows, and one closes by the keyboard.
+        QCOMPARE(fx->grid->proxy()->rowCount(fx->grid->proxy()->index(0, 0)), 3);
+        QVERIFY(fx->grid->isExpanded(fx->grid->proxy()->index(2, 0)));
+        fx->grid->setFocus();
+        fx->grid->setCurrentIndex(fx->grid->proxy()->index(2, 0));
+        QTest::keyClick(fx->grid.get(), Qt::Key_Left);
+        QVERIFY(!fx->grid->isExpanded(fx->grid->proxy()->index(2, 0)));
+        QVERIFY(fx->grid->isExpanded(fx->grid->proxy()->index(0, 0)));
+    }
+
     void serverModePutsTheGroupFirstInTheSort() {
         fx->grid->setServerMode(true);
         StdGridColumn* amount = fx->grid->columnByFieldName("TUTAR");

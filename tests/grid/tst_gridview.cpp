@@ -161,6 +161,9 @@ private slots:
                                                       << QStringList{"Sude", "Şule", "Uğur", "Umut", "Ümit"};
         QTest::newRow("case and other accents") << QStringList{"AYŞE", "José", "ahmet", "Jose", "Ali"}
                                                 << QStringList{"ahmet", "Ali", "AYŞE", "Jose", "José"};
+        QTest::newRow("an accent only between equal letters")
+            << QStringList{"Josef", "JOSÉE", "José", "Jose", "Jos"}
+            << QStringList{"Jos", "Jose", "José", "JOSÉE", "Josef"};
     }
     void textSortsInTurkishOrder() {
         QFETCH(QStringList, names);
