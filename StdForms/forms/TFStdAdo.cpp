@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "Clock.h"
+#include "ControlsOff.h"
 #include "DataSetModel.h"
 #include "DatabaseCreation.h"
 #include "Dialogs.h"
@@ -95,9 +96,6 @@ void setTitleFont(StdGridColumn* c, bool bold) {
     c->HasHeaderFont = true;
 }
 
-const char* const kNoEnterForms[] = {"FAdisyon", "FMuhFisi", "FStokFis",
-                                     "FFaturaT", "FSiparis", "FUretimTalep"};
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QLayout* box = nullptr) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QLatin1String(name));
@@ -130,24 +128,6 @@ bool isNumberColumnKind(const TField* f) {
     }
 }
 
-bool batchOptimistic(const TDataSet* ds) {
-    return ds && ds->LockType() == ltBatchOptimistic;
-}
-
-bool readOnlyLock(const TDataSet* ds) {
-    return ds && ds->LockType() == ltReadOnly;
-}
-
-bool exactly(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted) {
-    return (shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == wanted;
-}
-
-const SqlDialect& dialectOf(const TDataSet* ds) {
-    TMorvaneDB* db = ds ? ds->Connection() : nullptr;
-    if (!db) db = TDataSet::DefaultConnection();
-    return db ? DialectFor(*db) : Dialect();
-}
-
 } // namespace
 
 TFStdAdo::TFStdAdo(QWidget* parent) : StdDataForm(parent) {
@@ -169,12 +149,7 @@ TFStdAdo::~TFStdAdo() {
 
 void TFStdAdo::buildComponents() {
     createPages();
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    StdMenu = new QMenuBar(this);
-    StdMenu->setObjectName(QStringLiteral("StdMenu"));
-    box->setMenuBar(StdMenu);
+    QVBoxLayout* box = createFormBox();
     buildCaptionStrip();
     box->addWidget(Panel1);
     box->addWidget(PC, 1);
@@ -212,8 +187,7 @@ void TFStdAdo::buildComponents() {
 }
 
 void TFStdAdo::buildCaptionStrip() {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = Named<QWidget>(this, "Panel1");
     Panel1->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(6, 2, 6, 2);
@@ -231,12 +205,9 @@ void TFStdAdo::buildCaptionStrip() {
     RapImg->setToolTip(QStringLiteral("Rapor Hazırlamak İçin Tıklayınız"));
     btncevir = button(Panel1, "btncevir", "YTL");
     btncevir->hide();
-    PLogHelp = new QWidget(Panel1);
-    PLogHelp->setObjectName(QStringLiteral("PLogHelp"));
-    PHvL = new QWidget(PLogHelp);
-    PHvL->setObjectName(QStringLiteral("PHvL"));
-    SBHelp = new QToolButton(PLogHelp);
-    SBHelp->setObjectName(QStringLiteral("SBHelp"));
+    PLogHelp = Named<QWidget>(Panel1, "PLogHelp");
+    PHvL = Named<QWidget>(PLogHelp, "PHvL");
+    SBHelp = Named<QToolButton>(PLogHelp, "SBHelp");
     SBHelp->setText(QStringLiteral("?"));
     SBHelp->setToolTip(QStringLiteral("Yardım İçin Klikleyiniz"));
     PLogHelp->hide();
@@ -306,13 +277,8 @@ void TFStdAdo::buildListPage() {
     area->addWidget(cxStdGrid, 1);
     page->addWidget(Panel2, 1);
 
-    TabG = new QTabBar(TSG);
-    TabG->setObjectName(QStringLiteral("TabG"));
-    TabG->setShape(QTabBar::RoundedSouth);
-    TabG->setExpanding(false);
+    page->addWidget(createFilterTabs());
     TabG->setDocumentMode(true);
-    TabG->hide();
-    page->addWidget(TabG);
 
     GBALt = new QGroupBox(TSG);
     GBALt->setObjectName(QStringLiteral("GBALt"));
@@ -352,24 +318,20 @@ void TFStdAdo::buildRecordPage() {
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addStretch(1);
     inner->addWidget(cxStdRGrid, 2);
-    PAltToplam = new QWidget(Panel3);
-    PAltToplam->setObjectName(QStringLiteral("PAltToplam"));
+    PAltToplam = Named<QWidget>(Panel3, "PAltToplam");
     PAltToplam->hide();
-    SCB = new QScrollArea(Panel3);
-    SCB->setObjectName(QStringLiteral("SCB"));
+    SCB = Named<QScrollArea>(Panel3, "SCB");
     SCB->setWidgetResizable(false);
     SCB->setWidget(new QWidget);
     SCB->widget()->setObjectName(QStringLiteral("SCBBody"));
     SCB->hide();
-    Panel5 = new QWidget(TSR);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5 = Named<QWidget>(TSR, "Panel5");
     auto* bar = new QHBoxLayout(Panel5);
     bar->setContentsMargins(4, 4, 4, 4);
     BtnVazgec = button(Panel5, "BtnVazgec", "&Vazgeç", bar);
     BtnKaydet = button(Panel5, "BtnKaydet", "&Kaydet", bar);
     BitBtn10 = button(Panel5, "BitBtn10", "Kaydet ve &Yeni", bar);
-    Panel6 = new QWidget(TSR);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
+    Panel6 = Named<QWidget>(TSR, "Panel6");
     auto* bar2 = new QHBoxLayout(Panel6);
     bar2->setContentsMargins(4, 4, 4, 4);
     BitBtn22 = button(Panel6, "BitBtn22", "Satır &Sil  ", bar2);
@@ -381,8 +343,7 @@ void TFStdAdo::buildDetailPage() {
     auto* page = new QVBoxLayout(TSD);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    Panel8 = new QWidget(TSD);
-    Panel8->setObjectName(QStringLiteral("Panel8"));
+    Panel8 = Named<QWidget>(TSD, "Panel8");
     Panel8->setFixedHeight(34);
     Panel8->installEventFilter(this);
     BitBtn1 = button(Panel8, "BitBtn1", "&Kapat");
@@ -395,29 +356,14 @@ void TFStdAdo::buildDetailPage() {
     BitBtn8 = button(Panel8, "BitBtn8", "&Excel");
     BitBtn9 = button(Panel8, "BitBtn9", "&Yenile");
     page->addWidget(Panel8);
-    Panel7 = new QWidget(TSD);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
-    auto* grid = new QVBoxLayout(Panel7);
-    grid->setContentsMargins(0, 0, 0, 0);
-    cxStdDGrid = new QWidget(Panel7);
-    cxStdDGrid->setObjectName(QStringLiteral("cxStdDGrid"));
-    auto* holder = new QVBoxLayout(cxStdDGrid);
-    holder->setContentsMargins(0, 0, 0, 0);
-    auto* detail = new StdGridView(cxStdDGrid);
-    detail->setObjectName(QStringLiteral("DBD"));
-    holder->addWidget(detail);
-    DBD = detail;
-    grid->addWidget(cxStdDGrid);
+    createDetailPanel(nullptr);
     page->addWidget(Panel7, 1);
-    GB1 = new QGroupBox(TSD);
-    GB1->setObjectName(QStringLiteral("GB1"));
+    GB1 = Named<QGroupBox>(TSD, "GB1");
     auto* bottom = new QHBoxLayout(GB1);
     bottom->setContentsMargins(4, 2, 4, 2);
-    SpeedButton2 = new QToolButton(GB1);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2 = Named<QToolButton>(GB1, "SpeedButton2");
     SpeedButton2->setText(QStringLiteral("&Bul"));
-    EAraD = new QLineEdit(GB1);
-    EAraD->setObjectName(QStringLiteral("EAraD"));
+    EAraD = Named<QLineEdit>(GB1, "EAraD");
     LCountD = label(GB1, "LCountD");
     DBakiye = label(GB1, "DBakiye");
     bottom->addWidget(SpeedButton2);
@@ -708,20 +654,18 @@ void TFStdAdo::RegisterFormCaption() {
 
 void TFStdAdo::ApplyRights(const QString& rightsCode, const QString& caption, QMenuBar* menu) {
     if (!RightsActive) return;
-    StatusText("User : " + rightsCode + "    Form : " + caption + "  ve  " + caption + " Menu ", 0);
-    const RightsRow row = FindRightsRow(rightsCode, caption);
-    struct Rule {
-        QPushButton* button;
-        bool RightsRow::*right;
-        int level;
-    };
-    const Rule rules[] = {{NewRec, &RightsRow::EKLE, 1},         {EditRec, &RightsRow::YENILE, 2},
-                          {DeleteRec, &RightsRow::SIL, 3},       {SelectRec, &RightsRow::SEC, 1},
-                          {SelectRecBYKCHE, &RightsRow::SEC, 1}, {CloneRec, &RightsRow::COGALT, 1},
-                          {PrintRec, &RightsRow::YAZDIR, 1},     {Report, &RightsRow::RAPOR, 1},
-                          {BtnDetay, &RightsRow::DETAY, 1}};
-    for (const Rule& r : rules)
-        r.button->setEnabled(row.found ? row.*r.right : UserLevel > r.level);
+    const RightsRow row = ReadFormRights(rightsCode, caption);
+    const QPair<QPushButton*, Right> rules[] = {{NewRec, RightAdd},
+                                                {EditRec, RightEdit},
+                                                {DeleteRec, RightDelete},
+                                                {SelectRec, RightSelect},
+                                                {SelectRecBYKCHE, RightSelect},
+                                                {CloneRec, RightClone},
+                                                {PrintRec, RightPrint},
+                                                {Report, RightList},
+                                                {BtnDetay, RightDetail}};
+    for (const auto& [button, right] : rules)
+        button->setEnabled(RightGranted(row, right, row.found));
     if (!EditRec->isEnabled()) DBG->setEditing(false);
     if (!menu) return;
     const RightsRow menuRow = FindRightsRow(rightsCode, caption + " Menu");
@@ -1190,14 +1134,15 @@ bool TFStdAdo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TFStdAdo::FormPreviewsShortcut(int key, Qt::KeyboardModifiers shift) const {
-    if ((key == Qt::Key_F11 || key == Qt::Key_F12) && exactly(shift, Qt::ControlModifier | Qt::ShiftModifier))
+    if ((key == Qt::Key_F11 || key == Qt::Key_F12) &&
+        ModifiersAre(shift, Qt::ControlModifier | Qt::ShiftModifier))
         return true;
     return StdDataForm::FormPreviewsShortcut(key, shift);
 }
 
 void TFStdAdo::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     const bool ctrl = shift.testFlag(Qt::ControlModifier);
-    const bool none = exactly(shift, Qt::NoModifier);
+    const bool none = ModifiersAre(shift, Qt::NoModifier);
     QWidget* focus = focusedInForm();
     TDataSet* list = listData();
     const bool onList = activePage() == 0;
@@ -1206,33 +1151,16 @@ void TFStdAdo::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
         key = 0;
         return;
     }
-    if (key == Qt::Key_F12 && exactly(shift, Qt::ControlModifier | Qt::ShiftModifier)) {
-        RunCalculator();
-        key = 0;
-        return;
-    }
-    if (key == Qt::Key_F11 && exactly(shift, Qt::ControlModifier | Qt::ShiftModifier)) {
-        elefonRehberi1Click();
-        key = 0;
-        return;
-    }
+    if (ToolKeyDown(key, shift)) return;
     if (key == Qt::Key_Escape) {
         // Never the dialog's own Escape: while the list is edited the key does nothing.
         const bool browsing = list && list->State() == dsBrowse;
         key = 0;
-        if (!browsing) return;
-        if (onList) {
-            close();
-        } else if (OpenPage < 1) {
-            setActivePage(0);
-            PCChange();
-        } else {
-            close();
-        }
+        if (browsing) LeavePage();
         return;
     }
     if ((key == Qt::Key_End || key == Qt::Key_Home) && onList && list && list->Active()) {
-        key == Qt::Key_End ? list->Last() : list->First();
+        StepList(list, key == Qt::Key_End ? ListStep::Last : ListStep::First);
         key = 0;
         return;
     }
@@ -1252,13 +1180,10 @@ void TFStdAdo::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
         return;
     }
     const bool inBottom = focus && GBALt->isAncestorOf(focus);
-    if (key == Qt::Key_Insert && exactly(shift, Qt::ControlModifier) && TSR &&
+    if (key == Qt::Key_Insert && ModifiersAre(shift, Qt::ControlModifier) && TSR &&
         activePage() == pageIndex(TSR) && !inBottom) {
-        bool excluded = false;
-        for (const char* n : kNoEnterForms)
-            if (objectName() == QLatin1String(n)) excluded = true;
         // Save and start a new one: as "Kaydet ve &Yeni", only with the add right.
-        if (!excluded && list && rightOf(NewRec)) {
+        if (!KeepsCtrlIns(objectName()) && list && rightOf(NewRec)) {
             if (list->State() == dsBrowse) list->Edit();
             list->Post();
             list->Insert();
@@ -1339,7 +1264,7 @@ void TFStdAdo::enterInGrid(StdGridView* grid) {
     const bool editable = grid->Editing() && ds && ds->objectName() != QLatin1String("tHESAPISL");
     // Appending from the list follows the add right, as "&Ekle" does.
     const bool allowed = grid != DBG || rightOf(NewRec);
-    if (editable && allowed && ds->Active() && !readOnlyLock(ds)) {
+    if (editable && allowed && ds->Active() && !ReadOnlyLock(ds)) {
         ds->Append();
     }
     if (!shown.isEmpty()) grid->setFocusedColumn(shown.first());
@@ -1417,19 +1342,13 @@ RecordListSql::Input TFStdAdo::ListQueryInput() const {
 void TFStdAdo::RefreshList() {
     TDataSet* list = listData();
     if (!list) return;
-    if (OpenPage == 0 && (list->State() == dsEdit || list->State() == dsInsert) && list->Modified()) {
-        try {
-            list->Post();
-        } catch (const std::exception& e) {
-            throw EUserError(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ExceptionMessage(e));
-        }
-    }
+    PostListEdit();
     WaitCursor();
     auto cursor = qScopeGuard([] { NormalCursor(); });
     QScopedValueRollback busy(m_refreshing, true);
     auto* dd = qobject_cast<TDDSet*>(list);
     if (!dd) return;
-    const RecordListSql::Result r = RecordListSql::Build(ListQueryInput(), dialectOf(list));
+    const RecordListSql::Result r = RecordListSql::Build(ListQueryInput(), DialectOf(list));
     ListWhere = r.where;
     dd->eTop = r.top;
     StatusText(r.sql, 0);
@@ -1502,7 +1421,7 @@ void TFStdAdo::TabGChange() {
     auto cursor = qScopeGuard([] { NormalCursor(); });
     QString error;
     TabFilterSql = RecordListSql::TabCondition(TabField, TabG->tabText(TabG->currentIndex()),
-                                               dialectOf(listData()), &error);
+                                               DialectOf(listData()), &error);
     if (!error.isEmpty()) ShowWarning(error);
     RefreshList();
 }
@@ -1664,16 +1583,16 @@ void TFStdAdo::EAraKeyUp(int key) {
         if (!EAra->text().isEmpty()) Bul();
         break;
     case Qt::Key_End:
-        list->Last();
+        StepList(list, ListStep::Last);
         break;
     case Qt::Key_Home:
-        list->First();
+        StepList(list, ListStep::First);
         break;
     case Qt::Key_Up:
-        list->Prior();
+        StepList(list, ListStep::Prior);
         break;
     case Qt::Key_Down:
-        list->Next();
+        StepList(list, ListStep::Next);
         break;
     default:
         break;
@@ -1715,16 +1634,10 @@ void TFStdAdo::HepsiniSe1Click() {
 // ---------------------------------------------------------------------------------------
 // Record actions
 
-QString TFStdAdo::firstFieldText() const {
-    TDataSet* list = listData();
-    return list && list->Active() && !list->IsEmpty() && list->FieldCount() ? list->Fields(0)->AsString()
-                                                                            : QString();
-}
-
 void TFStdAdo::NewRecClick() {
     TDataSet* list = listData();
     if (!list) return;
-    if (!readOnlyLock(list)) {
+    if (!ReadOnlyLock(list)) {
         if (!list->Active()) list->Open();
         list->Insert();
     }
@@ -1737,13 +1650,13 @@ void TFStdAdo::NewRecClick() {
 void TFStdAdo::EditRecClick() {
     TDataSet* list = listData();
     if (!rightOf(EditRec) || !list || !list->Active() || list->IsEmpty()) return;
-    if (!readOnlyLock(list) && list->State() == dsBrowse) list->Edit();
+    if (!ReadOnlyLock(list) && list->State() == dsBrowse) list->Edit();
     RecordShow();
 }
 
 void TFStdAdo::KayitSil() {
     TDataSet* list = listData();
-    if (activePage() != 0 || !list || readOnlyLock(list) || !list->Active() || list->IsEmpty()) return;
+    if (activePage() != 0 || !list || ReadOnlyLock(list) || !list->Active() || list->IsEmpty()) return;
     if (DBG->focusedRow() >= 0) DBG->selectRow(DBG->focusedRow());
     const QList<int> rows = DBG->selectedRows();
     const int n = int(rows.size());
@@ -1763,7 +1676,7 @@ void TFStdAdo::KayitSil() {
             list->GotoBookmark(b);
             list->Delete();
         }
-        if (batchOptimistic(list)) list->UpdateBatch();
+        if (BatchOptimistic(list)) list->UpdateBatch();
     } catch (const std::exception& e) {
         const QString refused = ForeignKeyDeleteMessage(e, list);
         if (!refused.isEmpty()) throw EUserError(refused);
@@ -1829,15 +1742,15 @@ bool TFStdAdo::saveRecord() {
     TMorvaneDB* db = list ? list->Connection() : nullptr;
     if (!db) db = TDataSet::DefaultConnection();
     // The record and its detail rows go in together or not at all.
-    const bool own = db && !db->InTransaction() && (batchOptimistic(list) || batchOptimistic(rd));
+    const bool own = db && !db->InTransaction() && (BatchOptimistic(list) || BatchOptimistic(rd));
     if (own) db->BeginTrans();
     auto rollback = qScopeGuard([&] {
         if (own && db->InTransaction()) db->RollbackTrans();
     });
     if (list && list->Active() && list->State() != dsBrowse) {
         try {
-            if (batchOptimistic(list)) {
-                if (batchOptimistic(rd) && rd->Active()) {
+            if (BatchOptimistic(list)) {
+                if (BatchOptimistic(rd) && rd->Active()) {
                     if (rd->State() != dsBrowse) rd->Post();
                     rd->UpdateBatch();
                 }
@@ -1851,7 +1764,7 @@ bool TFStdAdo::saveRecord() {
             return false;
         }
     }
-    if (!batchOptimistic(list) && batchOptimistic(rd) && rd->Active()) {
+    if (!BatchOptimistic(list) && BatchOptimistic(rd) && rd->Active()) {
         try {
             if (rd->State() != dsBrowse) rd->Post();
             rd->UpdateBatch();
@@ -1873,8 +1786,7 @@ bool TFStdAdo::BtnKaydetClick() {
         SelectedKey = firstFieldText();
         if (!SaveAndNew) setModalResult(mrOk);
     } else {
-        setActivePage(0);
-        PCChange();
+        ShowListPage();
     }
     NormalCursor();
     return true;
@@ -1882,17 +1794,11 @@ bool TFStdAdo::BtnKaydetClick() {
 
 void TFStdAdo::BtnVazgecClick() {
     if (TDataSet* rd = RecordDataSet()) {
-        if (rd->Active()) batchOptimistic(rd) ? rd->CancelBatch() : rd->Cancel();
+        if (rd->Active()) CancelChanges(rd);
         if (!RecordDetailWasOpen) rd->Close();
     }
-    if (TDataSet* list = listData(); list && list->Active())
-        batchOptimistic(list) ? list->CancelBatch() : list->Cancel();
-    if (OpenPage == 1) {
-        close();
-        return;
-    }
-    setActivePage(0);
-    PCChange();
+    if (TDataSet* list = listData(); list && list->Active()) CancelChanges(list);
+    LeaveRecordPage();
 }
 
 void TFStdAdo::BitBtn10Click() {
@@ -1903,16 +1809,8 @@ void TFStdAdo::BitBtn10Click() {
     NewRecClick();
 }
 
-void TFStdAdo::BtnPostClick() {
-    close();
-    NormalCursor();
-}
-
 void TFStdAdo::BtnDetayClick() {
-    if (!TSD) return;
-    PC->setCurrentWidget(TSD);
-    PCChange();
-    Panel1Caption->setText(CaptionWithFields());
+    if (ShowDetailPage()) Panel1Caption->setText(CaptionWithFields());
 }
 
 void TFStdAdo::BtnAddClick() {
@@ -1969,12 +1867,7 @@ void TFStdAdo::BitBtn9Click() {
 }
 
 void TFStdAdo::BitBtn1Click() {
-    if (OpenPage == 2) {
-        setModalResult(mrOk);
-        return;
-    }
-    setActivePage(0);
-    PCChange();
+    BackToListPage();
 }
 
 void TFStdAdo::DBDExit() {
@@ -2123,17 +2016,7 @@ void TFStdAdo::changeEvent(QEvent* e) {
 
 void TFStdAdo::FormClose() {
     TDataSet* list = listData();
-    if (list && list->Active() && list->State() != dsBrowse) {
-        try {
-            list->Post();
-        } catch (const std::exception& e) {
-            ShowInfo(ExceptionMessage(e) + " : Form Kapanacaktır ! Kayıt Yapılamadı.");
-            try {
-                list->Cancel();
-            } catch (const std::exception&) {
-            }
-        }
-    }
+    if (list && list->Active() && list->State() != dsBrowse) PostListAtClose(list);
     CloseDataAndRelease([this, list] {
         if (list && list->Filtered()) {
             const TBookmark keep = list->Active() ? list->GetBookmark() : 0;
@@ -2155,20 +2038,6 @@ ReportServices* reports() {
     if (!s) ShowInfo(Translate(QStringLiteral("Raporlar bu programda henüz yok.")));
     return s;
 }
-
-// Disables a dataset's controls for the time of a print; enables them again however it ends.
-struct ControlsOff {
-    QList<QPointer<TDataSet>> sets;
-    void add(TDataSet* ds) {
-        if (!ds) return;
-        ds->DisableControls();
-        sets << ds;
-    }
-    ~ControlsOff() {
-        for (const QPointer<TDataSet>& ds : sets)
-            if (ds) ds->EnableControls();
-    }
-};
 
 } // namespace
 
@@ -2276,8 +2145,7 @@ void TFStdAdo::KYazClick() {
         SelectedKey = firstFieldText();
         setModalResult(mrOk);
     } else {
-        setActivePage(0);
-        PCChange();
+        ShowListPage();
     }
     NormalCursor();
 }
@@ -2424,10 +2292,7 @@ void TFStdAdo::AlanlarListedenSe1Click() {
 }
 
 void TFStdAdo::ListeAlanlarnKaydet1Click() {
-    if (ReadConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"),
-                   QStringLiteral("0")) == QLatin1String("1") &&
-        !SystemPasswordCheck())
-        return;
+    if (!LayoutSaveAllowed()) return;
     TnmLayout layout(LayoutFile());
     const int page = activePage();
     auto store = [&](const QString& section, StdGridView* grid, int minWidth, bool byTitle) {

@@ -88,12 +88,6 @@ TMorvaneDB* mainDb() {
     return FSDM ? FSDM->DB : nullptr;
 }
 
-const SqlDialect& dialectOf(const TDataSet* ds) {
-    TMorvaneDB* db = ds ? ds->Connection() : nullptr;
-    if (!db) db = TDataSet::DefaultConnection();
-    return db ? DialectFor(*db) : Dialect();
-}
-
 bool isConnectionFailure(const std::exception& e) {
     if (auto* db = dynamic_cast<const EDatabaseError*>(&e); db && db->isConnectionError()) return true;
     const QString m = ExceptionMessage(e);
@@ -409,12 +403,7 @@ void TFStdDev::buildComponents() {
     createActions();
     createBars();
 
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    StdMenu = new QMenuBar(this);
-    StdMenu->setObjectName(QStringLiteral("StdMenu"));
-    box->setMenuBar(StdMenu);
+    QVBoxLayout* box = createFormBox();
     box->addWidget(BMBarCaption);
     box->addWidget(BMBarSmlStd);
     box->addWidget(PStdT);
@@ -436,20 +425,12 @@ void TFStdDev::buildComponents() {
     listBox->setContentsMargins(0, 0, 0, 0);
     listBox->setSpacing(0);
     listBox->addWidget(cxStdGrid, 1);
-    TabG = new QTabBar(TSG);
-    TabG->setObjectName(QStringLiteral("TabG"));
-    TabG->setShape(QTabBar::RoundedSouth);
-    TabG->setExpanding(false);
-    TabG->hide();
-    listBox->addWidget(TabG);
-    Panel1 = new QWidget(TSG);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    listBox->addWidget(createFilterTabs());
+    Panel1 = Named<QWidget>(TSG, "Panel1");
     Panel1->hide();
-    GBAlt = new QWidget(TSG);
-    GBAlt->setObjectName(QStringLiteral("GBAlt"));
+    GBAlt = Named<QWidget>(TSG, "GBAlt");
     GBAlt->hide();
-    LCount = new QLabel(Panel1);
-    LCount->setObjectName(QStringLiteral("LCount"));
+    LCount = Named<QLabel>(Panel1, "LCount");
     LCount->setToolTip(QStringLiteral("Tüm Kayitlar Için % Yazip Filitreleyiniz..."));
     ZELTOLOGO = new QLabel(TSG);
     ZELTOLOGO->setObjectName(QStringLiteral("ZELTOLOGO"));
@@ -459,36 +440,17 @@ void TFStdDev::buildComponents() {
     auto* recordBox = new QVBoxLayout(Panel3);
     recordBox->setContentsMargins(0, 0, 0, 0);
     recordBox->addWidget(cxStdRGrid);
-    PAltToplam = new QGroupBox(Panel3);
-    PAltToplam->setObjectName(QStringLiteral("PAltToplam"));
+    PAltToplam = Named<QGroupBox>(Panel3, "PAltToplam");
     PAltToplam->hide();
-    Panel5 = new QWidget(Panel3);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5 = Named<QWidget>(Panel3, "Panel5");
     Panel5->hide();
     recordBox->addStretch(1);
 
     // The detail page.
     auto* detailBox = new QVBoxLayout(TSD);
     detailBox->setContentsMargins(0, 0, 0, 0);
-    Panel7 = new QWidget(TSD);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
+    createDetailPanel("cxGDL");
     detailBox->addWidget(Panel7);
-    auto* panel7Box = new QVBoxLayout(Panel7);
-    panel7Box->setContentsMargins(0, 0, 0, 0);
-    StdGridView* detail = nullptr;
-    {
-        cxStdDGrid = new QWidget(Panel7);
-        cxStdDGrid->setObjectName(QStringLiteral("cxStdDGrid"));
-        auto* g = new QVBoxLayout(cxStdDGrid);
-        g->setContentsMargins(0, 0, 0, 0);
-        detail = new StdGridView(cxStdDGrid);
-        detail->setObjectName(QStringLiteral("DBD"));
-        g->addWidget(detail);
-        auto* level = new QObject(cxStdDGrid);
-        level->setObjectName(QStringLiteral("cxGDL"));
-        panel7Box->addWidget(cxStdDGrid);
-    }
-    DBD = detail;
 
     // Components that carry only their names here: printing, menus, images, styles, designer.
     for (const char* n : {"dsStdPageStp", "dxStdPrinter", "dxStdPrintStyleMgr", "StdImgList",
@@ -1007,14 +969,10 @@ void TFStdDev::ApplyRights(const QString& rightsCode, const QString& caption, QM
     static const char* const actions[8] = {"AEkle",   "AYenile", "ASil",     "ASec",
                                            "ACogalt", "AYazdir", "AListele", "ADetay"};
     if (RightsActive) {
-        StatusText("User : " + rightsCode + "    Form : " + caption + "  ve  " + caption + " Menu ", 0);
-        const RightsRow row = FindRightsRow(rightsCode, caption);
+        const RightsRow row = ReadFormRights(rightsCode, caption);
         // Without a row the user level decides; a rights table that cannot be read grants nothing.
-        const bool byRow[8] = {row.EKLE,   row.YENILE, row.SIL,   row.SEC,
-                               row.COGALT, row.YAZDIR, row.RAPOR, row.DETAY};
-        const int minLevel[8] = {1, 2, 3, 1, 1, 1, 1, 1};
         for (int i = 0; i < 8; ++i) {
-            const bool on = row.found || row.failed ? byRow[i] : UserLevel > minLevel[i];
+            const bool on = RightGranted(row, Right(i), row.found || row.failed);
             action(QLatin1String(actions[i]))->setEnabled(on);
             GrantedRights[i] = on;
         }
@@ -1119,17 +1077,8 @@ void TFStdDev::FormClose() {
     RunScriptEvent(QStringLiteral("onFormBeforeClose"));
     TDataSet* list = listData();
     if (list && list->Active() && dsDBG->State() != dsBrowse && DBG->DataSource() &&
-        DBG->DataSource()->State() != dsBrowse) {
-        try {
-            list->Post();
-        } catch (const std::exception& e) {
-            ShowInfo(ExceptionMessage(e) + " : Form Kapanacaktır ! Kayıt Yapılamadı.");
-            try {
-                list->Cancel();
-            } catch (const std::exception&) {
-            }
-        }
-    }
+        DBG->DataSource()->State() != dsBrowse)
+        PostListAtClose(list);
     CloseDataAndRelease([list] {
         if (list) list->Close();
     });
@@ -1187,9 +1136,7 @@ void TFStdDev::bindDetailHandlers() {
 }
 
 void TFStdDev::ADetayExecute() {
-    if (!TSD) return;
-    PC->setCurrentWidget(TSD);
-    PCChange();
+    ShowDetailPage();
 }
 
 void TFStdDev::BtnDetayClick(QObject*) {
@@ -1212,26 +1159,6 @@ void TFStdDev::ListAfterScroll() {
     if (detail->Active() && detail->DataSource() && detail->DataSource() == DBG->DataSource()) return;
     ReopenDataSet(detail);
 }
-
-namespace {
-
-// Opens or closes a page's dataset; a failure to open repairs the table behind it.
-void setDataSetActive(TDataSet* ds, bool on) {
-    if (!ds || ds->Active() == on) return;
-    if (!on) {
-        ds->Close();
-        return;
-    }
-    try {
-        ds->Open();
-    } catch (const std::exception&) {
-        auto* table = qobject_cast<TDDSet*>(ds);
-        if (!table) throw;
-        AddMissingColumns(*table);
-    }
-}
-
-} // namespace
 
 void TFStdDev::BtnDEkleClick(QObject*) {
     TDataSet* detail = DetailDataSet();
@@ -1331,50 +1258,23 @@ void TFStdDev::OpenPhoneBook() {
     ShowFormModal(phoneBook, form, 0);
 }
 
-bool TFStdDev::KeepsCtrlIns(const QString& formName) {
-    static const QStringList names = {QStringLiteral("FAdisyon"), QStringLiteral("FMuhFisi"),
-                                      QStringLiteral("FStokFis"), QStringLiteral("FFaturaT"),
-                                      QStringLiteral("FSiparis"), QStringLiteral("FUretimTalep")};
-    return names.contains(formName);
-}
-
 void TFStdDev::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     StdDataForm::FormKeyDown(key, shift);
     if (key == 0) return;
     const Qt::KeyboardModifiers mods = shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     QWidget* focus = QApplication::focusWidget();
     TDataSet* list = listData();
     const int page = activePage();
 
-    if (key == Qt::Key_F12 && mods == ctrlShift) {
-        key = 0;
-        RunCalculator();
-        return;
-    }
-    if (key == Qt::Key_F11 && mods == ctrlShift) {
-        key = 0;
-        OpenPhoneBook();
-        return;
-    }
+    if (ToolKeyDown(key, shift)) return;
     if (key == Qt::Key_Escape && DBG && DBG->DataSource() && DBG->DataSource()->State() == dsBrowse) {
         key = 0;
-        if (page == 0 || OpenPage >= 1) {
-            close();
-        } else {
-            setActivePage(0);
-            PCChange();
-        }
+        LeavePage();
         return;
     }
     if ((key == Qt::Key_End || key == Qt::Key_Home) && mods == Qt::NoModifier && TSG &&
         page == pageIndex(TSG)) {
-        if (list && list->Active()) {
-            if (key == Qt::Key_End)
-                list->Last();
-            else
-                list->First();
-        }
+        StepList(list, key == Qt::Key_End ? ListStep::Last : ListStep::First);
         return;
     }
     if (key == Qt::Key_Delete && mods == Qt::ControlModifier) {
@@ -1457,7 +1357,7 @@ QString TFStdDev::branchFilter() const {
     TDataSet* list = listData();
     if (!list) return QString();
     auto* dd = qobject_cast<TDDSet*>(list);
-    const SqlDialect& dialect = dialectOf(list);
+    const SqlDialect& dialect = DialectOf(list);
     auto matches = [&](const QString& codes) {
         QStringList m;
         if (list->FindField(QStringLiteral("KSKODU")))
@@ -1484,14 +1384,8 @@ void TFStdDev::RefreshList() {
     QScopedValueRollback refreshing(m_refreshing, true);
     TDataSet* list = listData();
     if (!list) return;
-    if (OpenPage == 0 && (list->State() == dsEdit || list->State() == dsInsert) && list->Modified()) {
-        try {
-            list->Post();
-        } catch (const std::exception& e) {
-            throw EUserError(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ExceptionMessage(e));
-        }
-    }
-    const SqlDialect& dialect = dialectOf(list);
+    PostListEdit();
+    const SqlDialect& dialect = DialectOf(list);
     const bool otherForm =
         FindOpenForm(QStringLiteral("FCariIslemAnaliz")) && !FindOpenForm(QStringLiteral("FBaBs"));
     if (DateBarOn && !PStdT->isHidden() && !SDTP1->isHidden() && !SDTP2->isHidden() && !otherForm &&
@@ -1572,7 +1466,7 @@ void TFStdDev::DBGFilterChanging(const GridFilterList& filter, const QString& te
     // A refused filter never stays: the one before it is the last the list opened with.
     const QString working = GridFilterSql;
     if (!text.isEmpty() && active)
-        GridFilterSql = ListFilterSql::GridFilterSql(filter, listData(), dialectOf(listData()));
+        GridFilterSql = ListFilterSql::GridFilterSql(filter, listData(), DialectOf(listData()));
     else
         GridFilterSql.clear();
     bool refused = false;
@@ -1670,7 +1564,7 @@ void TFStdDev::TabGChange() {
         TabFilterSql.clear();
     } else {
         try {
-            TabFilterSql = ListFilterSql::TabFilterSql(TabField, choice, dialectOf(listData()));
+            TabFilterSql = ListFilterSql::TabFilterSql(TabField, choice, DialectOf(listData()));
         } catch (const EUserError& e) {
             if (TabField == QLatin1String("TARIH")) throw; // the filter stays as it was
             // A "::" tab whose text is no number: no condition, and the user is told.
@@ -1733,10 +1627,7 @@ void TFStdDev::DBGClmGetPropertiesForEdit(StdGridColumn* column, bool filterRow,
 }
 
 void TFStdDev::ListeAlanlariniKaydet() {
-    if (ReadConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"),
-                   QStringLiteral("0")) == QLatin1String("1") &&
-        !SystemPasswordCheck())
-        return;
+    if (!LayoutSaveAllowed()) return;
     IniFile file(TnmFile);
     for (StdGridView* v : {DBG.data(), DBD.data(), RDBD.data()})
         if (v) v->saveLayout(file, v->objectName());
@@ -1870,14 +1761,6 @@ ListFacts listFacts(const TFStdDev& form, const TDataSet* list) {
     return l;
 }
 
-bool batchLocked(const TDataSet* ds) {
-    return ds && ds->LockType() == ltBatchOptimistic;
-}
-
-bool readOnlyLocked(const TDataSet* ds) {
-    return ds && ds->LockType() == ltReadOnly;
-}
-
 } // namespace
 
 TDataSet::TUpdateKinds TFStdDev::allowedKinds() const {
@@ -1967,7 +1850,7 @@ void TFStdDev::AEkleExecute() {
     }
     SaveAndStay = false;
     if (!list->Active()) list->Open();
-    if (readOnlyLocked(list)) {
+    if (ReadOnlyLock(list)) {
         ShowInfo(QStringLiteral("Sadece Okuma Modu Aktif"));
         return;
     }
@@ -1982,7 +1865,7 @@ void TFStdDev::AYenileExecute() {
     if (!list) return;
     if (list->State() != dsInsert && list->IsEmpty())
         throw EUserError(Translate(QStringLiteral("Kayıt Yok!")));
-    if (readOnlyLocked(list)) return;
+    if (ReadOnlyLock(list)) return;
     list->Edit();
     RecordShow();
 }
@@ -1992,7 +1875,7 @@ void TFStdDev::AGorExecute() {
     if (!list || !list->Active() || list->IsEmpty())
         throw EUserError(Translate(QStringLiteral("Kayıt Yok!")));
     if (DBG->DataSource()) DBG->DataSource()->AutoEdit = false;
-    if (readOnlyLocked(list)) return;
+    if (ReadOnlyLock(list)) return;
     RecordShow();
 }
 
@@ -2047,7 +1930,7 @@ void TFStdDev::CloneRecClick() {
 
 void TFStdDev::deleteListRows(bool focusedAlways) {
     TDataSet* list = listData();
-    if (!list || readOnlyLocked(list)) return;
+    if (!list || ReadOnlyLock(list)) return;
     // One selected row that is not the focused one: both go. With none selected (the grid
     // lets the selection go where the platform's kept the focused row in it) the focused one.
     const int focused = DBG->focusedRow();
@@ -2059,7 +1942,7 @@ void TFStdDev::deleteListRows(bool focusedAlways) {
     const QString counter = mnuRecInfo->text();
     try {
         DBG->deleteRecords(rows);
-        if (batchLocked(list)) list->UpdateBatch();
+        if (BatchOptimistic(list)) list->UpdateBatch();
     } catch (const std::exception& e) {
         // A failed delete leaves the counter as it stood before it; the scrolls of the
         // delete do not count.
@@ -2089,18 +1972,16 @@ void TFStdDev::AKaydetExecute(QObject*) {
     ZorunluAlanKontrol();
     if (list && list->Active()) {
         if (list->State() != dsBrowse) list->Post();
-        if (batchLocked(list)) list->UpdateBatch();
+        if (BatchOptimistic(list)) list->UpdateBatch();
     }
     if (TDataSet* record = RecordDataSet(); record && record->Active()) {
         if (record->State() != dsBrowse) record->Post();
-        if (batchLocked(record)) record->UpdateBatch();
+        if (BatchOptimistic(record)) record->UpdateBatch();
         record->Close();
     }
     DoAfterSave();
     if (OpenPage == 1 || SaveAndStay) {
-        SelectedKey = list && list->Active() && !list->IsEmpty() && list->FieldCount()
-                          ? list->Fields(0)->AsString()
-                          : QString();
+        SelectedKey = firstFieldText();
         if (!SaveAndStay) {
             if (ShownModal)
                 setModalResult(mrOk);
@@ -2108,8 +1989,7 @@ void TFStdDev::AKaydetExecute(QObject*) {
                 close();
         }
     } else {
-        setActivePage(0);
-        PCChange();
+        ShowListPage();
     }
     NormalCursor();
 }
@@ -2129,24 +2009,11 @@ void TFStdDev::BtnVazgecClick(QObject*) {
         if (answer != mrYes) return;
     }
     if (TDataSet* record = RecordDataSet(); record && record->Active()) {
-        if (batchLocked(record))
-            record->CancelBatch();
-        else
-            record->Cancel();
+        CancelChanges(record);
         record->Close();
     }
-    if (list && list->Active()) {
-        if (batchLocked(list))
-            list->CancelBatch();
-        else
-            list->Cancel();
-    }
-    if (OpenPage == 1) {
-        close();
-        return;
-    }
-    setActivePage(0);
-    PCChange();
+    if (list && list->Active()) CancelChanges(list);
+    LeaveRecordPage();
 }
 
 void TFStdDev::KapatExecute() {
@@ -2160,12 +2027,7 @@ void TFStdDev::KapatExecute() {
 }
 
 void TFStdDev::ADgeriExecute() {
-    if (OpenPage == 2) {
-        setModalResult(mrOk);
-        return;
-    }
-    setActivePage(0);
-    PCChange();
+    BackToListPage();
 }
 
 void TFStdDev::btnKaydetYeniClick() {
@@ -2178,7 +2040,7 @@ void TFStdDev::btnFormKapatClick() {
     if (activePage() == 0) close();
 }
 
-void TFStdDev::navigate(NavStep step) {
+void TFStdDev::navigate(ListStep step) {
     TDataSet* list = listData();
     if (!list || !list->Active()) return;
     if (list->State() != dsBrowse) {
@@ -2186,24 +2048,11 @@ void TFStdDev::navigate(NavStep step) {
         auto reset = qScopeGuard([this] { SaveAndStay = false; });
         AKaydetExecute();
     }
-    switch (step) {
-    case NavStep::First:
-        list->First();
-        break;
-    case NavStep::Prior:
-        list->Prior();
-        break;
-    case NavStep::Next:
-        list->Next();
-        break;
-    case NavStep::Last:
-        list->Last();
-        break;
-    }
+    StepList(list, step);
     DBG->clearSelection();
     if (const int row = DBG->focusedRow(); row >= 0) DBG->selectRow(row);
     updateActions();
-    if (step != NavStep::Next) return;
+    if (step != ListStep::Next) return;
     TDataSet* shown = nullptr;
     if (TSR && PC->currentWidget() == TSR)
         shown = RecordDataSet();
@@ -2214,19 +2063,19 @@ void TFStdDev::navigate(NavStep step) {
 }
 
 void TFStdDev::AIlkKayitExecute() {
-    if (actionRule(QStringLiteral("AIlkKayit"))) navigate(NavStep::First);
+    if (actionRule(QStringLiteral("AIlkKayit"))) navigate(ListStep::First);
 }
 
 void TFStdDev::AOncekiExecute() {
-    if (actionRule(QStringLiteral("AOnceki"))) navigate(NavStep::Prior);
+    if (actionRule(QStringLiteral("AOnceki"))) navigate(ListStep::Prior);
 }
 
 void TFStdDev::ASonrakiExecute() {
-    if (actionRule(QStringLiteral("ASonraki"))) navigate(NavStep::Next);
+    if (actionRule(QStringLiteral("ASonraki"))) navigate(ListStep::Next);
 }
 
 void TFStdDev::ASonKayitExecute() {
-    if (actionRule(QStringLiteral("ASonKayit"))) navigate(NavStep::Last);
+    if (actionRule(QStringLiteral("ASonKayit"))) navigate(ListStep::Last);
 }
 
 void TFStdDev::PCChange(QObject*) {
@@ -2291,11 +2140,6 @@ void TFStdDev::KYazClick() {
     if (actionRule(QStringLiteral("AKaydet"))) AKaydetExecute();
     // The print step is whatever AYazdir does: the printing of the list binds it.
     action(QStringLiteral("AYazdir"))->trigger();
-}
-
-void TFStdDev::BtnPostClick() {
-    close();
-    NormalCursor();
 }
 
 // ---------------------------------------------------------------------------------------
