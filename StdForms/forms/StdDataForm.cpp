@@ -330,6 +330,13 @@ void StdDataForm::BtnPostClick() {
     NormalCursor();
 }
 
+void StdDataForm::DBDExit(QObject*) {
+    TDataSet* detail = DetailDataSet();
+    if (detail && (detail->State() == dsEdit || detail->State() == dsInsert) && detail->Modified() &&
+        ConfirmYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
+        detail->Post();
+}
+
 RightsRow StdDataForm::ReadFormRights(const QString& rightsCode, const QString& caption) {
     StatusText("User : " + rightsCode + "    Form : " + caption + "  ve  " + caption + " Menu ", 0);
     return FindRightsRow(rightsCode, caption);
@@ -405,6 +412,16 @@ void StdDataForm::ShowListPage() {
     PCChange();
 }
 
+bool StdDataForm::ShowRecordPage() {
+    if (!TSR) {
+        if (DBG) DBG->setFocus();
+        return false;
+    }
+    PC->setCurrentWidget(TSR);
+    PCChange();
+    return true;
+}
+
 bool StdDataForm::ShowDetailPage() {
     if (!TSD) return false;
     PC->setCurrentWidget(TSD);
@@ -449,6 +466,12 @@ void StdDataForm::PostListEdit() {
     } catch (const std::exception& e) {
         throw EUserError(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ExceptionMessage(e));
     }
+}
+
+bool StdDataForm::AskToRepairTable(const QString& failure) {
+    return AskYesNoCancel(
+        Translate(QStringLiteral("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) + "\r" +
+        Translate(QStringLiteral("Hata Mesajı")) + " : " + failure);
 }
 
 void StdDataForm::PostListAtClose(TDataSet* list) {

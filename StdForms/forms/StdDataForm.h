@@ -87,6 +87,8 @@ public:
     virtual void PCChange(QObject* sender = nullptr) { Q_UNUSED(sender); }
     // The form's close button: closes the form, the cursor back to the arrow.
     void BtnPostClick();
+    // Leaving the detail grid: changed detail rows are offered for saving.
+    void DBDExit(QObject* sender = nullptr);
 
     // The standard actions that rights govern, in the order of the USERD columns they follow.
     enum Right {
@@ -145,6 +147,9 @@ protected:
     static void StepList(TDataSet* list, ListStep step);
     // The list page, through PCChange.
     void ShowListPage();
+    // The record page, through PCChange; a form without one edits in its list, which gets
+    // the focus, and false is returned.
+    bool ShowRecordPage();
     // The detail page, through PCChange; false for a form without one.
     bool ShowDetailPage();
     // The end of a save or cancel on the record page: a form opened on that page closes, any
@@ -164,6 +169,8 @@ protected:
     // Before the list is read again: on the list page a changed record is saved, a failure
     // stops the refresh with its message.
     void PostListEdit();
+    // A table that would not open: asks whether its structure is to be checked and mended.
+    static bool AskToRepairTable(const QString& failure);
     // At close: the pending record is saved; a failure is shown, the record given up and the
     // form closes anyway.
     static void PostListAtClose(TDataSet* list);

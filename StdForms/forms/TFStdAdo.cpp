@@ -502,10 +502,7 @@ void TFStdAdo::OpenListData() {
                 Panel1->setStyleSheet(QStringLiteral("background: #800000"));
                 list->Open();
                 RecordNoShow();
-            } else if (AskYesNoCancel(
-                           Translate(QStringLiteral(
-                               "Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) +
-                           "\r" + Translate(QStringLiteral("Hata Mesajı")) + " : " + message)) {
+            } else if (AskToRepairTable(message)) {
                 if (auto* t = qobject_cast<TDDSet*>(list)) AddMissingColumns(*t);
             }
         }
@@ -635,22 +632,15 @@ void TFStdAdo::RecordNoShow() {
 
 void TFStdAdo::RecordShow() {
     RecordNoShow();
-    if (!TSR) {
-        DBG->setFocus();
-        return;
-    }
-    if (BtnVazgec) BtnVazgec->setVisible(true);
-    PC->setCurrentWidget(TSR);
-    PCChange();
+    if (TSR && BtnVazgec) BtnVazgec->setVisible(true);
+    if (!ShowRecordPage()) return;
     if (TDataSet* rd = RecordDataSet()) {
         WaitCursor();
         auto cursor = qScopeGuard([] { NormalCursor(); });
         try {
             if (!rd->Active()) rd->Open();
         } catch (const std::exception& e) {
-            if (AskYesNoCancel(Translate(QStringLiteral(
-                                   "Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) +
-                               "\r" + Translate(QStringLiteral("Hata Mesajı")) + " : " + ExceptionMessage(e)))
+            if (AskToRepairTable(ExceptionMessage(e)))
                 if (auto* t = qobject_cast<TDDSet*>(rd)) AddMissingColumns(*t);
         }
     }

@@ -131,7 +131,6 @@ public:
     void BitBtn6Click();
     void BitBtn9Click();
     void SatirSil();
-    void DBDExit();
     void RDBDEnter();
     void RDBDColEnter();
     void DBGColEnter();

@@ -263,13 +263,6 @@ void TFStdAdo::BitBtn1Click() {
     BackToListPage();
 }
 
-void TFStdAdo::DBDExit() {
-    TDataSet* d = DetailDataSet();
-    if (d && (d->State() == dsEdit || d->State() == dsInsert) && d->Modified() &&
-        ConfirmYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
-        d->Post();
-}
-
 void TFStdAdo::RDBDEnter() {
     TDataSet* list = listData();
     if (!list || list->State() != dsInsert) return;

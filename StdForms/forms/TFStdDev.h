@@ -200,7 +200,6 @@ public:
     void BtnDEkleClick(QObject* sender = nullptr);
     void BtnDSilClick(QObject* sender = nullptr);
     void BtnDCogaltClick(QObject* sender = nullptr);
-    void DBDExit(QObject* sender = nullptr);
     void RDBDEnter(QObject* sender = nullptr);
     void ARecSatirSilExecute();
     // The list's AfterScroll: on the detail page the detail rows follow the list.

@@ -78,14 +78,6 @@ void TFStdDev::BtnDCogaltClick(QObject*) {
     }
 }
 
-void TFStdDev::DBDExit(QObject*) {
-    TDataSet* detail = DetailDataSet();
-    if (!DBD || !DBD->DataSource() || !detail) return;
-    if ((detail->State() == dsEdit || detail->State() == dsInsert) && detail->Modified() &&
-        ConfirmYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
-        detail->Post();
-}
-
 bool TFStdDev::EnterRecordGrid() {
     TDataSet* list = listData();
     if (!list || list->State() != dsInsert) return true;

@@ -131,10 +131,7 @@ void TFStdDev::OpenListData() {
             }
         }
     }
-    if (!AskYesNoCancel(
-            Translate(QStringLiteral("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) +
-            "\r" + Translate(QStringLiteral("Hata Mesajı")) + " : " + message + " " + list->objectName()))
-        return;
+    if (!AskToRepairTable(message + " " + list->objectName())) return;
     AddMissingColumns(*list);
     try {
         if (!list->Active()) list->Open();

@@ -148,12 +148,7 @@ bool TFStdDev::pasteAllowed() const {
 }
 
 void TFStdDev::RecordShow() {
-    if (TSR) {
-        PC->setCurrentWidget(TSR);
-        PCChange();
-    } else {
-        DBG->setFocus();
-    }
+    ShowRecordPage();
 }
 
 void TFStdDev::ZorunluAlanKontrol() {
