@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "AppHome.h"
+#include "ControlsOff.h"
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "Errors.h"
@@ -60,23 +61,6 @@ QString tableNameOf(TDataSet* dataSet) {
     if (auto* dd = qobject_cast<TDDSet*>(dataSet)) return dd->TableNameFind();
     return dataSet->UpdateTableName();
 }
-
-// The data sets whose controls the report dialog and the text report hold off, each once.
-class ControlsOff {
-public:
-    void add(TDataSet* ds) {
-        if (!ds || m_sets.contains(ds)) return;
-        ds->DisableControls();
-        m_sets << ds;
-    }
-    ~ControlsOff() {
-        for (const QPointer<TDataSet>& ds : m_sets)
-            if (ds) ds->EnableControls();
-    }
-
-private:
-    QList<QPointer<TDataSet>> m_sets;
-};
 
 // The list's AfterScroll handler, detached for the life of this object.
 class ScrollDetached {

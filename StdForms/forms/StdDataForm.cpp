@@ -3,9 +3,13 @@
 #include "DbTypes.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "ExternalPrograms.h"
 #include "FormDesignerLink.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
+#include "Rights.h"
+#include "RuntimeServices.h"
+#include "Settings.h"
 #include "SqlDialect.h"
 #include "SqlText.h"
 #include "StatusText.h"
@@ -15,7 +19,9 @@
 #include "TFSDM.h"
 #include "TField.h"
 #include "Translate.h"
+#include "UiServices.h"
 
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -32,8 +38,7 @@ QWidget* gridHolder(QWidget* parent, const char* name, StdGridView*& view, const
     view->setObjectName(QLatin1String(viewName));
     box->addWidget(view);
     // The grid's level: its name is what the designer and descendants look for.
-    auto* level = new QObject(holder);
-    level->setObjectName(QLatin1String(levelName));
+    if (levelName) (new QObject(holder))->setObjectName(QLatin1String(levelName));
     return holder;
 }
 
@@ -83,6 +88,39 @@ void StdDataForm::createPages() {
     TDBD->setObjectName(QStringLiteral("TDBD"));
     dsDBD = new TDataSource(this);
     dsDBD->setObjectName(QStringLiteral("dsDBD"));
+}
+
+QVBoxLayout* StdDataForm::createFormBox() {
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    StdMenu = Named<QMenuBar>(this, "StdMenu");
+    box->setMenuBar(StdMenu);
+    return box;
+}
+
+QTabBar* StdDataForm::createFilterTabs() {
+    TabG = Named<QTabBar>(TSG, "TabG");
+    TabG->setShape(QTabBar::RoundedSouth);
+    TabG->setExpanding(false);
+    TabG->hide();
+    return TabG;
+}
+
+bool StdDataForm::LayoutSaveAllowed() {
+    return ReadConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"),
+                      QStringLiteral("0")) != QLatin1String("1") ||
+           SystemPasswordCheck();
+}
+
+void StdDataForm::createDetailPanel(const char* levelName) {
+    Panel7 = Named<QWidget>(TSD, "Panel7");
+    auto* box = new QVBoxLayout(Panel7);
+    box->setContentsMargins(0, 0, 0, 0);
+    StdGridView* view = nullptr;
+    cxStdDGrid = gridHolder(Panel7, "cxStdDGrid", view, "DBD", levelName);
+    DBD = view;
+    box->addWidget(cxStdDGrid);
 }
 
 TDataSet* StdDataForm::listData() const {
@@ -285,4 +323,165 @@ void StdDataForm::CloseDataAndRelease(const std::function<void()>& closeList) {
     }
     SelectMode = false;
     hideOrFree();
+}
+
+void StdDataForm::BtnPostClick() {
+    close();
+    NormalCursor();
+}
+
+void StdDataForm::DBDExit(QObject*) {
+    TDataSet* detail = DetailDataSet();
+    if (detail && (detail->State() == dsEdit || detail->State() == dsInsert) && detail->Modified() &&
+        ConfirmYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
+        detail->Post();
+}
+
+RightsRow StdDataForm::ReadFormRights(const QString& rightsCode, const QString& caption) {
+    StatusText("User : " + rightsCode + "    Form : " + caption + "  ve  " + caption + " Menu ", 0);
+    return FindRightsRow(rightsCode, caption);
+}
+
+bool StdDataForm::RightGranted(const RightsRow& row, Right right, bool byRow) {
+    struct Rule {
+        bool RightsRow::*column;
+        int level;
+    };
+    static const Rule rules[] = {{&RightsRow::EKLE, 1},  {&RightsRow::YENILE, 2}, {&RightsRow::SIL, 3},
+                                 {&RightsRow::SEC, 1},   {&RightsRow::COGALT, 1}, {&RightsRow::YAZDIR, 1},
+                                 {&RightsRow::RAPOR, 1}, {&RightsRow::DETAY, 1}};
+    const Rule& r = rules[right];
+    return byRow ? row.*r.column : UserLevel > r.level;
+}
+
+const SqlDialect& StdDataForm::DialectOf(const TDataSet* ds) {
+    TMorvaneDB* db = ds ? ds->Connection() : nullptr;
+    if (!db) db = TDataSet::DefaultConnection();
+    return db ? DialectFor(*db) : Dialect();
+}
+
+bool StdDataForm::BatchOptimistic(const TDataSet* ds) {
+    return ds && ds->LockType() == ltBatchOptimistic;
+}
+
+bool StdDataForm::ReadOnlyLock(const TDataSet* ds) {
+    return ds && ds->LockType() == ltReadOnly;
+}
+
+bool StdDataForm::ModifiersAre(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted) {
+    return (shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == wanted;
+}
+
+bool StdDataForm::ToolKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    const bool ctrlShift = ModifiersAre(shift, Qt::ControlModifier | Qt::ShiftModifier);
+    if (key == Qt::Key_F12 && ctrlShift) {
+        key = 0;
+        RunCalculator();
+        return true;
+    }
+    if (key == Qt::Key_F11 && ctrlShift) {
+        key = 0;
+        OpenPhoneBook();
+        return true;
+    }
+    return false;
+}
+
+bool StdDataForm::KeepsCtrlIns(const QString& formName) {
+    static const QStringList names = {QStringLiteral("FAdisyon"), QStringLiteral("FMuhFisi"),
+                                      QStringLiteral("FStokFis"), QStringLiteral("FFaturaT"),
+                                      QStringLiteral("FSiparis"), QStringLiteral("FUretimTalep")};
+    return names.contains(formName);
+}
+
+void StdDataForm::StepList(TDataSet* list, ListStep step) {
+    // In the order of ListStep.
+    static void (TDataSet::*const moves[])() = {&TDataSet::First, &TDataSet::Prior, &TDataSet::Next,
+                                                &TDataSet::Last};
+    if (list && list->Active()) (list->*moves[int(step)])();
+}
+
+QString StdDataForm::firstFieldText() const {
+    TDataSet* list = listData();
+    return list && list->Active() && !list->IsEmpty() && list->FieldCount() ? list->Fields(0)->AsString()
+                                                                            : QString();
+}
+
+void StdDataForm::ShowListPage() {
+    setActivePage(0);
+    PCChange();
+}
+
+bool StdDataForm::ShowRecordPage() {
+    if (!TSR) {
+        if (DBG) DBG->setFocus();
+        return false;
+    }
+    PC->setCurrentWidget(TSR);
+    PCChange();
+    return true;
+}
+
+bool StdDataForm::ShowDetailPage() {
+    if (!TSD) return false;
+    PC->setCurrentWidget(TSD);
+    PCChange();
+    return true;
+}
+
+void StdDataForm::LeaveRecordPage() {
+    if (OpenPage == 1)
+        close();
+    else
+        ShowListPage();
+}
+
+void StdDataForm::CancelChanges(TDataSet* ds) {
+    if (BatchOptimistic(ds))
+        ds->CancelBatch();
+    else
+        ds->Cancel();
+}
+
+void StdDataForm::LeavePage() {
+    if (activePage() == 0 || OpenPage >= 1)
+        close();
+    else
+        ShowListPage();
+}
+
+void StdDataForm::BackToListPage() {
+    if (OpenPage == 2)
+        setModalResult(mrOk);
+    else
+        ShowListPage();
+}
+
+void StdDataForm::PostListEdit() {
+    TDataSet* list = listData();
+    if (!list || OpenPage != 0 || (list->State() != dsEdit && list->State() != dsInsert) || !list->Modified())
+        return;
+    try {
+        list->Post();
+    } catch (const std::exception& e) {
+        throw EUserError(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ExceptionMessage(e));
+    }
+}
+
+bool StdDataForm::AskToRepairTable(const QString& failure) {
+    return AskYesNoCancel(
+        Translate(QStringLiteral("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) + "\r" +
+        Translate(QStringLiteral("Hata Mesajı")) + " : " + failure);
+}
+
+void StdDataForm::PostListAtClose(TDataSet* list) {
+    try {
+        list->Post();
+    } catch (const std::exception& e) {
+        ShowInfo(ExceptionMessage(e) + " : Form Kapanacaktır ! Kayıt Yapılamadı.");
+        try {
+            list->Cancel();
+        } catch (const std::exception&) {
+        }
+    }
 }

@@ -7,8 +7,13 @@
 #include <exception>
 #include <functional>
 
+class QMenuBar;
+class QTabBar;
 class QTabWidget;
+class QVBoxLayout;
+class SqlDialect;
 class StdGridView;
+struct RightsRow;
 class TDataSet;
 class TDataSource;
 class TDDSet;
@@ -29,6 +34,12 @@ public:
     QPointer<QWidget> cxStdGrid, cxStdRGrid, cxStdDGrid;
     QPointer<StdGridView> DBG, RDBD, DBD;
     QPointer<QWidget> Panel3;
+    // The detail page's panel around the detail grid, and the form's main menu (empty; the
+    // menu rights and the user menus fill it).
+    QWidget* Panel7 = nullptr;
+    QMenuBar* StdMenu = nullptr;
+    // The filter tabs under the list.
+    QTabBar* TabG = nullptr;
     // The list dataset of the base form and the detail dataset FORMLAR binds.
     TDataSource* dsDBG = nullptr;
     TDDSet* tDBG = nullptr;
@@ -72,12 +83,97 @@ public:
 
     // Enables the actions for the current state, page and rights.
     virtual void updateActions() {}
+    // A page change: datasets of the pages opened or closed, the page title shown.
+    virtual void PCChange(QObject* sender = nullptr) { Q_UNUSED(sender); }
+    // The form's close button: closes the form, the cursor back to the arrow.
+    void BtnPostClick();
+    // Leaving the detail grid: changed detail rows are offered for saving.
+    void DBDExit(QObject* sender = nullptr);
+
+    // The standard actions that rights govern, in the order of the USERD columns they follow.
+    enum Right {
+        RightAdd,
+        RightEdit,
+        RightDelete,
+        RightSelect,
+        RightClone,
+        RightPrint,
+        RightList,
+        RightDetail
+    };
+    // Shows the form and menu the rights are read for on the status line and reads the form's
+    // USERD row.
+    static RightsRow ReadFormRights(const QString& rightsCode, const QString& caption);
+    // A right from the form's row (byRow), else from the user level: add above 1, edit above
+    // 2, delete above 3, every other action above 1.
+    static bool RightGranted(const RightsRow& row, Right right, bool byRow);
 
     // Captions of the three pages and the detail table.
     QString ListCaption, RecordCaption, DetailCaption;
     QString DetailTable, DetailKey, MasterKey;
 
 protected:
+    // The form's vertical box, edge to edge, with StdMenu as its menu bar.
+    QVBoxLayout* createFormBox();
+    // Panel7 on the detail page, holding the detail grid cxStdDGrid with its view DBD (and a
+    // level of that name when levelName is given).
+    void createDetailPanel(const char* levelName);
+    // A widget of the kind with its component name.
+    template <class W> static W* Named(QWidget* parent, const char* name) {
+        auto* w = new W(parent);
+        w->setObjectName(QLatin1String(name));
+        return w;
+    }
+    // TabG on the list page: tabs at the bottom, as wide as their texts, hidden until tabs
+    // are read.
+    QTabBar* createFilterTabs();
+    // Saving a grid layout asks for the system password when the settings say so.
+    static bool LayoutSaveAllowed();
+    // The SQL dialect of a dataset's connection, else of the default one.
+    static const SqlDialect& DialectOf(const TDataSet* ds);
+    static bool BatchOptimistic(const TDataSet* ds);
+    static bool ReadOnlyLock(const TDataSet* ds);
+    // Exactly these of Ctrl, Alt and Shift are held (the keypad flag and Meta do not count).
+    static bool ModifiersAre(Qt::KeyboardModifiers shift, Qt::KeyboardModifiers wanted);
+    // The tool keys of the standard forms: Ctrl+Shift+F12 the calculator, Ctrl+Shift+F11 the
+    // phone book. True when key was one of them (it is then consumed).
+    bool ToolKeyDown(int& key, Qt::KeyboardModifiers shift);
+    // Ctrl+Shift+F11.
+    virtual void OpenPhoneBook() {}
+    // Forms whose record page keeps Ctrl+Ins for itself.
+    static bool KeepsCtrlIns(const QString& formName);
+    // Moves the list a step; nothing on a closed one.
+    enum class ListStep { First, Prior, Next, Last };
+    static void StepList(TDataSet* list, ListStep step);
+    // The list page, through PCChange.
+    void ShowListPage();
+    // The record page, through PCChange; a form without one edits in its list, which gets
+    // the focus, and false is returned.
+    bool ShowRecordPage();
+    // The detail page, through PCChange; false for a form without one.
+    bool ShowDetailPage();
+    // The end of a save or cancel on the record page: a form opened on that page closes, any
+    // other goes back to the list.
+    void LeaveRecordPage();
+    // Gives up the pending changes: all of them for a batch-optimistic dataset.
+    static void CancelChanges(TDataSet* ds);
+    // The current list record's first field as text (the key a selection hands back); empty
+    // without one.
+    QString firstFieldText() const;
+    // Escape while the list browses: the list page closes the form, as does any page of a form
+    // opened on its record or detail page; any other page goes back to the list.
+    void LeavePage();
+    // Back from the record or detail page: a form opened on its detail page ends with OK,
+    // any other goes to the list page.
+    void BackToListPage();
+    // Before the list is read again: on the list page a changed record is saved, a failure
+    // stops the refresh with its message.
+    void PostListEdit();
+    // A table that would not open: asks whether its structure is to be checked and mended.
+    static bool AskToRepairTable(const QString& failure);
+    // At close: the pending record is saved; a failure is shown, the record given up and the
+    // form closes anyway.
+    static void PostListAtClose(TDataSet* list);
     // Makes PC with TSG "Liste", TSR "Kayit" and TSD "Detay", the record page's root Panel3, the
     // three views in their grids, and the list and detail datasets.
     void createPages();

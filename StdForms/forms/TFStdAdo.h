@@ -11,10 +11,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMenuBar;
 class QPushButton;
 class QScrollArea;
-class QTabBar;
 class QToolButton;
 class StdGridColumn;
 class TnmLayout;
@@ -31,10 +29,9 @@ public:
 
     // Components, by their names.
     QWidget *Panel1 = nullptr, *Panel2 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr, *Panel6 = nullptr,
-            *Panel7 = nullptr, *Panel8 = nullptr, *PFilter = nullptr, *PFilitreSil = nullptr;
+            *Panel8 = nullptr, *PFilter = nullptr, *PFilitreSil = nullptr;
     QWidget *PAltToplam = nullptr, *PLogHelp = nullptr, *PHvL = nullptr;
     QScrollArea* SCB = nullptr;
-    QTabBar* TabG = nullptr;
     QGroupBox *GBALt = nullptr, *GB1 = nullptr;
     QLabel *Panel1Caption = nullptr, *LCount = nullptr, *LBul = nullptr, *EkFilitre = nullptr,
            *LCountD = nullptr, *DBakiye = nullptr, *LOGO = nullptr, *LogImage = nullptr,
@@ -51,7 +48,6 @@ public:
                 *BitBtn5 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr, *BitBtn8 = nullptr,
                 *BitBtn9 = nullptr, *btncevir = nullptr;
     QMenu* PupM = nullptr;
-    QMenuBar* StdMenu = nullptr;
 
     // State.
     bool SaveAndNew = false;
@@ -69,7 +65,7 @@ public:
 
     // The three virtual operations, in slot order.
     virtual void RecordNoShow();
-    virtual void PCChange(QObject* sender = nullptr);
+    void PCChange(QObject* sender = nullptr) override;
     virtual void RefreshList();
 
     // Structure and life cycle.
@@ -126,7 +122,6 @@ public:
     bool BtnKaydetClick();
     void BtnVazgecClick();
     void BitBtn10Click();
-    void BtnPostClick();
     void ZorunluAlanKontrol();
     void BtnDetayClick();
     void BtnAddClick();
@@ -136,7 +131,6 @@ public:
     void BitBtn6Click();
     void BitBtn9Click();
     void SatirSil();
-    void DBDExit();
     void RDBDEnter();
     void RDBDColEnter();
     void DBGColEnter();
@@ -167,6 +161,8 @@ public:
     void AktifParametreler1Click();
     void elefonRehberi1Click();
     void HesapMakinesi1Click();
+    // Ctrl+Shift+F11 opens the phone book as its menu item does.
+    void OpenPhoneBook() override { elefonRehberi1Click(); }
     void Manual1Click();
     void BtncevirClick();
     void LOGOClick();
@@ -217,7 +213,6 @@ private:
     void enterInGrid(StdGridView* grid);
     bool rightOf(QPushButton* button) const;
     QWidget* focusedInForm() const;
-    QString firstFieldText() const;
     // The list's fields by upper-cased name, kept whenever the list has them: the filters of
     // a closed list (the show's first query) are built from these.
     void rememberListFields();

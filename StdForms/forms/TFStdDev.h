@@ -10,9 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMenuBar;
 class QStatusBar;
-class QTabBar;
 class QToolBar;
 class StdGridColumn;
 class GridFilterList;
@@ -29,13 +27,11 @@ public:
     ~TFStdDev() override;
 
     // Components (by their names; the rest are found with findChild).
-    QTabBar* TabG = nullptr;
-    QWidget *Panel1 = nullptr, *GBAlt = nullptr, *Panel5 = nullptr, *Panel7 = nullptr;
+    QWidget *Panel1 = nullptr, *GBAlt = nullptr, *Panel5 = nullptr;
     QLabel *LCount = nullptr, *ZELTOLOGO = nullptr;
     QGroupBox* PAltToplam = nullptr;
     QStatusBar* SBar = nullptr;
     QLabel *SBarPanel0 = nullptr, *SBarPanel1 = nullptr;
-    QMenuBar* StdMenu = nullptr;
     QObject* StdActList = nullptr;
     QObject* BM = nullptr;
     QToolBar *BMBarCaption = nullptr, *BMBarSmlStd = nullptr, *BMBarDBNav = nullptr, *PStdT = nullptr;
@@ -52,17 +48,7 @@ public:
     // State.
     bool SaveAndStay = false;
     QPointer<TDDSet> FormRow;
-    // add, edit, delete, select, clone, print, list, detail
-    enum Right {
-        RightAdd,
-        RightEdit,
-        RightDelete,
-        RightSelect,
-        RightClone,
-        RightPrint,
-        RightList,
-        RightDetail
-    };
+    // By Right: add, edit, delete, select, clone, print, list, detail.
     bool GrantedRights[8] = {true, true, true, true, true, true, true, true};
     bool DesignActive = true;
     bool RecordPageActive = false;
@@ -86,7 +72,7 @@ public:
     // The eight virtual operations, in slot order.
     virtual void BtnVazgecClick(QObject* sender = nullptr);
     virtual void RecordNoShow();
-    virtual void PCChange(QObject* sender = nullptr);
+    void PCChange(QObject* sender = nullptr) override;
     virtual void AKaydetExecute(QObject* sender = nullptr);
     virtual void RefreshList();
     virtual void DoAfterSave() {}
@@ -168,11 +154,10 @@ public:
     void btnKaydetYeniClick();
     void btnFormKapatClick();
     // For descendants' buttons: delete and clone under the same rights and edit kinds as ASil
-    // and ACogalt; KYazClick saves the record and prints it; BtnPostClick closes the form.
+    // and ACogalt; KYazClick saves the record and prints it.
     void KayitSil();
     void CloneRecClick();
     void KYazClick();
-    void BtnPostClick();
 
     // Pasting rows from the clipboard.
     void mnuListeyiClipboardYapistirClick();
@@ -215,7 +200,6 @@ public:
     void BtnDEkleClick(QObject* sender = nullptr);
     void BtnDSilClick(QObject* sender = nullptr);
     void BtnDCogaltClick(QObject* sender = nullptr);
-    void DBDExit(QObject* sender = nullptr);
     void RDBDEnter(QObject* sender = nullptr);
     void ARecSatirSilExecute();
     // The list's AfterScroll: on the detail page the detail rows follow the list.
@@ -224,9 +208,7 @@ public:
     // refer to it; false (shown) when it cannot be.
     bool EnterRecordGrid();
     // Ctrl+Shift+F11: the phone book, when this program has one.
-    void OpenPhoneBook();
-    // Forms whose record page keeps Ctrl+Ins for itself.
-    static bool KeepsCtrlIns(const QString& formName);
+    void OpenPhoneBook() override;
 
     // The state text of the list dataset on panel 0 of SBar.
     void dsDBGStateChange();
@@ -263,8 +245,7 @@ private:
     bool pasteAllowed() const;
     QList<QAction*> m_actions;
     // Record actions.
-    enum class NavStep { First, Prior, Next, Last };
-    void navigate(NavStep step);
+    void navigate(ListStep step);
     void deleteListRows(bool focusedAlways);
     void cloneRecord(bool qorRule);
     TDataSet::TUpdateKinds allowedKinds() const;
