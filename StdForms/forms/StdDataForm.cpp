@@ -21,6 +21,7 @@
 #include "Translate.h"
 #include "UiServices.h"
 
+#include <QEvent>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -484,4 +485,13 @@ void StdDataForm::PostListAtClose(TDataSet* list) {
         } catch (const std::exception&) {
         }
     }
+}
+
+void StdDataForm::FormDeactivate() {
+    if (FormTabs()) ClearActiveFormTab();
+}
+
+void StdDataForm::changeEvent(QEvent* e) {
+    TFormML::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) RunGuarded([this] { FormDeactivate(); });
 }

@@ -112,7 +112,11 @@ public:
     QString ListCaption, RecordCaption, DetailCaption;
     QString DetailTable, DetailKey, MasterKey;
 
+    // Leaving the form: in tab mode no form tab stays chosen.
+    void FormDeactivate();
+
 protected:
+    void changeEvent(QEvent* e) override;
     // The form's vertical box, edge to edge, with StdMenu as its menu bar.
     QVBoxLayout* createFormBox();
     // Panel7 on the detail page, holding the detail grid cxStdDGrid with its view DBD (and a

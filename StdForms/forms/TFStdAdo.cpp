@@ -771,15 +771,6 @@ bool TFStdAdo::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------
 // Closing
 
-void TFStdAdo::FormDeactivate() {
-    if (FormTabs()) ClearActiveFormTab();
-}
-
-void TFStdAdo::changeEvent(QEvent* e) {
-    StdDataForm::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) RunGuarded([this] { FormDeactivate(); });
-}
-
 void TFStdAdo::FormClose() {
     TDataSet* list = listData();
     if (list && list->Active() && list->State() != dsBrowse) PostListAtClose(list);

@@ -83,7 +83,6 @@ public:
     void SBHelpClick();
     // Leaving the form: no tab of the main window's tab bar stays chosen, so a click on the
     // form's tab brings it back.
-    void FormDeactivate();
     static int GetNumScrollLines();
     // The layout file's path (Part of the name: the first 8 characters).
     QString LayoutFile() const;
@@ -190,7 +189,6 @@ protected:
     bool FormPreviewsShortcut(int key, Qt::KeyboardModifiers shift) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     // Frees a page and forgets the components it held.

@@ -957,16 +957,6 @@ void TFStdDev::resizeEvent(QResizeEvent* e) {
     if (mnuFormCaption) mnuFormCaption->setMaximumWidth(std::max(0, width() - 260));
 }
 
-void TFStdDev::changeEvent(QEvent* e) {
-    StdDataForm::changeEvent(e);
-    // FormDeactivate: leaving the form leaves no form tab active.
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow())
-        if (QTabBar* bar = FormTabs()) {
-            QSignalBlocker block(bar);
-            bar->setCurrentIndex(-1);
-        }
-}
-
 bool TFStdDev::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && qobject_cast<QCheckBox*>(watched) &&
         isAncestorOf(static_cast<QWidget*>(watched))) {

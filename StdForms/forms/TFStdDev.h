@@ -226,7 +226,6 @@ protected:
     void DBGEditKeyDown(int& key, Qt::KeyboardModifiers shift);
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
