@@ -14,10 +14,10 @@ struct FtpEntry {
     qint64 size = -1;
 };
 
-// An FTP account over one libcurl handle, so that one connection serves a whole list of
-// transfers: passive, binary, credentials given to libcurl apart (never in a URL). libcurl
-// keeps no remote folder of its own: the client keeps one and builds every URL from it.
-// Remote paths are relative to the current folder, or to the log-in folder when they start
+// An FTP account over one libcurl handle, driven through a multi handle that keeps the
+// connection, so that one connection serves a whole list of transfers: passive, binary, credentials given to
+// libcurl apart (never in a URL). libcurl keeps no remote folder of its own: the client keeps one and builds
+// every URL from it. Remote paths are relative to the current folder, or to the log-in folder when they start
 // with "/". No widgets; used from one thread at a time, abort() from any thread.
 class FtpClient {
 public:
@@ -73,6 +73,9 @@ public:
     bool put(const QString& localPath, const QString& remotePath, const QStringList& postQuote = {});
     bool putData(const QByteArray& data, const QString& remotePath, const QStringList& postQuote = {});
 
+    // The longest a transfer waits for its sockets before libcurl looks again.
+    static constexpr int kPollMs = 5;
+
     // What a hostile or broken server is not allowed to send.
     static constexpr qint64 kMaxListingBytes = 4 << 20;
     enum class Cap {
@@ -113,6 +116,7 @@ private:
     static int onProgress(void* self, qint64 dlTotal, qint64 dlNow, qint64 ulTotal, qint64 ulNow);
 
     void* m_curl = nullptr;
+    void* m_multi = nullptr;
     QString m_host, m_user, m_password;
     bool m_requireTls = false;
     bool m_connected = false;
