@@ -14,11 +14,12 @@ struct FtpEntry {
     qint64 size = -1;
 };
 
-// An FTP account over one libcurl handle, driven through a multi handle that keeps the
-// connection, so that one connection serves a whole list of transfers: passive, binary, credentials given to
-// libcurl apart (never in a URL). libcurl keeps no remote folder of its own: the client keeps one and builds
-// every URL from it. Remote paths are relative to the current folder, or to the log-in folder when they start
-// with "/". No widgets; used from one thread at a time, abort() from any thread.
+// An FTP account over one libcurl handle, run through a multi handle that keeps the
+// connection, so that one connection serves a whole list of transfers: passive, binary,
+// credentials given to libcurl apart (never in a URL). libcurl keeps no remote folder of its
+// own: the client keeps one and builds every URL from it. Remote paths are relative to the
+// current folder, or to the log-in folder when they start with "/". No widgets; used from
+// one thread at a time, abort() from any thread.
 class FtpClient {
 public:
     // Bytes done and the total (-1 while unknown) of the running transfer.
