@@ -160,7 +160,7 @@ struct FtpClient::Callbacks {
 int FtpClient::onProgress(void* self, qint64 dlTotal, qint64 dlNow, qint64 ulTotal, qint64 ulNow) {
     auto* c = static_cast<FtpClient*>(self);
     if (c->m_abort) return 1;
-    if (c->m_progress) {
+    if (c->m_progress && c->m_reporting) {
         if (ulTotal > 0 || ulNow > 0)
             c->m_progress(ulNow, ulTotal > 0 ? ulTotal : -1);
         else
@@ -228,6 +228,7 @@ bool FtpClient::perform(Request& r) {
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.sourceSize));
     }
     if (r.transfer) m_abort = false;
+    m_reporting = r.transfer; // a listing or a signature moves no bar: only files report
     const CURLcode rc = drive(static_cast<CURLM*>(m_multi), c, kPollMs, m_errorBuffer, sizeof m_errorBuffer);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &m_reply);
     if (rc == CURLE_OK) return true;

@@ -127,6 +127,7 @@ private:
     QList<FtpEntry> m_lastListing;
     Progress m_progress;
     std::atomic<bool> m_abort{false};
+    bool m_reporting = false; // the running request is a transfer that reports progress
     bool m_wasAborted = false;
     QString m_error;
     long m_reply = 0;

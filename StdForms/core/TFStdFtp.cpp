@@ -216,7 +216,11 @@ void TFStdFtp::onProgress(qint64 done, qint64 total) {
     // Called in the worker: at most every 50 ms does the window hear of it.
     const qint64 now = m_transferClock.elapsed();
     if (m_lastProgressMs >= 0 && now - m_lastProgressMs < 50 && done != total) return;
+    // libcurl reports a finished transfer again at every turn until it ends: once is enough.
+    if (m_lastProgressMs >= 0 && done == m_lastDone && total == m_lastTotal) return;
     m_lastProgressMs = now;
+    m_lastDone = done;
+    m_lastTotal = total;
     QMetaObject::invokeMethod(
         this, [this, done, total] { updateProgress(done, total); }, Qt::QueuedConnection);
 }

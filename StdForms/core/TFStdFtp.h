@@ -103,7 +103,8 @@ private:
     bool m_busy = false;
     bool m_held = false;
     QElapsedTimer m_transferClock;
-    qint64 m_lastProgressMs = -1;
+    qint64 m_lastProgressMs = -1; // -1: nothing shown of the running transfer yet
+    qint64 m_lastDone = 0, m_lastTotal = 0;
 };
 
 // The current transfer window, if any.

@@ -21,9 +21,21 @@ QStringList g_args;
 QString entryIgnoringCase(const QString& folder, const QString& name) {
     DIR* d = ::opendir(QFile::encodeName(folder).constData());
     if (!d) return {};
+    // An ASCII name is matched on the bytes first: only a candidate is decoded.
+    QByteArray ascii;
+    for (QChar c : name)
+        ascii += c.unicode() < 0x80 ? char(c.unicode()) : '\0';
+    if (ascii.contains('\0')) ascii.clear();
     QString match;
     while (const dirent* e = ::readdir(d)) {
         if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        if (!ascii.isEmpty() && qstricmp(e->d_name, ascii.constData()) != 0) {
+            // Differs in an ASCII letter or in length: only a non-ASCII name may still match.
+            bool plain = true;
+            for (const char* p = e->d_name; *p && plain; ++p)
+                plain = uchar(*p) < 0x80;
+            if (plain) continue;
+        }
         const QString entry = QFile::decodeName(e->d_name);
         if (entry.compare(name, Qt::CaseInsensitive) != 0) continue;
         if (match.isEmpty() || entry.toLower() < match.toLower() ||
