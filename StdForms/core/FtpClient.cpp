@@ -28,6 +28,28 @@ bool notUnderstood(long reply) {
     return reply == 500 || reply == 501 || reply == 502 || reply == 504;
 }
 
+// The transfer through the multi handle, waiting at most pollMs at a time. libcurl 7.88 in
+// passive mode, when the server answers EPSV at once, goes on to connect the data channel
+// without setting a timer: the easy interface's one-second poll then runs out before it
+// does, for about one transfer in three. A short wait bounds that stall; a socket that has
+// something ends the wait at once, so a long transfer is not slowed.
+CURLcode drive(CURLM* m, CURL* c, int pollMs, char* errorBuffer, size_t errorSize) {
+    CURLMcode mc = curl_multi_add_handle(m, c);
+    int running = 1;
+    while (mc == CURLM_OK) {
+        mc = curl_multi_perform(m, &running);
+        if (mc != CURLM_OK || !running) break;
+        mc = curl_multi_poll(m, nullptr, 0, pollMs, nullptr);
+    }
+    CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_FAILED_INIT;
+    if (mc != CURLM_OK && !errorBuffer[0]) qstrncpy(errorBuffer, curl_multi_strerror(mc), uint(errorSize));
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) rc = msg->data.result;
+    curl_multi_remove_handle(m, c);
+    return rc;
+}
+
 } // namespace
 
 struct FtpClient::Request {
@@ -50,10 +72,13 @@ struct FtpClient::Request {
 FtpClient::FtpClient() {
     ensureCurl();
     m_curl = curl_easy_init();
+    m_multi = curl_multi_init();
 }
 
 FtpClient::~FtpClient() {
     if (m_curl) curl_easy_cleanup(static_cast<CURL*>(m_curl));
+    // The multi handle keeps the connection: it goes last.
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 QString FtpClient::scrub(QString text) const {
@@ -135,7 +160,7 @@ struct FtpClient::Callbacks {
 int FtpClient::onProgress(void* self, qint64 dlTotal, qint64 dlNow, qint64 ulTotal, qint64 ulNow) {
     auto* c = static_cast<FtpClient*>(self);
     if (c->m_abort) return 1;
-    if (c->m_progress) {
+    if (c->m_progress && c->m_reporting) {
         if (ulTotal > 0 || ulNow > 0)
             c->m_progress(ulNow, ulTotal > 0 ? ulTotal : -1);
         else
@@ -151,7 +176,7 @@ bool FtpClient::perform(Request& r) {
     m_wasAborted = false;
     m_cap = Cap::None;
     CURL* c = static_cast<CURL*>(m_curl);
-    if (!c) {
+    if (!c || !m_multi) {
         m_error = QStringLiteral("libcurl could not be started");
         return false;
     }
@@ -203,7 +228,8 @@ bool FtpClient::perform(Request& r) {
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.sourceSize));
     }
     if (r.transfer) m_abort = false;
-    const CURLcode rc = curl_easy_perform(c);
+    m_reporting = r.transfer; // a listing or a signature moves no bar: only files report
+    const CURLcode rc = drive(static_cast<CURLM*>(m_multi), c, kPollMs, m_errorBuffer, sizeof m_errorBuffer);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &m_reply);
     if (rc == CURLE_OK) return true;
     m_wasAborted = rc == CURLE_ABORTED_BY_CALLBACK;
@@ -227,7 +253,10 @@ bool FtpClient::connect() {
 
 void FtpClient::disconnect() {
     if (m_curl) curl_easy_cleanup(static_cast<CURL*>(m_curl));
-    m_curl = curl_easy_init(); // a fresh handle: the connection is closed with the old one
+    // Fresh handles: the connection is closed with the multi handle that kept it.
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    m_curl = curl_easy_init();
+    m_multi = curl_multi_init();
     m_connected = false;
     m_cwd.clear();
 }

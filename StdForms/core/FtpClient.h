@@ -14,11 +14,12 @@ struct FtpEntry {
     qint64 size = -1;
 };
 
-// An FTP account over one libcurl handle, so that one connection serves a whole list of
-// transfers: passive, binary, credentials given to libcurl apart (never in a URL). libcurl
-// keeps no remote folder of its own: the client keeps one and builds every URL from it.
-// Remote paths are relative to the current folder, or to the log-in folder when they start
-// with "/". No widgets; used from one thread at a time, abort() from any thread.
+// An FTP account over one libcurl handle, run through a multi handle that keeps the
+// connection, so that one connection serves a whole list of transfers: passive, binary,
+// credentials given to libcurl apart (never in a URL). libcurl keeps no remote folder of its
+// own: the client keeps one and builds every URL from it. Remote paths are relative to the
+// current folder, or to the log-in folder when they start with "/". No widgets; used from
+// one thread at a time, abort() from any thread.
 class FtpClient {
 public:
     // Bytes done and the total (-1 while unknown) of the running transfer.
@@ -73,6 +74,9 @@ public:
     bool put(const QString& localPath, const QString& remotePath, const QStringList& postQuote = {});
     bool putData(const QByteArray& data, const QString& remotePath, const QStringList& postQuote = {});
 
+    // The longest a transfer waits for its sockets before libcurl looks again.
+    static constexpr int kPollMs = 5;
+
     // What a hostile or broken server is not allowed to send.
     static constexpr qint64 kMaxListingBytes = 4 << 20;
     enum class Cap {
@@ -113,6 +117,7 @@ private:
     static int onProgress(void* self, qint64 dlTotal, qint64 dlNow, qint64 ulTotal, qint64 ulNow);
 
     void* m_curl = nullptr;
+    void* m_multi = nullptr;
     QString m_host, m_user, m_password;
     bool m_requireTls = false;
     bool m_connected = false;
@@ -122,6 +127,7 @@ private:
     QList<FtpEntry> m_lastListing;
     Progress m_progress;
     std::atomic<bool> m_abort{false};
+    bool m_reporting = false; // the running request is a transfer that reports progress
     bool m_wasAborted = false;
     QString m_error;
     long m_reply = 0;

@@ -23,7 +23,11 @@ struct ConfigCache {
 ConfigCache g_cache;
 
 QString cacheName(const QString& section, const QString& key) {
-    return (section + u' ' + key).toCaseFolded();
+    // Built in one string and folded in place: every uncached read adds its name too.
+    QString name;
+    name.reserve(section.size() + 1 + key.size());
+    name.append(section).append(u' ').append(key);
+    return std::move(name).toCaseFolded();
 }
 
 QString orXXX(const QString& s) {
@@ -45,9 +49,32 @@ void protectIfParameterFile(IniFile& ini, const QString& fileName) {
     if (isParameterFile(fileName)) ini.setFileMode(QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// x as QuoteSql writes it, appended to out.
+void appendQuoted(QString& out, const QString& x) {
+    out.append(u'\'');
+    if (!x.contains(u'\''))
+        out.append(x);
+    else
+        for (QChar c : x) {
+            out.append(c);
+            if (c == u'\'') out.append(c);
+        }
+    out.append(u'\'');
+}
+
+// The statement of a read with its literals, in one string: the hooks get it at every read.
 QString configSelect(const QString& p, const QString& section, const QString& key) {
-    return "SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=" + QuoteSql(p) +
-           " AND SECTIONSTR=" + QuoteSql(section) + " AND KEYNAME=" + QuoteSql(key);
+    static const QLatin1StringView kHead("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=");
+    static const QLatin1StringView kSection(" AND SECTIONSTR="), kKey(" AND KEYNAME=");
+    QString sql;
+    sql.reserve(kHead.size() + kSection.size() + kKey.size() + p.size() + section.size() + key.size() + 6);
+    sql.append(kHead);
+    appendQuoted(sql, p);
+    sql.append(kSection);
+    appendQuoted(sql, section);
+    sql.append(kKey);
+    appendQuoted(sql, key);
+    return sql;
 }
 
 // On the file database the settings read is compiled once per open of the connection and

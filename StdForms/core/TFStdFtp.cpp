@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSemaphore>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -73,6 +74,11 @@ TFStdFtp::TFStdFtp(QWidget* parent) : TFormML(parent), ftp(std::make_unique<FtpC
 }
 
 TFStdFtp::~TFStdFtp() {
+    if (m_worker) {
+        m_worker->quit();
+        m_worker->wait();
+        m_workerContext.reset();
+    }
     if (ftp->isConnected()) ftp->disconnect();
     if (lblStatus) setStatus(QStringLiteral("İşlem Tamamlandı."));
     if (FStdFtp == this) FStdFtp.clear();
@@ -171,20 +177,34 @@ bool TFStdFtp::runInWorker(const std::function<bool()>& job) {
     pbTransfer->setFormat(QString());
     m_lastProgressMs = -1;
     m_transferClock.start();
+    // One worker for the window's life: a folder of many small files would otherwise pay a
+    // thread's start and end for every file, more than the file's own transfer takes.
+    if (!m_worker) {
+        m_worker = std::make_unique<QThread>();
+        m_worker->setObjectName(QStringLiteral("ftp transfers"));
+        m_workerContext = std::make_unique<QObject>();
+        m_workerContext->moveToThread(m_worker.get());
+        m_worker->start();
+    }
     bool result = false;
     {
         QEventLoop loop;
-        std::unique_ptr<QThread> worker(QThread::create([&] {
-            try {
-                result = job();
-            } catch (...) {
-                result = false; // nothing may leave the worker
-            }
-        }));
-        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        worker->start();
+        QSemaphore done;
+        QMetaObject::invokeMethod(
+            m_workerContext.get(),
+            [&] {
+                try {
+                    result = job();
+                } catch (...) {
+                    result = false; // nothing may leave the worker
+                }
+                QMetaObject::invokeMethod(
+                    &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+                done.release();
+            },
+            Qt::QueuedConnection);
         loop.exec();
-        worker->wait();
+        done.acquire(); // the loop may have been left early: the job still uses this frame
     }
     m_busy = false;
     btnDurdur->setEnabled(false);
@@ -196,7 +216,11 @@ void TFStdFtp::onProgress(qint64 done, qint64 total) {
     // Called in the worker: at most every 50 ms does the window hear of it.
     const qint64 now = m_transferClock.elapsed();
     if (m_lastProgressMs >= 0 && now - m_lastProgressMs < 50 && done != total) return;
+    // libcurl reports a finished transfer again at every turn until it ends: once is enough.
+    if (m_lastProgressMs >= 0 && done == m_lastDone && total == m_lastTotal) return;
     m_lastProgressMs = now;
+    m_lastDone = done;
+    m_lastTotal = total;
     QMetaObject::invokeMethod(
         this, [this, done, total] { updateProgress(done, total); }, Qt::QueuedConnection);
 }

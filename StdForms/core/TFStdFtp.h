@@ -13,10 +13,11 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QThread;
 
 // The FTP transfer window: report files up and down, whole folders and the signed upgrade,
-// over one connection to the update server's account. Each transfer runs in a worker thread
-// while the caller waits in a local event loop, so callers still get a blocking result and
+// over one connection to the update server's account. Each transfer runs in the window's
+// worker thread while the caller waits in a local event loop, so callers still get a blocking result and
 // the window repaints, shows the progress and can stop the running file ("Durdur").
 class TFStdFtp : public TFormML {
     Q_OBJECT
@@ -71,7 +72,7 @@ protected:
     void FormClose() override;
 
 private:
-    // Runs job in a worker thread while the window's events go on; returns its result.
+    // Runs job in the worker thread while the window's events go on; returns its result.
     bool runInWorker(const std::function<bool()>& job);
     void onProgress(qint64 done, qint64 total);
     void updateProgress(qint64 done, qint64 total);
@@ -91,6 +92,8 @@ private:
     QString failureReason() const;
 
     std::unique_ptr<FtpClient> ftp;
+    std::unique_ptr<QThread> m_worker;
+    std::unique_ptr<QObject> m_workerContext; // lives in m_worker: jobs are queued to it
     qint64 m_downloadLimitMb = 0;
     int m_folderDepth = 0;              // of the running DownloadFolder
     int m_tooDeep = 0;                  // folders refused for their depth
@@ -100,7 +103,8 @@ private:
     bool m_busy = false;
     bool m_held = false;
     QElapsedTimer m_transferClock;
-    qint64 m_lastProgressMs = -1;
+    qint64 m_lastProgressMs = -1; // -1: nothing shown of the running transfer yet
+    qint64 m_lastDone = 0, m_lastTotal = 0;
 };
 
 // The current transfer window, if any.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -127,6 +128,10 @@ public:
             sqlite3_reset(m_st);
             m_stepped = false;
         }
+        if (v.typeId() == QMetaType::QString && index >= 0) {
+            bindText(index, *static_cast<const QString*>(v.constData()));
+            return;
+        }
         SqliteBackend::bind(m_st, index + 1, v);
     }
     void execute() override {
@@ -179,7 +184,22 @@ public:
     qint64 rowsAffected() const override { return m_changes; }
 
 private:
+    // A text is encoded into a buffer of its parameter that the statement keeps, and bound
+    // without a copy: a statement run again and again allocates nothing for its texts.
+    void bindText(int index, const QString& text) {
+        if (size_t(index) >= m_text.size()) m_text.resize(size_t(index) + 1);
+        QByteArray& utf8 = m_text[size_t(index)];
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        utf8.resize(encoder.requiredSpace(text.size()));
+        utf8.resize(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+        // A lone surrogate: encoded as every other path of the connection encodes it.
+        if (encoder.hasError()) utf8 = text.toUtf8();
+        const qsizetype n = utf8.size();
+        sqlite3_bind_text64(m_st, index + 1, n ? utf8.constData() : "", sqlite3_uint64(n), SQLITE_STATIC,
+                            SQLITE_UTF8);
+    }
     bool m_stepped = false;
+    std::vector<QByteArray> m_text;
     SqliteBackend* m_be;
     sqlite3_stmt* m_st;
     QVector<DbColumn> m_cols;

@@ -50,6 +50,9 @@ void TMorvaneDB::setConnectionString(const QString& s) {
     if (s == m_connectionString) return;
     Close();
     m_connectionString = s;
+    const QString p = ConnValue(m_connectionString, QStringLiteral("Provider"));
+    m_fileProvider = p.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive) ||
+                     p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
 }
 
 bool TMorvaneDB::IsSqlServerProvider() const {
@@ -58,9 +61,7 @@ bool TMorvaneDB::IsSqlServerProvider() const {
 }
 
 bool TMorvaneDB::IsFileProvider() const {
-    QString p = ConnValue(m_connectionString, QStringLiteral("Provider"));
-    return p.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive) ||
-           p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+    return m_fileProvider;
 }
 
 QString TMorvaneDB::DataSource() const {

@@ -89,6 +89,8 @@ private:
     void ensureOpen();
     template <class F> auto runHooked(const QString& sql, F&& body);
     QString m_connectionString;
+    // Told by the connection string when it is set: the settings read asks at every call.
+    bool m_fileProvider = false;
     std::unique_ptr<DbBackend> m_backend;
     qint64 m_statements = 0;
     quint64 m_openSerial = 0;

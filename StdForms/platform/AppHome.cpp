@@ -2,12 +2,49 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
+
+#include <cstring>
 
 namespace {
 QString g_title = QStringLiteral("Ostrel");
 QString g_home;
 QStringList g_args;
+
+// The entry of folder named name without regard to case, empty when there is none; of
+// several, the first in name order. The names are read as they come, without sorting them or
+// looking at the files: a new file is looked for in its folder before it is made, and a
+// folder that receives thousands of files is read once for every one of them.
+QString entryIgnoringCase(const QString& folder, const QString& name) {
+    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d) return {};
+    // An ASCII name is matched on the bytes first: only a candidate is decoded.
+    QByteArray ascii;
+    for (QChar c : name)
+        ascii += c.unicode() < 0x80 ? char(c.unicode()) : '\0';
+    if (ascii.contains('\0')) ascii.clear();
+    QString match;
+    while (const dirent* e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        if (!ascii.isEmpty() && qstricmp(e->d_name, ascii.constData()) != 0) {
+            // Differs in an ASCII letter or in length: only a non-ASCII name may still match.
+            bool plain = true;
+            for (const char* p = e->d_name; *p && plain; ++p)
+                plain = uchar(*p) < 0x80;
+            if (plain) continue;
+        }
+        const QString entry = QFile::decodeName(e->d_name);
+        if (entry.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (match.isEmpty() || entry.toLower() < match.toLower() ||
+            (entry.toLower() == match.toLower() && entry < match))
+            match = entry;
+    }
+    ::closedir(d);
+    return match;
+}
 
 QString withSlash(QString d) {
     d = QDir::cleanPath(QDir(d).absolutePath());
@@ -91,14 +128,7 @@ QString ResolvePath(const QString& path) {
             if (QFileInfo::exists(exact)) {
                 next = exact;
             } else {
-                const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::Hidden |
-                                                                 QDir::System | QDir::NoDotAndDotDot);
-                QString match;
-                for (const QString& e : entries)
-                    if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                        match = e;
-                        break;
-                    }
+                const QString match = entryIgnoringCase(base, part);
                 if (!match.isEmpty()) {
                     next = (cur.isEmpty() ? QString() : (cur.endsWith(u'/') ? cur : cur + u'/')) + match;
                 } else {

@@ -25,7 +25,10 @@ DataSetRowSource::DataSetRowSource(TDataSet* dataSet, std::vector<TField*> field
 
 quint64 DataSetRowSource::cellSum(int row, int col, const QVariant& value) {
     // The cell as the sheet keeps it, so that equal cells sum alike whatever the variant type.
-    const XlsxCell c = XlsxCell::fromValue(value);
+    return cellSum(row, col, XlsxCell::fromValue(value));
+}
+
+quint64 DataSetRowSource::cellSum(int row, int col, const XlsxCell& c) {
     quint64 bits = 0;
     std::memcpy(&bits, &c.number, sizeof bits);
     const quint64 h = mix(bits ^ (quint64(c.kind) << 56) ^ (quint64(c.dateKind) << 48)) ^
@@ -55,6 +58,15 @@ QVariant DataSetRowSource::passValue(int row, int col) const {
     m_passSum += cellSum(row, col, v);
     ++m_passCells;
     return v;
+}
+
+void DataSetRowSource::passCell(int row, int col, XlsxCell& out) const {
+    // The block's rows and fields were checked before the pass and are again at its end: a
+    // cell looks only at its own field, which the dataset may have lost meanwhile.
+    const TField* field = m_fields[size_t(col)];
+    out = XlsxCell::fromValue(m_dataSet && field ? m_dataSet->valueAt(row, field) : QVariant());
+    m_passSum += cellSum(row, col, out);
+    ++m_passCells;
 }
 
 bool DataSetRowSource::endPass() const {

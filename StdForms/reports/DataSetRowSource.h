@@ -22,11 +22,13 @@ public:
     bool valid() const override;
     void beginPass() const override;
     QVariant passValue(int row, int col) const override;
+    void passCell(int row, int col, XlsxCell& out) const override;
     bool endPass() const override;
 
     // One cell's share of the check sum; the sum of the shares does not depend on the order
     // in which the cells are read.
     static quint64 cellSum(int row, int col, const QVariant& value);
+    static quint64 cellSum(int row, int col, const XlsxCell& cell);
 
 private:
     QPointer<TDataSet> m_dataSet;

@@ -68,6 +68,10 @@ QDateTime XlsxWorksheet::dateTimeFromSerial(double serial) {
     return QDateTime(QDate::fromJulianDay(epoch + days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
+void XlsxRowSource::passCell(int row, int col, XlsxCell& out) const {
+    out = XlsxCell::fromValue(passValue(row, col));
+}
+
 XlsxCell XlsxCell::fromValue(const QVariant& value) {
     XlsxCell c;
     if (value.isNull() || !value.isValid()) {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -61,12 +62,7 @@ uint8_t lxwBorder(XlsxCellStyle::Border b) {
     return LXW_BORDER_NONE;
 }
 
-// Characters XML 1.0 cannot carry are written in the file format's own _xHHHH_ escape.
-QByteArray xmlSafeUtf8(const QString& text) {
-    bool clean = true;
-    for (QChar ch : text)
-        if (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r') clean = false;
-    if (clean) return text.toUtf8();
+QString escapedText(const QString& text) {
     QString out;
     for (QChar ch : text) {
         if (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r')
@@ -75,7 +71,25 @@ QByteArray xmlSafeUtf8(const QString& text) {
         else
             out += ch;
     }
-    return out.toUtf8();
+    return out;
+}
+
+// text as UTF-8 in out, which is kept from cell to cell so that a clean text costs no
+// allocation. Characters XML 1.0 cannot carry are written in the file format's own _xHHHH_
+// escape.
+const char* xmlSafeUtf8(const QString& text, QByteArray& out) {
+    bool clean = true;
+    for (QChar ch : text)
+        if (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r') clean = false;
+    if (clean) {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        out.resize(encoder.requiredSpace(text.size()));
+        out.resize(encoder.appendToBuffer(out.data(), text) - out.data());
+        if (encoder.hasError()) out = text.toUtf8(); // a lone surrogate, as toUtf8 writes it
+        return out.constData();
+    }
+    out = escapedText(text).toUtf8();
+    return out.constData();
 }
 
 class FormatCache {
@@ -235,6 +249,7 @@ bool writeSheet(lxw_workbook* wb, FormatCache& formats, const XlsxWorksheet& she
     };
 
     XlsxCell cell;
+    QByteArray utf8;
     for (int r = 1; r <= lastRow; ++r) {
         const auto& styles = sweep.row(r);
         if (sweep.changed()) rowFormats.reset(styles);
@@ -255,13 +270,11 @@ bool writeSheet(lxw_workbook* wb, FormatCache& formats, const XlsxWorksheet& she
                 size_t(c) <= written.size() && written[size_t(c - 1)].kind != XlsxCell::Empty
                     ? &written[size_t(c - 1)]
                     : nullptr;
-            if (inBlock && c >= block.firstCol && c <= block.lastCol) {
-                const QVariant v = source->passValue(r - block.firstRow, c - block.firstCol);
-                if (!over) cell = XlsxCell::fromValue(v);
-            }
+            const bool fromBlock = inBlock && c >= block.firstCol && c <= block.lastCol;
+            if (fromBlock) source->passCell(r - block.firstRow, c - block.firstCol, cell);
             if (over)
                 cell = *over;
-            else if (!(inBlock && c >= block.firstCol && c <= block.lastCol))
+            else if (!fromBlock)
                 cell = XlsxCell();
             const bool has = cell.hasValue();
             lxw_format* f = rowFormats.forCell(sheet, r, c, has ? &cell : nullptr);
@@ -281,8 +294,12 @@ bool writeSheet(lxw_workbook* wb, FormatCache& formats, const XlsxWorksheet& she
                 case XlsxCell::Text:
                     e = cell.text.isEmpty()
                             ? (f ? worksheet_write_blank(ws, row, col, f) : LXW_NO_ERROR)
-                            : worksheet_write_string(
-                                  ws, row, col, xmlSafeUtf8(cell.text.left(kMaxCellText)).constData(), f);
+                            : worksheet_write_string(ws, row, col,
+                                                     xmlSafeUtf8(cell.text.size() > kMaxCellText
+                                                                     ? cell.text.left(kMaxCellText)
+                                                                     : cell.text,
+                                                                 utf8),
+                                                     f);
                     break;
                 case XlsxCell::Formula:
                     e = worksheet_write_formula_num(ws, row, col, cell.text.toUtf8().constData(), f,

@@ -27,7 +27,6 @@
 
 namespace {
 
-using benchtiming::bestMilliseconds;
 using benchtiming::interleavedBestMilliseconds;
 
 constexpr const char* kUser = "bench";
@@ -42,10 +41,32 @@ size_t toFile(char* data, size_t size, size_t count, void* f) {
 }
 
 // One plain handle, kept between transfers as FtpClient keeps its own, reset before each and
-// given the options FtpClient gives it, so the two differ only in what lies around the transfer.
+// given the options FtpClient gives it, and run as FtpClient runs it: through a multi handle
+// that keeps the connection, waiting at most FtpClient::kPollMs at a time (libcurl 7.88's own
+// easy loop waits out a one-second poll in about one passive transfer in three). So the two
+// differ only in what lies around the transfer.
 struct PlainCurl {
     CURL* c = curl_easy_init();
-    ~PlainCurl() { curl_easy_cleanup(c); }
+    CURLM* m = curl_multi_init();
+    ~PlainCurl() {
+        curl_easy_cleanup(c);
+        curl_multi_cleanup(m);
+    }
+    CURLcode perform() {
+        CURLMcode mc = curl_multi_add_handle(m, c);
+        int running = 1;
+        while (mc == CURLM_OK) {
+            mc = curl_multi_perform(m, &running);
+            if (mc != CURLM_OK || !running) break;
+            mc = curl_multi_poll(m, nullptr, 0, FtpClient::kPollMs, nullptr);
+        }
+        CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_FAILED_INIT;
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &left))
+            if (msg->msg == CURLMSG_DONE) rc = msg->data.result;
+        curl_multi_remove_handle(m, c);
+        return rc;
+    }
     bool get(const QByteArray& url, const QString& path) {
         FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
         if (!f) return false;
@@ -66,7 +87,7 @@ struct PlainCurl {
         curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, f);
-        const bool ok = curl_easy_perform(c) == CURLE_OK;
+        const bool ok = perform() == CURLE_OK;
         std::fclose(f);
         return ok;
     }
@@ -193,10 +214,8 @@ int main(int argc, char** argv) {
     const auto [ours, plain] = interleavedBestMilliseconds(clientBig, plainBig, 5);
     std::printf("50 MB download: plain libcurl %.1f ms, FtpClient %.1f ms\n", plain, ours);
     benchratio::Print("50 MB download, FtpClient / plain libcurl", ours / plain, 1.2);
-    // One round each, in turns, after the benchmark runs above have warmed both: in passive mode
-    // libcurl 7.88 now and then waits out its one-second poll before it sees the data
-    // connection, on either side, and more rounds would only multiply those seconds.
-    const double oursDir = bestMilliseconds(windowFolder, 1), plainDir = bestMilliseconds(plainFolder, 1);
+    // The best of three rounds each, in turns, as for the download above.
+    const auto [oursDir, plainDir] = interleavedBestMilliseconds(windowFolder, plainFolder, 3);
     std::printf("folder of %d signed files: one libcurl handle %.1f ms, DownloadFolder %.1f ms\n",
                 kSmallFiles, plainDir, oursDir);
     benchratio::Print("folder of 500 signed files, DownloadFolder / one libcurl handle", oursDir / plainDir,
