@@ -4,7 +4,9 @@
 // framework's message form from a queue.
 #include "AppHome.h"
 #include "Clock.h"
+#include "FormOpeners.h"
 #include "FormsLibrary.h"
+#include "FsdmGlobals.h"
 #include "RecordingUi.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
@@ -20,7 +22,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMainWindow>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -29,7 +34,6 @@
 #include <memory>
 #include <utility>
 
-// The reservations as a list form of its own: a date bar on the check-in date.
 // REZKISI's guest fields on `ds`: the typed columns given, the reservation's name looked up
 // from `res` (RESADI) and a calculated "MADI/SIRA" text (ETIKET).
 inline void AddGuestFields(TDataSet* ds, TDataSet* res,
@@ -57,6 +61,44 @@ inline void AddGuestFields(TDataSet* ds, TDataSet* res,
     };
 }
 
+// The main window in tab mode: forms open as tabs of its form bar.
+struct TabModeMainWindow {
+    QMainWindow window;
+    TabModeMainWindow() {
+        window.setObjectName(QStringLiteral("FMain"));
+        SetMainForm(&window);
+        MdiTabs = true;
+        window.resize(800, 600);
+        window.show();
+    }
+    ~TabModeMainWindow() {
+        MdiTabs = false;
+        SetMainForm(nullptr);
+    }
+    // With `form` open as the bar's only tab: turning to the main window leaves no tab shown
+    // as chosen, and a click on the tab brings the form back with its tab chosen. Closes it.
+    void checkTabChosenOnlyWhileFormActive(QPointer<QWidget> form) {
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(form);
+        QTabBar* bar = FormTabs();
+        QVERIFY(bar);
+        QCOMPARE(bar->count(), 1);
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        const QImage chosen = bar->grab().toImage();
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        QVERIFY(bar->grab().toImage() != chosen);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QTRY_VERIFY(form->isActiveWindow());
+        QCOMPARE(bar->grab().toImage(), chosen);
+        form->close();
+        QTRY_VERIFY(!form);
+        QCOMPARE(bar->count(), 0);
+    }
+};
+
+// The reservations as a list form of its own: a date bar on the check-in date.
 class TFRes : public TFStdDev {
     Q_OBJECT
 public:

@@ -25,7 +25,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -1198,36 +1197,9 @@ private slots:
 
     void leavingTheFormLeavesNoTabChosen() {
         ListFormFixture fx;
-        QMainWindow main;
-        main.setObjectName(QStringLiteral("FMain"));
-        SetMainForm(&main);
-        MdiTabs = true;
-        auto restore = qScopeGuard([] {
-            MdiTabs = false;
-            SetMainForm(nullptr);
-        });
-        main.resize(800, 600);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TabModeMainWindow main;
         OpenFormByClassName(QStringLiteral("TFStdDev"), 0, QString(), false);
-        QPointer<QWidget> form = FindOpenForm(QStringLiteral("FStdDev"));
-        QVERIFY(form);
-        QTabBar* bar = FormTabs();
-        QVERIFY(bar);
-        QCOMPARE(bar->count(), 1);
-        form->activateWindow();
-        QTRY_VERIFY(form->isActiveWindow());
-        const QImage chosen = bar->grab().toImage();
-        // The clerk turns to the main window: the form's tab no longer shows as chosen.
-        main.activateWindow();
-        QTRY_VERIFY(main.isActiveWindow());
-        QVERIFY(bar->grab().toImage() != chosen);
-        // A click on the tab brings the form back with its tab chosen.
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-        QTRY_VERIFY(form->isActiveWindow());
-        QCOMPARE(bar->grab().toImage(), chosen);
-        form->close();
-        QTRY_VERIFY(!form);
+        main.checkTabChosenOnlyWhileFormActive(FindOpenForm(QStringLiteral("FStdDev")));
     }
 };
 

@@ -762,38 +762,11 @@ private slots:
     void leavingTheFormLeavesNoTabChosen() {
         RecordFormFixture fx;
         writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
-        QMainWindow main;
-        main.setObjectName(QStringLiteral("FMain"));
-        SetMainForm(&main);
-        MdiTabs = true;
-        auto restore = qScopeGuard([] {
-            MdiTabs = false;
-            SetMainForm(nullptr);
-        });
-        main.resize(800, 600);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TabModeMainWindow main;
         QPointer<QWidget> w;
         OpenForm(FormClassOf<TFResAdo>(), w, 0, QString(), false);
-        auto* form = qobject_cast<TFResAdo*>(w.data());
-        QVERIFY(form);
-        QTabBar* bar = FormTabs();
-        QVERIFY(bar);
-        QCOMPARE(bar->count(), 1);
-        form->activateWindow();
-        QTRY_VERIFY(form->isActiveWindow());
-        const QImage chosen = bar->grab().toImage();
-        // The clerk turns to the main window: the form's tab no longer shows as chosen.
-        main.activateWindow();
-        QTRY_VERIFY(main.isActiveWindow());
-        QVERIFY(bar->grab().toImage() != chosen);
-        // A click on that tab brings the form back, its tab chosen again.
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-        QTRY_VERIFY(form->isActiveWindow());
-        QCOMPARE(bar->grab().toImage(), chosen);
-        form->close();
-        QTRY_VERIFY(!w);
-        QCOMPARE(bar->count(), 0);
+        QVERIFY(qobject_cast<TFResAdo*>(w.data()));
+        main.checkTabChosenOnlyWhileFormActive(w);
     }
 
     void dateStepping() {
