@@ -396,10 +396,21 @@ bool StdDataForm::KeepsCtrlIns(const QString& formName) {
 }
 
 void StdDataForm::StepList(TDataSet* list, ListStep step) {
-    // In the order of ListStep.
-    static void (TDataSet::*const moves[])() = {&TDataSet::First, &TDataSet::Prior, &TDataSet::Next,
-                                                &TDataSet::Last};
-    if (list && list->Active()) (list->*moves[int(step)])();
+    if (!list || !list->Active()) return;
+    switch (step) {
+    case ListStep::First:
+        list->First();
+        break;
+    case ListStep::Prior:
+        list->Prior();
+        break;
+    case ListStep::Next:
+        list->Next();
+        break;
+    case ListStep::Last:
+        list->Last();
+        break;
+    }
 }
 
 QString StdDataForm::firstFieldText() const {

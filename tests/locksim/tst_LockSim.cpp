@@ -7,6 +7,7 @@
 #include "LockReplyFramer.h"
 #include "VingCardRecord.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +31,7 @@ public:
     explicit Client(const LockSwitches& on) : m_on(on), m_framer({on}) {
         QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] {
             ++m_reads;
+            m_lastRead.start();
             m_frames += m_framer.feed(m_socket.readAll());
         });
     }
@@ -41,11 +43,12 @@ public:
         m_socket.write(bytes);
         m_socket.flush();
     }
-    // Waits for n replies; a reply left open past the idle time is let out as the window does.
+    // Waits for n replies; a reply silent for the idle time is let out as the window does.
     bool waitForFrames(int n) {
         for (int i = 0; i < 250 && m_frames.size() < n; ++i) {
             QTest::qWait(20);
-            if (m_framer.hasPending() && i % 15 == 14) m_frames += m_framer.flushIdle();
+            if (m_framer.hasPending() && m_lastRead.hasExpired(LockReplyFramer::IdleMs))
+                m_frames += m_framer.flushIdle();
         }
         return m_frames.size() >= n;
     }
@@ -66,6 +69,7 @@ private:
     LockReplyFramer m_framer;
     LockReplyClassifier m_classifier;
     QList<LockReplyFrame> m_frames;
+    QElapsedTimer m_lastRead;
     int m_reads = 0;
 };
 
