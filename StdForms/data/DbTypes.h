@@ -31,21 +31,24 @@ enum class DbFieldType {
     Graphic,
 };
 
-// The kinds that hold numbers (what a numeric field is).
-inline bool IsNumericFieldType(DbFieldType t) {
+// The kinds that hold whole numbers.
+inline bool IsIntegerFieldType(DbFieldType t) {
     switch (t) {
     case DbFieldType::Smallint:
     case DbFieldType::Integer:
     case DbFieldType::Word:
     case DbFieldType::AutoInc:
     case DbFieldType::Largeint:
-    case DbFieldType::Float:
-    case DbFieldType::Currency:
-    case DbFieldType::BCD:
         return true;
     default:
         return false;
     }
+}
+
+// The kinds that hold numbers (what a numeric field is).
+inline bool IsNumericFieldType(DbFieldType t) {
+    return IsIntegerFieldType(t) || t == DbFieldType::Float || t == DbFieldType::Currency ||
+           t == DbFieldType::BCD;
 }
 
 struct DbColumn {

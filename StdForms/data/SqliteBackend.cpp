@@ -460,34 +460,15 @@ void appendCell(DbCells& cells, sqlite3_stmt* st, int c, DbFieldType type) {
         cells.appendNull();
         return;
     case SQLITE_INTEGER:
-        switch (type) {
-        case DbFieldType::Smallint:
-        case DbFieldType::Integer:
-        case DbFieldType::Word:
-        case DbFieldType::AutoInc:
-        case DbFieldType::Largeint:
-        case DbFieldType::Unknown:
+        if (IsIntegerFieldType(type) || type == DbFieldType::Unknown) {
             cells.appendInteger(sqlite3_column_int64(st, c));
             return;
-        default:
-            break;
         }
         break;
     case SQLITE_FLOAT:
-        switch (type) {
-        case DbFieldType::Smallint:
-        case DbFieldType::Integer:
-        case DbFieldType::Word:
-        case DbFieldType::AutoInc:
-        case DbFieldType::Largeint:
-        case DbFieldType::Float:
-        case DbFieldType::Currency:
-        case DbFieldType::BCD:
-        case DbFieldType::Unknown:
+        if (IsNumericFieldType(type) || type == DbFieldType::Unknown) {
             cells.appendReal(sqlite3_column_double(st, c));
             return;
-        default:
-            break;
         }
         break;
     case SQLITE_TEXT:
