@@ -32,26 +32,6 @@ bool rightAligned(StdGridColumn* c) {
     return f && f->IsNumeric();
 }
 
-void walkGroup(StdGridView* view, GridProxyModel* p, const QModelIndex& parent, int level,
-               const GridExport::LineSink& sink) {
-    const int n = p->rowCount(parent);
-    for (int i = 0; i < n; ++i) {
-        QModelIndex idx = p->index(i, 0, parent);
-        switch (p->rowKind(idx)) {
-        case GridProxyModel::GroupRow:
-            sink({GridExport::GroupLine, level, -1, idx.data().toString(), idx});
-            walkGroup(view, p, idx, level + 1, sink);
-            break;
-        case GridProxyModel::DataRow:
-            sink({GridExport::DataLine, level, p->recordRow(idx), QString(), QModelIndex()});
-            break;
-        case GridProxyModel::GroupFooterRow:
-            sink({GridExport::GroupFooterLine, level - 1, -1, QString(), parent});
-            break;
-        }
-    }
-}
-
 // Writes through a temporary file beside the target, renamed over it at the end.
 void saveText(const QString& path, const QByteArray& bytes) {
     QSaveFile out(path);
@@ -141,9 +121,9 @@ private:
 
     QVariant footerValue(const Entry& e, int col) const {
         StdGridColumn* c = m_cols[col];
-        const QModelIndex& group = m_groups[size_t(e.ref)];
+        const int group = m_groups[size_t(e.ref)];
         const bool footer = GridExport::LineKind(e.kind) == GridExport::FooterLine;
-        const QVariant v = m_view->proxy()->summaryValue(footer ? QModelIndex() : group, c->section());
+        const QVariant v = m_view->proxy()->groupSummaryValue(footer ? -1 : group, c->section());
         if (v.isNull()) return {};
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong) return v.toDouble();
         GridExport::Line l{GridExport::LineKind(e.kind), 0, -1, QString(), group};
@@ -155,7 +135,7 @@ private:
     std::vector<TField*> m_fields;
     std::vector<DbFieldType> m_types;
     std::vector<Entry> m_lines;
-    std::vector<QModelIndex> m_groups;
+    std::vector<int> m_groups;
     QStringList m_texts;
 };
 
@@ -168,15 +148,28 @@ void GridExport::fail(const QString& path, const QString& reason) {
 }
 
 void GridExport::walk(StdGridView* view, const LineSink& sink) {
+    // All rows, every group open, whatever the view shows.
     GridProxyModel* p = view->proxy();
-    walkGroup(view, p, QModelIndex(), 0, sink);
-    if (view->FooterVisible()) sink({FooterLine, 0, -1, QString(), QModelIndex()});
+    p->walkAllLines([&](GridProxyModel::RowKind kind, int level, int ref) {
+        switch (kind) {
+        case GridProxyModel::GroupRow:
+            sink({GroupLine, level, -1, p->groupText(ref), ref});
+            break;
+        case GridProxyModel::DataRow:
+            sink({DataLine, level, ref, QString(), -1});
+            break;
+        case GridProxyModel::GroupFooterRow:
+            sink({GroupFooterLine, level, -1, QString(), ref});
+            break;
+        }
+    });
+    if (view->FooterVisible()) sink({FooterLine, 0, -1, QString(), -1});
 }
 
 QString GridExport::footerText(StdGridView* view, const Line& line, StdGridColumn* column) {
     if (column->section() < 0) return QString();
     if (line.kind == FooterLine) return view->footerText(column);
-    return line.group.isValid() ? view->proxy()->summaryText(line.group, column->section()) : QString();
+    return line.group >= 0 ? view->proxy()->groupSummaryText(line.group, column->section()) : QString();
 }
 
 void GridExport::exportTo(StdGridView* view, const QString& path, Format format, const QString& title) {

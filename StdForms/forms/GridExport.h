@@ -26,10 +26,10 @@ public:
     enum LineKind { GroupLine, DataLine, GroupFooterLine, FooterLine };
     struct Line {
         LineKind kind;
-        int level;         // depth of a group line (0 outermost); groups above a data line
-        int row;           // the dataset model row of a data line
-        QString text;      // a group line's caption
-        QModelIndex group; // the group a group footer line sums
+        int level;      // depth of a group line (0 outermost); groups above a data line
+        int row;        // the dataset model row of a data line
+        QString text;   // a group line's caption
+        int group = -1; // the group a group footer line sums (GridProxyModel's number)
     };
     using LineSink = std::function<void(const Line&)>;
     // Walks the lines in order; footer texts come from footerText.

@@ -49,9 +49,11 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     if (column->Alignment) option->displayAlignment = column->Alignment;
 }
 
-void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& given,
                              const QModelIndex& index) const {
     auto kind = GridProxyModel::RowKind(index.data(GridProxyModel::RowKindRole).toInt());
+    QStyleOptionViewItem option = given;
+    if (m_view) option.rect.setLeft(option.rect.left() + m_view->groupIndent(index));
     if (kind == GridProxyModel::GroupFooterRow) {
         painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
         painter->setPen(option.palette.color(QPalette::Mid));
@@ -216,10 +218,12 @@ void GridItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const 
 
 void GridItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                             const QModelIndex& index) const {
-    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    QStyleOptionViewItem shifted = option;
+    if (m_view) shifted.rect.setLeft(shifted.rect.left() + m_view->groupIndent(index));
+    QStyledItemDelegate::updateEditorGeometry(editor, shifted, index);
     if (qobject_cast<QPlainTextEdit*>(editor)) {
         // A memo opens downwards, four lines high.
-        QRect r = option.rect;
+        QRect r = shifted.rect;
         r.setHeight(std::max(r.height() * 4, 60));
         editor->setGeometry(r);
     }

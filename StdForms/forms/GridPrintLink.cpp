@@ -36,9 +36,8 @@ struct GridPrintLink::Metrics {
 
     GridExport::Line lineAt(int i) const {
         if (!flat) return lines[size_t(i)];
-        if (i < flat->recordCount())
-            return {GridExport::DataLine, 0, flat->recordAt(i), QString(), QModelIndex()};
-        return {GridExport::FooterLine, 0, -1, QString(), QModelIndex()};
+        if (i < flat->recordCount()) return {GridExport::DataLine, 0, flat->recordAt(i), QString(), -1};
+        return {GridExport::FooterLine, 0, -1, QString(), -1};
     }
 };
 

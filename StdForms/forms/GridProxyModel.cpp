@@ -281,8 +281,11 @@ void GridProxyModel::rebuildRows() {
     m_columnCount = m_source ? m_source->columnCount() : 0;
     m_leaves.clear();
     m_root.children.clear();
+    // Their memory is kept for the next grouping.
     m_nodes.clear();
-    if (m_groups.isEmpty()) m_nodes.shrink_to_fit();
+    m_lines.clear();
+    m_lineOf.clear();
+    m_grouped = !m_groups.isEmpty();
     m_root.first = 0;
     m_sourceRows = m_source ? m_source->rowCount() : 0;
     const bool filtering = m_local && m_filterActive && !m_filter.isEmpty();
@@ -347,8 +350,9 @@ void GridProxyModel::rebuildRows() {
         m_orderValid = sorting;
     }
     m_root.count = int(m_rows.size());
-    if (!m_groups.isEmpty()) buildGroups(cols);
+    if (m_grouped) buildGroups(cols);
     collectLeaves(&m_root);
+    if (m_grouped) buildLines();
 }
 
 void GridProxyModel::buildGroups(const std::vector<SortBy>& keys) {
@@ -387,10 +391,8 @@ void GridProxyModel::buildGroups(const std::vector<SortBy>& keys) {
             Node* parent = l == 0 ? &m_root : open[size_t(l - 1)];
             Node* child = &m_nodes.emplace_back();
             child->parent = parent;
-            child->rowInParent = int(parent->children.size());
             child->level = l;
             child->first = pos;
-            child->key = valueOf(rowAt(pos), m_groups[l].column);
             parent->children.push_back(child);
             open[size_t(l)] = child;
         }
@@ -418,17 +420,146 @@ void GridProxyModel::collectLeaves(Node* node) {
         collectLeaves(c);
 }
 
-int GridProxyModel::childCount(const Node* node) const {
-    int n = node->leaf() ? node->count : int(node->children.size());
-    if (m_groupFooters && node != &m_root) ++n;
-    return n;
+void GridProxyModel::buildLines() {
+    m_lines.clear();
+    m_lines.reserve(m_rows.size() + m_nodes.size() * (m_groupFooters ? 2 : 1));
+    appendLines(&m_root, m_lines);
+    mapPositionsToLines();
+}
+
+// The lines under an open group (for the root: every line), in the order they show.
+void GridProxyModel::appendLines(const Node* node, std::vector<Line>& out) const {
+    if (node->leaf()) {
+        for (int pos = node->first; pos < node->first + node->count; ++pos)
+            out.push_back({DataRow, pos});
+    } else {
+        for (const Node* c : node->children) {
+            out.push_back({GroupRow, groupNumber(c)});
+            if (c->expanded) appendLines(c, out);
+        }
+    }
+    if (m_groupFooters && node != &m_root) out.push_back({GroupFooterRow, groupNumber(node)});
+}
+
+void GridProxyModel::mapPositionsToLines() {
+    m_lineOf.assign(m_rows.size(), -1);
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].kind == DataRow) m_lineOf[size_t(m_lines[i].ref)] = int(i);
+}
+
+int GridProxyModel::lineOfPosition(int position) const {
+    if (position < 0) return -1;
+    if (!m_grouped) return position < m_root.count ? position : -1;
+    return position < int(m_lineOf.size()) ? m_lineOf[size_t(position)] : -1;
+}
+
+bool GridProxyModel::shown(const Node* node) const {
+    for (; node && node != &m_root; node = node->parent)
+        if (!node->expanded) return false;
+    return true;
+}
+
+GridProxyModel::Node* GridProxyModel::nodeAt(int group) const {
+    if (group < 0 || group >= int(m_nodes.size())) return nullptr;
+    return const_cast<Node*>(&m_nodes[size_t(group)]);
 }
 
 GridProxyModel::Node* GridProxyModel::nodeOf(const QModelIndex& index) const {
-    if (!index.isValid() || index.model() != this) return nullptr;
-    auto* p = static_cast<Node*>(index.internalPointer());
-    if (!p || p->leaf() || index.row() >= int(p->children.size())) return nullptr;
-    return p->children[size_t(index.row())];
+    if (!m_grouped || !index.isValid() || index.model() != this || index.row() >= int(m_lines.size()))
+        return nullptr;
+    const Line& l = m_lines[size_t(index.row())];
+    return l.kind == DataRow ? nullptr : nodeAt(l.ref);
+}
+
+int GridProxyModel::groupOf(const QModelIndex& index) const {
+    const Node* n = nodeOf(index);
+    return n ? groupNumber(n) : -1;
+}
+
+QString GridProxyModel::groupText(int group) const {
+    const Node* n = nodeAt(group);
+    if (!n) return QString();
+    const GroupLevel& g = m_groups[n->level];
+    return g.caption + QStringLiteral(" : ") +
+           StdGridView::cellText(fieldOf(g.column), valueOf(rowAt(n->first), g.column)) +
+           QStringLiteral(" (") + QString::number(n->count) + u')';
+}
+
+void GridProxyModel::walkAllLines(const std::function<void(RowKind, int, int)>& line) const {
+    const int levels = int(m_groups.size());
+    std::function<void(const Node*)> walk = [&](const Node* node) {
+        if (node->leaf()) {
+            for (int pos = node->first; pos < node->first + node->count; ++pos)
+                line(DataRow, m_grouped ? levels : 0, rowAt(pos));
+        } else {
+            for (const Node* c : node->children) {
+                line(GroupRow, c->level, groupNumber(c));
+                walk(c);
+            }
+        }
+        if (m_groupFooters && node != &m_root) line(GroupFooterRow, node->level, groupNumber(node));
+    };
+    walk(&m_root);
+}
+
+bool GridProxyModel::isExpanded(const QModelIndex& groupRow) const {
+    const Node* n = rowKind(groupRow) == GroupRow ? nodeOf(groupRow) : nullptr;
+    return n && n->expanded;
+}
+
+void GridProxyModel::setExpanded(const QModelIndex& groupRow, bool open) {
+    Node* n = rowKind(groupRow) == GroupRow ? nodeOf(groupRow) : nullptr;
+    if (!n || n->expanded == open) return;
+    const int line = groupRow.row();
+    if (open) {
+        n->expanded = true;
+        std::vector<Line> below;
+        appendLines(n, below);
+        if (!below.empty()) {
+            beginInsertRows(QModelIndex(), line + 1, line + int(below.size()));
+            m_lines.insert(m_lines.begin() + line + 1, below.begin(), below.end());
+            mapPositionsToLines();
+            endInsertRows();
+        }
+    } else {
+        std::vector<Line> below;
+        appendLines(n, below);
+        n->expanded = false;
+        if (!below.empty()) {
+            beginRemoveRows(QModelIndex(), line + 1, line + int(below.size()));
+            m_lines.erase(m_lines.begin() + line + 1, m_lines.begin() + line + 1 + int(below.size()));
+            mapPositionsToLines();
+            endRemoveRows();
+        }
+    }
+    emit dataChanged(index(line, 0), index(line, std::max(columnCount() - 1, 0)));
+}
+
+bool GridProxyModel::revealRecord(int recordRow) {
+    const int pos = positionOfRecord(recordRow);
+    if (pos < 0) return false;
+    if (lineOfPosition(pos) >= 0) return true;
+    // Outermost first: each group opened makes the row of the next one show.
+    std::vector<Node*> closed;
+    for (Node* n = leafAt(pos); n && n != &m_root; n = n->parent)
+        if (!n->expanded) closed.push_back(n);
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+        const Line row{GroupRow, groupNumber(*it)};
+        auto at = std::find_if(m_lines.begin(), m_lines.end(),
+                               [&](const Line& l) { return l.kind == row.kind && l.ref == row.ref; });
+        if (at == m_lines.end()) return false;
+        setExpanded(index(int(at - m_lines.begin()), 0), true);
+    }
+    return lineOfPosition(pos) >= 0;
+}
+
+void GridProxyModel::setAllExpanded(bool open) {
+    if (!m_grouped || m_nodes.empty()) return;
+    beginResetModel();
+    for (Node& n : m_nodes)
+        n.expanded = open;
+    buildLines();
+    endResetModel();
 }
 
 GridProxyModel::Node* GridProxyModel::leafAt(int position) const {
@@ -438,23 +569,16 @@ GridProxyModel::Node* GridProxyModel::leafAt(int position) const {
     return *(it - 1);
 }
 
-QModelIndex GridProxyModel::indexOfNode(const Node* node) const {
-    if (!node || node == &m_root) return QModelIndex();
-    return createIndex(node->rowInParent, 0, node->parent);
-}
-
 GridProxyModel::RowKind GridProxyModel::rowKind(const QModelIndex& index) const {
-    if (!index.isValid()) return DataRow;
-    auto* p = static_cast<Node*>(index.internalPointer());
-    if (p == &m_root && m_identity) return DataRow;
-    if (!p->leaf()) return index.row() < int(p->children.size()) ? GroupRow : GroupFooterRow;
-    return index.row() < p->count ? DataRow : GroupFooterRow;
+    if (!index.isValid() || !m_grouped || index.row() >= int(m_lines.size())) return DataRow;
+    return m_lines[size_t(index.row())].kind;
 }
 
 int GridProxyModel::recordRow(const QModelIndex& index) const {
-    if (!index.isValid() || index.model() != this || rowKind(index) != DataRow) return -1;
-    auto* p = static_cast<Node*>(index.internalPointer());
-    return rowAt(p->first + index.row());
+    if (!index.isValid() || index.model() != this || index.row() >= lineCount()) return -1;
+    if (!m_grouped) return rowAt(index.row());
+    const Line& l = m_lines[size_t(index.row())];
+    return l.kind == DataRow ? rowAt(l.ref) : -1;
 }
 
 QModelIndex GridProxyModel::indexForRecord(int recordRow, int column) const {
@@ -490,12 +614,22 @@ const GridSummary& GridProxyModel::summaryOf(const Node* node, int column) const
 
 QString GridProxyModel::summaryText(const QModelIndex& group, int column) const {
     const Node* n = group.isValid() ? nodeOf(group) : &m_root;
-    if (!n || !m_summaries.contains(column)) return QString();
-    return summaryOf(n, column).text();
+    return n ? groupSummaryText(groupNumber(n), column) : QString();
 }
 
 QVariant GridProxyModel::summaryValue(const QModelIndex& group, int column) const {
     const Node* n = group.isValid() ? nodeOf(group) : &m_root;
+    return n ? groupSummaryValue(groupNumber(n), column) : QVariant();
+}
+
+QString GridProxyModel::groupSummaryText(int group, int column) const {
+    const Node* n = group < 0 ? &m_root : nodeAt(group);
+    if (!n || !m_summaries.contains(column)) return QString();
+    return summaryOf(n, column).text();
+}
+
+QVariant GridProxyModel::groupSummaryValue(int group, int column) const {
+    const Node* n = group < 0 ? &m_root : nodeAt(group);
     if (!n || !m_summaries.contains(column)) return QVariant();
     return summaryOf(n, column).result();
 }
@@ -506,30 +640,22 @@ int GridProxyModel::groupRowCount(const QModelIndex& group) const {
 }
 
 QModelIndex GridProxyModel::index(int row, int column, const QModelIndex& parent) const {
-    Node* p = parent.isValid() ? nodeOf(parent) : const_cast<Node*>(&m_root);
-    if (!p || row < 0 || column < 0 || row >= childCount(p) || column >= columnCount()) return QModelIndex();
-    return createIndex(row, column, p);
+    if (parent.isValid() || row < 0 || column < 0 || row >= lineCount() || column >= columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
 }
 
-QModelIndex GridProxyModel::parent(const QModelIndex& child) const {
-    if (!child.isValid()) return QModelIndex();
-    auto* p = static_cast<Node*>(child.internalPointer());
-    if (!p || p == &m_root) return QModelIndex();
-    return createIndex(p->rowInParent, 0, p->parent);
+QModelIndex GridProxyModel::parent(const QModelIndex&) const {
+    return QModelIndex();
 }
 
 QModelIndex GridProxyModel::sibling(int row, int column, const QModelIndex& idx) const {
     if (!idx.isValid()) return QModelIndex();
-    auto* p = static_cast<Node*>(idx.internalPointer());
-    if (row < 0 || column < 0 || row >= childCount(p) || column >= columnCount()) return QModelIndex();
-    return createIndex(row, column, p);
+    return index(row, column);
 }
 
 int GridProxyModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return childCount(&m_root);
-    if (parent.column() > 0) return 0;
-    Node* n = nodeOf(parent);
-    return n ? childCount(n) : 0;
+    return parent.isValid() ? 0 : lineCount();
 }
 
 int GridProxyModel::columnCount(const QModelIndex&) const {
@@ -537,35 +663,33 @@ int GridProxyModel::columnCount(const QModelIndex&) const {
 }
 
 bool GridProxyModel::hasChildren(const QModelIndex& parent) const {
-    return rowCount(parent) > 0;
+    return !parent.isValid() && lineCount() > 0;
 }
 
 QVariant GridProxyModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return QVariant();
     RowKind kind = rowKind(index);
     if (role == RowKindRole) return int(kind);
-    auto* p = static_cast<Node*>(index.internalPointer());
     switch (kind) {
     case DataRow:
         if (role == RecordRowRole) return recordRow(index);
-        if (role == GroupLevelRole) return p->level + 1;
+        if (role == GroupLevelRole) return m_grouped ? int(m_groups.size()) : 0;
         return m_source->data(mapToSource(index), role);
     case GroupRow: {
         Node* n = nodeOf(index);
         if (role == GroupLevelRole) return n->level;
         // Made when shown: a grid of many groups shows few of them.
-        if (role == Qt::DisplayRole && index.column() == 0)
-            return m_groups[n->level].caption + QStringLiteral(" : ") +
-                   StdGridView::cellText(fieldOf(m_groups[n->level].column), n->key) + QStringLiteral(" (") +
-                   QString::number(n->count) + u')';
+        if (role == Qt::DisplayRole && index.column() == 0) return groupText(groupNumber(n));
         return QVariant();
     }
-    case GroupFooterRow:
+    case GroupFooterRow: {
+        Node* p = nodeOf(index);
         if (role == GroupLevelRole) return p->level;
         if (role == Qt::DisplayRole && m_summaries.contains(index.column()))
             return summaryOf(p, index.column()).text();
         if (role == Qt::TextAlignmentRole) return m_source->data(m_source->index(0, index.column()), role);
         return QVariant();
+    }
     }
     return QVariant();
 }
@@ -616,9 +740,9 @@ Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const {
 }
 
 QModelIndex GridProxyModel::mapToSource(const QModelIndex& proxyIndex) const {
-    if (!m_source || rowKind(proxyIndex) != DataRow || !proxyIndex.isValid()) return QModelIndex();
-    auto* p = static_cast<Node*>(proxyIndex.internalPointer());
-    return m_source->index(rowAt(p->first + proxyIndex.row()), proxyIndex.column());
+    if (!m_source) return QModelIndex();
+    const int row = recordRow(proxyIndex);
+    return row < 0 ? QModelIndex() : m_source->index(row, proxyIndex.column());
 }
 
 QModelIndex GridProxyModel::mapFromSource(const QModelIndex& sourceIndex) const {
@@ -626,9 +750,9 @@ QModelIndex GridProxyModel::mapFromSource(const QModelIndex& sourceIndex) const 
     int r = sourceIndex.row();
     int pos = m_identity ? r : (r < int(m_positionOf.size()) ? m_positionOf[size_t(r)] : -1);
     if (pos < 0 || pos >= recordCount()) return QModelIndex();
-    Node* leaf = leafAt(pos);
-    if (!leaf) return QModelIndex();
-    return createIndex(pos - leaf->first, sourceIndex.column(), leaf);
+    const int line = lineOfPosition(pos);
+    if (line < 0 || sourceIndex.column() >= m_columnCount) return QModelIndex();
+    return createIndex(line, sourceIndex.column());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -709,8 +833,14 @@ void GridProxyModel::sourceRowsInserted(const QModelIndex& parent, int first, in
         if (r >= first) r += n;
     Node* leaf = leafAt(pos);
     if (!leaf) leaf = &m_root;
-    const int local = pos - leaf->first;
-    beginInsertRows(indexOfNode(leaf), local, local + n - 1);
+    // The line the new rows take: before the row they push down, or after the group's last;
+    // none inside a closed group.
+    int line = pos;
+    if (m_grouped && !m_lines.empty())
+        line = !shown(leaf)                      ? -1
+               : pos < leaf->first + leaf->count ? m_lineOf[size_t(pos)]
+                                                 : m_lineOf[size_t(pos - 1)] + 1;
+    if (line >= 0) beginInsertRows(QModelIndex(), line, line + n - 1);
     std::vector<int> added(static_cast<size_t>(n));
     std::iota(added.begin(), added.end(), first);
     m_rows.insert(m_rows.begin() + pos, added.begin(), added.end());
@@ -722,7 +852,8 @@ void GridProxyModel::sourceRowsInserted(const QModelIndex& parent, int first, in
     m_positionOf.assign(size_t(m_sourceRows), -1);
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_positionOf[size_t(m_rows[i])] = int(i);
-    endInsertRows();
+    if (m_grouped) buildLines();
+    if (line >= 0) endInsertRows();
     emit summariesChanged();
 }
 
@@ -742,15 +873,17 @@ void GridProxyModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int f
         m_removeReset = true;
         return;
     }
-    if (!leaf) return; // filtered out: nothing shows it
-    beginRemoveRows(indexOfNode(leaf), pos - leaf->first, pos - leaf->first);
+    if (!leaf) return;                    // filtered out: nothing shows it
+    const int line = lineOfPosition(pos); // -1 inside a closed group
+    if (line >= 0) beginRemoveRows(QModelIndex(), line, line);
     m_rows.erase(m_rows.begin() + pos);
     for (Node* a = leaf; a; a = a->parent)
         a->count -= 1;
     int p = 0;
     renumber(&m_root, p);
+    if (m_grouped) buildLines();
     m_summaryCache.clear();
-    endRemoveRows();
+    if (line >= 0) endRemoveRows();
 }
 
 void GridProxyModel::sourceRowsRemoved(const QModelIndex& parent, int first, int last) {

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,11 +15,13 @@
 class DataSetModel;
 class TField;
 
-// The grid's one proxy between the flat dataset model and the tree view. Local: it filters by
-// the criteria tree and sorts by the sort keys. Server: rows stay in the dataset's order and
-// number. Either way grouped columns make a tree of group rows over runs of equal values, with
-// an optional footer row per group. Without grouping, sorting or filtering the mapping is the
-// identity and costs nothing per row.
+// The grid's one proxy between the flat dataset model and the view. Local: it filters by the
+// criteria tree and sorts by the sort keys. Server: rows stay in the dataset's order and number.
+// Either way grouped columns make groups over runs of equal values, with an optional footer row
+// per group. The view gets one flat list of lines: a group's row, then (while the group is open)
+// its subgroups or its data rows, then its footer. The proxy keeps which groups are open, so the
+// view holds no state per group: grouping 100,000 rows costs what building the lines costs.
+// Without grouping, sorting or filtering the mapping is the identity and costs nothing per row.
 class GridProxyModel : public QAbstractProxyModel {
     Q_OBJECT
 public:
@@ -66,10 +70,28 @@ public:
     int recordAt(int position) const;
     // The place of a dataset row in grid order; -1 when it is filtered out.
     int positionOfRecord(int recordRow) const;
-    // Summary text of a column over a group row's rows, or over every row for an invalid index.
+    // Summary text of a column over the rows of a group (its row or its footer), or over every
+    // row for an invalid index.
     QString summaryText(const QModelIndex& group, int column) const;
     QVariant summaryValue(const QModelIndex& group, int column) const;
     int groupRowCount(const QModelIndex& group) const;
+
+    // Groups by number (-1: every row), whether their rows show or not.
+    int groupOf(const QModelIndex& index) const; // of a group or group footer row, else -1
+    QString groupText(int group) const;          // "caption : value (count)"
+    QString groupSummaryText(int group, int column) const;
+    QVariant groupSummaryValue(int group, int column) const;
+    // Every line with all groups open, in order: a data line gives its dataset row as ref, a
+    // group or footer line its group; level is the group's depth, or for a data line the number
+    // of groups above it.
+    void walkAllLines(const std::function<void(RowKind kind, int level, int ref)>& line) const;
+
+    // Open and closed groups. A rebuild (sort, filter, new rows) opens every group again.
+    bool isExpanded(const QModelIndex& groupRow) const;
+    void setExpanded(const QModelIndex& groupRow, bool open);
+    void setAllExpanded(bool open);
+    // Opens the closed groups above a dataset row; false when no line holds it (filtered out).
+    bool revealRecord(int recordRow);
     // Rebuilds the rows now (sorting and filtering do this themselves).
     void refresh();
 
@@ -101,13 +123,18 @@ signals:
 private:
     struct Node {
         Node* parent = nullptr;
-        int rowInParent = 0;
         int level = -1; // -1 for the root
         int first = 0;  // position of the subtree's first row in the row order
         int count = 0;  // rows in the subtree
-        QVariant key;
+        bool expanded = true;
         std::vector<Node*> children; // held by m_nodes
         bool leaf() const { return children.empty(); }
+    };
+    // A line of the grouped view: a data row by its position in the row order, or a group's
+    // row or footer by the group's number in m_nodes.
+    struct Line {
+        RowKind kind;
+        int ref;
     };
 
     // The values of one sort column in comparable form, computed once per rebuild.
@@ -121,12 +148,20 @@ private:
     void buildGroups(const std::vector<SortBy>& keys);
     void renumber(Node* node, int& position);
     void collectLeaves(Node* node);
-    int childCount(const Node* node) const;
-    Node* nodeOf(const QModelIndex& index) const; // the group a group-row index stands for
+    // The lines of the open groups, and the line of each position.
+    void buildLines();
+    void appendLines(const Node* node, std::vector<Line>& out) const;
+    void mapPositionsToLines();
+    int lineCount() const { return m_grouped ? int(m_lines.size()) : m_root.count; }
+    // The line a data row at this position shows on; -1 inside a closed group.
+    int lineOfPosition(int position) const;
+    bool shown(const Node* node) const;           // it and every group above it are open
+    Node* nodeOf(const QModelIndex& index) const; // the group of a group or footer row
+    Node* nodeAt(int group) const;
+    int groupNumber(const Node* node) const { return node == &m_root ? -1 : int(node - m_nodes.data()); }
     Node* leafAt(int position) const;
     bool identity() const { return m_identity; }
     int rowAt(int position) const { return m_identity ? position : m_rows[size_t(position)]; }
-    QModelIndex indexOfNode(const Node* node) const;
     TField* fieldOf(int column) const;
     Qt::ItemFlags dataFlags(int column) const;
     QVariant valueOf(int row, int column) const;
@@ -161,6 +196,9 @@ private:
     std::vector<int> m_rows;       // row order: dataset rows, when not the identity
     std::vector<int> m_positionOf; // dataset row -> position in m_rows, -1 when filtered out
     std::vector<Node*> m_leaves;   // leaf groups in order (the root alone without grouping)
+    bool m_grouped = false;        // the rows are grouped: the view shows m_lines
+    std::vector<Line> m_lines;
+    std::vector<int> m_lineOf; // position -> line, -1 inside a closed group (grouped only)
     int m_sourceRows = 0;
     // Pending structural change of the identity mapping.
     bool m_forwarding = false;

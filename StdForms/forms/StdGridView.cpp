@@ -152,7 +152,6 @@ void StdGridView::dataSetChanged(TField* field) {
 void StdGridView::modelWasReset() {
     bindColumns();
     applyColumns();
-    if (m_proxy->groupLevels().size() > 0) expandAll();
     // The focus follows before the next paint or the next question about it, not at once: a
     // reset often comes in pairs, and focusing lays out every row of the tree.
     m_syncPending = true;
@@ -386,6 +385,10 @@ void StdGridView::setFocusedColumn(StdGridColumn* column) {
 void StdGridView::focusRecord(int row, StdGridColumn* column) {
     flushSync();
     int section = column && column->m_section >= 0 ? column->m_section : std::max(currentIndex().column(), 0);
+    // A record inside a closed group opens it.
+    ++m_syncing;
+    m_proxy->revealRecord(row);
+    --m_syncing;
     QModelIndex idx = m_proxy->indexForRecord(row, section);
     if (idx.isValid()) setCurrentIndex(idx);
 }
@@ -405,9 +408,13 @@ void StdGridView::syncViewToDataSet() {
         QList<StdGridColumn*> shown = visibleColumns();
         section = shown.isEmpty() ? 0 : shown.first()->m_section;
     }
-    QModelIndex idx = m_proxy->indexForRecord(row, section);
-    if (!idx.isValid()) return;
     ++m_syncing;
+    m_proxy->revealRecord(row);
+    QModelIndex idx = m_proxy->indexForRecord(row, section);
+    if (!idx.isValid()) {
+        --m_syncing;
+        return;
+    }
     // The dataset moved: the focus follows; the selection stays as the user made it,
     // unless only one row can be selected, which is then the focused one.
     selectionModel()->setCurrentIndex(idx, m_multiSelect ? QItemSelectionModel::NoUpdate
@@ -614,13 +621,11 @@ void StdGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     auto kind = m_proxy->rowKind(index);
     if (kind == GridProxyModel::GroupRow) {
         // A group row spans the width: the branch mark, then "caption : value (n)".
-        QStyleOptionViewItem opt = option;
-        int level = m_proxy->data(index, GridProxyModel::GroupLevelRole).toInt();
         QRect row(0, option.rect.top(), viewport()->width(), option.rect.height());
         bool selected = selectionModel()->isRowSelected(index.row(), index.parent());
         painter->fillRect(row, selected ? palette().color(QPalette::Highlight)
                                         : palette().color(QPalette::Button).lighter(108));
-        QRect branch(level * indentation() - horizontalOffset(), row.top(), indentation(), row.height());
+        QRect branch = groupBranchRect(index, option.rect);
         drawBranches(painter, branch, index);
         QFont f = option.font;
         f.setBold(true);
@@ -661,7 +666,7 @@ void StdGridView::drawBranches(QPainter* painter, const QRect& rect, const QMode
         int w = indentation();
         opt.rect = QRect(rect.right() - w + 1, rect.top(), w, rect.height());
         opt.state = QStyle::State_Item | QStyle::State_Children;
-        if (isExpanded(index)) opt.state |= QStyle::State_Open;
+        if (m_proxy->isExpanded(index)) opt.state |= QStyle::State_Open;
         style()->drawPrimitive(QStyle::PE_IndicatorBranch, &opt, painter, this);
         return;
     }

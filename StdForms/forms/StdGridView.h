@@ -194,6 +194,13 @@ public:
     QList<StdGridColumn*> groupedColumns() const;
     GridGroupByBox* groupByBox() const { return m_groupBox; }
     GridFooter* footer() const { return m_footer; }
+    // Open and closed groups (a group row's index); the branch mark, a double click, Left and
+    // Right, + and - do the same.
+    bool isGroupExpanded(const QModelIndex& groupRow) const;
+    void setGroupExpanded(const QModelIndex& groupRow, bool open);
+    void setAllGroupsExpanded(bool open);
+    // Data rows and group footers under groups are indented by this much.
+    int groupIndent(const QModelIndex& index) const;
     void setSummary(StdGridColumn* column, GridSummaryKind kind);
     QString footerText(StdGridColumn* column) const;
 
@@ -258,6 +265,7 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
@@ -271,6 +279,11 @@ private:
     void applySort();
     QList<GridProxyModel::SortKey> markSortedColumns();
     void applyGrouping();
+    // Where a group row's branch mark sits in a row of the viewport.
+    QRect groupBranchRect(const QModelIndex& groupRow, const QRect& row) const;
+    // Left, Right, + and - on a group row; false when the key is not one of those or the row
+    // is not a group row.
+    bool groupKey(const QModelIndex& groupRow, int key);
     void syncViewToDataSet();
     void flushSync() const;
     void moveDataSetTo(int row);

@@ -9,6 +9,7 @@
 #include "GridHeaderView.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -69,6 +70,81 @@ void StdGridView::applyGrouping() {
     QList<GridProxyModel::SortKey> keys = markSortedColumns();
     m_proxy->setGroupLevels(levels, m_serverMode ? nullptr : &keys);
     relayoutBars();
+}
+
+bool StdGridView::isGroupExpanded(const QModelIndex& groupRow) const {
+    return m_proxy->isExpanded(groupRow);
+}
+
+void StdGridView::setGroupExpanded(const QModelIndex& groupRow, bool open) {
+    // Closing the group of the focused record leaves the record current in the dataset and
+    // the focus on the group's row; it does not open the group again.
+    ++m_syncing;
+    m_proxy->setExpanded(groupRow, open);
+    --m_syncing;
+}
+
+void StdGridView::setAllGroupsExpanded(bool open) {
+    m_proxy->setAllExpanded(open);
+    m_syncPending = true;
+    if (!m_syncTimer.isActive()) m_syncTimer.start();
+}
+
+int StdGridView::groupIndent(const QModelIndex& index) const {
+    if (m_proxy->groupLevels().isEmpty() || !index.isValid()) return 0;
+    // The leftmost column that shows carries the indent, as a tree's first column does.
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int logical = m_header->logicalIndex(v);
+        if (m_header->isSectionHidden(logical)) continue;
+        if (logical != index.column()) return 0;
+        break;
+    }
+    const auto kind = m_proxy->rowKind(index);
+    if (kind == GridProxyModel::GroupRow) return 0;
+    int level = m_proxy->data(index, GridProxyModel::GroupLevelRole).toInt();
+    if (kind == GridProxyModel::GroupFooterRow) ++level;
+    return level * indentation();
+}
+
+QRect StdGridView::groupBranchRect(const QModelIndex& groupRow, const QRect& row) const {
+    const int level = m_proxy->data(groupRow, GridProxyModel::GroupLevelRole).toInt();
+    return QRect(level * indentation() - horizontalOffset(), row.top(), indentation(), row.height());
+}
+
+bool StdGridView::groupKey(const QModelIndex& groupRow, int key) {
+    if (!groupRow.isValid() || m_proxy->rowKind(groupRow) != GridProxyModel::GroupRow) return false;
+    const bool open = m_proxy->isExpanded(groupRow);
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Right:
+        if (open && key == Qt::Key_Right) {
+            // An open group: on to its first line.
+            QModelIndex next = m_proxy->index(groupRow.row() + 1, groupRow.column());
+            if (next.isValid()) setCurrentIndex(next);
+        } else {
+            setGroupExpanded(groupRow, true);
+        }
+        return true;
+    case Qt::Key_Minus:
+    case Qt::Key_Left:
+        if (!open && key == Qt::Key_Left) {
+            // A closed group: up to the group it lies in.
+            const int level = m_proxy->data(groupRow, GridProxyModel::GroupLevelRole).toInt();
+            for (int r = groupRow.row() - 1; level > 0 && r >= 0; --r) {
+                QModelIndex up = m_proxy->index(r, groupRow.column());
+                if (m_proxy->rowKind(up) == GridProxyModel::GroupRow &&
+                    m_proxy->data(up, GridProxyModel::GroupLevelRole).toInt() < level) {
+                    setCurrentIndex(up);
+                    break;
+                }
+            }
+        } else {
+            setGroupExpanded(groupRow, false);
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void StdGridView::setSummary(StdGridColumn* column, GridSummaryKind kind) {

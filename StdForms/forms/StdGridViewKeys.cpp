@@ -36,8 +36,27 @@ bool StdGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     return QTreeView::edit(index, trigger, event);
 }
 
+void StdGridView::mousePressEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    const QModelIndex i = indexAt(at);
+    // The branch mark of a group row opens or closes it.
+    if (e->button() == Qt::LeftButton && i.isValid() && m_proxy->rowKind(i) == GridProxyModel::GroupRow &&
+        groupBranchRect(i, visualRect(i)).contains(at)) {
+        setCurrentIndex(i);
+        setGroupExpanded(i, !m_proxy->isExpanded(i));
+        return;
+    }
+    QTreeView::mousePressEvent(e);
+}
+
 void StdGridView::mouseDoubleClickEvent(QMouseEvent* e) {
     QModelIndex i = indexAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && i.isValid() && m_proxy->rowKind(i) == GridProxyModel::GroupRow) {
+        // A double click on a group row opens or closes it, the row focused.
+        setCurrentIndex(i);
+        setGroupExpanded(i, !m_proxy->isExpanded(i));
+        return;
+    }
     QTreeView::mouseDoubleClickEvent(e);
     if (i.isValid() && m_proxy->rowKind(i) == GridProxyModel::DataRow)
         emit cellDoubleClicked(columnForSection(i.column()), m_proxy->recordRow(i));
@@ -75,6 +94,7 @@ void StdGridView::keyPressEvent(QKeyEvent* e) {
         const Qt::KeyboardModifiers mods =
             e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         const bool editingRecord = ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+        if (mods == Qt::NoModifier && groupKey(cur, e->key())) return;
         switch (e->key()) {
         case Qt::Key_Up:
             if (mods == Qt::NoModifier && m_filterRowVisible &&

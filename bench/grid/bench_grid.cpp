@@ -294,27 +294,40 @@ void BM_GridTwoKeySort(benchmark::State& s) {
     gridSort(s, true);
 }
 
-// Groups by the unique AD, or (ungroup) takes that grouping away again; the other half of
-// each round is not timed.
+// Groups by the unique AD, from rows in the dataset's order: sorted by AD's keys, grouped, laid
+// out and painted; or (ungroup) takes that grouping away again. The other half of each round
+// is not timed. As in gridSort, the grid has made AD's keys once before timing (the first sort
+// is BM_GridTextSortFirst).
 void gridGroup(benchmark::State& state, bool ungroup) {
     auto grid = makeLocalGrid();
     StdGridColumn* ad = grid->columnByFieldName("AD");
+    auto unsorted = [&] {
+        grid->ungroupColumn(ad);
+        grid->setSortOrder(ad, GridSortOrder::None);
+        grid->viewport()->repaint();
+    };
+    auto group = [&] {
+        grid->groupByColumn(ad);
+        grid->viewport()->repaint();
+    };
+    group();
+    unsorted();
     state.counters["base_MiB"] = currentMiB();
     resetPeak();
     for (auto _ : state) {
         if (ungroup) {
             state.PauseTiming();
-            grid->groupByColumn(ad);
-            grid->viewport()->repaint();
+            group();
             state.ResumeTiming();
             grid->ungroupColumn(ad);
             grid->viewport()->repaint();
-        } else {
-            grid->groupByColumn(ad);
-            grid->viewport()->repaint();
             state.PauseTiming();
-            grid->ungroupColumn(ad);
-            grid->viewport()->repaint();
+            unsorted();
+            state.ResumeTiming();
+        } else {
+            group();
+            state.PauseTiming();
+            unsorted();
             state.ResumeTiming();
         }
     }
@@ -419,8 +432,8 @@ BENCHMARK(BM_GridTextSortFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridTwoKeySort)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_StableSortTextKeys)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_StableSortTwoKeys)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_GridGroupUnique)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridUngroupUnique)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridGroupUnique)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_GridUngroupUnique)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_GridPreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PaintFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 

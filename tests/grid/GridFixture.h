@@ -126,7 +126,35 @@ struct GridFixture {
             out << p->dataSetModel()->index(p->recordAt(i), c->section()).data().toString();
         return out;
     }
-    // The text a top-level row of the grid shows in a column.
+    // The row of the n-th outermost group, as the grid shows it.
+    QModelIndex topGroup(int n) const {
+        GridProxyModel* p = grid->proxy();
+        for (int i = 0; i < p->rowCount(); ++i) {
+            QModelIndex r = p->index(i, 0);
+            if (p->rowKind(r) == GridProxyModel::GroupRow &&
+                r.data(GridProxyModel::GroupLevelRole).toInt() == 0 && n-- == 0)
+                return r;
+        }
+        return QModelIndex();
+    }
+    // The rows that show under a group row down to the next row of its level or above.
+    QModelIndexList rowsUnder(const QModelIndex& group) const {
+        GridProxyModel* p = grid->proxy();
+        const int level = group.data(GridProxyModel::GroupLevelRole).toInt();
+        QModelIndexList out;
+        for (int i = group.row() + 1; i < p->rowCount(); ++i) {
+            QModelIndex r = p->index(i, 0);
+            if (p->rowKind(r) == GridProxyModel::GroupRow &&
+                r.data(GridProxyModel::GroupLevelRole).toInt() <= level)
+                break;
+            out << r;
+            if (p->rowKind(r) == GridProxyModel::GroupFooterRow &&
+                r.data(GridProxyModel::GroupLevelRole).toInt() == level)
+                break;
+        }
+        return out;
+    }
+    // The text a row of the grid shows in a column.
     QString proxyText(int row, const QString& field) const {
         return grid->proxy()->index(row, grid->columnByFieldName(field)->section()).data().toString();
     }

@@ -99,7 +99,9 @@ private slots:
         f.add(c);
         fx->grid->setFilter(f);
         // A group collapsed in the view is still exported whole.
-        fx->grid->collapse(fx->grid->proxy()->index(2, 0));
+        QCOMPARE(fx->topGroup(2).data().toString(), QString("ACIKLAMA : Oda (3)"));
+        fx->grid->setGroupExpanded(fx->topGroup(2), false);
+        QCOMPARE(fx->grid->proxy()->rowCount(), 3 + 2); // three group rows, the rows of two
         GridExport::exportText(fx->grid.get(), out + ".txt");
         QCOMPARE(QString::fromUtf8(readFile(out + ".txt")), QString("FOLYOIDTUTAR   \r\n"
                                                                     "ACIKLAMA : Bar (1)\r\n"

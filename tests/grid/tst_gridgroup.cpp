@@ -35,21 +35,35 @@ class TestGridGroup : public QObject {
         QTest::mouseMove(h->viewport(), target);
         QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, target);
     }
+    // The outermost group rows, or every row when nothing is grouped.
     QStringList topRows() const {
         QStringList out;
         GridProxyModel* p = fx->grid->proxy();
-        for (int i = 0; i < p->rowCount(); ++i)
-            out << p->index(i, 0).data().toString();
+        for (int i = 0; i < p->rowCount(); ++i) {
+            QModelIndex r = p->index(i, 0);
+            if (p->groupLevels().isEmpty() || r == fx->topGroup(int(out.size()))) out << r.data().toString();
+        }
         return out;
     }
+    // A field of the data rows that show under the n-th outermost group.
     QStringList childTexts(int group, const char* field) const {
         QStringList out;
         GridProxyModel* p = fx->grid->proxy();
-        QModelIndex g = p->index(group, 0);
         int section = fx->grid->columnByFieldName(field)->section();
-        for (int i = 0; i < p->rowCount(g); ++i)
-            out << p->index(i, section, g).data().toString();
+        for (const QModelIndex& r : fx->rowsUnder(fx->topGroup(group)))
+            if (p->rowKind(r) == GridProxyModel::DataRow) out << r.siblingAtColumn(section).data().toString();
         return out;
+    }
+    // The nearest group row of a level above a row.
+    QModelIndex groupAbove(const QModelIndex& row, int level) const {
+        GridProxyModel* p = fx->grid->proxy();
+        for (int i = row.row() - 1; i >= 0; --i) {
+            QModelIndex r = p->index(i, 0);
+            if (p->rowKind(r) == GridProxyModel::GroupRow &&
+                r.data(GridProxyModel::GroupLevelRole).toInt() == level)
+                return r;
+        }
+        return QModelIndex();
     }
 
 private slots:
@@ -77,13 +91,14 @@ private slots:
         fx->grid->groupByColumn(fx->grid->columnByFieldName("KNO"));
         QCOMPARE(topRows().first(), QString("ACIKLAMA : Bar (2)"));
         GridProxyModel* p = fx->grid->proxy();
-        QModelIndex oda = p->index(2, 0);
-        QCOMPARE(p->rowCount(oda), 3);
-        QCOMPARE(p->index(0, 0, oda).data().toString(), QString("KNO : 1 (1)"));
+        QModelIndex oda = fx->topGroup(2);
+        QCOMPARE(fx->rowsUnder(oda).size(), 6); // three groups of one row each
+        QCOMPARE(p->index(oda.row() + 1, 0).data().toString(), QString("KNO : 1 (1)"));
         // The focus finds a record inside the groups.
         fx->ds->Locate("FOLYOID", 5);
         QCOMPARE(fx->grid->focusedRow(), 4);
-        QCOMPARE(fx->grid->currentIndex().parent().parent(), oda);
+        QCOMPARE(groupAbove(fx->grid->currentIndex(), 0), oda);
+        QCOMPARE(groupAbove(fx->grid->currentIndex(), 1).data().toString(), QString("KNO : 3 (1)"));
 
         // Dragged back onto the header the column comes back there.
         QWidget* box = fx->grid->groupByBox();
@@ -132,13 +147,13 @@ private slots:
         const QStringList sums{"45,45", "0,20", "3.480,20"};
         const QStringList counts{"3", "4", "6"};
         for (int g = 0; g < 3; ++g) {
-            QModelIndex group = p->index(g, 0);
-            int last = p->rowCount(group) - 1;
-            QModelIndex footer = p->index(last, amount->section(), group);
+            QModelIndex group = fx->topGroup(g);
+            QModelIndex footer = fx->rowsUnder(group).last().siblingAtColumn(amount->section());
             QCOMPARE(p->rowKind(footer), GridProxyModel::GroupFooterRow);
             QCOMPARE(footer.data().toString(), sums[g]);
-            QCOMPARE(p->index(last, count->section(), group).data().toString(), counts[g]);
+            QCOMPARE(footer.siblingAtColumn(count->section()).data().toString(), counts[g]);
             QCOMPARE(p->summaryText(group, amount->section()), sums[g]);
+            QCOMPARE(p->summaryText(footer, amount->section()), sums[g]);
         }
         QCOMPARE(fx->grid->footerText(amount), QString("3.525,85"));
         // The footer follows the rows that show.
@@ -155,7 +170,7 @@ private slots:
         fx->ds->FieldByName("TUTAR")->setValue(1000.0);
         QCOMPARE(fx->grid->footerText(amount), QString("3.500,20"));
         fx->grid->setGroupFootersVisible(false);
-        QCOMPARE(p->rowCount(p->index(0, 0)), 3);
+        QCOMPARE(fx->rowsUnder(fx->topGroup(0)).size(), 3);
     }
 
     void groupingTheSortedColumnFollowsItsValues() {
@@ -180,13 +195,58 @@ private slots:
         QCOMPARE(childTexts(0, "FOLYOID"), (QStringList{"2", "5", "6"}));
         QCOMPARE(fx->grid->focusedRow(), 4);
         // Every group shows its rows, and one closes by the keyboard.
-        QCOMPARE(fx->grid->proxy()->rowCount(fx->grid->proxy()->index(0, 0)), 3);
-        QVERIFY(fx->grid->isExpanded(fx->grid->proxy()->index(2, 0)));
+        QCOMPARE(fx->rowsUnder(fx->topGroup(0)).size(), 3);
+        QVERIFY(fx->grid->isGroupExpanded(fx->topGroup(2)));
         fx->grid->setFocus();
-        fx->grid->setCurrentIndex(fx->grid->proxy()->index(2, 0));
+        fx->grid->setCurrentIndex(fx->topGroup(2));
         QTest::keyClick(fx->grid.get(), Qt::Key_Left);
-        QVERIFY(!fx->grid->isExpanded(fx->grid->proxy()->index(2, 0)));
-        QVERIFY(fx->grid->isExpanded(fx->grid->proxy()->index(0, 0)));
+        QVERIFY(!fx->grid->isGroupExpanded(fx->topGroup(2)));
+        QVERIFY(fx->grid->isGroupExpanded(fx->topGroup(0)));
+    }
+
+    void groupsOpenAndCloseAsTheUserAsks() {
+        fx->grid->groupByColumn(fx->grid->columnByFieldName("ACIKLAMA"));
+        GridProxyModel* p = fx->grid->proxy();
+        QCOMPARE(p->rowCount(), 3 + 6);
+        QWidget* rows = fx->grid->viewport();
+        auto mark = [&](const QModelIndex& group) {
+            return QPoint(fx->grid->indentation() / 2, fx->grid->visualRect(group).center().y());
+        };
+        // A click on the branch mark of "Oda" closes it: its rows no longer show.
+        QTest::mouseClick(rows, Qt::LeftButton, {}, mark(fx->topGroup(2)));
+        QVERIFY(!fx->grid->isGroupExpanded(fx->topGroup(2)));
+        QCOMPARE(p->rowCount(), 3 + 3);
+        QCOMPARE(childTexts(2, "FOLYOID"), QStringList());
+        QCOMPARE(childTexts(0, "FOLYOID"), (QStringList{"2", "6"}));
+        // A double click on the row of "Bar" closes it; + opens it, - closes it, Right opens it
+        // and then steps onto its first row.
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, fx->grid->visualRect(fx->topGroup(0)).center());
+        QVERIFY(!fx->grid->isGroupExpanded(fx->topGroup(0)));
+        QCOMPARE(fx->grid->currentIndex().row(), fx->topGroup(0).row());
+        QTest::keyClick(fx->grid.get(), Qt::Key_Plus);
+        QCOMPARE(childTexts(0, "FOLYOID"), (QStringList{"2", "6"}));
+        QTest::keyClick(fx->grid.get(), Qt::Key_Minus);
+        QCOMPARE(childTexts(0, "FOLYOID"), QStringList());
+        QTest::keyClick(fx->grid.get(), Qt::Key_Right);
+        QVERIFY(fx->grid->isGroupExpanded(fx->topGroup(0)));
+        QTest::keyClick(fx->grid.get(), Qt::Key_Right);
+        QCOMPARE(fx->grid->focusedRow(), 1); // FOLYOID 2
+        QCOMPARE(fx->ds->FieldByName("FOLYOID")->AsInteger(), 2);
+        // The dataset moving to a record of a closed group opens it.
+        fx->ds->Locate("FOLYOID", 5);
+        QCOMPARE(fx->grid->focusedRow(), 4);
+        QVERIFY(fx->grid->isGroupExpanded(fx->topGroup(2)));
+        QCOMPARE(childTexts(2, "FOLYOID"), (QStringList{"1", "3", "5"}));
+        // Closing the group of the focused record leaves the record where it is, the group shut.
+        QTest::mouseClick(rows, Qt::LeftButton, {}, mark(fx->topGroup(2)));
+        fx->grid->viewport()->repaint();
+        QApplication::processEvents();
+        QVERIFY(!fx->grid->isGroupExpanded(fx->topGroup(2)));
+        QCOMPARE(fx->ds->FieldByName("FOLYOID")->AsInteger(), 5);
+        // Sorting again builds the groups anew, every one open.
+        fx->grid->setSortOrder(fx->grid->columnByFieldName("FOLYOID"), GridSortOrder::Descending);
+        QCOMPARE(p->rowCount(), 3 + 6);
+        QCOMPARE(childTexts(2, "FOLYOID"), (QStringList{"5", "3", "1"}));
     }
 
     void serverModePutsTheGroupFirstInTheSort() {

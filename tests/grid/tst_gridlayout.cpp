@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(g->columnByFieldName("TARIH")->SortOrder(), GridSortOrder::Descending);
         QVERIFY(g->filter().isEmpty());
         QCOMPARE(g->columnByFieldName("TUTAR")->Summary, GridSummaryKind::None);
-        QCOMPARE(g->proxy()->rowCount(), 3);
+        QCOMPARE(g->proxy()->rowCount(), 3 + 6); // three group rows over the six rows
         // The other view's section is still there.
         QCOMPARE(ini.value("RDBD", "Column1"), QString("KNO,50,1,0,-1,-1,0"));
     }

@@ -41,7 +41,8 @@ private slots:
         trigger(text, "groupByColumn");
         QVERIFY(fx->grid->GroupByBoxVisible());
         QCOMPARE(fx->grid->groupedColumns(), QList<StdGridColumn*>{text});
-        QCOMPARE(fx->grid->proxy()->rowCount(), 3);
+        QCOMPARE(fx->grid->proxy()->rowCount(), 3 + 6); // three group rows over the six
+        QCOMPARE(fx->topGroup(2).data().toString(), QString("ACIKLAMA : Oda (3)"));
         trigger(text, "ungroup");
         QCOMPARE(fx->grid->proxy()->rowCount(), 6);
 

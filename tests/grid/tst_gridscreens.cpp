@@ -78,7 +78,7 @@ private slots:
         fx->grid->setSummary(fx->grid->columnByFieldName("ADET"), GridSummaryKind::Count);
         fx->grid->groupByColumn(fx->grid->columnByFieldName("ACIKLAMA"));
         fx->grid->groupByColumn(fx->grid->columnByFieldName("ODENDI"));
-        fx->grid->collapse(fx->grid->proxy()->index(0, 0));
+        fx->grid->setGroupExpanded(fx->topGroup(0), false);
         fx->grid->bestFitAll();
         fx->ds->Locate("FOLYOID", 8);
         save(fx->grid.get(), "grid-grouping.png");
