@@ -78,8 +78,9 @@ struct GridProxyModel::SortColumn {
         const auto [at, length] = text[size_t(row)];
         return QStringView(keys.data() + at, qsizetype(length));
     }
+    bool allText() const { return texts == kind.size(); }
     int compare(int a, int b) const {
-        if (texts == kind.size()) return keyOf(a).compare(keyOf(b));
+        if (allText()) return keyOf(a).compare(keyOf(b));
         const Kind ka = kind[size_t(a)], kb = kind[size_t(b)];
         if (ka != kb) return ka < kb ? -1 : 1;
         if (ka == Number) {
@@ -337,12 +338,22 @@ void GridProxyModel::rebuildRows() {
             m_rows.resize(size_t(n));
             std::iota(m_rows.begin(), m_rows.end(), 0);
         }
-        if (sorting)
+        if (sorting && cols.size() == 1 && cols[0].keys->allText()) {
+            // One column of texts, the common case: its keys compared directly.
+            const SortColumn& k = *cols[0].keys;
+            if (cols[0].descending)
+                std::stable_sort(m_rows.begin(), m_rows.end(),
+                                 [&](int a, int b) { return k.keyOf(b).compare(k.keyOf(a)) < 0; });
+            else
+                std::stable_sort(m_rows.begin(), m_rows.end(),
+                                 [&](int a, int b) { return k.keyOf(a).compare(k.keyOf(b)) < 0; });
+        } else if (sorting) {
             std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
                 for (const SortBy& c : cols)
                     if (int d = c.compare(a, b)) return c.descending ? d > 0 : d < 0;
                 return false;
             });
+        }
         m_positionOf.assign(size_t(n), -1);
         for (size_t i = 0; i < m_rows.size(); ++i)
             m_positionOf[size_t(m_rows[i])] = int(i);
