@@ -13,11 +13,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -26,6 +28,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSemaphore>
+#include <QSet>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -65,6 +68,35 @@ QString kb(qint64 bytes) {
 }
 
 } // namespace
+
+// A folder's names, read once: finding each new file's name in another case as ResolvePath
+// does reads the whole folder again for every file, a cost that grows with the square of
+// their number.
+struct TFStdFtp::FolderNames {
+    QSet<QString> names;              // that exist, links followed
+    QHash<QString, QString> byFolded; // the name ResolvePath picks of each spelling
+
+    explicit FolderNames(const QString& folder) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo fi = it.fileInfo();
+            add(it.fileName(), !fi.isSymLink() || fi.exists());
+        }
+    }
+    void add(const QString& name, bool exists = true) {
+        if (exists) names.insert(name);
+        // Of several spellings the first in name order, as ResolvePath chooses.
+        QString& chosen = byFolded[name.toCaseFolded()];
+        const QString lower = name.toLower(), chosenLower = chosen.toLower();
+        if (chosen.isEmpty() || lower < chosenLower || (lower == chosenLower && name < chosen)) chosen = name;
+    }
+    // The entry name stands for, in its own case; name itself when there is none.
+    QString resolve(const QString& name) const {
+        if (names.contains(name)) return name;
+        return byFolded.value(name.toCaseFolded(), name);
+    }
+};
 
 TFStdFtp::TFStdFtp(QWidget* parent) : TFormML(parent), ftp(std::make_unique<FtpClient>()) {
     setObjectName(QStringLiteral("FStdFtp"));
@@ -341,10 +373,21 @@ bool TFStdFtp::DownloadFile(const QString& remotePath, const QString& localPath)
     return fetchSigned(remotePath, localPath, nullptr);
 }
 
-bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, UpgradeVersion* upgrade) {
+TFStdFtp::TrustedKeys TFStdFtp::trustedKeys() {
+    if (m_folderDepth > 0 && m_folderKeys) return *m_folderKeys;
+    TrustedKeys t;
+    t.ok = UpdateSignature::ReadTrustedKeys(AppPath(UpdateSignature::kTrustedKeysFile), t.keys, t.problem);
+    if (m_folderDepth > 0) m_folderKeys = t;
+    return t;
+}
+
+bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, UpgradeVersion* upgrade,
+                           FolderNames* names) {
     create();
     const QString remote = slashes(remotePath);
-    const QString local = localFile(localPath);
+    // A folder's path was resolved by DownloadFolder, its names were read once.
+    const QString local =
+        names ? folderOf(localPath) + names->resolve(nameOf(localPath)) : localFile(localPath);
     const QString name = nameOf(local);
     setStatus(nameOf(slashes(localPath)) + QStringLiteral(" ftp sitesinden indiriliyor."));
     const QString failed = localPath + Translate(QStringLiteral(" alınamadı..Nedeni: "));
@@ -360,13 +403,13 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
 
     // The keys come from the program folder, never from the database, and the signature
     // names the place the file is for: a file signed for another path does not go here.
-    QList<QByteArray> keys;
-    QString keysProblem;
-    if (!UpdateSignature::ReadTrustedKeys(AppPath(UpdateSignature::kTrustedKeysFile), keys, keysProblem)) {
+    const TrustedKeys trusted = trustedKeys();
+    if (!trusted.ok) {
         addFailure(failed + Translate(QStringLiteral("imza doğrulanamadı")) + QStringLiteral(" (") +
-                   keysProblem + u')');
+                   trusted.problem + u')');
         return false;
     }
+    const QList<QByteArray>& keys = trusted.keys;
     const QString signedPath = QDir(AppHome::dir()).relativeFilePath(local);
     bool numeric = false;
     m_downloadLimitMb =
@@ -418,11 +461,13 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
             addFailure(failed + Translate(QStringLiteral("eski kopya saklanamadı")));
             return false;
         }
+        if (names) names->add(name + u'_' + stamp);
     }
     if (!QFile::rename(temp, local)) {
         addFailure(failed + Translate(QStringLiteral("dosya yerine konamadı")));
         return false;
     }
+    if (names) names->add(name);
     dropTemp.dismiss();
     addSuccess(localPath + Translate(QStringLiteral(" dosyasi indirildi.")));
     return true;
@@ -450,6 +495,10 @@ bool TFStdFtp::DownloadFolder(const QString& remoteFolder, const QString& localF
         return false;
     }
     const QScopedValueRollback depth(m_folderDepth, m_folderDepth + 1);
+    // The keys read for the files of this download are not kept for the next one.
+    auto forgetKeys = qScopeGuard([this, outermost = m_folderDepth == 1] {
+        if (outermost) m_folderKeys.reset();
+    });
     const QString cameFrom = ftp->remoteDir();
     if (!runInWorker([&] { return ftp->changeDir(remote); })) {
         addFailure(failed + failureReason());
@@ -470,6 +519,7 @@ bool TFStdFtp::DownloadFolder(const QString& remoteFolder, const QString& localF
     });
     const QList<FtpEntry> entries = ftp->lastListing(); // the recursion lists again
     const QString base = local.endsWith(u'/') ? local : local + u'/';
+    FolderNames names(base);
     for (const FtpEntry& e : entries) {
         if (!IsSafeName(e.name)) {
             addFailure(e.name + Translate(QStringLiteral(" indirilemedi..Nedeni: geçersiz dosya adı")));
@@ -477,10 +527,11 @@ bool TFStdFtp::DownloadFolder(const QString& remoteFolder, const QString& localF
         }
         if (e.isDir) {
             DownloadFolder(e.name, base + e.name);
+            if (QFileInfo::exists(base + e.name)) names.add(e.name); // the folder made for it
             continue;
         }
         if (e.name.endsWith(QLatin1String(".sig"), Qt::CaseInsensitive)) continue; // fetched with its file
-        if (!DownloadFile(e.name, base + e.name))
+        if (!fetchSigned(e.name, base + e.name, nullptr, &names))
             addFailure(e.name + Translate(QStringLiteral(" indirilemedi")), false);
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FtpClient;
 class QFrame;
@@ -83,8 +84,19 @@ private:
     struct UpgradeVersion {
         QString installed, version;
     };
-    // DownloadFile; with upgrade, the signed version must be newer and is handed back.
-    bool fetchSigned(const QString& remotePath, const QString& localPath, UpgradeVersion* upgrade);
+    // The names of a local folder a folder download writes into.
+    struct FolderNames;
+    // DownloadFile; with upgrade, the signed version must be newer and is handed back. With
+    // names, localPath is a name in that folder, found there whatever its case.
+    bool fetchSigned(const QString& remotePath, const QString& localPath, UpgradeVersion* upgrade,
+                     FolderNames* names = nullptr);
+    struct TrustedKeys {
+        bool ok = false;
+        QList<QByteArray> keys;
+        QString problem;
+    };
+    // The keys of the program folder; read once for all the files of a folder download.
+    TrustedKeys trustedKeys();
     QStringList uploadCommands(const QString& tempName, const QString& name, const QString& stamp,
                                bool withSignature) const;
 
@@ -95,9 +107,10 @@ private:
     std::unique_ptr<QThread> m_worker;
     std::unique_ptr<QObject> m_workerContext; // lives in m_worker: jobs are queued to it
     qint64 m_downloadLimitMb = 0;
-    int m_folderDepth = 0;              // of the running DownloadFolder
-    int m_tooDeep = 0;                  // folders refused for their depth
-    QString m_host, m_user, m_password; // in use since the last Connect
+    int m_folderDepth = 0;                   // of the running DownloadFolder
+    int m_tooDeep = 0;                       // folders refused for their depth
+    std::optional<TrustedKeys> m_folderKeys; // of the running DownloadFolder
+    QString m_host, m_user, m_password;      // in use since the last Connect
     QString m_remoteRoot, m_localRoot;
     int m_failedFiles = 0;
     bool m_busy = false;

@@ -99,7 +99,11 @@ QByteArray sign(const uchar* data, qint64 size, const QString& path, const QStri
     return text + "signature " + sig.toBase64() + '\n';
 }
 
-// The file's bytes, mapped rather than copied (an upgrade archive may be large).
+// Below this a file is read: mapping one of a few KB and unmapping it again takes several times
+// as long as reading it, and a folder download checks hundreds of them.
+constexpr qint64 kMapFromBytes = 1 << 20;
+
+// The file's bytes; a large one mapped rather than copied (an upgrade archive may be large).
 template <class F> auto withFileBytes(const QString& path, F f) -> decltype(f(nullptr, 0)) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -108,7 +112,7 @@ template <class F> auto withFileBytes(const QString& path, F f) -> decltype(f(nu
         static const uchar empty = 0;
         return f(&empty, 0);
     }
-    uchar* bytes = file.map(0, size);
+    uchar* bytes = size < kMapFromBytes ? nullptr : file.map(0, size);
     if (!bytes) {
         const QByteArray all = file.readAll();
         return f(reinterpret_cast<const uchar*>(all.constData()), all.size());

@@ -1,7 +1,8 @@
 // Transfers against the FTP stand-in on 127.0.0.1: a 50 MB download through FtpClient against
 // plain libcurl writing into a file (goal: at most 1.2), and a folder of 500 small signed files
 // through the transfer window's DownloadFolder (listing, file and signature, check, rename)
-// against one libcurl handle fetching the same 1000 files in a loop (goal: at most 1.5).
+// against one libcurl handle doing the same transfers in a loop: the folder's listing, each file
+// into a file and its signature into memory (goal: at most 1.5).
 #include "AppHome.h"
 #include "BenchRatio.h"
 #include "BenchTiming.h"
@@ -23,7 +24,10 @@
 #include <curl/curl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -38,6 +42,11 @@ QString g_home;
 
 size_t toFile(char* data, size_t size, size_t count, void* f) {
     return std::fwrite(data, size, count, static_cast<FILE*>(f)) * size;
+}
+
+size_t toBuffer(char* data, size_t size, size_t count, void* buffer) {
+    static_cast<QByteArray*>(buffer)->append(data, qsizetype(size * count));
+    return size * count;
 }
 
 // One plain handle, kept between transfers as FtpClient keeps its own, reset before each and
@@ -67,9 +76,7 @@ struct PlainCurl {
         curl_multi_remove_handle(m, c);
         return rc;
     }
-    bool get(const QByteArray& url, const QString& path) {
-        FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
-        if (!f) return false;
+    void setUp(const QByteArray& url) {
         curl_easy_reset(c);
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -85,11 +92,25 @@ struct PlainCurl {
         curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
         curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
         curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
+    }
+    bool get(const QByteArray& url, const QString& path) {
+        FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+        if (!f) return false;
+        setUp(url);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, f);
         const bool ok = perform() == CURLE_OK;
         std::fclose(f);
         return ok;
+    }
+    // A file, or with MLSD a folder's listing, into memory.
+    bool getData(const QByteArray& url, QByteArray& data, const char* command = nullptr) {
+        data.clear();
+        setUp(url);
+        if (command) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, command);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toBuffer);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &data);
+        return perform() == CURLE_OK;
     }
 };
 
@@ -113,14 +134,19 @@ void clientBig() {
     if (!client.get("Big.bin", g_home + "/client.bin")) std::printf("FtpClient download failed\n");
 }
 
+// What DownloadFolder has the server do, without what it does around it: one listing, then each
+// file into a file and its signature into memory.
 void plainFolder() {
     static PlainCurl curl;
     QDir(g_home + "/plain").removeRecursively();
     QDir().mkpath(g_home + "/plain");
+    QByteArray data;
+    if (!curl.getData(urlOf("Quenby/Quenby/Bulk/"), data, "MLSD")) std::printf("plain listing failed\n");
     for (int i = 0; i < kSmallFiles; ++i) {
         const QString name = QStringLiteral("R%1.RPR").arg(i, 3, 10, QLatin1Char('0'));
-        curl.get(urlOf("Quenby/Quenby/Bulk/" + name), g_home + "/plain/" + name);
-        curl.get(urlOf("Quenby/Quenby/Bulk/" + name + ".sig"), g_home + "/plain/" + name + ".sig");
+        if (!curl.get(urlOf("Quenby/Quenby/Bulk/" + name), g_home + "/plain/" + name) ||
+            !curl.getData(urlOf("Quenby/Quenby/Bulk/" + name + ".sig"), data))
+            std::printf("plain download of %s failed\n", qPrintable(name));
     }
 }
 
@@ -145,18 +171,32 @@ void BM_FtpClient50MB(benchmark::State& s) {
     for (auto _ : s)
         clientBig();
 }
-void BM_PlainCurlFolder500(benchmark::State& s) {
-    for (auto _ : s)
-        plainFolder();
-}
-void BM_DownloadFolder500(benchmark::State& s) {
-    for (auto _ : s)
-        windowFolder();
-}
 BENCHMARK(BM_PlainCurl50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FtpClient50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainCurlFolder500)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DownloadFolder500)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The folders are timed in main only, warmed and in turns: a single round of each under the
+// benchmark library would time the window's making and its log-in with the first.
+
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Best {
+    double wallMs = 1e18, cpuMs = 1e18;
+};
+
+// One run of f: its wall time, and the processor time of the whole process (the window's
+// transfers run in its worker thread), which leaves out the server's.
+template <class F> void timeInto(Best& best, F f) {
+    const double cpu0 = processMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    best.wallMs =
+        std::min(best.wallMs,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    best.cpuMs = std::min(best.cpuMs, processMs() - cpu0);
+}
 
 } // namespace
 
@@ -184,8 +224,10 @@ int main(int argc, char** argv) {
     fsdm.DB->setConnectionString("Provider=SQLite;Data Source=" + db);
     SetInternetConnectedProbe([] { return true; });
 
+    // A few passive ports used again, as behind a firewall: on a new port for each of the
+    // thousands of data connections, the rounds would grow slower one after the other.
     testsupport::FtpStandIn server;
-    if (!server.start(kUser, kPassword)) {
+    if (!server.start(kUser, kPassword, {QStringLiteral("passive-ports=32")})) {
         std::printf("the FTP stand-in did not start\n");
         return 1;
     }
@@ -214,12 +256,21 @@ int main(int argc, char** argv) {
     const auto [ours, plain] = interleavedBestMilliseconds(clientBig, plainBig, 5);
     std::printf("50 MB download: plain libcurl %.1f ms, FtpClient %.1f ms\n", plain, ours);
     benchratio::Print("50 MB download, FtpClient / plain libcurl", ours / plain, 1.2);
-    // The best of three rounds each, in turns, as for the download above.
-    const auto [oursDir, plainDir] = interleavedBestMilliseconds(windowFolder, plainFolder, 3);
-    std::printf("folder of %d signed files: one libcurl handle %.1f ms, DownloadFolder %.1f ms\n",
-                kSmallFiles, plainDir, oursDir);
-    benchratio::Print("folder of 500 signed files, DownloadFolder / one libcurl handle", oursDir / plainDir,
-                      1.5);
+    // Each side once to warm up, then the best of seven rounds each, in turns, as for the download
+    // above. Most of either side's wall time is the server's, the same for both; the processor
+    // time printed beside it is this process's alone.
+    windowFolder();
+    plainFolder();
+    Best oursDir, plainDir;
+    for (int r = 0; r < 7; ++r) {
+        timeInto(oursDir, windowFolder);
+        timeInto(plainDir, plainFolder);
+    }
+    std::printf("folder of %d signed files: one libcurl handle %.1f ms (processor %.1f ms), DownloadFolder "
+                "%.1f ms (processor %.1f ms)\n",
+                kSmallFiles, plainDir.wallMs, plainDir.cpuMs, oursDir.wallMs, oursDir.cpuMs);
+    benchratio::Print("folder of 500 signed files, DownloadFolder / one libcurl handle",
+                      oursDir.wallMs / plainDir.wallMs, 1.5);
     SetInternetConnectedProbe({});
     return 0;
 }

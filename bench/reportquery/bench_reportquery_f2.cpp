@@ -3,6 +3,7 @@
 // the same SELECT in a TDDSet under a plain QTableView, on 100,000 rows. Prints the ratio
 // with its goal.
 #include "BenchRatio.h"
+#include "BenchTiming.h"
 #include "DataSetModel.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
@@ -66,38 +67,49 @@ void show(QAbstractItemView& view) {
     view.viewport()->repaint();
 }
 
+// Both return the rows they showed.
+int gridToFirstPaint() {
+    auto ds = openSelect();
+    TDataSource src;
+    src.setDataSet(ds.get());
+    StdGridView grid;
+    grid.setDataSource(&src);
+    grid.clearColumns();
+    for (int i = 0; i < ds->FieldCount(); ++i)
+        grid.createColumn(ds->Fields(i)->FieldName)->setVisible(ds->Fields(i)->Visible);
+    show(grid);
+    const int rows = ds->RecordCount();
+    grid.setDataSource(nullptr);
+    return rows;
+}
+
+int plainToFirstPaint() {
+    auto ds = openSelect();
+    TDataSource src;
+    src.setDataSet(ds.get());
+    DataSetModel model(&src);
+    QTableView table;
+    table.setModel(&model);
+    show(table);
+    const int rows = ds->RecordCount();
+    table.setModel(nullptr);
+    return rows;
+}
+
 void BM_F2GridToFirstPaint(benchmark::State& state) {
-    for (auto _ : state) {
-        auto ds = openSelect();
-        TDataSource src;
-        src.setDataSet(ds.get());
-        StdGridView grid;
-        grid.setDataSource(&src);
-        grid.clearColumns();
-        for (int i = 0; i < ds->FieldCount(); ++i)
-            grid.createColumn(ds->Fields(i)->FieldName)->setVisible(ds->Fields(i)->Visible);
-        show(grid);
-        state.counters["rows"] = ds->RecordCount();
-        grid.setDataSource(nullptr);
-    }
+    for (auto _ : state)
+        state.counters["rows"] = gridToFirstPaint();
 }
 
 void BM_PlainTableToFirstPaint(benchmark::State& state) {
-    for (auto _ : state) {
-        auto ds = openSelect();
-        TDataSource src;
-        src.setDataSet(ds.get());
-        DataSetModel model(&src);
-        QTableView table;
-        table.setModel(&model);
-        show(table);
-        state.counters["rows"] = ds->RecordCount();
-        table.setModel(nullptr);
-    }
+    for (auto _ : state)
+        state.counters["rows"] = plainToFirstPaint();
 }
 
-BENCHMARK(BM_F2GridToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainTableToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Warmed: the first two runs of either side fault in fresh memory for the 100,000 rows and take
+// twice as long as the rest.
+BENCHMARK(BM_F2GridToFirstPaint)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->MinTime(0.3);
+BENCHMARK(BM_PlainTableToFirstPaint)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->MinTime(0.3);
 
 } // namespace
 
@@ -106,14 +118,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     makeData();
-    benchratio::Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto a = reporter.seconds.find("BM_F2GridToFirstPaint");
-    const auto b = reporter.seconds.find("BM_PlainTableToFirstPaint");
-    if (a != reporter.seconds.end() && b != reporter.seconds.end() && b->second > 0) {
-        const double r = a->second / b->second;
-        benchratio::Print("F2 grid to first paint / plain QTableView, 100000 rows", r, 1.5);
-    }
+    benchmark::RunSpecifiedBenchmarks();
+    // Warmed and in turns: of two sides run one after the other, the second finds the memory the
+    // first faulted in and looks faster than it is.
+    if (gridToFirstPaint() != kRows || plainToFirstPaint() != kRows)
+        std::printf("the SELECT did not bring %d rows\n", kRows);
+    const auto [grid, plain] =
+        benchtiming::interleavedBestMilliseconds(gridToFirstPaint, plainToFirstPaint, 15);
+    std::printf("%d rows to first paint: QTableView %.1f ms, F2 grid %.1f ms\n", kRows, plain, grid);
+    benchratio::Print("F2 grid to first paint / plain QTableView, 100000 rows", grid / plain, 1.5);
     delete data;
     return 0;
 }

@@ -41,6 +41,7 @@ private slots:
     void entryLists();
     void folderDownload_data();
     void folderDownload();
+    void folderDownloadOtherCase();
     void signatures_data();
     void signatures();
     void wrongPassword();
@@ -197,6 +198,34 @@ void TestFtp::folderDownload() {
     // Without MLSD it is tried once, then LIST serves every folder.
     QCOMPARE(f.server.count("LIST") > 0, !modes.isEmpty());
     if (!modes.isEmpty()) QCOMPARE(f.server.count("MLSD"), 1);
+}
+
+void TestFtp::folderDownloadOtherCase() {
+    FtpFixture f;
+    QVERIFY(f.started);
+    f.serve("RPR/Gunluk.RPR", "new Gunluk");
+    f.serve("RPR/Iki.RPR", "new Iki");
+    f.serve("RPR/IKI.RPR", "new IKI");
+    f.writeLocal("RPR/GUNLUK.rpr", "old");
+
+    QVERIFY(FtpDownloadFolder("RPR", "RPR"));
+
+    QCOMPARE(f.ui.failureLines, QStringList{});
+    QCOMPARE(f.ui.successLines.size(), 3);
+    QMap<QString, QByteArray> rpr;
+    const QMap<QString, QByteArray> all = f.snapshot();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it.key().startsWith("RPR/")) rpr.insert(it.key(), it.value());
+    // The local copy is found whatever its case, and set aside with the stamp.
+    QCOMPARE(rpr.take("RPR/GUNLUK.rpr"), QByteArray("new Gunluk"));
+    QCOMPARE(rpr.take("RPR/GUNLUK.rpr_" + kStamp), QByteArray("old"));
+    // So is a file the download itself made: the server's two spellings of one name end in one
+    // file, the first one's set aside.
+    QCOMPARE(rpr.size(), 2);
+    const QString kept = rpr.firstKey();
+    QCOMPARE(rpr.lastKey(), kept + "_" + kStamp);
+    QCOMPARE(QSet<QByteArray>({rpr.first(), rpr.last()}), QSet<QByteArray>({"new Iki", "new IKI"}));
+    QVERIFY(f.tempFiles().isEmpty());
 }
 
 void TestFtp::signatures_data() {

@@ -32,8 +32,9 @@ public:
         QString cmd, arg;
     };
 
-    // modes: "refuse-stor", "throttle=BPS", "crafted-listing", "no-mlsd", and the hostile
-    // "no-size", "endless-listing", "overlong-retr", "nesting-tree" (ftp_standin.py tells).
+    // modes: "refuse-stor", "throttle=BPS", "crafted-listing", "no-mlsd", "passive-ports=N", and
+    // the hostile "no-size", "endless-listing", "overlong-retr", "nesting-tree" (ftp_standin.py
+    // tells).
     bool start(const QString& user, const QString& password, const QStringList& modes = {}) {
         if (!m_dir.isValid() || !QDir().mkpath(root())) return false;
         QStringList args = {script(),

@@ -14,10 +14,12 @@ Modes (--mode, may repeat):
   overlong-retr    every RETR sends the file, then goes on sending until the client hangs up
   nesting-tree     every folder named "Derin" holds a folder "alt" that is the folder itself,
                    so the tree never ends
+  passive-ports=N  data connections go to N ports picked at the start, used again and again
 """
 import argparse
 import json
 import os
+import socket
 import sys
 import time
 
@@ -34,6 +36,17 @@ CRAFTED = [
     ("dir", "../up"),
     ("file", ".."),
 ]
+
+
+def free_ports(n):
+    """n loopback ports nobody listens on now."""
+    socks = [socket.socket() for _ in range(n)]
+    for s in socks:
+        s.bind(("127.0.0.1", 0))
+    ports = [s.getsockname()[1] for s in socks]
+    for s in socks:
+        s.close()
+    return ports
 
 
 def main():
@@ -120,6 +133,11 @@ def main():
         dropped.add("SIZE")
     if dropped:
         StandInHandler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in dropped}
+    if "passive-ports" in modes:
+        # Each data connection leaves a socket in TIME_WAIT on its port for a minute. On a new
+        # port each time, the thousands a benchmark opens hold that many ports, and every bind
+        # and connect on the machine searches past them: the transfers grow slower by the round.
+        StandInHandler.passive_ports = free_ports(int(modes["passive-ports"]))
     if "throttle" in modes:
         class Throttled(ThrottledDTPHandler):
             read_limit = int(modes["throttle"])
