@@ -275,18 +275,27 @@ void BM_GridTextSort(benchmark::State& s) {
     gridSort(s, false);
 }
 
-// The first sort after the rows were read: the keys are made too.
+// The first sort after the rows were read: the keys are made too. One round before timing, as
+// in gridSort: the very first one also takes the memory the keys are made in from the system.
 void BM_GridTextSortFirst(benchmark::State& state) {
     auto grid = makeLocalGrid();
     StdGridColumn* ad = grid->columnByFieldName("AD");
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto reread = [&] {
         grid->setSortOrder(ad, GridSortOrder::None);
         data->ds.setSort(QString());
         grid->viewport()->repaint();
-        state.ResumeTiming();
+    };
+    auto sort = [&] {
         grid->setSortOrder(ad, GridSortOrder::Ascending);
         grid->viewport()->repaint();
+    };
+    reread();
+    sort();
+    for (auto _ : state) {
+        state.PauseTiming();
+        reread();
+        state.ResumeTiming();
+        sort();
     }
     grid->setDataSetModel(nullptr);
 }
