@@ -86,10 +86,9 @@ struct TFStdFtp::FolderNames {
     }
     void add(const QString& name, bool exists = true) {
         if (exists) names.insert(name);
-        // Of several spellings the first in name order, as ResolvePath chooses.
+        // Of several spellings the one ResolvePath chooses.
         QString& chosen = byFolded[name.toCaseFolded()];
-        const QString lower = name.toLower(), chosenLower = chosen.toLower();
-        if (chosen.isEmpty() || lower < chosenLower || (lower == chosenLower && name < chosen)) chosen = name;
+        if (chosen.isEmpty() || PreferredCaseVariant(name, chosen)) chosen = name;
     }
     // The entry name stands for, in its own case; name itself when there is none.
     QString resolve(const QString& name) const {

@@ -438,15 +438,16 @@ void GridProxyModel::buildLines() {
     mapPositionsToLines();
 }
 
-// The lines under an open group (for the root: every line), in the order they show.
-void GridProxyModel::appendLines(const Node* node, std::vector<Line>& out) const {
+// The lines under a group (for the root: every line), in the order they show; with allOpen
+// also those of closed groups.
+void GridProxyModel::appendLines(const Node* node, std::vector<Line>& out, bool allOpen) const {
     if (node->leaf()) {
         for (int pos = node->first; pos < node->first + node->count; ++pos)
             out.push_back({DataRow, pos});
     } else {
         for (const Node* c : node->children) {
             out.push_back({GroupRow, groupNumber(c)});
-            if (c->expanded) appendLines(c, out);
+            if (allOpen || c->expanded) appendLines(c, out, allOpen);
         }
     }
     if (m_groupFooters && node != &m_root) out.push_back({GroupFooterRow, groupNumber(node)});
@@ -482,11 +483,6 @@ GridProxyModel::Node* GridProxyModel::nodeOf(const QModelIndex& index) const {
     return l.kind == DataRow ? nullptr : nodeAt(l.ref);
 }
 
-int GridProxyModel::groupOf(const QModelIndex& index) const {
-    const Node* n = nodeOf(index);
-    return n ? groupNumber(n) : -1;
-}
-
 QString GridProxyModel::groupText(int group) const {
     const Node* n = nodeAt(group);
     if (!n) return QString();
@@ -497,20 +493,15 @@ QString GridProxyModel::groupText(int group) const {
 }
 
 void GridProxyModel::walkAllLines(const std::function<void(RowKind, int, int)>& line) const {
-    const int levels = int(m_groups.size());
-    std::function<void(const Node*)> walk = [&](const Node* node) {
-        if (node->leaf()) {
-            for (int pos = node->first; pos < node->first + node->count; ++pos)
-                line(DataRow, m_grouped ? levels : 0, rowAt(pos));
-        } else {
-            for (const Node* c : node->children) {
-                line(GroupRow, c->level, groupNumber(c));
-                walk(c);
-            }
-        }
-        if (m_groupFooters && node != &m_root) line(GroupFooterRow, node->level, groupNumber(node));
-    };
-    walk(&m_root);
+    std::vector<Line> all;
+    appendLines(&m_root, all, true);
+    const int dataLevel = m_grouped ? int(m_groups.size()) : 0;
+    for (const Line& l : all) {
+        if (l.kind == DataRow)
+            line(DataRow, dataLevel, rowAt(l.ref));
+        else
+            line(l.kind, nodeAt(l.ref)->level, l.ref);
+    }
 }
 
 bool GridProxyModel::isExpanded(const QModelIndex& groupRow) const {
@@ -521,28 +512,25 @@ bool GridProxyModel::isExpanded(const QModelIndex& groupRow) const {
 void GridProxyModel::setExpanded(const QModelIndex& groupRow, bool open) {
     Node* n = rowKind(groupRow) == GroupRow ? nodeOf(groupRow) : nullptr;
     if (!n || n->expanded == open) return;
+    // The lines the group shows while open come or go below its row.
+    std::vector<Line> below;
+    appendLines(n, below);
+    const int first = groupRow.row() + 1, last = first + int(below.size()) - 1;
+    if (open)
+        beginInsertRows(QModelIndex(), first, last);
+    else
+        beginRemoveRows(QModelIndex(), first, last);
+    n->expanded = open;
+    if (open)
+        m_lines.insert(m_lines.begin() + first, below.begin(), below.end());
+    else
+        m_lines.erase(m_lines.begin() + first, m_lines.begin() + last + 1);
+    mapPositionsToLines();
+    if (open)
+        endInsertRows();
+    else
+        endRemoveRows();
     const int line = groupRow.row();
-    if (open) {
-        n->expanded = true;
-        std::vector<Line> below;
-        appendLines(n, below);
-        if (!below.empty()) {
-            beginInsertRows(QModelIndex(), line + 1, line + int(below.size()));
-            m_lines.insert(m_lines.begin() + line + 1, below.begin(), below.end());
-            mapPositionsToLines();
-            endInsertRows();
-        }
-    } else {
-        std::vector<Line> below;
-        appendLines(n, below);
-        n->expanded = false;
-        if (!below.empty()) {
-            beginRemoveRows(QModelIndex(), line + 1, line + int(below.size()));
-            m_lines.erase(m_lines.begin() + line + 1, m_lines.begin() + line + 1 + int(below.size()));
-            mapPositionsToLines();
-            endRemoveRows();
-        }
-    }
     emit dataChanged(index(line, 0), index(line, std::max(columnCount() - 1, 0)));
 }
 
@@ -562,15 +550,6 @@ bool GridProxyModel::revealRecord(int recordRow) {
         setExpanded(index(int(at - m_lines.begin()), 0), true);
     }
     return lineOfPosition(pos) >= 0;
-}
-
-void GridProxyModel::setAllExpanded(bool open) {
-    if (!m_grouped || m_nodes.empty()) return;
-    beginResetModel();
-    for (Node& n : m_nodes)
-        n.expanded = open;
-    buildLines();
-    endResetModel();
 }
 
 GridProxyModel::Node* GridProxyModel::leafAt(int position) const {

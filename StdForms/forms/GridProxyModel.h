@@ -77,8 +77,7 @@ public:
     int groupRowCount(const QModelIndex& group) const;
 
     // Groups by number (-1: every row), whether their rows show or not.
-    int groupOf(const QModelIndex& index) const; // of a group or group footer row, else -1
-    QString groupText(int group) const;          // "caption : value (count)"
+    QString groupText(int group) const; // "caption : value (count)"
     QString groupSummaryText(int group, int column) const;
     QVariant groupSummaryValue(int group, int column) const;
     // Every line with all groups open, in order: a data line gives its dataset row as ref, a
@@ -89,7 +88,6 @@ public:
     // Open and closed groups. A rebuild (sort, filter, new rows) opens every group again.
     bool isExpanded(const QModelIndex& groupRow) const;
     void setExpanded(const QModelIndex& groupRow, bool open);
-    void setAllExpanded(bool open);
     // Opens the closed groups above a dataset row; false when no line holds it (filtered out).
     bool revealRecord(int recordRow);
     // Rebuilds the rows now (sorting and filtering do this themselves).
@@ -150,7 +148,7 @@ private:
     void collectLeaves(Node* node);
     // The lines of the open groups, and the line of each position.
     void buildLines();
-    void appendLines(const Node* node, std::vector<Line>& out) const;
+    void appendLines(const Node* node, std::vector<Line>& out, bool allOpen = false) const;
     void mapPositionsToLines();
     int lineCount() const { return m_grouped ? int(m_lines.size()) : m_root.count; }
     // The line a data row at this position shows on; -1 inside a closed group.

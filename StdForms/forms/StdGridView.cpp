@@ -385,12 +385,16 @@ void StdGridView::setFocusedColumn(StdGridColumn* column) {
 void StdGridView::focusRecord(int row, StdGridColumn* column) {
     flushSync();
     int section = column && column->m_section >= 0 ? column->m_section : std::max(currentIndex().column(), 0);
-    // A record inside a closed group opens it.
+    QModelIndex idx = shownIndexForRecord(row, section);
+    if (idx.isValid()) setCurrentIndex(idx);
+}
+
+QModelIndex StdGridView::shownIndexForRecord(int row, int section) {
+    // A record inside a closed group opens it; the rows that come are not a move of the focus.
     ++m_syncing;
     m_proxy->revealRecord(row);
     --m_syncing;
-    QModelIndex idx = m_proxy->indexForRecord(row, section);
-    if (idx.isValid()) setCurrentIndex(idx);
+    return m_proxy->indexForRecord(row, section);
 }
 
 void StdGridView::syncViewToDataSet() {
@@ -408,13 +412,9 @@ void StdGridView::syncViewToDataSet() {
         QList<StdGridColumn*> shown = visibleColumns();
         section = shown.isEmpty() ? 0 : shown.first()->m_section;
     }
+    QModelIndex idx = shownIndexForRecord(row, section);
+    if (!idx.isValid()) return;
     ++m_syncing;
-    m_proxy->revealRecord(row);
-    QModelIndex idx = m_proxy->indexForRecord(row, section);
-    if (!idx.isValid()) {
-        --m_syncing;
-        return;
-    }
     // The dataset moved: the focus follows; the selection stays as the user made it,
     // unless only one row can be selected, which is then the focused one.
     selectionModel()->setCurrentIndex(idx, m_multiSelect ? QItemSelectionModel::NoUpdate

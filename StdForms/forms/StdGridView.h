@@ -198,7 +198,6 @@ public:
     // Right, + and - do the same.
     bool isGroupExpanded(const QModelIndex& groupRow) const;
     void setGroupExpanded(const QModelIndex& groupRow, bool open);
-    void setAllGroupsExpanded(bool open);
     // Data rows and group footers under groups are indented by this much.
     int groupIndent(const QModelIndex& index) const;
     void setSummary(StdGridColumn* column, GridSummaryKind kind);
@@ -279,6 +278,8 @@ private:
     void applySort();
     QList<GridProxyModel::SortKey> markSortedColumns();
     void applyGrouping();
+    // The index of a dataset row, the groups above it opened; invalid when it is filtered out.
+    QModelIndex shownIndexForRecord(int row, int section);
     // Where a group row's branch mark sits in a row of the viewport.
     QRect groupBranchRect(const QModelIndex& groupRow, const QRect& row) const;
     // Left, Right, + and - on a group row; false when the key is not one of those or the row

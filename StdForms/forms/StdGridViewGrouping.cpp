@@ -84,12 +84,6 @@ void StdGridView::setGroupExpanded(const QModelIndex& groupRow, bool open) {
     --m_syncing;
 }
 
-void StdGridView::setAllGroupsExpanded(bool open) {
-    m_proxy->setAllExpanded(open);
-    m_syncPending = true;
-    if (!m_syncTimer.isActive()) m_syncTimer.start();
-}
-
 int StdGridView::groupIndent(const QModelIndex& index) const {
     if (m_proxy->groupLevels().isEmpty() || !index.isValid()) return 0;
     // The leftmost column that shows carries the indent, as a tree's first column does.

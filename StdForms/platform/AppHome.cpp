@@ -38,9 +38,7 @@ QString entryIgnoringCase(const QString& folder, const QString& name) {
         }
         const QString entry = QFile::decodeName(e->d_name);
         if (entry.compare(name, Qt::CaseInsensitive) != 0) continue;
-        if (match.isEmpty() || entry.toLower() < match.toLower() ||
-            (entry.toLower() == match.toLower() && entry < match))
-            match = entry;
+        if (match.isEmpty() || PreferredCaseVariant(entry, match)) match = entry;
     }
     ::closedir(d);
     return match;
@@ -110,6 +108,11 @@ void setProgramArgs(const QStringList& args) {
 }
 
 } // namespace AppHome
+
+bool PreferredCaseVariant(const QString& a, const QString& b) {
+    const QString la = a.toLower(), lb = b.toLower();
+    return la < lb || (la == lb && a < b);
+}
 
 QString ResolvePath(const QString& path) {
     QString p = path;

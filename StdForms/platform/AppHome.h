@@ -24,5 +24,8 @@ void SetApplicationTitle(const QString& title);
 // folder: '\\' reads as '/', and each existing part is found whatever the case of its name.
 // Parts that do not exist keep the case the caller wrote.
 QString ResolvePath(const QString& path);
+// Of names in one folder that differ only in case, whether a is the one ResolvePath takes
+// before b: the first in name order.
+bool PreferredCaseVariant(const QString& a, const QString& b);
 // ResolvePath(AppHome::dir() + relative).
 QString AppPath(const QString& relative);
