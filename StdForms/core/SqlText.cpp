@@ -60,15 +60,6 @@ QString ListLikeFilter(const QString& codes, const QString& fieldName, const Sql
     return result + u' ' + dialect.isNull(fieldName, QStringLiteral("''")) + QStringLiteral("=''");
 }
 
-QString FoldTurkish(const QString& text) {
-    static const char16_t from[] = u"çÇşŞıİğĞüÜöÖ";
-    static const char from2[] = "cCsSiIgGuUoO";
-    QString s = text;
-    for (int i = 0; i < 12; ++i)
-        s.replace(QChar(from[i]), QChar::fromLatin1(from2[i]));
-    return s;
-}
-
 QString BalanceText(int decimals, double value) {
     QString number = Workstation().numberText(std::fabs(value), decimals);
     if (value > 0) return number + QStringLiteral(" (B)");

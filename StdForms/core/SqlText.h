@@ -1,5 +1,6 @@
 #pragma once
 #include "SqlDialect.h"
+#include "TurkishText.h"
 
 #include <QDate>
 #include <QString>
@@ -26,8 +27,6 @@ QString BranchFilterSql(const QString& codes);
 // the dialect of the connection the condition goes to.
 QString ListLikeFilter(const QString& codes, const QString& fieldName, const SqlDialect& dialect);
 QString ListLikeFilter(const QString& codes, const QString& fieldName);
-// The twelve Turkish letters folded to their ASCII partners, case kept.
-QString FoldTurkish(const QString& text);
 // Absolute value with thousands separators and decimals, then " (B)" debit, " (A)" credit
 // or " (-)" for zero.
 QString BalanceText(int decimals, double value);

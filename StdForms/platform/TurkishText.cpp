@@ -1,7 +1,5 @@
 #include "TurkishText.h"
 
-#include "SqlText.h"
-
 #include <algorithm>
 #include <array>
 
@@ -38,6 +36,15 @@ QString AsciiUpper(const QString& text) {
     for (QChar& c : out)
         if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
     return out;
+}
+
+QString FoldTurkish(const QString& text) {
+    static const char16_t from[] = u"çÇşŞıİğĞüÜöÖ";
+    static const char from2[] = "cCsSiIgGuUoO";
+    QString s = text;
+    for (int i = 0; i < 12; ++i)
+        s.replace(QChar(from[i]), QChar::fromLatin1(from2[i]));
+    return s;
 }
 
 QString FoldedUpper(const QString& text) {

@@ -14,6 +14,8 @@ QString AsciiUpper(const QString& text);
 // The comparison form of a text: upper-cased by the Turkish rules, then the Turkish letters
 // folded to their ASCII partners. "Döviz", "DÖVİZ" and "doviz" all give "DOVIZ".
 QString FoldedUpper(const QString& text);
+// The twelve Turkish letters folded to their ASCII partners, case kept.
+QString FoldTurkish(const QString& text);
 // Equal after FoldedUpper.
 bool SameFoldedText(const QString& a, const QString& b);
 // The sort form of a text in the Turkish alphabet (a b c ç d e f g ğ h ı i j k l m n o ö p
