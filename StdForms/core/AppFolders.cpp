@@ -72,12 +72,7 @@ QStringList ReadTextLines(const QString& path, bool* ok) {
     } else {
         text = TextFile::decode(bytes);
     }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    // The line break after the last line does not start another one.
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    return TextFile::splitLines(text);
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines) {

@@ -12,6 +12,7 @@
 #include "StatusText.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "TextFile.h"
 #include "Translate.h"
 #include "UiServices.h"
 
@@ -53,11 +54,7 @@ QStringList embeddedScriptLines(const QString& fileName) {
     initSchemaResource();
     QFile f(QStringLiteral(":/schema/dbscript.sql"));
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    return TextFile::splitLines(QString::fromUtf8(f.readAll()));
 }
 
 } // namespace

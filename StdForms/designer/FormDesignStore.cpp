@@ -10,6 +10,7 @@
 #include "TDDSet.h"
 #include "TMScripter.h"
 #include "TMorvaneDB.h"
+#include "TextFile.h"
 #include "Translate.h"
 
 #include <QRegularExpression>
@@ -125,9 +126,7 @@ void FormDesignStore::DeleteRemovedObjects(const QStringList& names) {
 void FormDesignStore::SaveScript(const QString& script, TMScripter* scripter) {
     const QString form = QuoteSql(m_form->objectName());
     // Stored texts end their lines with CR LF; the editor's end with LF.
-    QString stored = script;
-    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const QString stored = TextFile::withCrLfBreaks(script);
     m_connection->Execute("UPDATE FORMLAR SET FSCRIPT=" + QuoteSql(stored) + " WHERE FORMADI=" + form);
     m_connection->Execute("UPDATE FORMLAR SET SCRIPTEVENTS=" + QuoteSql(ScriptEventsText(scripter, script)) +
                           " WHERE FORMADI=" + form);

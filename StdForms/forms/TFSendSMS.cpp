@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "SmsGatewayXml.h"
 #include "SmsRecipients.h"
+#include "TextFile.h"
 #include "Translate.h"
 #include "UiServices.h"
 
@@ -168,9 +169,7 @@ void TFSendSMS::infoBox(const QString& text) {
 }
 
 QString TFSendSMS::MessageText() const {
-    QString text = Memo1->toPlainText();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text.split(u'\n').join(QLatin1String("\r\n"));
+    return TextFile::withCrLfBreaks(Memo1->toPlainText());
 }
 
 QStringList TFSendSMS::Originators() const {

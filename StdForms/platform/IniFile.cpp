@@ -32,11 +32,7 @@ bool IniFile::reload() {
     m_lines.clear();
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    QString text = TextFile::decode(f.readAll(), &m_encoding, &m_bom);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    const QStringList lines = TextFile::splitLines(TextFile::decode(f.readAll(), &m_encoding, &m_bom));
     for (const QString& raw : lines) {
         Line l;
         QString t = raw.trimmed();

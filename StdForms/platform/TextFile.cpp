@@ -28,6 +28,71 @@ QByteArray TextFile::encode(const QString& text, Encoding& encoding, bool bom) {
     return bytes;
 }
 
+namespace {
+
+// Calls line(view) for each line of text; a break after the last line starts no other.
+template <typename F> void forEachLine(QStringView text, F line) {
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        line(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) line(text.sliced(start));
+}
+
+// CR LF and lone CR become LF; the text only shrinks, so it is rewritten where it stands.
+void lfBreaksInPlace(QString& text) {
+    const qsizetype first = text.indexOf(u'\r');
+    if (first < 0) return;
+    QChar* o = text.data() + first;
+    for (const QChar *p = o, *end = text.constData() + text.size(); p < end;) {
+        const QChar c = *p++;
+        if (c != u'\r') {
+            *o++ = c;
+            continue;
+        }
+        *o++ = u'\n';
+        if (p < end && *p == u'\n') ++p;
+    }
+    text.truncate(o - text.constData());
+}
+
+} // namespace
+
+QStringList TextFile::splitLines(QStringView text) {
+    QStringList lines;
+    forEachLine(text, [&](QStringView l) { lines.append(l.toString()); });
+    return lines;
+}
+
+QString TextFile::withLfBreaks(QStringView text) {
+    QString out = text.toString();
+    lfBreaksInPlace(out);
+    return out;
+}
+
+QString TextFile::withCrLfBreaks(QStringView text) {
+    const qsizetype breaks = text.count(u'\n') + text.count(u'\r');
+    QString out(text.size() + breaks, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (const QChar *p = text.begin(), *end = text.end(); p < end;) {
+        const QChar c = *p++;
+        if (c != u'\r' && c != u'\n') {
+            *o++ = c;
+            continue;
+        }
+        *o++ = u'\r';
+        *o++ = u'\n';
+        if (c == u'\r' && p < end && *p == u'\n') ++p;
+    }
+    out.truncate(o - out.data());
+    return out;
+}
+
 bool TextFile::load(const QString& path) {
     m_text.clear();
     m_encoding = Encoding::Utf8;
@@ -39,20 +104,14 @@ bool TextFile::load(const QString& path) {
         m_error = f.errorString();
         return false;
     }
-    QString text = decode(f.readAll(), &m_encoding, &m_bom);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    m_text = text;
+    m_text = decode(f.readAll(), &m_encoding, &m_bom);
+    lfBreaksInPlace(m_text);
     return true;
 }
 
 bool TextFile::save(const QString& path, const QString& text) {
     m_error.clear();
-    QString crlf = text;
-    crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    crlf.replace(u'\r', u'\n');
-    crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    const QByteArray bytes = encode(crlf, m_encoding, m_bom);
+    const QByteArray bytes = encode(withCrLfBreaks(text), m_encoding, m_bom);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {

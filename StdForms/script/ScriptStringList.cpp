@@ -1,6 +1,7 @@
 #include "ScriptStringList.h"
 
 #include "ScriptError.h"
+#include "TextFile.h"
 
 #include <algorithm>
 
@@ -63,11 +64,7 @@ QString ScriptStringList::text() const {
 
 void ScriptStringList::setText(const QString& text) {
     items.clear();
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QStringList lines = t.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (const QString& l : lines)
+    for (const QString& l : TextFile::splitLines(text))
         add(l);
 }
 

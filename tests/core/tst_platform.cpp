@@ -1,6 +1,7 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "IniFile.h"
+#include "TextFile.h"
 #include "Win1254.h"
 #include "WorkstationFormat.h"
 
@@ -71,6 +72,48 @@ private slots:
         QVERIFY(raw.startsWith("; comment\r\n[Main]\r\n"));
         QVERIFY(raw.contains("Delta=line1 line2\r\n\r\n[main]"));
         QVERIFY(!raw.contains("\n\n"));
+    }
+
+    // Every reader of a text file splits its lines the same way, whatever breaks the file has.
+    void lineBreaksReadAlike_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("crlf") << QByteArray("a=1\r\nb=2\r\n") << QStringList{"a=1", "b=2"};
+        QTest::newRow("lf, no last break") << QByteArray("a=1\nb=2") << QStringList{"a=1", "b=2"};
+        QTest::newRow("lone cr") << QByteArray("a=1\rb=2\r") << QStringList{"a=1", "b=2"};
+        QTest::newRow("mixed") << QByteArray("a=1\r\nb=2\nc=3\rd=4")
+                               << QStringList{"a=1", "b=2", "c=3", "d=4"};
+        QTest::newRow("empty lines kept")
+            << QByteArray("a=1\r\n\r\n\n\rb=2\r\n") << QStringList{"a=1", "", "", "", "b=2"};
+        QTest::newRow("cr before crlf") << QByteArray("a=1\r\r\nb=2") << QStringList{"a=1", "", "b=2"};
+        QTest::newRow("only a break") << QByteArray("\r\n") << QStringList{""};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+    }
+    void lineBreaksReadAlike() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(TextFile::splitLines(QString::fromUtf8(bytes)), lines);
+
+        QTemporaryDir tmp;
+        const QString p = tmp.path() + "/Lines.Ini";
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[S]\n" + bytes);
+        f.close();
+        TextFile text;
+        QVERIFY(text.load(p));
+        QCOMPARE(TextFile::splitLines(text.text()), QStringList{"[S]"} + lines);
+        QVERIFY(!text.text().contains(u'\r'));
+        QStringList keys;
+        for (const QString& l : lines)
+            if (!l.isEmpty()) keys << l.section(u'=', 0, 0);
+        QCOMPARE(IniFile(p).keys("S"), keys);
+
+        // Written back, every break is CR LF and the lines are the same.
+        const QString crlf = TextFile::withCrLfBreaks(QString::fromUtf8(bytes));
+        QCOMPARE(TextFile::splitLines(crlf), lines);
+        QCOMPARE(crlf.count(u'\r'), crlf.count(u'\n'));
+        QCOMPARE(crlf.count(QLatin1String("\r\n")), crlf.count(u'\n'));
     }
 
     void iniWin1254FileWrittenBackInKind() {
