@@ -1,5 +1,6 @@
 #include "FormsLibrary.h"
 
+#include "FormMenuEditing.h"
 #include "FormRegistry.h"
 #include "TFCevir.h"
 #include "TFConfig.h"
@@ -10,6 +11,7 @@
 #include "TFLog.h"
 #include "TFLogin.h"
 #include "TFManual.h"
+#include "TFMenuDesigner.h"
 #include "TFRehber.h"
 #include "TFSifreD.h"
 #include "TFStdDev.h"
@@ -19,6 +21,7 @@
 #include "TFYetkiTDev.h"
 
 void RegisterFormsLibrary() {
+    SetFormMenuEditor(&EditFormMenu);
     RegisterFormClass<TFStdDev>();
     // The phone book, which the list forms open by this name.
     RegisterFormClass<TFRehber>();

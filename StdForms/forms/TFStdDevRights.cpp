@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "FormDesignerLink.h"
+#include "FormMenuEditing.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
 #include "Rights.h"
@@ -12,7 +13,6 @@
 #include "SqlDialect.h"
 #include "SqlExecution.h"
 #include "StdGridView.h"
-#include "TFMenuDesigner.h"
 #include "TFSDM.h"
 #include "Translate.h"
 
@@ -123,7 +123,7 @@ void TFStdDev::AMenuTasarimExecute() {
     // A command's script runs for everyone who picks it: only the system password edits them.
     if (!SystemPasswordCheck() || !FSDM) return;
     FSDM->BuildUserMenus(this);
-    if (EditFormMenu(this, StdMenu)) FSDM->BuildUserMenus(this);
+    if (EditFormMenuOf(this, StdMenu)) FSDM->BuildUserMenus(this);
 }
 
 void TFStdDev::RegisterFormCaption() {

@@ -2,9 +2,11 @@
 // The design fixture with TDMENU rows written straight into the file, a probe form class
 // for the form routine and a stand-in report runner.
 #include "DesignFixture.h"
+#include "FormMenuEditing.h"
 #include "FormRegistry.h"
 #include "ScriptReportRunner.h"
 #include "StdFormInterface.h"
+#include "TFMenuDesigner.h"
 #include "TFormML.h"
 
 #include <QAction>
@@ -41,6 +43,7 @@ struct FakeReports : ScriptReportRunner {
 struct MenusFixture : designtest::DesignFixture {
     MenusFixture() {
         RegisterFormClass<TFMenuProbe>();
+        SetFormMenuEditor(&EditFormMenu);
         SetScriptReportRunner(nullptr);
         exec(QStringLiteral("DELETE FROM TDMENU;"));
         TFMenuProbe::made = 0;
