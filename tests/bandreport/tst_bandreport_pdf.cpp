@@ -301,7 +301,6 @@ void TestBandReportPdf::badRowLeavesItsCellEmpty() {
     QVERIFY2(faults.contains("Footer1") || faults.contains("MasterData1"), qPrintable(faults));
 }
 
-
 Q_DECLARE_METATYPE(ReportMemo::VAlign)
 
 // Memos as low as the converter's rows (15 units at 8 pt) and a little lower or larger: a line
@@ -358,11 +357,13 @@ void TestBandReportPdf::lowMemosShowWholeLetters() {
             BandReportPainter::paintPage(painter, prepared, 0, scale);
         }
         const QRectF box(memos[0].topLeft() * scale, memos[0].size() * scale);
-        const testsupport::GlyphInk seen = testsupport::InkIn(page, box.toAlignedRect().adjusted(-8, -8, 8, 8));
+        const testsupport::GlyphInk seen =
+            testsupport::InkIn(page, box.toAlignedRect().adjusted(-8, -8, 8, 8));
         const QString at = QStringLiteral(" at %1 px a unit").arg(scale);
         QVERIFY2(!seen.box.isNull(), qPrintable("no text" + at));
         // Never over the neighbours: the ink stays in the memo's box.
-        QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(QRectF(seen.box)), qPrintable("ink outside the memo" + at));
+        QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(QRectF(seen.box)),
+                 qPrintable("ink outside the memo" + at));
         QFont font = m->font;
         const QString cut = testsupport::CompareInk(
             seen, testsupport::UnclippedInk(testsupport::InkSample(), font, page.logicalDpiY(), scale));

@@ -25,10 +25,10 @@ inline QString InkSample() {
 
 // The ink of text in one area of a picture.
 struct GlyphInk {
-    QRect box;          // the smallest rectangle holding every ink pixel; null when none
-    int pixels = 0;     // how many pixels are ink
-    QColor background;  // the area's commonest colour
-    QColor strongest;   // the ink pixel that stands furthest from the background
+    QRect box;         // the smallest rectangle holding every ink pixel; null when none
+    int pixels = 0;    // how many pixels are ink
+    QColor background; // the area's commonest colour
+    QColor strongest;  // the ink pixel that stands furthest from the background
 };
 
 // Relative luminance in WCAG terms, 0..1.
