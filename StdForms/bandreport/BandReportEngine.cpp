@@ -604,12 +604,29 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
         return false;
     }
 
+    // A new page now when the headers about to print (header, when given, and the group headers
+    // from level on) and the row under them do not fit on this one together: a header never
+    // stands alone at the foot of a page.
+    bool keepWithRow(CompiledBand* cb, const CompiledBand* header, size_t level) {
+        if (fresh) return true;
+        qreal heads = 0;
+        auto height = [](const CompiledBand* b) { return b && b->band->visible ? b->band->height : 0; };
+        heads += height(header);
+        for (size_t i = level; i < cb->groupHeaders.size(); ++i)
+            heads += height(cb->groupHeaders[i]);
+        if (heads <= 0) return true;
+        if (!cb->band->printIfDetailEmpty && !cb->details.empty() && !hasDetailRows(cb)) return true;
+        if (y + heads + height(cb) <= limit + 0.001) return true;
+        return finishPage() && startPage(false);
+    }
+
     bool runDataBand(CompiledBand* cb) {
         BandReportData* rows = cb->slot >= 0 ? data[cb->slot] : nullptr;
         if (!rows) return true;
         rows->first();
         if (rows->eof()) return true;
         cb->line = 0;
+        if (!keepWithRow(cb, cb->header, 0)) return false;
         if (cb->header) {
             if (!show(cb->header, true)) return false;
             if (cb->header->band->reprintOnNewPage) reprint.push_back(cb->header);
@@ -626,7 +643,8 @@ struct BandReportEngine::Run : ReportExpression::Scope, ReportExpression::Contex
                 if (!err.isEmpty()) return fail(g->band->name, err);
                 if (changed == n && !ReportExpression::equal(fresh[i], values[i])) changed = i;
             }
-            if (!firstRow && changed < n && !closeGroups(cb, changed)) return false;
+            if (!firstRow && changed < n && (!closeGroups(cb, changed) || !keepWithRow(cb, nullptr, changed)))
+                return false;
             for (size_t i = changed; i < n; ++i) {
                 values[i] = fresh[i];
                 CompiledBand* g = cb->groupHeaders[i];

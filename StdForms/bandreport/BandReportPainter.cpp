@@ -36,6 +36,47 @@ void drawFrame(QPainter& painter, const QRectF& r, const ReportFrame& frame) {
     if (frame.lines & ReportFrame::Bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+// The memo's text with the painter's font. The text stays inside its memo, so that it never
+// writes over the next row or a neighbour; the gaps to the frame give way first, so a line that
+// fits the memo by its ascent and descent is drawn whole, and a wrapped memo shows the whole
+// lines that fit.
+void drawMemoText(QPainter& painter, const PreparedReport::Item& it) {
+    const QFontMetricsF fm(painter.font(), painter.device());
+    const QRectF box = it.rect;
+    const QRectF inner = box.adjusted(kGapX, kGapY, -kGapX, -kGapY);
+    int flags = int(it.alignment);
+    if (it.wordWrap) flags |= Qt::TextWordWrap;
+    const int vertical = flags & Qt::AlignVertical_Mask;
+    const QRectF open(inner.left(), 0, inner.width(), 1e9);
+    const qreal needed =
+        fm.boundingRect(open, (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop, it.text).height();
+    QRectF area = inner;
+    if (needed > inner.height()) {
+        const qreal h = std::min(needed, box.height());
+        const qreal spare = box.height() - h;
+        const qreal gap = std::min(kGapY, spare / 2);
+        qreal top = box.top() + gap;
+        if (vertical & Qt::AlignBottom)
+            top = box.bottom() - gap - h;
+        else if (vertical & Qt::AlignVCenter)
+            top = box.top() + spare / 2;
+        area = QRectF(inner.left(), top, inner.width(), h);
+    }
+    QRectF clip = box;
+    if (it.wordWrap && !(vertical & (Qt::AlignBottom | Qt::AlignVCenter))) {
+        // The first line takes the font's height, each further one its line spacing.
+        const qreal spacing = fm.lineSpacing();
+        const qreal room = box.bottom() - area.top();
+        const int fit = spacing > 0 ? int((room - fm.height()) / spacing + 0.01) + 1 : 0;
+        if (room >= fm.height() && fit >= 1)
+            clip.setBottom(std::min(clip.bottom(), area.top() + (fit - 1) * spacing + fm.height()));
+    }
+    painter.save();
+    painter.setClipRect(clip, Qt::IntersectClip);
+    painter.drawText(area, flags | Qt::TextDontClip, it.text);
+    painter.restore();
+}
+
 } // namespace
 
 void BandReportPainter::paintPage(QPainter& painter, const PreparedReport& report, int page, qreal scale) {
@@ -61,21 +102,7 @@ void BandReportPainter::paintPage(QPainter& painter, const PreparedReport& repor
                 }
                 painter.setFont(lastScaled);
                 painter.setPen(it.textColor.isValid() ? it.textColor : QColor(Qt::black));
-                const QRectF inner = it.rect.adjusted(kGapX, kGapY, -kGapX, -kGapY);
-                int flags = int(it.alignment);
-                // The text stays inside its memo; a wrapped memo shows the whole lines that fit.
-                QRectF clip = it.rect;
-                if (it.wordWrap) {
-                    flags |= Qt::TextWordWrap;
-                    const qreal spacing = QFontMetricsF(lastScaled, painter.device()).lineSpacing();
-                    const int fit = spacing > 0 ? int(inner.height() / spacing + 0.01) : 0;
-                    if (fit >= 1 && (flags & Qt::AlignTop))
-                        clip.setBottom(std::min(clip.bottom(), inner.top() + fit * spacing));
-                }
-                painter.save();
-                painter.setClipRect(clip, Qt::IntersectClip);
-                painter.drawText(inner, flags, it.text);
-                painter.restore();
+                drawMemoText(painter, it);
             }
             drawFrame(painter, it.rect, it.frame);
             break;

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "GridHeaderView.h"
+#include "PromptColor.h"
 #include "StdGridView.h"
 #include "TDataSet.h"
 #include "TField.h"
@@ -68,7 +69,7 @@ void GridFilterRow::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(0, height() - 1, width(), height() - 1);
     if (m_view->filter().isEmpty() && !m_editor) {
-        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.setPen(PromptColor(palette(), back));
         p.drawText(rect().adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    m_view->filterRowInfoText());
         return;

@@ -1,6 +1,7 @@
 #include "GridGroupByBox.h"
 
 #include "GridHeaderView.h"
+#include "PromptColor.h"
 #include "StdGridView.h"
 
 #include <QApplication>
@@ -58,10 +59,11 @@ void GridGroupByBox::setDropMark(int groupIndex) {
 void GridGroupByBox::paintEvent(QPaintEvent*) {
     if (!m_view) return;
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Dark).lighter(150));
+    const QColor back = palette().color(QPalette::Dark).lighter(150);
+    p.fillRect(rect(), back);
     QList<StdGridColumn*> groups = m_view->groupedColumns();
     if (groups.isEmpty()) {
-        p.setPen(palette().color(QPalette::Light));
+        p.setPen(PromptColor(palette(), back));
         p.drawText(rect().adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    m_view->text(StdGridView::GroupByBoxText));
     }

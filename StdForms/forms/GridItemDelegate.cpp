@@ -7,6 +7,7 @@
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TField.h"
+#include "TextLineRoom.h"
 #include "UiServices.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
+
+#include <algorithm>
 
 GridItemDelegate::GridItemDelegate(StdGridView* view) : QStyledItemDelegate(view), m_view(view) {}
 
@@ -69,6 +72,14 @@ void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& give
         return;
     }
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+QSize GridItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    size.setHeight(std::max(size.height(), TextLineRoom::centredLineHeight(opt.font)));
+    return size;
 }
 
 namespace {

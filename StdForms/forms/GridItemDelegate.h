@@ -22,6 +22,8 @@ public:
                               const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // Tall enough for whole letters of the cell's font: dots over capitals, tails below.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The editor's text as a value of the field; raises EUserError when the field cannot
     // take it.

@@ -10,6 +10,7 @@
 #include "GridGroupByBox.h"
 #include "GridHeaderView.h"
 #include "GridItemDelegate.h"
+#include "PromptColor.h"
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TField.h"
@@ -611,7 +612,7 @@ void StdGridView::paintEvent(QPaintEvent* e) {
     QTreeView::paintEvent(e);
     if (m_proxy->rowCount() == 0 && !m_noDataText.isEmpty()) {
         QPainter p(viewport());
-        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.setPen(PromptColor(palette(), viewport()->palette().color(viewport()->backgroundRole())));
         p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, m_noDataText);
     }
 }

@@ -78,7 +78,7 @@ void TFSimple::buildComponents() {
     title->addStretch();
     SBHelp = new QToolButton(Panel2);
     SBHelp->setObjectName(QStringLiteral("SBHelp"));
-    SBHelp->setText(QStringLiteral("&Help"));
+    SBHelp->setText(QStringLiteral("&Yardım"));
     SBHelp->setAutoRaise(true); // flat
     SBHelp->setFont(arial(12));
     SBHelp->setFocusPolicy(Qt::NoFocus);

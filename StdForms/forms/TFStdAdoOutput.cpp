@@ -16,6 +16,7 @@
 #include "TFKolonD.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TextReportTemplate.h"
 #include "TnmLayout.h"
 #include "Translate.h"
 #include "UiServices.h"
@@ -159,7 +160,8 @@ bool TFStdAdo::WriteDefaultRecordTemplate(TDataSet* dataSet, const QString& file
         const QString n = dataSet->Fields(i)->FieldName;
         lines << n.leftJustified(20, u' ') + " : [" + n + "]";
     }
-    return WriteTextLines(path, lines);
+    // A template as every other one: in the code page the text-report engine writes.
+    return TextReportTemplate::WriteLines(path, lines);
 }
 
 void TFStdAdo::BitBtn7Click() {

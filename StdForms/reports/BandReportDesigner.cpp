@@ -667,16 +667,37 @@ void BandReportDesigner::addObject(std::unique_ptr<ReportObject> object) {
                         MsgIcon::Information, mbOK);
         return;
     }
-    // Right of what the band holds, else at its left edge.
-    qreal right = 0;
-    for (const auto& o : band->objects())
-        right = qMax(right, o->left + o->width);
-    if (right > 0) right += 4;
-    if (right + object->width > page->contentWidth()) right = 0;
-    object->left = right;
+    // Right of the object added last, on its row; once the page width is reached, or that
+    // place is taken, a new row under all the band holds, the band growing to take it.
+    constexpr qreal gap = 4, rowGap = 2;
     object->height = qMin(object->height, qMax<qreal>(1, band->height));
+    QRectF place(0, object->top, object->width, object->height);
+    const auto& held = band->objects();
+    if (!held.empty()) {
+        const ReportObject& last = *held.back();
+        place.moveTo(last.left + last.width + gap, last.top);
+        auto taken = [&](const QRectF& r) {
+            for (const auto& o : held)
+                if (QRectF(o->left, o->top, qMax<qreal>(o->width, 1), qMax<qreal>(o->height, 1))
+                        .intersects(r))
+                    return true;
+            return false;
+        };
+        if (place.right() > page->contentWidth() || taken(place)) {
+            qreal bottom = 0;
+            for (const auto& o : held)
+                bottom = qMax(bottom, o->top + o->height);
+            place.moveTo(0, bottom + rowGap);
+        }
+    }
+    object->left = place.left();
+    object->top = place.top();
+    const qreal height = qMax(band->height, place.bottom());
     const int index = int(band->objects().size());
-    change({}, [&] { band->add(std::move(object)); });
+    change({}, [&] {
+        band->height = height;
+        band->add(std::move(object));
+    });
     afterStructureChange({m_sel.page, m_sel.band, index});
 }
 

@@ -3,9 +3,13 @@
 #include "Errors.h"
 #include "UiServices.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <algorithm>
+#include <memory>
 
 QPrinterLineDevice::QPrinterLineDevice(const PrinterChoice& choice, bool landscape)
     : m_printer(QPrinter::HighResolution) {
@@ -35,8 +39,51 @@ bool QPrinterLineDevice::begin() {
     return true;
 }
 
+namespace {
+
+// What of a line is drawn: control characters are printer codes, never ink.
+QString visibleText(const QString& text) {
+    QString visible;
+    visible.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20) visible += c;
+    return visible;
+}
+
+// The widest of lines in font.
+QString widestOf(const QStringList& lines, const QFont& font) {
+    const QFontMetricsF fm(font);
+    QString widest;
+    qreal most = 0;
+    for (const QString& l : lines) {
+        const QString v = visibleText(l);
+        const qreal w = fm.horizontalAdvance(v);
+        if (w > most) {
+            most = w;
+            widest = v;
+        }
+    }
+    return widest;
+}
+
+} // namespace
+
+QFont QPrinterLineDevice::fittedToWidth(QFont f, const QString& widest) {
+    if (widest.isEmpty()) return f;
+    const qreal width = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).width();
+    for (int round = 0; round < 8; ++round) {
+        QFont bold = f;
+        bold.setBold(true);
+        const qreal needed = std::max(QFontMetricsF(f, &m_printer).horizontalAdvance(widest),
+                                      QFontMetricsF(bold, &m_printer).horizontalAdvance(widest));
+        if (needed <= width || f.pointSizeF() <= 1) break;
+        f.setPointSizeF(std::max<qreal>(1, f.pointSizeF() * width / needed * 0.995));
+    }
+    return f;
+}
+
 QFont QPrinterLineDevice::fittedFont() {
-    QFont f = m_font;
+    QFont f = fittedToWidth(m_font, m_widest);
     if (m_linesPerSheet <= 0) return f;
     const qreal height = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).height();
     // Metrics do not scale exactly with the size: a few rounds, each a little smaller.
@@ -55,6 +102,11 @@ void QPrinterLineDevice::applyFont() {
 
 void QPrinterLineDevice::setLinesPerSheet(int lines) {
     m_linesPerSheet = std::max(0, lines);
+    applyFont();
+}
+
+void QPrinterLineDevice::setLinesToFit(const QStringList& lines) {
+    m_widest = widestOf(lines, m_font);
     applyFont();
 }
 
@@ -93,11 +145,7 @@ void QPrinterLineDevice::drawText(const QString& text) {
         m_printer.newPage();
         m_y = 0;
     }
-    QString visible;
-    visible.reserve(text.size());
-    for (QChar c : text)
-        if (c.unicode() >= 0x20) visible += c;
-    m_painter->drawText(QPointF(0, m_y + fm.ascent()), visible);
+    m_painter->drawText(QPointF(0, m_y + fm.ascent()), visibleText(text));
     m_y += fm.lineSpacing();
     m_pageUsed = true;
 }
@@ -116,7 +164,22 @@ void QPrinterLineDevice::writeLine(const QString& line) {
 
 void QPrinterLineDevice::printDocument(QTextDocument* document, const QString& title) {
     m_printer.setDocName(title);
-    document->print(&m_printer);
+    // A copy laid out on the sheet's printable area, in the screen's font made small enough for
+    // the widest line; should a line still not fit, it wraps rather than leave the paper.
+    std::unique_ptr<QTextDocument> copy(document->clone());
+    QStringList lines;
+    for (QTextBlock b = copy->begin(); b.isValid(); b = b.next())
+        lines << b.text();
+    copy->documentLayout()->setPaintDevice(&m_printer);
+    copy->setDefaultFont(fittedToWidth(document->defaultFont(), widestOf(lines, document->defaultFont())));
+    QTextOption option = copy->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    copy->setDefaultTextOption(option);
+    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    copy->rootFrame()->setFrameFormat(frame);
+    copy->setPageSize(m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size());
+    copy->print(&m_printer);
 }
 
 void QPrinterLineDevice::finish() {

@@ -138,7 +138,7 @@ void TFFilitre::buildComponents() {
     };
     SpeedButton1 = flat("SpeedButton1", QStringLiteral("Yetkiler"));
     btnDownload = flat("btnDownload", QString::fromUtf8("Güncelle"));
-    btnUpload = flat("btnUpload", QStringLiteral("&Upload"));
+    btnUpload = flat("btnUpload", QStringLiteral("&Gönder"));
     layout->addWidget(Panel1);
 
     PC = new QTabWidget(this);
@@ -288,7 +288,7 @@ void TFFilitre::buildComponents() {
     PC->addTab(page1, QString::fromUtf8("&Tasarım"));
 
     auto* bottom = new QHBoxLayout;
-    cb1 = new QCheckBox(QStringLiteral("Word Wrap"), this);
+    cb1 = new QCheckBox(QStringLiteral("Satır Kaydır"), this);
     cb1->setObjectName(QStringLiteral("cb1"));
     cb1->hide();
     bottom->addWidget(cb1);

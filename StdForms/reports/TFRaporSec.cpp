@@ -112,7 +112,7 @@ void TFRaporSec::buildComponents() {
     Tasarim = tool("Tasarim", QStringLiteral("Tasarla"), 1, 0);
     YeniRapor = tool("YeniRapor", QStringLiteral("Yeni Rapor"), 1, 1);
     btnDownload = tool("btnDownload", QStringLiteral("Güncelle"), 1, 2);
-    btnUpload = tool("btnUpload", QStringLiteral("&Upload"), 0, 3);
+    btnUpload = tool("btnUpload", QStringLiteral("&Gönder"), 0, 3);
     layout->addWidget(TasPanel);
 
     auto bind = [this](QObject* sender, void (TFRaporSec::*handler)()) {

@@ -29,6 +29,7 @@
 #include "TFSDM.h"
 #include "TField.h"
 #include "TMorvaneDB.h"
+#include "TextReportTemplate.h"
 #include "Translate.h"
 #include "TurkishText.h"
 #include "UiServices.h"
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -164,7 +166,7 @@ void TFRaporTas::buildComponents() {
     dbg2 = new StdGridView(data);
     dbg2->setObjectName(QStringLiteral("dbg2"));
     dataLayout->addWidget(dbg2);
-    PC->addTab(data, QStringLiteral("Data"));
+    PC->addTab(data, QStringLiteral("Veri"));
     connect(PC, &QTabWidget::currentChanged, this, [this] { PCChange(); });
     top->addWidget(PC, 1);
 
@@ -179,7 +181,8 @@ void TFRaporTas::buildComponents() {
     dxStdPrinterLink1->MarginRight = 6000;
     dxStdPrinterLink1->MarginBottom = 12700;
     dxStdPrinterLink1->PageNumbers = true;
-    resize(1000, 700);
+    resize(1000, 700); // the size it takes back from maximised
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TFRaporTas::buildMenus() {
@@ -265,6 +268,8 @@ QWidget* TFRaporTas::buildDesignPage() {
     Ruler = new QLabel(QString::fromLatin1(kRuler), page);
     Ruler->setObjectName(QStringLiteral("Label1"));
     Ruler->setFont(fixed);
+    // The ruler shows what the window's width holds; it never widens the window.
+    Ruler->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(Ruler);
     MM = new QPlainTextEdit(page);
     MM->setObjectName(QStringLiteral("MM"));
@@ -279,36 +284,44 @@ QWidget* TFRaporTas::buildDesignPage() {
 
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("TasPanel"));
-    auto* buttons = new QHBoxLayout(panel);
+    // Two rows of buttons and the title box beside them, which takes the rest of the width.
+    auto* buttons = new QGridLayout(panel);
     buttons->setContentsMargins(0, 0, 0, 0);
+    int placed = 0;
+    auto place = [&](QWidget* w) {
+        buttons->addWidget(w, placed / 5, placed % 5);
+        ++placed;
+    };
     auto bind = [&](const char* name, const char* text, QAction* a) {
         auto* b = new QPushButton(QString::fromUtf8(text), panel);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, a, &QAction::trigger);
-        buttons->addWidget(b);
+        place(b);
     };
     bind("cxButton1", "HTML Gönder", HTMLGonder);
     bind("cxButton2", "Oto Genişlik", OtoKolonGenis);
     auto* hideAll = new QPushButton(QStringLiteral("Tümünü Gizle"), panel); // no effect
     hideAll->setObjectName(QStringLiteral("cxButton3"));
     hideAll->setAutoDefault(false);
-    buttons->addWidget(hideAll);
+    place(hideAll);
     bind("cxButton4", "Yazdır", AYazdir);
     bind("cxButton5", "Excel e Gonder", AExceleGonder);
     bind("cxButton6", "Tasarımı Kaydet", AKaydet);
     bind("cxButton7", "Tasarımı Aç", AYukle);
-    buttons->addWidget(new QLabel(QStringLiteral("Başlık"), panel));
-    EBaslik = new QLineEdit(panel);
-    EBaslik->setObjectName(QStringLiteral("EBaslik"));
-    buttons->addWidget(EBaslik, 1);
     bind("cxButton8", "Morvane Excel", AMorvaneExcel);
     bind("cxButton9", "SQL Çalıştır", ASQLRun);
-    auto* refresh = new QPushButton(QStringLiteral("Refresh Columns"), panel);
+    auto* refresh = new QPushButton(QStringLiteral("Kolonları Yenile"), panel);
     refresh->setObjectName(QStringLiteral("cxButton10"));
     refresh->setAutoDefault(false);
     connect(refresh, &QPushButton::clicked, this, [this] { RunGuarded([this] { cxButton10Click(); }); });
-    buttons->addWidget(refresh);
+    place(refresh);
+    buttons->addWidget(new QLabel(QStringLiteral("Başlık"), panel), 0, 5, 2, 1);
+    EBaslik = new QLineEdit(panel);
+    EBaslik->setObjectName(QStringLiteral("EBaslik"));
+    EBaslik->setMinimumWidth(EBaslik->fontMetrics().averageCharWidth() * 28);
+    buttons->addWidget(EBaslik, 0, 6, 2, 1);
+    buttons->setColumnStretch(6, 1);
     layout->addWidget(panel);
 
     DBG = new StdGridView(page);
@@ -587,8 +600,7 @@ void TFRaporTas::N3RaporuGster1Click() {
     QString name = fileComponent((FSDM ? FSDM->UserCode : QString()).left(8));
     if (name.isEmpty()) name = QStringLiteral("Rapor");
     const QString path = RprFolder() + name;
-    if (!WriteTextLines(path, Lines()))
-        throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
+    if (!WriteReportFile(path)) throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
     TFFilitre::Run(name);
 }
 
@@ -596,8 +608,14 @@ void TFRaporTas::N4RaporTasarmnKaydet1Click() {
     const QString path = Ui().saveFileName(QStringLiteral("Tasarımı Kaydet"), AppFolder(RprFolderName),
                                            QStringLiteral("Rapor Dosyaları (*)"), QString());
     if (path.isEmpty()) return;
-    if (!WriteTextLines(path, Lines()))
-        throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
+    if (!WriteReportFile(path)) throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
+}
+
+bool TFRaporTas::WriteReportFile(const QString& path) const {
+    // In the report query dialog's and the peers' code page, found whatever the case of its name.
+    const QString target = ResolvePath(path);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return TextReportTemplate::WriteLines(target, Lines());
 }
 
 void TFRaporTas::YeniRaporaBala1Click() {

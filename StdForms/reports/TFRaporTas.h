@@ -62,6 +62,8 @@ public:
     QString SqlLine() const;
     void setSqlLine(const QString& sql);
     QStringList Lines() const;
+    // MM's lines written as a report file, as the text-report engine writes them.
+    bool WriteReportFile(const QString& path) const;
 
     // Handlers.
     void RaporuYkle1Click();           // F1

@@ -29,6 +29,7 @@ void PrintTextPages(const QStringList& lines, TextLineDevice& device, const Text
     const bool paged = s.pageLength > 3;
     int pageLength = s.pageLength;
     device.setFont(s.fontName, s.fontSize, true, s.fixedPitch);
+    device.setLinesToFit(lines);
     // A later page: three blanks, the two header lines, its share of the report and the
     // three footer lines.
     if (paged) device.setLinesPerSheet(s.pageLength + 5);

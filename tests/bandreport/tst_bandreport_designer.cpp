@@ -66,6 +66,8 @@ QStringList objectNames(const ReportBand* b) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<QRectF>)
+
 class TestBandReportDesigner : public QObject {
     Q_OBJECT
     ScriptedUiServices m_ui;
@@ -146,6 +148,8 @@ private slots:
     void previewProducesPages();
     void previewOfBrokenDesignShowsError();
     void closeAsksToSave();
+    void insertedFieldsStandApart_data();
+    void insertedFieldsStandApart();
 };
 
 void TestBandReportDesigner::buildSaveAndLoadBack() {
@@ -680,6 +684,71 @@ void TestBandReportDesigner::closeAsksToSave() {
     QCOMPARE(m_ui.calls().size(), 2);
     QCOMPARE(m_ui.calls()[1].kind, QString("messageBox"));
     QCOMPARE(m_ui.calls()[1].icon, MsgIcon::Question);
+}
+
+// Fields added to the selected band one after another stand side by side, each right of the
+// one before, in a new row once the page width is reached; never on each other or on what the
+// band held. The file saved reads back the same.
+void TestBandReportDesigner::insertedFieldsStandApart_data() {
+    QTest::addColumn<QList<QRectF>>("held"); // what the master band holds before
+    QTest::addColumn<int>("fields");
+    QTest::newRow("empty band") << QList<QRectF>{} << 4;
+    QTest::newRow("the converter's filler memo") << QList<QRectF>{QRectF(0, 0, 718, 20)} << 4;
+    QTest::newRow("a memo near the right edge") << QList<QRectF>{QRectF(600, 2, 110, 16)} << 3;
+    QTest::newRow("more than a row holds") << QList<QRectF>{QRectF(0, 2, 100, 16)} << 9;
+}
+
+void TestBandReportDesigner::insertedFieldsStandApart() {
+    QFETCH(QList<QRectF>, held);
+    QFETCH(int, fields);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Alanlar.FR3");
+    auto design = std::make_unique<BandReport>();
+    auto release = qScopeGuard([&] { d->setReport(nullptr); });
+    ReportPage* p = design->addPage("Page1");
+    ReportBand* master = p->addBand(BandType::MasterData, "MasterData1", 20);
+    master->dataSlot = "frDB";
+    for (int i = 0; i < held.size(); ++i)
+        master->addMemo(QStringLiteral("Memo%1").arg(i + 4), held[i], "");
+    d->setReport(design.get());
+    QStringList names;
+    for (int i = 0; i < fields; ++i)
+        names << QStringLiteral("ALAN%1").arg(i);
+    d->setSlotFields("frDB", names);
+    chooseInTree("MasterData1");
+    auto* tree = d->findChild<QTreeWidget*>("tvFields");
+    for (int i = 0; i < fields; ++i) {
+        tree->setCurrentItem(tree->topLevelItem(0)->child(i));
+        d->findChild<QPushButton*>("btnInsertField")->click();
+        chooseInTree("MasterData1");
+    }
+    m_ui.answerFile(path);
+    trigger("actSave");
+    std::unique_ptr<BandReport> back = BandReportFile::load(path);
+    QVERIFY(back);
+    const ReportPage* page = back->page(0);
+    const ReportBand* band = page->bands()[0].get();
+    QCOMPARE(int(band->objects().size()), int(held.size()) + fields);
+    QList<QRectF> rects;
+    for (const auto& o : band->objects())
+        rects << o->rect();
+    for (int i = 0; i < rects.size(); ++i) {
+        QVERIFY2(rects[i].left() >= 0 && rects[i].right() <= page->contentWidth() + 0.01,
+                 qPrintable(QStringLiteral("%1 leaves the page").arg(band->objects()[i]->name)));
+        QVERIFY2(rects[i].bottom() <= band->height + 0.01,
+                 qPrintable(QStringLiteral("%1 leaves the band").arg(band->objects()[i]->name)));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(
+                !rects[i].intersected(rects[j]).isValid() || rects[i].intersected(rects[j]).isEmpty(),
+                qPrintable(
+                    QStringLiteral("%1 lies on %2").arg(band->objects()[i]->name, band->objects()[j]->name)));
+    }
+    // In reading order: each field right of the one before, or lower down at the left.
+    for (int i = int(held.size()) + 1; i < rects.size(); ++i) {
+        const QRectF &a = rects[i - 1], &b = rects[i];
+        QVERIFY2((b.top() == a.top() && b.left() >= a.right()) || (b.top() >= a.bottom() && b.left() == 0),
+                 qPrintable(QStringLiteral("field %1 out of order").arg(i)));
+    }
 }
 
 QTEST_MAIN(TestBandReportDesigner)

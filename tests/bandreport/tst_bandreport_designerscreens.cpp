@@ -8,6 +8,7 @@
 #include "BandReportFile.h"
 #include "BandReportPainter.h"
 #include "FsdmGlobals.h"
+#include "GlyphInk.h"
 #include "MemoryReportData.h"
 #include "PreparedReport.h"
 #include "ReportLine.h"
@@ -18,6 +19,7 @@
 #include "TPrnComboBox.h"
 
 #include <QListWidget>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 
@@ -130,12 +132,13 @@ private slots:
 
     void preview() {
         auto design = guestList();
-        MemoryReportData rows({"ODA", "KAT", "ADI", "GIRIS", "TUTAR"},
-                              {{"101", 1, "Ali Veli", QDateTime(QDate(2026, 3, 1), QTime(14, 0)), 1250.5},
-                               {"102", 1, "Ayşe Kaya", QDateTime(QDate(2026, 3, 2), QTime(9, 5)), 980.0},
-                               {"201", 2, "Can Demir", QDateTime(QDate(2026, 3, 3), QTime(22, 15)), 2210.75},
-                               {"202", 2, "Deniz Ak", QDateTime(QDate(2026, 3, 4), QTime(11, 30)), 640.0},
-                               {"203", 2, "Ece Tan", QDateTime(QDate(2026, 3, 4), QTime(18, 45)), 1575.25}});
+        MemoryReportData rows(
+            {"ODA", "KAT", "ADI", "GIRIS", "TUTAR"},
+            {{"101", 1, "Özge Ümit", QDateTime(QDate(2026, 3, 1), QTime(14, 0)), 1234.5},
+             {"102", 1, "İpek Şahin", QDateTime(QDate(2026, 3, 2), QTime(9, 5)), 980.0},
+             {"201", 2, "Çağ gyp", QDateTime(QDate(2026, 3, 3), QTime(22, 15)), 2210.75},
+             {"202", 2, testsupport::InkSample(), QDateTime(QDate(2026, 3, 4), QTime(11, 30)), 640.0},
+             {"203", 2, "Ece Tan", QDateTime(QDate(2026, 3, 4), QTime(18, 45)), 1575.25}});
         BandReportEngine engine(*design);
         engine.setData("frDB", &rows);
         PreparedReport prepared;
@@ -147,6 +150,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         QTest::qWait(300);
         QVERIFY(d->grab().toImage().save(dir + "/bandpreview.png"));
+        // The top of the first page at twice the screen's size, as the eye reads it on paper.
+        QImage page((prepared.pages[0].size * 2).toSize(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            BandReportPainter::paintPage(painter, prepared, 0, 2.0);
+        }
+        QVERIFY(page.copy(0, 0, page.width(), 700).save(dir + "/bandreport-page.png"));
     }
 
     void chooser() {

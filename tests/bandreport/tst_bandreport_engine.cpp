@@ -109,6 +109,28 @@ void groupAcrossPages(Scenario& s) {
     memo(p->addBand(BandType::GroupFooter, "GroupFooter1"), "GF", "son [COUNT(MasterData1)]");
 }
 
+// Headers that end up at the foot of a page: a title fills the page down to where a header
+// (or the group headers of a level, or two nested levels) still fits but no row after it.
+// outerRows: rows of group A before it, each 100 high; levels: group headers; header: the
+// data band's header.
+void headersAtPageFoot(Scenario& s, qreal titleHeight, int outerRows, int levels, bool header) {
+    QList<QVariantList> rows;
+    for (int i = 1; i <= outerRows; ++i)
+        rows << QVariantList{"A", "a", i};
+    rows << QVariantList{"B", "b", outerRows + 1} << QVariantList{"B", "b", outerRows + 2};
+    s.bind("frDB", {"G", "H", "N"}, rows);
+    ReportPage* p = s.report.addPage(); // A4: the rows may reach 1084.7 from the top
+    if (titleHeight > 0) memo(p->addBand(BandType::ReportTitle, "ReportTitle1", titleHeight), "T", "Başlık");
+    if (header) memo(p->addBand(BandType::Header, "Header1"), "H", "Ad");
+    for (int level = 0; level < levels; ++level) {
+        const char* f = level == 0 ? "G" : "H";
+        ReportBand* g = p->addBand(BandType::GroupHeader, QStringLiteral("GH%1").arg(f));
+        g->condition = QStringLiteral("frDB.\"%1\"").arg(f);
+        memo(g, "GM", QStringLiteral("[frDB.\"%1\"]").arg(f));
+    }
+    memo(dataBand(p, BandType::MasterData, "MasterData1", "frDB", 100), "N", "[frDB.\"N\"]");
+}
+
 void hideZeros(Scenario& s) {
     s.bind("frDB", {"V"}, {{0}, {5}, {0.0}, {QVariant()}});
     ReportPage* p = s.report.addPage();
@@ -229,6 +251,23 @@ void TestBandReportEngine::cases_data() {
     QTest::newRow("page break reprints the header") << Builder(pageBreak) << pages;
     QTest::newRow("group header reprinted")
         << Builder(groupAcrossPages) << QStringList{"A|1|2|3|4|5|6|7|8|9|10", "A|11|12|son 12"};
+    // Rows reach 1084.7: 37.8 + 20 + 10 x 100 + 20 = 1077.8, the header of B fits below the
+    // rows of A, its row does not.
+    QTest::newRow("group header moves on with its first row")
+        << Builder([](Scenario& s) { headersAtPageFoot(s, 0, 10, 1, false); })
+        << QStringList{"A|1|2|3|4|5|6|7|8|9|10", "B|11|12"};
+    QTest::newRow("nested group headers move on together")
+        << Builder([](Scenario& s) { headersAtPageFoot(s, 0, 9, 2, false); })
+        << QStringList{"A|a|1|2|3|4|5|6|7|8|9", "B|b|10|11"};
+    QTest::newRow("data header moves on with the first row")
+        << Builder([](Scenario& s) { headersAtPageFoot(s, 960, 0, 0, true); })
+        << QStringList{"Başlık", "Ad|1|2"};
+    QTest::newRow("data and group headers move on with the first row")
+        << Builder([](Scenario& s) { headersAtPageFoot(s, 940, 0, 1, true); })
+        << QStringList{"Başlık", "Ad|B|1|2"};
+    QTest::newRow("a header that fits with its row stays")
+        << Builder([](Scenario& s) { headersAtPageFoot(s, 0, 9, 1, false); })
+        << QStringList{"A|1|2|3|4|5|6|7|8|9|B|10", "11"};
     QTest::newRow("hide zeros") << Builder(hideZeros) << QStringList{"<>|0,00|<5,00>|5,00|<>|0,00|<>|"};
     QTest::newRow("odd lines highlighted") << Builder(highlight) << QStringList{"1*|2|3*|4"};
     QTest::newRow("master-detail") << Builder([](Scenario& s) { masterDetail(s, true); })

@@ -2,6 +2,7 @@
 #include "BandReportEngine.h"
 #include "BandReportFile.h"
 #include "BandReportPainter.h"
+#include "GlyphInk.h"
 #include "MemoryReportData.h"
 #include "PreparedReport.h"
 #include "ReportMemo.h"
@@ -151,6 +152,8 @@ private slots:
     void pagesKeepTheirOrientation();
     void unwritablePdfIsReported();
     void memoTextStaysInsideItsMemo();
+    void lowMemosShowWholeLetters_data();
+    void lowMemosShowWholeLetters();
     void badRowLeavesItsCellEmpty();
 
 private:
@@ -296,6 +299,79 @@ void TestBandReportPdf::badRowLeavesItsCellEmpty() {
     const QString faults = engine.rowFaultString();
     QVERIFY2(faults.contains("ORAN") && faults.contains("1 satırda"), qPrintable(faults));
     QVERIFY2(faults.contains("Footer1") || faults.contains("MasterData1"), qPrintable(faults));
+}
+
+Q_DECLARE_METATYPE(ReportMemo::VAlign)
+
+// Memos as low as the converter's rows (15 units at 8 pt) and a little lower or larger: a line
+// whose ascent and descent fit the memo shows whole letters, on screen and at 300 dpi; a line
+// that does not fit is cut at the memo and never drawn over its neighbours.
+void TestBandReportPdf::lowMemosShowWholeLetters_data() {
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<qreal>("height");
+    QTest::addColumn<ReportMemo::VAlign>("vAlign");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("fits");
+    using V = ReportMemo::VAlign;
+    QTest::newRow("8 pt in 15, the converter's rows") << 8.0 << 15.0 << V::Top << false << true;
+    QTest::newRow("8 pt in 14") << 8.0 << 14.0 << V::Top << false << true;
+    QTest::newRow("8 pt in 16, wrapped") << 8.0 << 16.0 << V::Top << true << true;
+    QTest::newRow("8 pt in 15, centred") << 8.0 << 15.0 << V::Center << false << true;
+    QTest::newRow("8 pt in 15, at the bottom") << 8.0 << 15.0 << V::Bottom << true << true;
+    QTest::newRow("10 pt in 16") << 10.0 << 16.0 << V::Top << false << true;
+    QTest::newRow("10 pt in 16, wrapped and centred") << 10.0 << 16.0 << V::Center << true << true;
+    QTest::newRow("9 pt in 18") << 9.0 << 18.0 << V::Top << true << true;
+    QTest::newRow("10 pt in 9: cut") << 10.0 << 9.0 << V::Top << true << false;
+    QTest::newRow("10 pt in 9, centred: cut") << 10.0 << 9.0 << V::Center << false << false;
+}
+
+void TestBandReportPdf::lowMemosShowWholeLetters() {
+    QFETCH(qreal, points);
+    QFETCH(qreal, height);
+    QFETCH(ReportMemo::VAlign, vAlign);
+    QFETCH(bool, wrap);
+    QFETCH(bool, fits);
+    BandReport design;
+    ReportPage* p = design.addPage();
+    ReportBand* master = p->addBand(BandType::MasterData, "MasterData1", 40);
+    master->dataSlot = "frDB";
+    ReportMemo* m = master->addMemo("AD", QRectF(0, 2, 400, height), "[frDB.\"AD\"]");
+    m->font.setPointSizeF(points);
+    m->vAlign = vAlign;
+    m->wordWrap = wrap;
+    const auto report = throughFile(design);
+    QVERIFY(report);
+    MemoryReportData rows({"AD"}, {{testsupport::InkSample()}});
+    BandReportEngine engine(*report);
+    engine.setData("frDB", &rows);
+    PreparedReport prepared;
+    QVERIFY2(engine.prepare(prepared), qPrintable(engine.errorString()));
+    const QList<QRectF> memos = rectsOf(prepared, "AD");
+    QCOMPARE(memos.size(), 1);
+    for (const qreal scale : {1.0, 300.0 / 96}) {
+        const QSizeF paper = prepared.pages[0].size * scale;
+        QImage page(paper.toSize(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            BandReportPainter::paintPage(painter, prepared, 0, scale);
+        }
+        const QRectF box(memos[0].topLeft() * scale, memos[0].size() * scale);
+        const testsupport::GlyphInk seen =
+            testsupport::InkIn(page, box.toAlignedRect().adjusted(-8, -8, 8, 8));
+        const QString at = QStringLiteral(" at %1 px a unit").arg(scale);
+        QVERIFY2(!seen.box.isNull(), qPrintable("no text" + at));
+        // Never over the neighbours: the ink stays in the memo's box.
+        QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(QRectF(seen.box)),
+                 qPrintable("ink outside the memo" + at));
+        QFont font = m->font;
+        const QString cut = testsupport::CompareInk(
+            seen, testsupport::UnclippedInk(testsupport::InkSample(), font, page.logicalDpiY(), scale));
+        if (fits)
+            QVERIFY2(cut.isEmpty(), qPrintable(cut + at));
+        else
+            QVERIFY2(!cut.isEmpty(), qPrintable("a memo lower than its line shows it whole" + at));
+    }
 }
 
 QTEST_MAIN(TestBandReportPdf)

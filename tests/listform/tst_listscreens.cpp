@@ -34,10 +34,10 @@ private slots:
         ListFormFixture fx;
         fx.exec(QString::fromUtf8(
             "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI,COUTTARIHI) VALUES"
-            " (5004,'104','Deniz Ak','R',104,'2024-05-12','2024-05-16'),"
+            " (5004,'104','Özge Ümit','R',104,'2024-05-12','2024-05-16'),"
             " (5005,'201','Ece Tan','G',201,'2024-05-14','2024-05-18'),"
-            " (5006,'202','Fırat Er','G',202,'2024-05-10','2024-05-15'),"
-            " (5007,'203','Gül Su','R',203,'2024-05-20','2024-05-22');"
+            " (5006,'202','İpek Şahin','G',202,'2024-05-10','2024-05-15'),"
+            " (5007,'203','Çağ gyp 1.234,50','R',203,'2024-05-20','2024-05-22');"
             "UPDATE RES SET COUTTARIHI='2024-05-19' WHERE COUTTARIHI IS NULL;"
             "INSERT INTO FORMLAR (FORMADI,WSTATE,WIDTH,HEIGHT,LBASLIK,TABALAN,TABS) VALUES"
             " ('FRes',1,1000,560,'Rezervasyonlar','DURUM','&1 R: Rezerve\r\n&2 G: Giriş Yapmış');"));

@@ -23,8 +23,10 @@ private slots:
         RecordFormFixture fx;
         fx.exec(QString::fromUtf8(
             "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES"
-            " (5004,'104','Deniz Ak','R',104,'2024-05-12'), (5005,'201','Ece Tan','G',201,'2024-05-14'),"
-            " (5006,'202','Fırat Er','G',202,'2024-05-10'), (5007,'203','Gül Su','R',203,'2024-05-20');"));
+            " (5004,'104','Özge Ümit','R',104,'2024-05-12'), (5005,'201','Ece Tan','G',201,'2024-05-14'),"
+            " (5006,'202','İpek Şahin','G',202,'2024-05-10'), (5007,'203','Çağ gyp "
+            "1.234,50','R',203,'2024-05-20');"
+            "INSERT INTO REZKISI (KNO,SIRA,MADI) VALUES (5001,3,'Özge Ümit İpek Şahin');"));
         const QString layout = QString::fromUtf8(
             "[Alanlar]\r\nKNO=Rez. No,80\r\nODANO=Oda,70\r\nMADI1=Misafir,220\r\nDURUM=Durum,70\r\n"
             "CITARIHI=Giriş,100\r\n[Başlık]\r\nListe Başlığı=Rezervasyonlar\r\nKart Başlığı=Rezervasyon "

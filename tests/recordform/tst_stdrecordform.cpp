@@ -872,6 +872,8 @@ private slots:
     void detailTemplatesAreTheFilesTheDetailPrintReads() {
         RecordFormFixture fx;
         fx.acceptPasswords();
+        // A field named in Turkish: the default template is in the code page the engine reads.
+        fx.exec(QString::fromUtf8("ALTER TABLE REZKISI ADD COLUMN \"ÖDEME\" VARCHAR(10)"));
         ReportsGuard g;
         const QString name = QStringLiteral("FResAdoDetay");
         auto f = fx.makeLaidOut({}, name);
@@ -881,6 +883,11 @@ private slots:
         QCOMPARE(g.reports.calls, QStringList{"text:DFResAdo.Rpf:tDetail:-"});
         // The default is written under the name the print reads.
         QVERIFY(QFile::exists(TsrFolder() + "DFResAdo.Rpf"));
+        QFile written(TsrFolder() + "DFResAdo.Rpf");
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("\r\n\xD6"
+                                           "DEME                : [\xD6"
+                                           "DEME]\r\n"));
         QCOMPARE(f->DetailPrintTemplateName(), QStringLiteral("DFResAdo.Rpf"));
         QCOMPARE(f->DetailListTemplateName(), QStringLiteral("DFResAdo.Lst"));
         QCOMPARE(f->ListTemplateName(), QStringLiteral("FResAdoD.Lst"));

@@ -3,6 +3,7 @@
 // layout store, the query builder's SQL on both dialects, the action log and the report
 // services' designer call.
 #include "AppFolders.h"
+#include "BandReportDesigner.h"
 #include "DesignerFixture.h"
 #include "Errors.h"
 #include "FormRegistry.h"
@@ -15,20 +16,30 @@
 #include "StdGridView.h"
 #include "TDDSet.h"
 #include "TFAlanSec.h"
+#include "TFCikti.h"
+#include "TFFilitre.h"
+#include "TFPrnSetup.h"
+#include "TFRaporSec.h"
 #include "TFSifreGir.h"
 #include "TMorvaneDB.h"
+#include "TypeText.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(QueryBuilderQuery)
+Q_DECLARE_METATYPE(std::function<QWidget*()>)
 
 using namespace designertest;
 
@@ -101,6 +112,12 @@ private slots:
     void exportsOpenTheirFiles();
     void editableList_data();
     void editableList();
+    void reportFilesInTheCodePage_data();
+    void reportFilesInTheCodePage();
+    void opensMaximisedWithRoomForTheTitle_data();
+    void opensMaximisedWithRoomForTheTitle();
+    void captionsAreTurkish_data();
+    void captionsAreTurkish();
 };
 
 void tst_ReportDesigner::refusals_data() {
@@ -820,6 +837,153 @@ void tst_ReportDesigner::editableList() {
         QVERIFY(!f->DBG->Editing());
     }
     dispose(f);
+}
+
+// F5 and F4 write the report file in Windows-1254 as the report query dialog and the other
+// workstations read it; only a line needing a letter outside the code page makes it UTF-8.
+void tst_ReportDesigner::reportFilesInTheCodePage_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("titleBytes");
+    const QByteArray cp1254("SATI\xDE L\xDDSTES\xDD");
+    QTest::newRow("F5 Tasarımı Kaydet") << int(Qt::Key_F5) << QString::fromUtf8("SATIŞ LİSTESİ") << cp1254;
+    QTest::newRow("F4 Raporu Göster") << int(Qt::Key_F4) << QString::fromUtf8("SATIŞ LİSTESİ") << cp1254;
+    QTest::newRow("F5, a letter the code page lacks")
+        << int(Qt::Key_F5) << QString::fromUtf8("SATIŞ Ω") << QString::fromUtf8("SATIŞ Ω").toUtf8();
+}
+
+void tst_ReportDesigner::reportFilesInTheCodePage() {
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, titleBytes);
+    DesignerFixture fx;
+    fx.fsdm->UserCode = QStringLiteral("AYLA");
+    fx.ui.onForm = [](QDialog*) { return 1; };
+    auto f = DesignerFixture::designer();
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->MM->clear();
+    f->MM->setFocus();
+    testsupport::typeText(f->MM, QStringLiteral("SELECT KNO FROM RES"));
+    QTest::keyClick(f->MM, Qt::Key_Return);
+    testsupport::typeText(f->MM, " " + title);
+    const QString saved = key == Qt::Key_F5 ? fx.path("RPR/SATIS") : fx.path("RPR/AYLA");
+    if (key == Qt::Key_F5) fx.ui.answerFile(saved);
+    QTest::keyClick(f->MM, Qt::Key(key));
+    QFile file(saved);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saved));
+    QCOMPARE(file.readAll(), "SELECT KNO FROM RES\r\n " + titleBytes + "\r\n");
+    dispose(f);
+}
+
+// The designer opens maximised; at any size the title box shows a title of a report.
+void tst_ReportDesigner::opensMaximisedWithRoomForTheTitle_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("maximised") << QSize();
+    QTest::newRow("1000 x 700") << QSize(1000, 700);
+    QTest::newRow("800 x 600") << QSize(800, 600);
+}
+
+void tst_ReportDesigner::opensMaximisedWithRoomForTheTitle() {
+    QFETCH(QSize, size);
+    DesignerFixture fx;
+    auto f = DesignerFixture::designer();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(f->windowState() & Qt::WindowMaximized);
+    if (size.isValid()) {
+        f->showNormal();
+        f->resize(size);
+    }
+    QTest::qWait(50);
+    auto* title = f->findChild<QLineEdit*>("EBaslik");
+    QVERIFY(title);
+    title->setText(QStringLiteral("SATIS Listesi"));
+    QStyleOptionFrame opt;
+    opt.initFrom(title);
+    const int room = title->style()->subElementRect(QStyle::SE_LineEditContents, &opt, title).width();
+    const int need = title->fontMetrics().horizontalAdvance(QStringLiteral("SATIS Listesi Raporu"));
+    QVERIFY2(
+        room >= need,
+        qPrintable(
+            QStringLiteral("%1 px for %2 at %3 x %4").arg(room).arg(need).arg(f->width()).arg(f->height())));
+    QVERIFY2(f->width() <= qMax(size.width(), f->screen()->availableGeometry().width()),
+             "the window grew past its size");
+    dispose(f);
+}
+
+// Every caption of the report windows a user reads is Turkish.
+void tst_ReportDesigner::captionsAreTurkish_data() {
+    QTest::addColumn<std::function<QWidget*()>>("make");
+    QTest::newRow("text-report designer") << std::function<QWidget*()>([] {
+        auto* f = new TFRaporTas();
+        f->create();
+        return static_cast<QWidget*>(f);
+    });
+    QTest::newRow("report query dialog") << std::function<QWidget*()>([] {
+        auto* f = new TFFilitre();
+        f->create();
+        return static_cast<QWidget*>(f);
+    });
+    QTest::newRow("report chooser") << std::function<QWidget*()>([] {
+        auto* f = new TFRaporSec();
+        f->create();
+        return static_cast<QWidget*>(f);
+    });
+    QTest::newRow("text viewer") << std::function<QWidget*()>([] {
+        auto* f = new TFCikti();
+        f->create();
+        return static_cast<QWidget*>(f);
+    });
+    QTest::newRow("printer settings") << std::function<QWidget*()>([] {
+        auto* f = new TFPrnSetup();
+        f->create();
+        return static_cast<QWidget*>(f);
+    });
+    QTest::newRow("band designer") << std::function<QWidget*()>(
+        [] { return static_cast<QWidget*>(new BandReportDesigner()); });
+}
+
+void tst_ReportDesigner::captionsAreTurkish() {
+    QFETCH(std::function<QWidget*()>, make);
+    DesignerFixture fx;
+    QPointer<QWidget> w = make();
+    auto free = qScopeGuard([&] {
+        if (w) FreeForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QStringList captions{w->windowTitle()};
+    for (auto* b : w->findChildren<QAbstractButton*>())
+        captions << b->text();
+    for (auto* l : w->findChildren<QLabel*>())
+        captions << l->text();
+    for (auto* g : w->findChildren<QGroupBox*>())
+        captions << g->title();
+    for (auto* a : w->findChildren<QAction*>())
+        captions << a->text();
+    for (auto* m : w->findChildren<QMenu*>())
+        captions << m->title();
+    for (auto* t : w->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            captions << t->tabText(i);
+    static const QStringList english{
+        "word",  "wrap",    "refresh", "column",  "columns",  "upload", "download", "data", "save", "open",
+        "print", "cancel",  "close",   "preview", "delete",   "insert", "remove",   "edit", "new",  "page",
+        "field", "fields",  "table",   "query",   "settings", "help",   "undo",     "show", "hide", "select",
+        "title", "picture", "width",   "height",  "add",      "run",    "design"};
+    QStringList found;
+    static const QRegularExpression words(QStringLiteral("[A-Za-z]+"));
+    for (const QString& c : captions) {
+        QString plain = c;
+        plain.remove(u'&');
+        for (auto m = words.globalMatch(plain); m.hasNext();) {
+            const QString word = m.next().captured().toLower();
+            if (english.contains(word)) found << c;
+        }
+    }
+    found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(" | ")));
 }
 
 QTEST_MAIN(tst_ReportDesigner)

@@ -1,6 +1,7 @@
 // The output-kind chooser, the report action chooser and the text viewer: keys, saving,
 // fonts, reopening, Windows pages on a recording device and on a PDF file, screenshots.
 #include "FormOpeners.h"
+#include "GlyphInk.h"
 #include "ReportFixture.h"
 #include "Screenshots.h"
 #include "TFCikti.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QToolBar>
 
@@ -101,6 +103,8 @@ private slots:
     void pdfHasOnePagePerBreak();
     void pdfSheetsAtTheDefaultFonts_data();
     void pdfSheetsAtTheDefaultFonts();
+    void everyCharacterOnTheSheet_data();
+    void everyCharacterOnTheSheet();
     void screenshot();
 };
 
@@ -410,6 +414,81 @@ void ReportFormsTest::pdfSheetsAtTheDefaultFonts() {
         QVERIFY2(sheets[k].contains(QStringLiteral("Sayfa : %1").arg(k + 1)),
                  qPrintable(sheets[k].right(200)));
     QVERIFY(sheets[3].contains("satir 229"));
+}
+
+// Words of a PDF as pdftotext places them: the text, its right edge and the sheet's width.
+struct PdfWord {
+    QString text;
+    double right = 0, sheetWidth = 0;
+};
+QList<PdfWord> pdfWords(const QString& pdf) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, "-"});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    QList<PdfWord> out;
+    double width = 0;
+    static const QRegularExpression tag(
+        R"re(<page width="([\d.]+)"|<word xMin="[\d.]+" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    for (auto m = tag.globalMatch(html); m.hasNext();) {
+        const auto hit = m.next();
+        if (!hit.captured(1).isEmpty())
+            width = hit.captured(1).toDouble();
+        else
+            out << PdfWord{hit.captured(3), hit.captured(2).toDouble(), width};
+    }
+    return out;
+}
+
+// A list as wide as the default 105 columns and one wider, printed on portrait sheets from
+// the screen's document and line by line: every word is printed, inside the sheet.
+void ReportFormsTest::everyCharacterOnTheSheet_data() {
+    QTest::addColumn<bool>("richEdit");
+    QTest::addColumn<int>("width");
+    QTest::newRow("screen's document, 105 columns") << true << 105;
+    QTest::newRow("screen's document, 140 columns") << true << 140;
+    QTest::newRow("line by line, 140 columns") << false << 140;
+}
+
+void ReportFormsTest::everyCharacterOnTheSheet() {
+    QFETCH(bool, richEdit);
+    QFETCH(int, width);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QFAIL("pdftotext (poppler-utils) missing: run scripts/install-deps");
+    ReportFixture fx;
+    WritePCConfig("Printer", QString::fromUtf8("Rich Editten Direk Yazdır"), richEdit ? "1" : "0");
+    TFCikti form;
+    form.create();
+    form.show();
+    const QStringList tails{"Tarih:05.03.2024", "Saat:14:35:09", QString::fromUtf8("Kullanıcı:AYLA")};
+    QStringList lines{""};
+    for (const QString& t : tails)
+        lines << " Morvane" + QString(width - 9 - t.size(), u' ') + t;
+    lines << " No    Oda   " + testsupport::InkSample();
+    for (int i = 0; i < 20; ++i)
+        lines
+            << QStringLiteral(" %1  10%2  Misafir").arg(5000 + i).arg(i % 10).leftJustified(width - 5, u'.') +
+                   QStringLiteral("SON%1").arg(i, 2, 10, QChar(u'0'));
+    form.setLines(lines);
+    const QString pdf = fx.path("rapor.pdf");
+    fx.ui.answerPrinter(PrinterChoice{"", false, pdf});
+    fx.ui.answer(mrNo); // stays portrait when a wide report asks
+    form.WindowsPrint();
+    const QList<PdfWord> words = pdfWords(pdf);
+    QVERIFY(!words.isEmpty());
+    QStringList printed;
+    for (const PdfWord& w : words) {
+        QVERIFY2(
+            w.right <= w.sheetWidth,
+            qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(w.text).arg(w.right).arg(w.sheetWidth)));
+        printed << w.text;
+    }
+    const QString all = printed.join(QString());
+    for (const QString& t : tails)
+        QVERIFY2(all.contains(t), qPrintable(t + " missing"));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY2(all.contains(QStringLiteral("SON%1").arg(i, 2, 10, QChar(u'0'))),
+                 qPrintable(QString::number(i)));
 }
 
 void ReportFormsTest::screenshot() {
