@@ -917,9 +917,9 @@ private slots:
         m_form->btnKartBas->click();
         QTRY_VERIFY(!m_form->Busy());
         QTest::qWait(200);
-        QVERIFY(shown(TFOstrel::CheckoutNotAfterCheckinText()));
         QVERIFY(!m_boxes.join('|').contains(QString::fromUtf8("Kartı Takınız")));
         QCOMPARE(int(m_sim->requests().size()), before);
+        QVERIFY(shown(TFOstrel::CheckoutNotAfterCheckinText()));
         QCOMPARE(m_hotel->keys(5001), 0);
         QCOMPARE(m_hotel->card(5001), QString());
         QVERIFY(!m_form->LMsg->text().contains(ready()));
