@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 QPointer<TFOstrel> FOstrel;
@@ -53,6 +54,7 @@ int TFOstrel::BrascoRetryPacingMs = 1000;
 namespace {
 
 const QString kReady = QStringLiteral("Kart Kullanıma Hazır.");
+const QString kSent = QStringLiteral("Kart gönderildi, cevap bekleniyor...");
 const QStringList kBuiltInCardTypes{QStringLiteral("GUEST"), QStringLiteral("VIP GUEST"),
                                     QStringLiteral("HANDICAPPED GUEST")};
 
@@ -100,7 +102,9 @@ QString TFOstrel::Printable(const QString& text) {
             continue;
         }
         auto it = names.find(u);
-        out += it != names.end() ? *it : QStringLiteral("<%1>").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        out += it != names.end()
+                   ? *it
+                   : QStringLiteral("<0x%1>").arg(QString::number(u, 16).toUpper().rightJustified(2, u'0'));
     }
     return out;
 }
@@ -451,13 +455,31 @@ qint32 TFOstrel::currentKno() const {
     return tRez->Active() && !tRez->IsEmpty() ? tRez->FieldByName(QStringLiteral("KNO"))->AsInteger() : 0;
 }
 
+QString TFOstrel::CheckoutNotAfterCheckinText() {
+    return QStringLiteral("Check Out tarihi ve saati Check In'den sonra olmalıdır! Kart basılmadı.");
+}
+
 QString TFOstrel::Shortened(const QString& text, int length) {
     return text.size() <= length ? text : text.left(length - 1) + QChar(0x2026);
 }
 
 void TFOstrel::setStatus(const QString& text) {
-    // A reply can be as long as the server likes; the exchange log keeps it whole.
-    LMsg->setText(Shortened(Printable(text), StatusLength));
+    // A reply can be as long as the server likes: the line shows its start, the tool tip more
+    // and the exchange log all of it.
+    const QString shown = Printable(text);
+    LMsg->setText(Shortened(shown, StatusLength));
+    LMsg->setToolTip(ToolTipText(shown));
+}
+
+QString TFOstrel::ToolTipText(const QString& text) {
+    // Broken into lines, as a tool tip does not wrap a text without blanks.
+    const QString whole = Shortened(text, ToolTipLength);
+    QString out;
+    for (qsizetype i = 0; i < whole.size(); i += ToolTipLineLength) {
+        if (i > 0) out += u'\n';
+        out += whole.mid(i, ToolTipLineLength);
+    }
+    return out;
 }
 
 bool TFOstrel::Busy() const {
@@ -521,14 +543,35 @@ LockPendingRequest TFOstrel::pending(LockSystem system, LockPendingRequest::Kind
     return r;
 }
 
+QString TFOstrel::ExchangeLogFile(LockSystem system) {
+    switch (system) {
+    case LockSystem::Inhova:
+        return inhovaLog();
+    case LockSystem::Hafele:
+        return HafeleDocument::LogFileName();
+    default:
+        return {}; // the other systems keep no exchange log
+    }
+}
+
+void TFOstrel::exchangeLog(const QString& file, const QString& line, bool reply) {
+    readLock(LockSettings::Replies);
+    // A server that repeats one reply leaves one line with its count.
+    AppendActionLog(file, Printable(line), ActionLogOptions{Lock.exchangeLogMaxBytes, reply});
+}
+
 void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
                            const QString& writtenStatus) {
+    // Everything sent to a system that keeps an exchange log is logged there.
+    if (request.logFile.isEmpty()) request.logFile = ExchangeLogFile(request.system);
+    if (!request.logFile.isEmpty() && request.logText.isEmpty())
+        request.logText =
+            request.system == LockSystem::Hafele ? QString::fromUtf8(bytes) : Win1254::decode(bytes);
     SckClient->send(
         bytes,
         [this, request, writtenStatus]() mutable {
             // Waits for its reply from the moment it is on its way.
-            if (!request.logFile.isEmpty())
-                AppendActionLog(request.logFile, Printable("Giden:" + request.logText));
+            if (!request.logFile.isEmpty()) exchangeLog(request.logFile, "Giden:" + request.logText);
             readLock(LockSettings::Replies);
             request.deadlineMs = m_uptime.elapsed() + Lock.replyTimeoutMs;
             m_requests.add(request);
@@ -537,8 +580,7 @@ void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
             if (!writtenStatus.isEmpty()) setStatus(writtenStatus);
         },
         [this, request](const QString& error) {
-            if (!request.logFile.isEmpty())
-                AppendActionLog(request.logFile, Printable("Gönderilemedi:" + request.logText));
+            if (!request.logFile.isEmpty()) exchangeLog(request.logFile, "Gönderilemedi:" + request.logText);
             if (request.kind != LockPendingRequest::Opening) setStatus("Gönderilemedi: " + error);
         });
 }
@@ -548,7 +590,7 @@ bool TFOstrel::logDropped(const QList<LockPendingRequest>& dropped, const QStrin
     for (const LockPendingRequest& r : dropped) {
         if (r.kind == LockPendingRequest::Opening) continue; // an opening need not be answered
         requests = true;
-        if (!r.logFile.isEmpty()) AppendActionLog(r.logFile, Printable(prefix + r.logText));
+        if (!r.logFile.isEmpty()) exchangeLog(r.logFile, prefix + r.logText);
     }
     return requests;
 }
@@ -566,11 +608,9 @@ void TFOstrel::armReplyTimer() {
 void TFOstrel::ReplyTimedOut() {
     if (logDropped(m_requests.expire(m_uptime.elapsed()), QStringLiteral("Cevap Gelmedi:"))) {
         // A late reply would be taken for the next request's: what waits on this connection is
-        // given up with it, and the next request opens a new one. VingCard does not reconnect
-        // by itself, so it gets its connection back at once.
+        // given up with it, and the next request opens a new one.
         logDropped(m_requests.takeAll(), QStringLiteral("Cevap Gelmedi:"));
         SckClient->close();
-        if (Lock.systems.vingCard) ConnectLockServer();
         setStatus(QStringLiteral("Cevap Gelmedi! İstek iptal edildi."));
     }
     armReplyTimer();
@@ -624,12 +664,16 @@ void TFOstrel::btnKartBasClick() {
     if (Busy()) return;
     if (cbOdaNo->currentText().isEmpty()) throw EUserError(QStringLiteral("Oda Numarası Seçiniz!.."));
     const LockCardRequest req = currentRequest();
+    // A card that ends before it begins has expired when the guest gets it.
+    if (req.checkOut <= req.checkIn) throw EUserError(CheckoutNotAfterCheckinText());
     const qint32 kno = currentKno();
     const int count = qMax(1, req.cardCount);
     const LockSwitches& Systems = Lock.systems;
     std::deque<Step> steps;
     if (Systems.vingCard) {
         steps.push_back({[this] {
+            // A lost connection is opened again, the log-in going first on it.
+            ConnectLockServer();
             readLock(LockSettings::VingCard);
             SckClient->send(VingCardRecord::LoginRecord(Lock.vingCardRecord()));
             return true;
@@ -647,7 +691,7 @@ void TFOstrel::btnKartBasClick() {
         steps.push_back({[this, req, kno] {
             ConnectLockServer();
             sendRequest(pending(LockSystem::Kale, LockPendingRequest::Checkin, kno, req),
-                        KaleMessage::KaleCheckinMessage(req, Lock.kale(), Workstation()), kReady);
+                        KaleMessage::KaleCheckinMessage(req, Lock.kale(), Workstation()), kSent);
             return true;
         }});
     if (Systems.brasco)
@@ -656,7 +700,7 @@ void TFOstrel::btnKartBasClick() {
             m_classifier.resetBrascoRetry();
             readLock(LockSettings::Brasco);
             sendRequest(pending(LockSystem::Brasco, LockPendingRequest::Checkin, kno, req),
-                        BrascoMessage::Checkin(req, Lock.brasco, Workstation()), kReady);
+                        BrascoMessage::Checkin(req, Lock.brasco, Workstation()), kSent);
             return true;
         }});
     if (Systems.inhova)
@@ -668,9 +712,9 @@ void TFOstrel::btnKartBasClick() {
                                      (i > 1 || cbKopya->isChecked())
                                          ? InhovaFrame::BuildCopyCardFrame(req, Lock.inhova, Workstation())
                                          : InhovaFrame::Checkin(req, Lock.inhova, Workstation());
-                                 sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Checkin, kno,
-                                                     req, Win1254::decode(frame), inhovaLog()),
-                                             frame, kReady);
+                                 sendRequest(
+                                     pending(LockSystem::Inhova, LockPendingRequest::Checkin, kno, req),
+                                     frame, kSent);
                                  return true;
                              },
                              CommandPacingMs});
@@ -681,9 +725,8 @@ void TFOstrel::btnKartBasClick() {
                              readLock(LockSettings::Hafele);
                              const QByteArray doc = HafeleDocument::Checkin(
                                  req, tn, HafeleDocument::NewGuidString(), Lock.hafele, Workstation());
-                             sendRequest(pending(LockSystem::Hafele, LockPendingRequest::Checkin, kno, req,
-                                                 QString::fromUtf8(doc), HafeleDocument::LogFileName()),
-                                         doc, kReady);
+                             sendRequest(pending(LockSystem::Hafele, LockPendingRequest::Checkin, kno, req),
+                                         doc, kSent);
                              return true;
                          },
                          CommandPacingMs});
@@ -692,14 +735,14 @@ void TFOstrel::btnKartBasClick() {
 
 void TFOstrel::cxButton1Click() {
     if (Busy()) return;
+    // As for a card: a lost connection is opened again, the read queued behind the opening.
+    if (Lock.systems.inhova || Lock.systems.hafele) ConnectLockServer();
     const qint32 kno = currentKno();
     const LockCardRequest req = currentRequest();
     if (Lock.systems.inhova) {
         readLock(LockSettings::Inhova);
         const QByteArray frame = InhovaFrame::Read(Lock.inhova);
-        sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Read, kno, req, Win1254::decode(frame),
-                            inhovaLog()),
-                    frame);
+        sendRequest(pending(LockSystem::Inhova, LockPendingRequest::Read, kno, req), frame);
     }
     if (Lock.systems.hafele) {
         const qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
@@ -733,13 +776,20 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
         m_requests.answer(frame, m_classifier.classify(frame, s), Lock.systems);
     armReplyTimer();
     updateBusy();
-    setStatus(o.action.statusText);
+    // "Ready" only once the server said the card was made; while a card still waits, other
+    // replies do not hide that it does.
+    const bool cardWaits =
+        std::any_of(m_requests.waiting().begin(), m_requests.waiting().end(),
+                    [](const LockPendingRequest& r) { return r.kind == LockPendingRequest::Checkin; });
+    setStatus(o.action.encoded ? kReady + QStringLiteral("  ") + o.action.statusText
+              : cardWaits      ? kSent + QStringLiteral("  ") + o.action.statusText
+                               : o.action.statusText);
     const qint32 kno = o.request ? o.request->kno : 0;
     bool retry = false;
     for (const auto& st : o.action.steps) {
         switch (st.kind) {
         case LockReplyAction::Log:
-            AppendActionLog(st.fileName, Printable(st.text));
+            exchangeLog(st.fileName, st.text, true);
             break;
         case LockReplyAction::WriteCard:
             writeBack(kno, st.text, true);

@@ -99,9 +99,16 @@ public:
     static QString Printable(const QString& text);
     // The text cut to length characters, the last one an ellipsis when it was longer.
     static QString Shortened(const QString& text, int length);
-    // Characters of a reply the status line and the reply's messages show at most.
+    // Characters of a reply the status line, its tool tip and the reply's messages show at most.
     static constexpr int StatusLength = 200;
+    static constexpr int ToolTipLength = 4000;
+    static constexpr int ToolTipLineLength = 100;
     static constexpr int DialogLength = 1000;
+    static QString ToolTipText(const QString& text);
+    // The refusal of a card whose check-out is not after its check-in.
+    static QString CheckoutNotAfterCheckinText();
+    // The exchange log of a system, empty for those that keep none.
+    static QString ExchangeLogFile(LockSystem system);
 
     // True while a card sequence runs or a request waits for its reply (the card buttons are
     // disabled meanwhile).
@@ -137,6 +144,7 @@ private:
     void nextStep();
     void updateBusy();
     void readLock(unsigned groups);
+    void exchangeLog(const QString& file, const QString& line, bool reply = false);
     void writeBack(qint32 kno, const QString& card, bool writeCard);
 
     std::deque<Step> m_steps;

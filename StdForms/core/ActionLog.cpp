@@ -37,17 +37,17 @@ int suffixAt(const LogState& st, int i) {
     return i < 89 ? 10 + (st.start - 10 + i) % 89 : 99 + (i - 89);
 }
 
-// One control byte, raw or as the logs write it ("<ENQ>", "<1B>"), after an optional label
+// One control byte, raw or as the logs write it ("<ENQ>", "<0x1B>", "<1B>"), after an optional label
 // such as "Gelen:".
 bool isControlByte(const QString& line) {
     static const QRegularExpression written(
-        QStringLiteral("^<(?:STX|ETX|EOT|ENQ|ACK|NAK|CR|LF|TAB|RS|[0-9A-F]{2})>$"));
+        QStringLiteral("^<(?:STX|ETX|EOT|ENQ|ACK|NAK|CR|LF|TAB|RS|(?:0x)?[0-9A-F]{2})>$"));
     const QString payload = line.mid(line.indexOf(u':') + 1);
     if (payload.size() == 1) {
         const char16_t c = payload[0].unicode();
         return c < 0x20 || (c >= 0x7F && c < 0xA0);
     }
-    return payload.size() <= 5 && written.match(payload).hasMatch();
+    return payload.size() <= 6 && written.match(payload).hasMatch();
 }
 
 QString countedLine(const LogState& st) {
@@ -83,6 +83,10 @@ void FlushActionLogs() {
 }
 
 void AppendActionLog(const QString& fileName, const QString& line) {
+    AppendActionLog(fileName, line, ActionLogOptions{});
+}
+
+void AppendActionLog(const QString& fileName, const QString& line, const ActionLogOptions& options) {
     try {
         QString name = fileName;
         name.replace(u'/', u'.');
@@ -91,7 +95,8 @@ void AppendActionLog(const QString& fileName, const QString& line) {
         if (name.isEmpty()) return;
         const QString stamp = Workstation().dateTimeText(ClockNow()) + QStringLiteral(" (");
         LogState& st = g_logs[AppHome::dir() + name];
-        if (st.count > 0 && st.stamp == stamp && st.line == line && isControlByte(line)) {
+        if (st.count > 0 && st.line == line &&
+            (options.foldRepeats || (st.stamp == stamp && isControlByte(line)))) {
             ++st.count;
             queueFlush();
             return;
@@ -107,10 +112,12 @@ void AppendActionLog(const QString& fileName, const QString& line) {
         // passed over.
         const auto keyFor = [&](int i) { return stamp + QString::number(suffixAt(st, st.used + i)) + u')'; };
         st.count = st.written = 0;
+        IniLogFile::For(st.path).setLimit(options.maxBytes);
         int i = IniLogFile::For(st.path).appendUnderFreeKey(kSection, keyFor, line);
         if (i < 0) {
             // The folder may have gone since the last entry.
             st.path = AppFolder(QStringLiteral("Actions")) + name;
+            IniLogFile::For(st.path).setLimit(options.maxBytes);
             i = IniLogFile::For(st.path).appendUnderFreeKey(kSection, keyFor, line);
             if (i < 0) return;
         }

@@ -12,4 +12,14 @@
 // entry. The count reaches the file with the next entry, when control returns to the event
 // loop, at exit, or with FlushActionLogs().
 void AppendActionLog(const QString& fileName, const QString& line);
+
+// The exchange logs of peers that may answer without end.
+struct ActionLogOptions {
+    // A file that has reached this size is set aside as <name>.1.<ext>, replacing the one set
+    // aside before, and the entry starts a new file; 0: no limit.
+    qint64 maxBytes = 0;
+    // A line that repeats the entry before it is counted on that entry, in whatever second.
+    bool foldRepeats = false;
+};
+void AppendActionLog(const QString& fileName, const QString& line, const ActionLogOptions& options);
 void FlushActionLogs();

@@ -13,8 +13,23 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The lock on the file: released, and the file closed, when it goes.
+class IniLogFile::Lock {
+public:
+    Lock() = default;
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    ~Lock() { release(); }
+    int fd = -1;
+    void release() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
 
 IniLogFile& IniLogFile::For(const QString& path) {
     // Most recently used first; a file dropped from the list is read again when it comes back.
@@ -35,18 +50,60 @@ IniLogFile::FileState IniLogFile::stateOf(const QString& path) {
     // One system call: this runs for every entry.
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            quint64(st.st_ino)};
 }
 
 IniLogFile::FileState IniLogFile::stateOf(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return {};
-    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            quint64(st.st_ino)};
 }
 
 bool IniLogFile::unchanged() const {
-    const FileState now = stateOf(m_path);
-    return now.exists == m_file.exists && now.size == m_file.size && now.mtimeNs == m_file.mtimeNs;
+    return stateOf(m_path) == m_file;
+}
+
+QString IniLogFile::RotatedPath(const QString& path) {
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix();
+    return fi.path() + u'/' +
+           (suffix.isEmpty() ? fi.fileName() + QStringLiteral(".1")
+                             : fi.completeBaseName() + QStringLiteral(".1.") + suffix);
+}
+
+bool IniLogFile::lock(Lock& lock, bool create) {
+    const QByteArray name = QFile::encodeName(m_path);
+    if (create && !QFileInfo::exists(m_path)) QDir().mkpath(QFileInfo(m_path).absolutePath());
+    for (;;) {
+        lock.release();
+        lock.fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+        if (lock.fd < 0) return false;
+        int r;
+        while ((r = ::flock(lock.fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r != 0) return false;
+        // Another program may have set the file aside or replaced it while this one waited:
+        // the lock counts only on the file the name still leads to.
+        struct stat held, named;
+        if (::fstat(lock.fd, &held) != 0) return false;
+        if (::stat(name.constData(), &named) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
+            return true;
+        if (!create && ::stat(name.constData(), &named) != 0) return false;
+    }
+}
+
+bool IniLogFile::rotateIfFull(Lock& held) {
+    if (m_limit <= 0 || m_file.size < m_limit) return true;
+    const QString old = RotatedPath(m_path);
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(old).constData()) != 0)
+        return false;
+    forget();
+    if (!lock(held, true)) return false;
+    sync();
+    return true;
 }
 
 void IniLogFile::sync() {
@@ -94,21 +151,32 @@ bool IniLogFile::contains(const QString& section, const QString& key) {
 }
 
 bool IniLogFile::append(const QString& section, const QString& key, const QString& value) {
+    Lock held;
+    if (!lock(held, true)) {
+        forget();
+        return false;
+    }
     sync();
-    return appendSynced(section, key, value);
+    return rotateIfFull(held) && appendSynced(held.fd, section, key, value);
 }
 
 int IniLogFile::appendUnderFreeKey(const QString& section, const std::function<QString(int)>& keyFor,
                                    const QString& value) {
+    Lock held;
+    if (!lock(held, true)) {
+        forget();
+        return -1;
+    }
     sync();
+    if (!rotateIfFull(held)) return -1;
     const QString fs = fold(IniFile::oneLine(section));
     int i = 0;
     while (holds(fs, keyFor(i)))
         ++i;
-    return appendSynced(section, keyFor(i), value) ? i : -1;
+    return appendSynced(held.fd, section, keyFor(i), value) ? i : -1;
 }
 
-bool IniLogFile::appendSynced(const QString& section, const QString& key, const QString& value) {
+bool IniLogFile::appendSynced(int fd, const QString& section, const QString& key, const QString& value) {
     const QString s = IniFile::oneLine(section).trimmed();
     QString k = IniFile::oneLine(key).trimmed();
     k.replace(u'=', u' ');
@@ -125,8 +193,7 @@ bool IniLogFile::appendSynced(const QString& section, const QString& key, const 
     const bool utf8 = m_encoding == IniFile::Encoding::Utf8;
     const QByteArray headBytes = utf8 ? head.toUtf8() : Win1254::encode(head);
     const QByteArray lineBytes = utf8 ? line.toUtf8() : Win1254::encode(line);
-    if (!m_file.exists) QDir().mkpath(QFileInfo(m_path).absolutePath());
-    if (!write(headBytes + lineBytes, m_file.size, headBytes.size())) return false;
+    if (!write(fd, headBytes + lineBytes, m_file.size, headBytes.size())) return false;
     m_keys[fs].insert(fold(k));
     if (newSection) m_openSection = s;
     m_lastSection = s;
@@ -135,7 +202,8 @@ bool IniLogFile::appendSynced(const QString& section, const QString& key, const 
 }
 
 bool IniLogFile::replace(const QString& section, const QString& key, const QString& value) {
-    if (!QFileInfo::exists(m_path)) return false;
+    Lock held;
+    if (!lock(held, false)) return false;
     const QString s = IniFile::oneLine(section).trimmed();
     QString k = IniFile::oneLine(key).trimmed();
     k.replace(u'=', u' ');
@@ -145,26 +213,19 @@ bool IniLogFile::replace(const QString& section, const QString& key, const QStri
     if (!inPlace || (m_encoding == IniFile::Encoding::Win1254 && !Win1254::canEncode(line)))
         return rewrite(s, k, value);
     const QByteArray bytes = m_encoding == IniFile::Encoding::Utf8 ? line.toUtf8() : Win1254::encode(line);
-    return write(bytes, m_lastOffset, 0);
+    return write(held.fd, bytes, m_lastOffset, 0);
 }
 
-bool IniLogFile::write(const QByteArray& bytes, qint64 at, qint64 keyLineOffset) {
-    // Plain system calls: this runs for every entry, and opening through QFile costs three more
-    // (two stats and a seek to the end).
-    const bool appending = at >= m_file.size;
-    const int flags = (appending ? O_WRONLY | O_APPEND : O_RDWR) | O_CREAT | O_CLOEXEC;
-    const int fd = ::open(QFile::encodeName(m_path).constData(), flags, 0666);
-    if (fd < 0 || (!appending && ::ftruncate(fd, at) != 0)) {
-        if (fd >= 0) ::close(fd);
+bool IniLogFile::write(int fd, const QByteArray& bytes, qint64 at, qint64 keyLineOffset) {
+    // Under the lock, so 'at' is where the file ends or the start of this writer's own last line.
+    if (at < m_file.size && ::ftruncate(fd, at) != 0) {
         forget();
         return false;
     }
-    const qint64 start = appending ? m_file.size : at;
     bool ok = true;
     for (qint64 done = 0; ok && done < bytes.size();) {
         const ssize_t n =
-            appending ? ::write(fd, bytes.constData() + done, size_t(bytes.size() - done))
-                      : ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(at + done));
+            ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(at + done));
         if (n > 0)
             done += n;
         else if (n < 0 && errno == EINTR)
@@ -173,14 +234,12 @@ bool IniLogFile::write(const QByteArray& bytes, qint64 at, qint64 keyLineOffset)
             ok = false;
     }
     m_file = stateOf(fd);
-    ::close(fd);
     if (!ok || !m_file.exists) {
         forget();
         return false;
     }
     m_endsWithBreak = true;
-    m_lastOffset = start + keyLineOffset;
-    if (m_file.size != start + bytes.size()) forget(); // someone else wrote at the same time
+    m_lastOffset = at + keyLineOffset;
     return true;
 }
 

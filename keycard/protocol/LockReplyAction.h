@@ -22,6 +22,8 @@ struct LockReplyAction {
 
     QString statusText; // "Gelen Bilgi: " + reply
     QList<Step> steps;
+    // The reply says the card was made.
+    bool encoded = false;
 
     void add(StepKind kind, const QString& text = {}, const QString& fileName = {}) {
         steps.append(Step{kind, text, fileName});

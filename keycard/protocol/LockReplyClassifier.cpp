@@ -35,6 +35,14 @@ QString inhovaBody(const LockReplyFrame& frame) {
 
 } // namespace
 
+QString LockReplyClassifier::ReadyText() {
+    return kReady;
+}
+
+QString LockReplyClassifier::PrintedText() {
+    return kPrinted;
+}
+
 QString LockReplyClassifier::FailureText(const QString& reply) {
     return QStringLiteral("İşlem Gerçekleşmedi! Hata : ") + reply;
 }
@@ -90,6 +98,7 @@ bool LockReplyClassifier::kale(const QString& r, LockReplyAction& a) {
     a.add(LockReplyAction::WriteCard, card);
     a.add(LockReplyAction::CountKey);
     a.add(LockReplyAction::Info, kReady);
+    a.encoded = true;
     return true;
 }
 
@@ -109,6 +118,7 @@ bool LockReplyClassifier::brasco(const QString& r, LockReplyAction& a) {
         if (!card.isEmpty()) a.add(LockReplyAction::WriteCard, card);
         a.add(LockReplyAction::CountKey);
         a.add(LockReplyAction::Info, kReady);
+        a.encoded = true;
     }
     return true;
 }
@@ -124,8 +134,10 @@ bool LockReplyClassifier::inhova(const LockReplyFrame& frame, const QString& r, 
         a.add(LockReplyAction::Error, FailureText(r));
         return false;
     }
-    if (body.contains(QStringLiteral("CI")) || body.contains(QStringLiteral("CG")))
+    if (body.contains(QStringLiteral("CI")) || body.contains(QStringLiteral("CG"))) {
         a.add(LockReplyAction::Info, kPrinted);
+        a.encoded = true;
+    }
     if (body.contains(QStringLiteral("RC"))) {
         const QStringList f = SplitInhovaFields(body);
         for (int index : {3, s.coutDateIndex, s.coutTimeIndex}) {
@@ -151,7 +163,10 @@ bool LockReplyClassifier::hafele(const QString& r, LockReplyAction& a) {
         a.add(LockReplyAction::Error, FailureText(r));
         return false;
     }
-    if (hasCode && code == u"0") a.add(LockReplyAction::Info, kPrinted);
+    if (hasCode && code == u"0") {
+        a.add(LockReplyAction::Info, kPrinted);
+        a.encoded = true;
+    }
     if (hasCode) {
         QString key;
         const qsizetype open = r.indexOf(QStringLiteral("<KC>"));

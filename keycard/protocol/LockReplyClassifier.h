@@ -34,6 +34,9 @@ public:
     static QStringList SplitInhovaFields(const QString& text);
 
     static QString FailureText(const QString& reply);
+    // The notices of a card made: Kale and Brasco, Inhova and Häfele.
+    static QString ReadyText();
+    static QString PrintedText();
     // The text of a Häfele reply's <RC> element; found says whether it has one.
     static QString HafeleResultCode(const QString& reply, bool* found = nullptr);
     // Characters of a cut reply that its failure message quotes.

@@ -138,11 +138,13 @@ LockReplyAction LockRequestQueue::Apply(const LockReplyAction& action, LockSyste
     LockReplyAction out;
     out.statusText = action.statusText;
     const bool checkin = request && request->kind == LockPendingRequest::Checkin;
+    const bool read = request && request->kind == LockPendingRequest::Read;
     // Only a whole reply is a success, and a Häfele one only with result code 0.
     bool success = !frame.cut;
     if (system == LockSystem::Hafele)
         success =
             success && LockReplyClassifier::HafeleResultCode(LockReplyClassifier::ReplyText(frame)) == u"0";
+    out.encoded = action.encoded && checkin && success;
     bool unrecorded = false;
     for (const LockReplyAction::Step& s : action.steps) {
         switch (s.kind) {
@@ -158,15 +160,32 @@ LockReplyAction LockRequestQueue::Apply(const LockReplyAction& action, LockSyste
             // Only a check-in can be checked out and sent again.
             if (checkin)
                 out.steps << s;
-            else
+            else if (request)
                 out.add(LockReplyAction::Error,
                         LockReplyClassifier::FailureText(LockReplyClassifier::ReplyText(frame)));
+            break;
+        case LockReplyAction::Info:
+        case LockReplyAction::Error:
+            // A reply that answers nothing that waits (a server repeating itself, a reply after
+            // its request was given up) is for the status line and the log, never a box; a read
+            // shows the card, not that one was made.
+            if (!request) break;
+            if (read && s.kind == LockReplyAction::Info &&
+                (s.text == LockReplyClassifier::PrintedText() || s.text == LockReplyClassifier::ReadyText()))
+                break;
+            out.steps << s;
             break;
         default:
             out.steps << s;
             break;
         }
     }
+    // What is stored comes before any box, so a card is recorded even when the program ends
+    // while a box is open.
+    std::stable_partition(out.steps.begin(), out.steps.end(), [](const LockReplyAction::Step& s) {
+        return s.kind == LockReplyAction::Log || s.kind == LockReplyAction::WriteCard ||
+               s.kind == LockReplyAction::CountKey;
+    });
     if (unrecorded) out.statusText += QStringLiteral(" - ") + NotRecordedText();
     return out;
 }

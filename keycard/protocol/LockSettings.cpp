@@ -68,6 +68,9 @@ const QList<LockSettings::Entry>& LockSettings::Table() {
         // How long a request waits for its reply before it is given up.
         {Key::CevapBeklemeSuresi, kKilit, "Cevap Bekleme Suresi (ms)", "30000", Scope::Shared, G::Replies,
          std::nullopt},
+        // The size at which an exchange log is set aside (one file kept beside the current one).
+        {Key::LogDosyasiSiniri, kKart, "Log Dosyasi Siniri (KB)", "10240", Scope::Shared, G::Replies,
+         std::nullopt},
     };
     return table;
 }
@@ -208,6 +211,11 @@ void LockSettings::assign(Key key, const QString& v) {
     case Key::CevapBeklemeSuresi: {
         const int ms = number(v, DefaultReplyTimeoutMs);
         replyTimeoutMs = ms > 0 ? ms : DefaultReplyTimeoutMs;
+        break;
+    }
+    case Key::LogDosyasiSiniri: {
+        const int kb = number(v, int(DefaultExchangeLogKb));
+        exchangeLogMaxBytes = qint64(kb > 0 ? kb : DefaultExchangeLogKb) * 1024;
         break;
     }
     }

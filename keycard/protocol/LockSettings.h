@@ -68,6 +68,7 @@ public:
         CoutDateIndex,
         CoutTimeIndex,
         CevapBeklemeSuresi,
+        LogDosyasiSiniri,
     };
     struct Entry {
         Key key;
@@ -85,6 +86,8 @@ public:
 
     static constexpr quint16 DefaultPort = 3015;
     static constexpr int DefaultReplyTimeoutMs = 30000;
+    // Some 300 cards a day write about 200 KB of exchange log: ten megabytes hold seven weeks.
+    static constexpr qint64 DefaultExchangeLogKb = 10240;
 
     // Show
     LockSwitches systems;
@@ -103,6 +106,8 @@ public:
     int coutDateIndex = 4;
     int coutTimeIndex = 5;
     int replyTimeoutMs = DefaultReplyTimeoutMs;
+    // An exchange log this size is set aside and a new one begun.
+    qint64 exchangeLogMaxBytes = DefaultExchangeLogKb * 1024;
 
     LockSettings();
 

@@ -1,10 +1,12 @@
 // The key-card window end to end: a real database made from the template, locksim on
 // loopback, the window driven as the clerk drives it.
+#include "ActionLog.h"
 #include "AppHome.h"
 #include "BrascoMessage.h"
 #include "Clock.h"
 #include "InhovaFrame.h"
 #include "IniFile.h"
+#include "IniLogFile.h"
 #include "KaleMessage.h"
 #include "LockServerConnection.h"
 #include "LockSimProcess.h"
@@ -140,6 +142,33 @@ class TestKeycard : public QObject {
         return probe.serverPort(); // closed again when probe goes
     }
     bool shown(const QString& text) const { return m_ui.texts().contains(text); }
+    // The clerk: answers every box with OK (yes to each card asked for) and notes its text.
+    QStringList m_boxes;
+    void clerk(int boxes = 60) {
+        m_boxes.clear();
+        for (int i = 0; i < boxes; ++i)
+            m_ui.onModal([this](QDialog* d) {
+                auto* f = qobject_cast<TFConfirmMsgForm*>(d);
+                m_boxes << (f ? f->MessageText : d->objectName());
+                return int(mrOk);
+            });
+    }
+    int boxesShown() const {
+        return int(
+            std::count_if(m_ui.calls().begin(), m_ui.calls().end(), [](const ScriptedUiServices::Call& c) {
+                return c.kind == "runModal" || c.kind == "messageBox" || c.kind == "showMessage";
+            }));
+    }
+    static QString ready() { return QString::fromUtf8("Kart Kullanıma Hazır."); }
+    static QString sent() { return QString::fromUtf8("Kart gönderildi, cevap bekleniyor..."); }
+    static void systemRows() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::newRow("vingcard") << "Vings Kart Aktif";
+        QTest::newRow("kale") << "Kale TCP Aktif";
+        QTest::newRow("brasco") << "Brasco TCP Aktif";
+        QTest::newRow("inhova") << "Inhova TCP Aktif";
+        QTest::newRow("hafele") << "Hafele TCP Aktif";
+    }
 
     // Starts the program's objects in their order, against locksim when it runs.
     bool startWindow(quint16 port) {
@@ -256,7 +285,7 @@ private slots:
         }
         if (!dialog.isEmpty()) {
             QTRY_VERIFY(shown.contains(dialog));
-            QVERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: "));
+            QVERIFY(m_form->LMsg->text().startsWith(ready() + "  Gelen Bilgi: "));
         }
         QTRY_COMPARE(m_hotel->card(5001), card);
         QTRY_COMPARE(m_hotel->keys(5001), keys);
@@ -301,7 +330,7 @@ private slots:
         QTRY_VERIFY([&] {
             QFile f(log.fileName());
             f.open(QIODevice::ReadOnly);
-            return QString::fromUtf8(f.readAll()).count("Giden:") == 3;
+            return QString::fromUtf8(f.readAll()).count("Giden:<STX>") == 3;
         }());
     }
 
@@ -488,35 +517,6 @@ private slots:
         QCOMPARE(m_hotel->card(5001), QString("777"));
     }
 
-    void hafeleReadShowsTheCardOnly() {
-        QVERIFY(startSim());
-        lockOn("Hafele TCP Aktif");
-        startWindow(m_sim->port());
-        choose(5001);
-        m_form->btnKartBas->click();
-        QTRY_COMPARE(m_hotel->keys(5001), 1);
-        QTRY_VERIFY(!m_form->Busy());
-        QStringList shown;
-        m_ui.onModal([&](QDialog* d) {
-            shown << qobject_cast<TFConfirmMsgForm*>(d)->MessageText;
-            return mrOk;
-        });
-        m_ui.onModal([&](QDialog* d) {
-            shown << qobject_cast<TFConfirmMsgForm*>(d)->MessageText;
-            return mrOk;
-        });
-        m_form->cxButton1->click();
-        QTRY_COMPARE(shown.size(), 2);
-        QCOMPARE(shown, (QStringList{QString::fromUtf8("Kart Basıldı."), "Kart Bilgileri :100001"}));
-        QCOMPARE(m_hotel->keys(5001), 1);
-        QCOMPARE(m_hotel->card(5001), QString("100001"));
-        QFile log(m_hotel->home() + "Actions/Hafele.log");
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(log.readAll());
-        QVERIFY(text.contains("Giden:") && text.contains("Gelen:"));
-        QVERIFY(!text.contains(QChar(0x04))); // the document's EOT is written out
-    }
-
     void brascoRetriesOnceAfterMinus18() {
         QVERIFY(startSim("brasco.checkin fail=-18 times=0\n"));
         lockOn("Brasco TCP Aktif");
@@ -574,10 +574,10 @@ private slots:
                                      << "hafele.checkin delay=1500\n"
                                      << false << 1200 << ""
                                      << "100002";
-        // "Oku" before anything connected: its send fails at once.
-        QTest::newRow("hafele read unsent") << "Hafele TCP Aktif"
-                                            << "" << true << 0 << "100001"
-                                            << "100002";
+        // "Oku" before anything connected opens the connection; its reply is a read's.
+        QTest::newRow("hafele read first") << "Hafele TCP Aktif"
+                                           << "" << true << 0 << "100001"
+                                           << "100002";
     }
     void wrongGuestNeverWritten() {
         QFETCH(QString, switchKey);
@@ -594,7 +594,9 @@ private slots:
         choose(5001);
         if (readFirst) {
             m_form->cxButton1->click();
-            QVERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
+            QVERIFY(m_sim->waitForRequests(1));
+            QCOMPARE(kinds(m_sim->requests()), QStringList{"hafele.read"});
+            QTRY_VERIFY(!m_form->Busy());
         }
         m_form->btnKartBas->click();
         QVERIFY(m_sim->waitForRequests(1));
@@ -708,19 +710,52 @@ private slots:
         QVERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: "));
     }
 
-    void inhovaReadIsLogged() {
+    // "Oku" after a card: the card's information in one box, nothing written, and the read is
+    // in the exchange log like every other request.
+    void readShowsTheCardOnly_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QString>("readSent");
+        QTest::newRow("inhova") << "Inhova TCP Aktif" << inhovaLog()
+                                << QString::fromUtf8(
+                                       "Kart Bilgileri :\r\rOda No: 00101\rSon Tarih: 16/12/2026\r"
+                                       "Son Saat: 12:00\r")
+                                << TFOstrel::Printable("Giden:" + Win1254::decode(InhovaFrame::Read({})));
+        QTest::newRow("hafele") << "Hafele TCP Aktif"
+                                << "Hafele.log"
+                                << "Kart Bilgileri :100001"
+                                << "<OC>RC</OC>";
+    }
+    void readShowsTheCardOnly() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, log);
+        QFETCH(QString, info);
+        QFETCH(QString, readSent);
         QVERIFY(startSim());
-        lockOn("Inhova TCP Aktif");
+        lockOn(switchKey);
         startWindow(m_sim->port());
-        QTRY_VERIFY(m_form->SckClient->isOpen());
         choose(5001);
-        m_form->cxButton1->click();
-        QVERIFY(m_sim->waitForRequests(2));
-        QCOMPARE(kinds(m_sim->requests()), (QStringList{"inhova.enq", "inhova.read"}));
-        const QString sent = TFOstrel::Printable("Giden:" + Win1254::decode(InhovaFrame::Read({})));
-        QTRY_VERIFY(logText(inhovaLog()).contains(sent));
+        clerk();
+        m_form->btnKartBas->click();
         QTRY_VERIFY(!m_form->Busy());
-        QVERIFY(logText(inhovaLog()).contains("Gelen:<STX>A"));
+        QTRY_VERIFY(!m_boxes.isEmpty());
+        const int keys = m_hotel->keys(5001);
+        const QString card = m_hotel->card(5001);
+        const int boxesBefore = int(m_boxes.size());
+        m_form->cxButton1->click();
+        QTRY_VERIFY(logText(log).contains("Gelen:") && m_boxes.size() > boxesBefore);
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(100);
+        QCOMPARE(m_boxes.mid(boxesBefore), QStringList{info});
+        QCOMPARE(m_hotel->keys(5001), keys);
+        QCOMPARE(m_hotel->card(5001), card);
+        const QStringList lines = logText(log).split("\r\n");
+        const auto read = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.contains("=Giden:") && l.contains(readSent);
+        });
+        QVERIFY2(read != lines.end(), qPrintable(logText(log)));
+        QVERIFY(!logText(log).contains(QChar(0x04))); // the document's EOT is written out
     }
 
     // A request that never reached the server is reported as such: never "ready", nothing
@@ -802,6 +837,276 @@ private slots:
         QVERIFY(m_form->LMsg->text().endsWith(QChar(0x2026)));
         QCOMPARE(m_form->size(), before);
         QVERIFY(m_form->minimumSizeHint().width() <= before.width());
+    }
+
+    // The encoding server is stopped and started again while the program runs: the next card
+    // goes out on a new connection, its opening or log-in first, and is recorded.
+    void cardAfterServerRestart_data() { systemRows(); }
+    void cardAfterServerRestart() {
+        QFETCH(QString, switchKey);
+        const QString sys = QTest::currentDataTag();
+        const QMap<QString, QStringList> afterRestart{{"vingcard", {"vingcard.login", "vingcard.checkin"}},
+                                                      {"kale", {"kale.opening", "kale.checkin"}},
+                                                      {"brasco", {"brasco.login", "brasco.checkin"}},
+                                                      {"inhova", {"inhova.enq", "inhova.checkin"}},
+                                                      {"hafele", {"hafele.checkin"}}};
+        const bool writesBack = sys == "kale" || sys == "brasco" || sys == "hafele";
+        QVERIFY(startSim());
+        lockOn(switchKey);
+        clerk();
+        startWindow(m_sim->port());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(int(afterRestart[sys].size())));
+        QTRY_VERIFY(!m_form->Busy());
+        if (writesBack) QTRY_COMPARE(m_hotel->keys(5001), 1);
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+
+        m_sim->stop();
+        QTRY_VERIFY(!m_form->SckClient->isOpen());
+        QVERIFY(m_sim->restart());
+        choose(5003);
+        m_form->btnKartBas->click();
+        QTRY_COMPARE(kinds(m_sim->requests()), afterRestart[sys]);
+        QTRY_VERIFY(!m_form->Busy());
+        if (writesBack) {
+            QTRY_COMPARE(m_hotel->keys(5003), 1);
+            QCOMPARE(m_hotel->card(5003), QString("100001"));
+        }
+        if (sys != "vingcard") QTRY_VERIFY(m_form->LMsg->text().startsWith(ready()));
+        QVERIFY(!m_form->LMsg->text().contains(QString::fromUtf8("Gönderilemedi")));
+        QVERIFY(m_form->grab().toImage().save(testsupport::ScreenshotFolder() + "/ostrel-after-restart-" +
+                                              sys + ".png"));
+        if (sys != "inhova" && sys != "hafele") return;
+        // "Oku" after another restart reads on a new connection as well.
+        m_sim->stop();
+        QTRY_VERIFY(!m_form->SckClient->isOpen());
+        QVERIFY(m_sim->restart());
+        m_form->cxButton1->click();
+        QTRY_VERIFY(kinds(m_sim->requests()).contains(sys + ".read"));
+        QTRY_VERIFY(!m_form->Busy());
+        QVERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: ")); // answered
+    }
+
+    // A card whose check-out is not after its check-in is refused before anything is sent.
+    void checkoutNotAfterCheckinRefused_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<int>("outMinutes"); // check-out relative to check-in
+        for (const char* sys : {"Vings Kart Aktif", "Kale TCP Aktif", "Brasco TCP Aktif", "Inhova TCP Aktif",
+                                "Hafele TCP Aktif"}) {
+            const QString name = QString::fromLatin1(sys).section(u' ', 0, 0).toLower();
+            QTest::newRow(qPrintable(name + ", a day before")) << sys << -24 * 60;
+            QTest::newRow(qPrintable(name + ", the same minute")) << sys << 0;
+        }
+    }
+    void checkoutNotAfterCheckinRefused() {
+        QFETCH(QString, switchKey);
+        QFETCH(int, outMinutes);
+        QVERIFY(startSim());
+        lockOn(switchKey);
+        clerk();
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        QTest::qWait(100);
+        const int before = int(m_sim->requests().size()); // the opening messages
+        const QDateTime out =
+            QDateTime(m_form->deCin->date(), m_form->teCinSaati->time()).addSecs(outMinutes * 60);
+        m_form->deCout->setDate(out.date());
+        m_form->teCoutSaati->setTime(out.time());
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(200);
+        QVERIFY(!m_boxes.join('|').contains(QString::fromUtf8("Kartı Takınız")));
+        QCOMPARE(int(m_sim->requests().size()), before);
+        QVERIFY(shown(TFOstrel::CheckoutNotAfterCheckinText()));
+        QCOMPARE(m_hotel->keys(5001), 0);
+        QCOMPARE(m_hotel->card(5001), QString());
+        QVERIFY(!m_form->LMsg->text().contains(ready()));
+    }
+
+    // While a card waits for its reply the status line says so; "ready" comes with the reply
+    // that says the card was made, the time-out message when none comes.
+    void statusFollowsTheReply_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("answered");
+        for (const char* sys : {"kale", "brasco", "inhova", "hafele"}) {
+            const QString key = QString::fromLatin1(sys) == "hafele"   ? "Hafele TCP Aktif"
+                                : QString::fromLatin1(sys) == "kale"   ? "Kale TCP Aktif"
+                                : QString::fromLatin1(sys) == "brasco" ? "Brasco TCP Aktif"
+                                                                       : "Inhova TCP Aktif";
+            QTest::newRow(qPrintable(QString(sys) + ", late reply"))
+                << key << QString(sys) + ".checkin delay=700\n"
+                << true;
+            QTest::newRow(qPrintable(QString(sys) + ", no reply"))
+                << key << QString(sys) + ".checkin silent\n"
+                << false;
+        }
+    }
+    void statusFollowsTheReply() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(bool, answered);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        replyTimeout(1200);
+        clerk();
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(m_form->LMsg->text().startsWith(sent()));
+        QTest::qWait(400); // the reply is still on its way; the opening's may have come
+        QVERIFY(m_form->LMsg->text().startsWith(sent()));
+        QTRY_VERIFY(!m_form->Busy());
+        if (answered) {
+            QVERIFY(m_form->LMsg->text().startsWith(ready() + "  Gelen Bilgi: "));
+        } else {
+            QCOMPARE(m_form->LMsg->text(), QString::fromUtf8("Cevap Gelmedi! İstek iptal edildi."));
+            QCOMPARE(m_hotel->keys(5001), 0);
+        }
+    }
+
+    // A server that sends one reply 2,000 times: the request's boxes once, its card once, the
+    // rest in the status line, and the exchange log holds the flood as one line with its count.
+    void repeatingServer_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("kale") << "Kale TCP Aktif"
+                              << "kale.checkin repeat=2000\n"
+                              << QStringList{QString::fromUtf8("Anahtar Kullanıma Hazır!")} << 1 << "";
+        QTest::newRow("brasco") << "Brasco TCP Aktif"
+                                << "brasco.checkin repeat=2000\n"
+                                << QStringList{QString::fromUtf8("Anahtar Kullanıma Hazır!")} << 1 << "";
+        QTest::newRow("inhova") << "Inhova TCP Aktif"
+                                << "inhova.checkin repeat=2000\n"
+                                << QStringList{QString::fromUtf8("Kart Basıldı.")} << 0 << inhovaLog();
+        QTest::newRow("hafele") << "Hafele TCP Aktif"
+                                << "hafele.checkin repeat=2000\n"
+                                << QStringList{QString::fromUtf8("Kart Basıldı."), "Kart Bilgileri :100001"}
+                                << 1 << "Hafele.log";
+        QTest::newRow("brasco error") << "Brasco TCP Aktif"
+                                      << "brasco.checkin fail=-5 repeat=2000\n"
+                                      << QStringList{} << 0 << "";
+    }
+    void repeatingServer() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, keys);
+        QFETCH(QString, log);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        clerk(3000);
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(1));
+        QTRY_VERIFY(!m_form->Busy());
+        if (!log.isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(logText(log).contains(" (2000 kez)"), 20000);
+        QTest::qWait(LockReplyFramer::IdleMs + 300);
+        QCOMPARE(m_boxes, boxes);
+        if (script.contains("fail")) QCOMPARE(boxesShown(), 1); // the error, once
+        QCOMPARE(m_hotel->keys(5001), keys);
+        QVERIFY(m_form->LMsg->text().startsWith("Gelen Bilgi: "));
+        if (!log.isEmpty()) {
+            FlushActionLogs();
+            QCOMPARE(logText(log).count("=Gelen:"), log == inhovaLog() ? 2 : 1); // Inhova: and its ENQ
+            QVERIFY(logText(log).size() < 4000);
+        }
+    }
+
+    // An exchange log that reaches its size in the settings is set aside and a new one begun.
+    void exchangeLogIsSetAside() {
+        QVERIFY(startSim());
+        lockOn("Inhova TCP Aktif");
+        m_hotel->setting("Kapi Kart", "Log Dosyasi Siniri (KB)", "1");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        clerk();
+        m_form->cbAdet->setCurrentText("9");
+        m_form->btnKartBas->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->Busy(), 20000);
+        const QString path = m_hotel->home() + "Actions/" + inhovaLog();
+        const QString aside = IniLogFile::RotatedPath(path);
+        QVERIFY(QFile::exists(aside));
+        QVERIFY(QFileInfo(path).size() < 1024 + 200);
+        QVERIFY(QFileInfo(aside).size() < 1024 + 200);
+        QVERIFY(logText(inhovaLog()).contains("=Gelen:"));
+    }
+
+    // Control and other unprintable bytes of a reply are written out in the status line; its
+    // tool tip holds the whole text.
+    void statusLineShowsBytesReadably_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("vingcard record")
+            << "Vings Kart Aktif"
+            << "" << QString::fromUtf8("Gelen Bilgi: UUUUªªªª<0x01><0x00><ENQ><0x00>");
+        QTest::newRow("control bytes") << "Inhova TCP Aktif"
+                                       << "inhova.enq reply=\\x02AB\\x8F\\x1B\\x03\n"
+                                       << "Gelen Bilgi: <STX>AB<0x8F><0x1B><ETX>";
+    }
+    void statusLineShowsBytesReadably() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(QString, starts);
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        clerk();
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        if (switchKey.startsWith("Vings")) m_form->btnKartBas->click();
+        QTRY_COMPARE(m_form->LMsg->text().left(starts.size()), starts);
+        const QString text = m_form->LMsg->text();
+        for (QChar c : text)
+            QVERIFY2(c.unicode() >= 0x20 && !(c.unicode() >= 0x7F && c.unicode() < 0xA0),
+                     qPrintable(QString::number(c.unicode(), 16)));
+        QString tip = m_form->LMsg->toolTip();
+        tip.remove(u'\n');
+        QVERIFY(tip.startsWith(starts));
+        if (switchKey.startsWith("Vings")) {
+            // 577 bytes: more than the line shows, all of it in the tip
+            QVERIFY(text.endsWith(QChar(0x2026)));
+            QByteArray record(VingCardRecord::RecordSize(5), '\0'); // what locksim answers
+            VingCardRecord::RecordHeader(5, record);
+            record[18] = 'I';
+            QCOMPARE(tip, TFOstrel::Printable("Gelen Bilgi: " + Win1254::decode(record)));
+        }
+    }
+
+    // What is stored comes first: when the first box of a reply shows, the card is already on
+    // the reservation.
+    void cardStoredBeforeTheBox_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::newRow("kale") << "Kale TCP Aktif";
+        QTest::newRow("brasco") << "Brasco TCP Aktif";
+        QTest::newRow("hafele") << "Hafele TCP Aktif";
+    }
+    void cardStoredBeforeTheBox() {
+        QFETCH(QString, switchKey);
+        QVERIFY(startSim());
+        lockOn(switchKey);
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        QStringList atFirstBox;
+        m_ui.onModal([&](QDialog* d) {
+            atFirstBox << qobject_cast<TFConfirmMsgForm*>(d)->MessageText << m_hotel->card(5001)
+                       << QString::number(m_hotel->keys(5001));
+            return int(mrOk);
+        });
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!atFirstBox.isEmpty());
+        QCOMPARE(atFirstBox.mid(1), (QStringList{"100001", "1"}));
     }
 
     void screenshot() {
@@ -887,7 +1192,7 @@ private slots:
                  QString("<STX>CI<ETX>4F<CR>"));
         QCOMPARE(TFOstrel::Printable(QString::fromLatin1("a\x01"
                                                          "b")),
-                 QString("a<01>b"));
+                 QString("a<0x01>b"));
     }
 };
 

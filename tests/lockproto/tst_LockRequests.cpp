@@ -125,7 +125,8 @@ void tst_LockRequests::answer_data() {
         "K opening", {"K checkin 5001"}, {});
     row("kale: unanswered opening passed over", "K", {"K opening", "K checkin 5001"}, "<CIOK><9>",
         "K checkin 5001", {}, {"card:9", "key", kReady});
-    row("kale: nothing waits: shown, not written", "K", {}, "<CIOK><9>", "", {}, {kReady});
+    // A reply that answers nothing is for the status line and the log only: never a box.
+    row("kale: nothing waits: neither shown nor written", "K", {}, "<CIOK><9>", "", {}, {});
     row("kale: empty card keeps the stored one", "K", {"K checkin 5001"}, "<CIOK>", "K checkin 5001", {},
         {"key", kReady});
     row("brasco: log-in refusal answers the log-in", "B", {"B opening", "B checkin 5001"},
@@ -134,8 +135,16 @@ void tst_LockRequests::answer_data() {
         "<START><CHECKOUT><OK><END>", "B checkout 5001", {"B checkin 5001"}, {});
     row("brasco: occupied room of a check-in is retried", "B", {"B checkin 5001"}, "<START><ERR><-18><END>",
         "B checkin 5001", {}, {"retry"});
-    row("brasco: occupied room with nothing waiting is an error", "B", {}, "<START><ERR><-18><END>", "", {},
-        {"error"});
+    row("brasco: occupied room with nothing waiting is not retried", "B", {}, "<START><ERR><-18><END>", "",
+        {}, {});
+    row("brasco: an error with nothing waiting is not raised", "B", {}, "<START><ERR><-5><END>", "", {}, {});
+    row("inhova: an error with nothing waiting is logged only", "I", {},
+        inhova("\xb3"
+               "CI\xb3"
+               "E1\xb3"),
+        "", {}, {"log"});
+    row("hafele: a card with nothing waiting is logged only", "H", {},
+        hafele("<TN>1</TN><OC>CI</OC><RC>0</RC><KC>A1</KC>"), "", {}, {"log"});
     row("inhova: enq answers the opening", "I", {"I opening", "I checkin 5001"}, "\x05", "I opening",
         {"I checkin 5001"}, {"log"});
     row("inhova: copy answers a card", "I", {"I checkin 5001", "I checkin 5001"},
@@ -143,18 +152,27 @@ void tst_LockRequests::answer_data() {
                "CG\xb3"
                "0\xb3"),
         "I checkin 5001", {"I checkin 5001"}, {"log", kPrinted});
+    // What is stored comes before the boxes; a read shows the card only.
     row("hafele: check-in with result 0 is written", "H", {"H checkin 5001"}, hCard, "H checkin 5001", {},
-        {"log", kPrinted, "card:A1", "key", "info:Kart Bilgileri :A1"});
+        {"log", "card:A1", "key", kPrinted, "info:Kart Bilgileri :A1"});
     row("hafele: a read writes nothing", "H", {"H read 5001"}, hRead, "H read 5001", {},
-        {"log", kPrinted, "info:Kart Bilgileri :A1"});
+        {"log", "info:Kart Bilgileri :A1"});
     row("hafele: a read reply passes over an unanswered check-in", "H", {"H checkin 5001", "H read 5003"},
-        hRead, "H read 5003", {}, {"log", kPrinted, "info:Kart Bilgileri :A1"});
+        hRead, "H read 5003", {}, {"log", "info:Kart Bilgileri :A1"});
+    row("inhova: a read shows the card only", "I", {"I read 5001"},
+        inhova("A\xb3RC\xb3"
+               "CI\xb3"
+               "000105\xb3"
+               "16/12/2026\xb3"
+               "12:00\xb3"),
+        "I read 5001", {},
+        {"log", "info:Kart Bilgileri :\r\rOda No: 00105\rSon Tarih: 16/12/2026\rSon Saat: 12:00\r"});
     row("hafele: other result codes write nothing", "H", {"H checkin 5001"},
         hafele("<OC>CI</OC><RC>2</RC><KC>E5</KC>"), "H checkin 5001", {}, {"log", "info:Kart Bilgileri :E5"});
     row("hafele: a cut reply answers but writes nothing", "H", {"H checkin 5001"}, hCard.chopped(1),
         "H checkin 5001", {}, {"log", "error"}, true);
     row("kale and hafele: each system its own", "KH", {"K checkin 5001", "H checkin 5003"}, hCard,
-        "H checkin 5003", {"K checkin 5001"}, {"log", kPrinted, "card:A1", "key", "info:Kart Bilgileri :A1"});
+        "H checkin 5003", {"K checkin 5001"}, {"log", "card:A1", "key", kPrinted, "info:Kart Bilgileri :A1"});
     row("kale and brasco: a brasco reply", "KB", {"K checkin 5001", "B checkin 5003"},
         "<START><CHECKIN><OK><7><END>", "B checkin 5003", {"K checkin 5001"}, {"card:7", "key", kReady});
     row("vingcard replies answer nothing", "VB", {"B checkin 5001"},

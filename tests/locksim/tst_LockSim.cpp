@@ -143,6 +143,7 @@ private slots:
     void brascoOccupiedRoomRetriedOnce();
     void splitReply();
     void mergedReplies();
+    void repeatedReply();
     void closedConnection();
     void scriptedReplies();
     void refusesOtherAddresses_data();
@@ -354,6 +355,24 @@ void tst_LockSim::mergedReplies() {
     QCOMPARE(client.frames().size(), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(summary(client.classify(i)), QStringLiteral("info=Kart Basıldı."));
+}
+
+void tst_LockSim::repeatedReply() {
+    // A server that repeats itself: one request, its reply five times over.
+    LockSim sim;
+    QVERIFY(sim.start(QStringLiteral("kale.checkin repeat=5\n")));
+    Client client(only('K'));
+    QVERIFY(client.connectTo(sim.port()));
+    client.send(KaleMessage::KaleCheckinMessage(stay(), {}, {}));
+    QVERIFY(client.waitForFrames(5));
+    QTest::qWait(LockReplyFramer::IdleMs + 100);
+    QCOMPARE(client.frames().size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(summary(client.classify(i)),
+                 QStringLiteral("card=100001;key;info=Anahtar Kullanıma Hazır!"));
+    QCOMPARE(sim.requests().size(), 1);
+    LockSim bad;
+    QVERIFY(!bad.start(QStringLiteral("kale.checkin repeat=0\n")));
 }
 
 void tst_LockSim::closedConnection() {

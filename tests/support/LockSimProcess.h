@@ -40,12 +40,20 @@ public:
         if (!pf.open(QIODevice::ReadOnly) || pf.readAll().trimmed().toUShort() != m_port) return false;
         return m_port != 0;
     }
-    ~LockSim() {
+    ~LockSim() { stop(); }
+    // Ends the server, as a restart of the encoding server does.
+    void stop() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();
             if (!m_process.waitForFinished(3000)) m_process.kill();
             m_process.waitForFinished(3000);
         }
+    }
+    // Starts it again on the port it had; its request log starts empty.
+    bool restart(const QString& script = {}) {
+        const quint16 was = m_port;
+        stop();
+        return start(script, {QStringLiteral("--port"), QString::number(was)}) && m_port == was;
     }
     quint16 port() const { return m_port; }
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }

@@ -77,7 +77,10 @@ bool LockSimScript::load(const QString& text, QString* error) {
                 rule.failCode = value;
             } else if (key == u"delay")
                 rule.delayMs = value.toInt(&ok);
-            else if (key == u"split")
+            else if (key == u"repeat") {
+                rule.repeat = value.toInt(&ok);
+                ok = ok && rule.repeat >= 1;
+            } else if (key == u"split")
                 rule.split = value.toInt(&ok);
             else if (key == u"gap")
                 rule.gapMs = value.toInt(&ok);

@@ -6,7 +6,8 @@
 
 // Scripted behaviour of the stand-in server, read from a small text file. One rule a line:
 //
-//   <selector> [times=N] [reply=TEXT] [fail[=CODE]] [delay=MS] [split=N] [gap=MS] [merge] [close] [silent]
+//   <selector> [times=N] [reply=TEXT] [fail[=CODE]] [delay=MS] [split=N] [gap=MS] [repeat=N] [merge]
+//              [close] [silent]
 //
 // The selector is "*", a protocol ("brasco") or protocol.kind ("brasco.checkin"). Each request
 // takes the first rule that matches and still has uses left (times=1 unless given, 0 = always).
@@ -24,6 +25,7 @@ public:
         int delayMs = 0;
         int split = 0; // bytes a write; 0: one write
         int gapMs = 20;
+        int repeat = 1;      // the reply sent this many times over, a server that repeats itself
         bool merge = false;  // hold the reply back and send it with the next one
         bool close = false;  // close the connection instead of answering
         bool silent = false; // no answer

@@ -173,6 +173,7 @@ void LockSimServer::handle(QTcpSocket* socket, Connection& c, const LockSimReque
     }
     QByteArray reply = rule && rule->hasReply ? rule->reply : defaultReply(request, rule);
     if (rule && rule->silent) reply.clear();
+    if (rule && rule->repeat > 1) reply = reply.repeated(rule->repeat);
     if (rule && rule->merge) {
         record(c, request, true, QStringLiteral("merge"), reply);
         c.held += reply;
