@@ -113,6 +113,12 @@ private slots:
     void numberTextRules() { printsOutput(); }
     void stringListTurkishOrder_data();
     void stringListTurkishOrder() { printsOutput(); }
+    void arraysAndTypeBounds_data();
+    void arraysAndTypeBounds() { printsOutput(); }
+    void typeCasts_data();
+    void typeCasts();
+    void nestedRoutinesAndRecords_data();
+    void nestedRoutinesAndRecords() { printsOutput(); }
     void pscRun_data();
     void pscRun();
 
@@ -475,6 +481,16 @@ void TestScript::errors_data() {
     QTest::newRow("IntToHex length") << "var s;\ns := IntToHex(1, 2000000000)" << R << 2
                                      << "IntToHex length 2000000000 too large (at most 100000)";
     QTest::newRow("endless recursion") << "procedure P; begin P end;\nP" << R << 1 << "Stack overflow";
+    QTest::newRow("typed constant with too many elements")
+        << "print(1);\nconst A: array[0..1] of Integer = (1, 2, 3);" << C << 2
+        << "Number of elements differs from declaration";
+    QTest::newRow("uncaught bad cast") << "var o;\no := TStringList.Create;\no := o as Exception" << R << 3
+                                       << "Invalid class typecast: TStringList cannot be cast to Exception";
+    QTest::newRow("nested routine unknown outside its routine")
+        << "procedure P; procedure Q; begin end; begin Q end;\nbegin P; Q end." << C << 2
+        << "Undeclared identifier: 'Q'";
+    QTest::newRow("undeclared record field") << "type TP = record X: Integer; end; var p: TP;\nprint(p.Z)"
+                                             << R << 2 << "Undeclared field 'Z' of record TP";
     QTest::newRow("StringOfChar length") << "var s;\ns := StringOfChar('x', 2000000000)" << R << 2
                                          << "StringOfChar length 2000000000 too large (at most 10000000)";
     QTest::newRow("SetLength of a string") << "var s;\nSetLength(s, 10000001)" << R << 2
@@ -1044,6 +1060,153 @@ void TestScript::stringListTurkishOrder_data() {
                   "l.Text := 'IŞIK=1'#13#10'şehir=2'; print(l.Values['ışık']); print(l.Values['ŞEHİR']); "
                   "print(l.Values['isik']); l.Free"
         << "5\n5\n2\n-1\n1\n2\n";
+}
+
+void TestScript::arraysAndTypeBounds_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("dynamic array with SetLength, Length, High and Low")
+        << "var a: array of Integer; begin print(Length(a)); print(High(a)); SetLength(a, 3); "
+           "print(Length(a)); "
+           "print(High(a)); print(Low(a)); print(a[2]); a[0] := 5; SetLength(a, 5); print(a[0] + a[4]); "
+           "SetLength(a, 1); print(Length(a)); print(a[0]) end."
+        << "0\n-1\n3\n2\n0\n0\n5\n1\n5";
+    QTest::newRow("new elements start as their type's zero")
+        << "var s: array of string; b: array[1..2] of Boolean; f: array of Double; v: array of Variant;\n"
+           "begin SetLength(s, 2); SetLength(f, 1); SetLength(v, 1); print('[' + s[1] + ']'); print(b[2]); "
+           "print(f[0] + 0.5); print(VarIsEmpty(v[0])) end."
+        << "[]\nFalse\n0,5\nTrue";
+    QTest::newRow("SetLength of several dimensions")
+        << "var m: array of array of Integer; begin SetLength(m, 2, 3); m[1][2] := 7; print(Length(m)); "
+           "print(Length(m[1])); print(m[1][2] + m[0][0]); SetLength(m[0], 4); print(High(m[0])) end."
+        << "2\n3\n7\n3";
+    QTest::newRow("SetLength through a var parameter")
+        << "procedure Grow(var a); begin SetLength(a, Length(a) + 1); a[High(a)] := Length(a) end;\n"
+           "var a: array of Integer; begin Grow(a); Grow(a); print(a[0] * 10 + a[1]) end."
+        << "12";
+    QTest::newRow("typed constant arrays")
+        << "const A: array[0..2] of string = ('x', 'y', 'z'); One: array[1..1] of Integer = (7);\n"
+           "G: array[0..1] of array[0..1] of Integer = ((1, 2), (3, 4));\n"
+           "begin print(A[0] + A[2]); print(Length(A)); print(High(A)); print(One[1]); print(G[1][0] + G[0, "
+           "1]) end."
+        << "xz\n3\n2\n7\n5";
+    QTest::newRow("array variables with initial values")
+        << "var V: array[1..2] of Integer = (10, 20);\nbegin print(V[1] + V[2]); V[1] := 1; print(V[1]) end."
+        << "30\n1";
+    QTest::newRow("High and Low of ordinal types")
+        << "print(High(Integer)); print(Low(Integer)); print(High(Int64)); print(High(LongInt)); "
+           "print(Low(LongInt));"
+           "print(High(Cardinal)); print(High(Byte)); print(Low(ShortInt)); print(High(Word)); "
+           "print(High(SmallInt));"
+           "print(High(Boolean)); print(Low(Boolean)); print(Ord(High(AnsiChar))); print(Ord(Low(Char)))"
+        << "9223372036854775807\n-9223372036854775808\n9223372036854775807\n2147483647\n-2147483648\n"
+           "4294967295\n255\n-128\n65535\n32767\nTrue\nFalse\n255\n0";
+    QTest::newRow("High and Low of a declared array type, and of a variable named like a type")
+        << "type TDays = array[1..7] of Integer; var Byte;\nbegin print(Low(TDays)); print(High(TDays)); "
+           "Byte := 'abc'; print(High(Byte)) end."
+        << "1\n7\n3";
+}
+
+void TestScript::typeCasts_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("objects the script made")
+        << "var o; o := TStringList.Create; print(o is TStringList); (o as TStringList).Add('x'); "
+           "print((o as TStringList).Count); print(o is Exception); o.Free"
+        << "True\n1\nFalse";
+    QTest::newRow("exceptions")
+        << "try raise EConvertError.Create('bad') except on E: Exception do begin print(E is EConvertError); "
+           "print(E is EVariantError); print((E as EConvertError).Message); print((E as "
+           "Exception).ClassName) end end"
+        << "True\nFalse\nbad\nEConvertError";
+    QTest::newRow("nil as anything is nil")
+        << "var o; o := nil; print(Assigned(o as TStringList)); print(o is TStringList)"
+        << "False\nFalse";
+    QTest::newRow("host objects by their script class and their Qt class")
+        << "print(Q is TDDSet); print((Q as TDDSet).FieldByName('ADI').Value); print(G is Gadget); "
+           "print((G as Gadget).Caption); print(G is TDDSet); print(G is QObject)"
+        << "True\nAli\nTrue\nstart\nFalse\nTrue";
+    QTest::newRow("a bad cast names both classes")
+        << "var o; o := TStringList.Create; try (o as EConvertError).Message := 'x' except on E: "
+           "EInvalidCast do "
+           "print(E.Message) end;\ntry (G as TDDSet).FieldByName('ADI') except on E: EInvalidCast do "
+           "print(E.Message) end;\n"
+           "try print(Q as TStringList) except on E: EInvalidCast do print(E.Message) end;\n"
+           "try print(5 as TStringList) except on E: EInvalidCast do print(E.Message) end"
+        << "Invalid class typecast: TStringList cannot be cast to EConvertError\n"
+           "Invalid class typecast: Gadget cannot be cast to TDDSet\n"
+           "Invalid class typecast: TDDSet cannot be cast to TStringList\n"
+           "Invalid class typecast: Integer is not an object";
+}
+
+void TestScript::typeCasts() {
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+    Gadget g;
+    FakeDataSet q;
+    auto* field = new FakeField;
+    field->setObjectName(QStringLiteral("ADI"));
+    field->setParent(&q);
+    field->value = ScriptValue(QStringLiteral("Ali"));
+    PascalScripter s;
+    s.addObject(QStringLiteral("G"), &g);
+    s.addObject(QStringLiteral("Q"), &q);
+    s.defineClass(QStringLiteral("TDDSet"), {}, &FakeDataSet::staticMetaObject)
+        .addMethod(QStringLiteral("FieldByName"), 1, 1, [](ScriptCall& c) {
+            return ScriptValue::object(c.self->findChild<QObject*>(c.arg(0).toString()));
+        });
+    s.defineClass(QStringLiteral("TField"), {}, &FakeField::staticMetaObject)
+        .addProperty(QStringLiteral("Value"),
+                     [](ScriptCall& c) { return static_cast<FakeField*>(c.self)->value; });
+    try {
+        QCOMPARE(runScript(s, source), output);
+    } catch (const EScriptError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+void TestScript::nestedRoutinesAndRecords_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("nested routines read and write the outer locals, at any depth")
+        << "function Total(n: Integer): Integer;\nvar acc: Integer;\n"
+           "  procedure AddUp(k: Integer); begin acc := acc + k; if k > 1 then AddUp(k - 1) end;\n"
+           "  function Twice: Integer;\n    function Inner: Integer; begin Inner := acc * 2 end;\n"
+           "  begin Result := Inner end;\nbegin acc := 0; AddUp(n); Result := Twice end;\n"
+           "begin print(Total(4)); print(Total(10)) end."
+        << "20\n110";
+    QTest::newRow("each call of the outer routine has its own locals")
+        << "function F(n: Integer): string; var s;\n  procedure Mark; begin s := s + IntToStr(n) end;\n"
+           "begin s := ''; Mark; if n > 1 then s := s + F(n - 1); Mark; Result := s end;\nprint(F(3))"
+        << "321123";
+    QTest::newRow("siblings call each other and reach the outer Result")
+        << "function Build: string;\n  procedure A; begin Result := Result + 'a' end;\n"
+           "  procedure B; begin A; Result := Result + 'b' end;\nbegin Result := ''; B; A end;\nprint(Build)"
+        << "aba";
+    QTest::newRow("outer locals as var arguments, nested constants and types")
+        << "procedure P; const K = 5; type TPair = record A, B: Integer; end; var x, p: TPair;\n"
+           "  procedure Add2(var v); begin v := v + 2 end;\n  procedure Fill; begin p.A := K; Add2(p.B) "
+           "end;\n"
+           "begin x.A := 1; Add2(x.A); Fill; print(x.A); print(p.A + p.B) end;\nP"
+        << "3\n7";
+    QTest::newRow("records: fields, copies, arrays of records, nested records, var parameters")
+        << "type TRoom = record No: Integer; Kind: string; end;\n"
+           "TGuest = record Name: string; Room: TRoom; Tags: array[1..2] of string; end;\n"
+           "var g, h: TGuest; list: array[0..1] of TGuest;\n"
+           "procedure Rename(var x: TGuest; n); begin x.Name := n end;\n"
+           "begin g.Name := 'Ali'; g.Room.No := 101; g.Tags[2] := 'vip'; h := g; h.Name := 'Can'; h.Room.No "
+           ":= 102;\n"
+           "Rename(g, 'Veli'); print(g.Name + ' ' + IntToStr(g.Room.No) + ' ' + h.Name + ' ' + "
+           "IntToStr(h.Room.No) + ' ' "
+           "+ h.Tags[2] + '[' + g.Room.Kind + ']');\n"
+           "list[1].Room.No := 5; list[1].Room.No := list[1].Room.No * 2; print(list[1].Room.No + "
+           "list[0].Room.No) end."
+        << "Veli 101 Can 102 vip[]\n10";
+    QTest::newRow("record constants and records made anew on each call")
+        << "type TP = record X, Y: Integer; end;\nconst P0: TP = (X: 3; Y: 4);\n"
+           "procedure Count; var c: TP; begin c.X := c.X + 1; print(c.X) end;\nbegin print(P0.X * P0.Y); "
+           "Count; Count end."
+        << "12\n1\n1";
 }
 
 void TestScript::pscRun_data() {
