@@ -581,7 +581,8 @@ void ScriptParser::parseRoutine() {
         }
         expect(Tok::RParen);
     }
-    if (accept(Tok::Colon)) parseType();
+    ShapeP resultShape;
+    if (accept(Tok::Colon)) resultShape = parseType();
     expect(Tok::Semi);
     if (isUpper(cur(), "FORWARD")) {
         next();
@@ -609,6 +610,13 @@ void ScriptParser::parseRoutine() {
     if (r->outer) r->linkSlot = newLocal(QStringLiteral("#outer"));
     if (isFunc) r->resultSlot = newLocal(QStringLiteral("RESULT"));
     std::vector<StmtP> init;
+    if (isFunc && resultShape && resultShape->kind != ValueShape::Plain) { // Result.Name := ...
+        auto a = std::make_unique<InitStmt>();
+        a->line = kw.line;
+        a->target = std::make_unique<LocalExpr>(r->resultSlot);
+        a->shape = resultShape;
+        init.push_back(std::move(a));
+    }
     while (true) {
         if (accept(Tok::KVar))
             parseVarSection(init);

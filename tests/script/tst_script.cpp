@@ -1202,6 +1202,14 @@ void TestScript::nestedRoutinesAndRecords_data() {
            "list[1].Room.No := 5; list[1].Room.No := list[1].Room.No * 2; print(list[1].Room.No + "
            "list[0].Room.No) end."
         << "Veli 101 Can 102 vip[]\n10";
+    QTest::newRow("functions returning records and arrays")
+        << "type TP = record X, Y: Integer; end;\n"
+           "function Make(a, b): TP; begin Result.X := a; Result.Y := b end;\n"
+           "function Squares(n): array of Integer; var i; begin SetLength(Result, n); for i := 0 to n - 1 do "
+           "Result[i] := i * i end;\n"
+           "var p: TP; begin p := Make(2, 3); print(p.X + p.Y * 10); print(Squares(4)[3]); "
+           "print(Length(Squares(2))) end."
+        << "32\n9\n2";
     QTest::newRow("record constants and records made anew on each call")
         << "type TP = record X, Y: Integer; end;\nconst P0: TP = (X: 3; Y: 4);\n"
            "procedure Count; var c: TP; begin c.X := c.X + 1; print(c.X) end;\nbegin print(P0.X * P0.Y); "
