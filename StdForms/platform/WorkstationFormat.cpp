@@ -27,7 +27,8 @@ QString WorkstationFormat::floatText(double value, int significant) const {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*G", significant, value);
     QString s = QString::fromLatin1(buf);
-    // %G gives exponents as E+05; Delphi writes E+5 style only for very large/small values.
+    // %G gives exponents as E+05; Delphi's general format writes E20 and E-5: no plus sign, no
+    // leading zeros.
     qsizetype e = s.indexOf(u'E');
     QString mant = e < 0 ? s : s.left(e);
     QString exp = e < 0 ? QString() : s.mid(e);
@@ -37,11 +38,11 @@ QString WorkstationFormat::floatText(double value, int significant) const {
         if (mant.endsWith(u'.')) mant.chop(1);
     }
     if (!exp.isEmpty()) {
-        QChar sign = exp.size() > 1 ? exp[1] : u'+';
+        const bool negative = exp.size() > 1 && exp[1] == u'-';
         QString digits = exp.mid(2);
         while (digits.size() > 1 && digits.startsWith(u'0'))
             digits.remove(0, 1);
-        exp = QStringLiteral("E") + sign + digits;
+        exp = (negative ? QStringLiteral("E-") : QStringLiteral("E")) + digits;
     }
     mant.replace(u'.', decimalSeparator);
     return mant + exp;

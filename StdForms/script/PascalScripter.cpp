@@ -139,7 +139,7 @@ QVector<ScriptRoutineInfo> PascalScripter::routines() const {
     QVector<ScriptRoutineInfo> out;
     if (m_program)
         for (const auto& r : m_program->routines)
-            out << infoOf(*r);
+            if (!r->outer) out << infoOf(*r); // routines inside routines are no handlers
     return out;
 }
 

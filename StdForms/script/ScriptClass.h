@@ -17,7 +17,11 @@ struct ScriptCall {
     QObject* self = nullptr;
     PascalScripter* scripter = nullptr;
     int line = 0;
+    // The arguments of a routine's var parameters, written back into the caller's variables
+    // after the call; nullptr for routines without var parameters.
+    ScriptValue* vars = nullptr;
     const ScriptValue& arg(int i) const { return args[i]; }
+    ScriptValue& var(int i) const { return vars[i]; }
     // An omitted optional argument reads as Empty.
     ScriptValue argOr(int i, const ScriptValue& def) const { return i < count ? args[i] : def; }
 };

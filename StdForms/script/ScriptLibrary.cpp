@@ -7,6 +7,8 @@
 #include "ScriptBridge.h"
 #include "ScriptError.h"
 #include "ScriptExceptionObject.h"
+#include "ScriptLibraryParts.h"
+#include "ScriptNumberText.h"
 #include "ScriptRuntime.h"
 #include "ScriptStringList.h"
 #include "UiServices.h"
@@ -18,9 +20,7 @@
 #include <limits>
 
 namespace {
-[[noreturn]] void convertError(const QString& msg) {
-    throw ScriptRuntimeError(msg, QStringLiteral("EConvertError"));
-}
+using ScriptLibraryDetail::convertError;
 
 // Widths, precisions and IntToHex lengths past this are refused: one statement would otherwise
 // allocate gigabytes, which neither the statement limit nor the stop box can end.
@@ -58,6 +58,7 @@ bool strictInt(const QString& text, qint64* out) {
     while (i < t.size() && t[i].unicode() <= ' ')
         ++i; // Val skips leading blanks only
     t = t.mid(i);
+    if (!t.isEmpty() && t.back().unicode() <= ' ') return false; // a trailing one ends the number early
     bool ok = false;
     bool neg = false;
     QString body = t;
@@ -445,10 +446,10 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
     });
     func("FloatToStr", 1, 1, [](ScriptCall& c) { return V(Workstation().floatText(c.arg(0).toFloat())); });
     func("StrToFloat", 1, 1, [](ScriptCall& c) {
-        bool ok = false;
+        double d = 0;
         QString s = c.arg(0).toString();
-        double d = Workstation().parseFloat(s, &ok);
-        if (!ok) convertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        if (!ScriptTextToFloat(s, &d))
+            convertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
         return V(d);
     });
     func("IntToHex", 2, 2, [](ScriptCall& c) {
@@ -656,5 +657,8 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
         });
     sl.addIndexedProperty(QStringLiteral("Names"), 1,
                           [](ScriptCall& c) { return V(stringList(c)->nameAt(int(c.arg(0).toInt()))); });
+    InstallTextRoutines(lib);
+    InstallDateRoutines(lib);
+    InstallMathRoutines(lib);
     Q_UNUSED(fn);
 }

@@ -351,18 +351,38 @@ ScriptValue InExpr::eval(ExecContext& ex) const {
     return ScriptValue(ScriptOps::contains(set->eval(ex), v));
 }
 
+namespace {
+// Whether a live object is of the class: its script class or an ancestor by name, its Qt class
+// or an ancestor by name, or the Qt class registered for the script class.
+bool isInstance(ExecContext& ex, const ScriptValue& v, const ScriptClass* cls, const QString& className) {
+    if (ScriptClass* c = ex.runtime->classOf(v))
+        for (ScriptClass* k = c; k; k = k->parent())
+            if (k->name().compare(className, Qt::CaseInsensitive) == 0) return true;
+    for (const QMetaObject* mo = v.rawObject()->object->metaObject(); mo; mo = mo->superClass())
+        if (className.compare(QLatin1String(mo->className()), Qt::CaseInsensitive) == 0) return true;
+    return cls && cls->qtClass() && v.rawObject()->object->metaObject()->inherits(cls->qtClass());
+}
+} // namespace
+
 ScriptValue IsExpr::eval(ExecContext& ex) const {
     ScriptValue v = object->eval(ex);
     if (!v.isObject() || !v.rawObject()->object) return ScriptValue(false);
-    if (ScriptClass* c = ex.runtime->classOf(v))
-        for (ScriptClass* k = c; k; k = k->parent())
-            if (k->name().compare(className, Qt::CaseInsensitive) == 0) return ScriptValue(true);
-    for (const QMetaObject* mo = v.rawObject()->object->metaObject(); mo; mo = mo->superClass())
-        if (className.compare(QLatin1String(mo->className()), Qt::CaseInsensitive) == 0)
-            return ScriptValue(true);
-    if (cls && cls->qtClass() && v.rawObject()->object->metaObject()->inherits(cls->qtClass()))
-        return ScriptValue(true);
-    return ScriptValue(false);
+    return ScriptValue(isInstance(ex, v, cls, className));
+}
+
+ScriptValue AsExpr::eval(ExecContext& ex) const {
+    ScriptValue v = object->eval(ex);
+    if (v.isEmpty() || (v.isObject() && !v.rawObject()->object)) return v;
+    if (!v.isObject())
+        throw ScriptRuntimeError(
+            QStringLiteral("Invalid class typecast: %1 is not an object").arg(v.variantTypeName()),
+            QStringLiteral("EInvalidCast"));
+    if (!isInstance(ex, v, cls, className))
+        throw ScriptRuntimeError(
+            QStringLiteral("Invalid class typecast: %1 cannot be cast to %2")
+                .arg(ScriptBridge::classNameOf(*ex.runtime, v), cls ? cls->name() : className),
+            QStringLiteral("EInvalidCast"));
+    return v;
 }
 
 ScriptValue CallScriptExpr::eval(ExecContext& ex) const {
@@ -380,6 +400,12 @@ ScriptValue CallScriptExpr::eval(ExecContext& ex) const {
             ::new (static_cast<void*>(f + i)) ScriptValue(args[i]->eval(ex));
     }
     if (n < int(r->params.size())) defaults(ex, f);
+    if (r->linkSlot >= 0) {
+        ScriptValue* link = ex.frame;
+        for (int h : linkHops)
+            link = linkedFrame(link[h]);
+        f[r->linkSlot].setInt(qint64(reinterpret_cast<quintptr>(link)));
+    }
     ex.frame = f;
     ex.routine = r;
     ++ex.depth;
@@ -417,7 +443,14 @@ ScriptValue CallHostExpr::eval(ExecContext& ex) const {
     c.count = n;
     c.scripter = ex.runtime->owner();
     c.line = ex.line;
+    if (!routine->varArgs) {
+        ScriptValue r = routine->fn(c);
+        return routine->isFunction ? r : ScriptValue();
+    }
+    c.vars = a.data();
     ScriptValue r = routine->fn(c);
+    for (int i = 0; i < n; ++i)
+        if (routine->isVar(i)) args[i]->assign(ex, std::move(a[i]));
     return routine->isFunction ? r : ScriptValue();
 }
 
@@ -434,12 +467,43 @@ ScriptValue IncDecExpr::eval(ExecContext& ex) const {
     return ScriptValue();
 }
 
+namespace {
+qint64 fieldIndex(const ScriptValue& record, const QString& name, const QString& upper) {
+    const ScriptRecordType* t = record.recordType();
+    const int i = t->field(upper);
+    if (i < 0)
+        throw ScriptRuntimeError(QStringLiteral("Undeclared field '%1' of record %2").arg(name, t->name));
+    return i;
+}
+
+// base.name := v where base is a record: in its storage when it has one, else read, changed and
+// written back through base (an element of an array, a field of a field).
+template <typename Change>
+bool changeRecord(ExecContext& ex, const Expr& base, const QString& name, const QString& upper,
+                  Change change) {
+    if (ScriptValue* p = base.ref(ex)) {
+        if (!p->recordType()) return false;
+        change(p->at(fieldIndex(*p, name, upper)));
+        return true;
+    }
+    ScriptValue r = base.eval(ex);
+    if (!r.recordType()) return false;
+    change(r.at(fieldIndex(r, name, upper)));
+    base.assign(ex, std::move(r));
+    return true;
+}
+} // namespace
+
 ScriptValue MemberExpr::eval(ExecContext& ex) const {
     ScriptValue o = object->eval(ex);
+    if (o.recordType()) return o.at(fieldIndex(o, name, upper));
     return ScriptBridge::getMember(ex, o, name, upper, cache);
 }
 
 void MemberExpr::assign(ExecContext& ex, ScriptValue v) const {
+    if (object->assignable() &&
+        changeRecord(ex, *object, name, upper, [&](ScriptValue& f) { f = std::move(v); }))
+        return;
     ScriptValue o = object->eval(ex);
     ScriptBridge::setMember(ex, o, name, upper, v, cache);
 }
@@ -468,6 +532,10 @@ ScriptValue ClassCallExpr::eval(ExecContext& ex) const {
 ScriptValue IndexExpr::eval(ExecContext& ex) const {
     ScriptValue b = base->eval(ex);
     QVector<ScriptValue> idx = evalAll(ex, indices);
+    if (!upper.isEmpty() && b.recordType()) {
+        ScriptValue field = b.at(fieldIndex(b, name, upper));
+        return indexOne(ex, field, idx.constData(), int(idx.size()));
+    }
     if (!upper.isEmpty()) {
         ScriptValue out;
         if (ScriptBridge::getIndexed(ex, b, upper, idx.constData(), int(idx.size()), out)) return out;
@@ -479,6 +547,10 @@ ScriptValue IndexExpr::eval(ExecContext& ex) const {
 
 void IndexExpr::assign(ExecContext& ex, ScriptValue v) const {
     QVector<ScriptValue> idx = evalAll(ex, indices);
+    if (!upper.isEmpty() && base->assignable() && changeRecord(ex, *base, name, upper, [&](ScriptValue& f) {
+            assignInto(ex, f, idx.constData(), int(idx.size()), v);
+        }))
+        return;
     if (!upper.isEmpty()) {
         ScriptValue obj = base->eval(ex);
         if (ScriptBridge::setIndexed(ex, obj, upper, idx.constData(), int(idx.size()), v)) return;
@@ -737,8 +809,29 @@ Flow WithStmt::exec(ExecContext& ex) const {
     return body ? body->run(ex) : Flow::Normal;
 }
 
-Flow ArrayInitStmt::exec(ExecContext& ex) const {
-    target->assign(ex, ScriptValue::array(QVector<ScriptValue>(qsizetype(high - low + 1)), low));
+ScriptValue ValueShape::make() const {
+    switch (kind) {
+    case Plain:
+        break;
+    case StaticArray: {
+        const ScriptValue e = element->make();
+        return ScriptValue::array(QVector<ScriptValue>(qsizetype(high - low + 1), e), low, e);
+    }
+    case DynamicArray:
+        return ScriptValue::array({}, 0, element->make());
+    case Record: {
+        QVector<ScriptValue> values;
+        values.reserve(qsizetype(fields.size()));
+        for (const ShapeP& f : fields)
+            values << f->make();
+        return ScriptValue::record(record, std::move(values));
+    }
+    }
+    return plain;
+}
+
+Flow InitStmt::exec(ExecContext& ex) const {
+    target->assign(ex, shape->make());
     return Flow::Normal;
 }
 

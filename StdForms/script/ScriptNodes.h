@@ -4,6 +4,7 @@
 // is an index into the frame; only members of host objects are found by name at run time
 // (with a per-node cache).
 #include "ScriptClass.h"
+#include "ScriptError.h"
 #include "ScriptValue.h"
 
 #include <QHash>
@@ -115,6 +116,10 @@ struct Routine {
     int line = 0;
     bool isFunction = false;
     bool defined = false;
+    // A routine declared inside another: the enclosing one, and the slot of its frame that
+    // holds the enclosing call's frame (the static link). nullptr and -1 at the top level.
+    Routine* outer = nullptr;
+    int linkSlot = -1;
     std::vector<Param> params;
     int minArgs = 0;
     int frameSize = 0;
@@ -217,10 +222,40 @@ struct IsExpr : Expr {
     ScriptValue eval(ExecContext& ex) const override;
 };
 
+// o as T: o itself when it is a T (or nil), else EInvalidCast naming both classes.
+struct AsExpr : IsExpr {
+    ScriptValue eval(ExecContext& ex) const override;
+};
+
 using ArgList = std::vector<ExprP>;
+
+// The frame a static link slot points to.
+inline ScriptValue* linkedFrame(const ScriptValue& link) {
+    return reinterpret_cast<ScriptValue*>(static_cast<quintptr>(link.rawInt()));
+}
+
+// A local of an enclosing routine, read from a nested one: the static links followed from the
+// current frame, one slot per level, then the slot in that frame.
+struct OuterLocalExpr : Expr {
+    std::vector<int> hops;
+    int target = 0;
+    ScriptValue& storage(const ExecContext& ex) const {
+        ScriptValue* f = ex.frame;
+        for (int h : hops)
+            f = linkedFrame(f[h]);
+        return f[target];
+    }
+    ScriptValue eval(ExecContext& ex) const override { return storage(ex); }
+    bool assignable() const override { return true; }
+    void assign(ExecContext& ex, ScriptValue v) const override { storage(ex) = std::move(v); }
+    ScriptValue* ref(ExecContext& ex) const override { return &storage(ex); }
+};
 
 struct CallScriptExpr : Expr {
     Routine* routine = nullptr;
+    // A nested routine's static link: the slots followed from the caller's frame to the frame of
+    // the routine the callee is declared in.
+    std::vector<int> linkHops;
     ArgList args;
     ScriptValue eval(ExecContext& ex) const override;
 
@@ -237,7 +272,9 @@ struct HostRoutine {
     int minArgs = 0;
     int maxArgs = 0; // -1: any number
     bool isFunction = true;
+    quint32 varArgs = 0; // bit i: argument i is a var parameter
     ScriptFunction fn;
+    bool isVar(int i) const { return i < 32 && (varArgs >> i & 1u); }
 };
 
 struct CallHostExpr : Expr {
@@ -245,6 +282,13 @@ struct CallHostExpr : Expr {
     std::shared_ptr<HostRoutine> keep;
     ArgList args;
     ScriptValue eval(ExecContext& ex) const override;
+};
+
+// A call of a host routine that does not fit it, inside `with`: the with-object's member of that
+// name is called instead, and the mismatch is an error only when no with-object has one.
+struct MismatchedHostCallExpr : CallHostExpr {
+    QString error;
+    ScriptValue eval(ExecContext&) const override { throw ScriptRuntimeError(error); }
 };
 
 // Inc/Dec/SetLength-style routines that write back into their first argument.
@@ -459,11 +503,25 @@ struct EmptyStmt : Stmt {
     Flow exec(ExecContext&) const override { return Flow::Normal; }
 };
 
-// Makes a declared array: var a: array[1..5] of Integer.
-struct ArrayInitStmt : Stmt {
-    ExprP target;
+// What a declared variable of an array or record type starts as, and what new elements and
+// fields of such types start as.
+struct ValueShape {
+    enum Kind { Plain, StaticArray, DynamicArray, Record };
+    Kind kind = Plain;
+    ScriptValue plain; // Plain: the type's zero (Empty for variants, objects and unknown types)
     qint64 low = 0, high = -1;
-    ArrayInitStmt() { hooked = false; }
+    std::shared_ptr<const ValueShape> element;
+    std::shared_ptr<const ScriptRecordType> record;
+    std::vector<std::shared_ptr<const ValueShape>> fields;
+    ScriptValue make() const;
+};
+using ShapeP = std::shared_ptr<const ValueShape>;
+
+// Makes a declared array or record: var a: array[1..5] of Integer; g: TGuest.
+struct InitStmt : Stmt {
+    ExprP target;
+    ShapeP shape;
+    InitStmt() { hooked = false; }
     Flow exec(ExecContext& ex) const override;
 };
 

@@ -4,6 +4,9 @@
 #include "ScriptError.h"
 #include "ScriptRuntime.h"
 
+#include <limits>
+#include <optional>
+
 namespace {
 bool isUpper(const Token& t, const char* word) {
     return t.type == Tok::Ident && t.upper == QLatin1String(word);
@@ -91,22 +94,62 @@ QString ScriptParser::expectIdent() {
 
 // ---- declarations ----
 
+bool ScriptParser::typeSectionAhead() const {
+    return isUpper(cur(), "TYPE") && peek().type == Tok::Ident && peek(2).type == Tok::Eq;
+}
+
 void ScriptParser::prescan() {
-    // Routines may be called before they are declared.
+    // Top-level routines may be called before they are declared. A routine declared inside
+    // another is known from its declaration on, in the routine it is declared in: the scan
+    // follows the blocks to tell the two apart.
+    struct Open {
+        bool body = false;
+        int depth = 0;
+    };
+    std::vector<Open> open;
+    int depth = 0;
     for (int i = 0; i + 1 < m_tokens.size(); ++i) {
-        if (m_tokens[i].type != Tok::KProcedure && m_tokens[i].type != Tok::KFunction) continue;
+        const Token& t = m_tokens[i];
+        if (t.type == Tok::KBegin || t.type == Tok::KTry || t.type == Tok::KCase ||
+            (isUpper(t, "RECORD") && i > 0 &&
+             (m_tokens[i - 1].type == Tok::Eq || m_tokens[i - 1].type == Tok::Colon ||
+              isUpper(m_tokens[i - 1], "PACKED")))) {
+            if (t.type == Tok::KBegin && !open.empty() && !open.back().body) {
+                open.back().body = true;
+                open.back().depth = depth;
+            }
+            ++depth;
+            continue;
+        }
+        if (t.type == Tok::KEnd) {
+            --depth;
+            if (!open.empty() && open.back().body && depth == open.back().depth) open.pop_back();
+            continue;
+        }
+        if (t.type != Tok::KProcedure && t.type != Tok::KFunction) continue;
         int j = i + 1;
         if (m_tokens[j].type != Tok::Ident) continue;
         while (j + 2 < m_tokens.size() && m_tokens[j + 1].type == Tok::Dot &&
                m_tokens[j + 2].type == Tok::Ident)
             j += 2;
         const Token& n = m_tokens[j];
-        if (m_prog->routineByName.contains(n.upper)) continue;
+        // The header's end: past the parameters and the result type to its ';'.
+        int k = j + 1, parens = 0;
+        while (k < m_tokens.size() - 1 && !(parens == 0 && m_tokens[k].type == Tok::Semi)) {
+            if (m_tokens[k].type == Tok::LParen) ++parens;
+            if (m_tokens[k].type == Tok::RParen) --parens;
+            ++k;
+        }
+        const bool forward = k + 1 < m_tokens.size() && isUpper(m_tokens[k + 1], "FORWARD");
+        const bool topLevel = open.empty() && depth == 0;
+        if (!forward) open.push_back({});
+        i = k;
+        if (!topLevel || m_prog->routineByName.contains(n.upper)) continue;
         auto r = std::make_unique<Routine>();
         r->name = n.text;
         r->upper = n.upper;
-        r->line = m_tokens[i].line;
-        r->isFunction = m_tokens[i].type == Tok::KFunction;
+        r->line = t.line;
+        r->isFunction = t.type == Tok::KFunction;
         m_prog->routineByName.insert(r->upper, r.get());
         m_prog->routines.push_back(std::move(r));
     }
@@ -142,6 +185,16 @@ std::unique_ptr<CompiledScript> ScriptParser::parseProgram() {
             break;
         case Tok::Semi:
             next();
+            break;
+        case Tok::Ident:
+            if (typeSectionAhead()) {
+                next();
+                parseTypeSection();
+                break;
+            }
+            body.push_back(parseStatement());
+            if (!at(Tok::End) && !accept(Tok::Semi))
+                error(QStringLiteral("';' expected but '%1' found").arg(found()));
             break;
         case Tok::KBegin: {
             int line = cur().line;
@@ -205,35 +258,109 @@ void ScriptParser::parseUses() {
     expect(Tok::Semi);
 }
 
-// type -> ARRAY ['[' expr '..' expr ']'] OF type | NAME {'.' NAME} ['[' expr ']']
-ScriptParser::TypeSpec ScriptParser::parseType() {
+namespace {
+// The zero of the plain types a declared array or record starts its elements and fields as.
+ScriptValue plainZero(const QString& upper) {
+    static const QHash<QString, ScriptValue> zeros = [] {
+        QHash<QString, ScriptValue> z;
+        for (const char* n : {"INTEGER", "INT64", "LONGINT", "CARDINAL", "LONGWORD", "SMALLINT", "SHORTINT",
+                              "BYTE", "WORD", "NATIVEINT", "NATIVEUINT", "UINT64"})
+            z.insert(QString::fromLatin1(n), ScriptValue(qint64(0)));
+        for (const char* n : {"DOUBLE", "REAL", "EXTENDED", "SINGLE", "CURRENCY", "COMP"})
+            z.insert(QString::fromLatin1(n), ScriptValue(0.0));
+        for (const char* n : {"BOOLEAN", "BYTEBOOL", "WORDBOOL", "LONGBOOL"})
+            z.insert(QString::fromLatin1(n), ScriptValue(false));
+        for (const char* n : {"STRING", "ANSISTRING", "WIDESTRING", "UNICODESTRING", "SHORTSTRING", "CHAR",
+                              "ANSICHAR", "WIDECHAR"})
+            z.insert(QString::fromLatin1(n), ScriptValue(QString()));
+        for (const char* n : {"TDATETIME", "TDATE", "TTIME"})
+            z.insert(QString::fromLatin1(n), ScriptValue::dateTime(0));
+        return z;
+    }();
+    return zeros.value(upper);
+}
+
+// The bounds of the ordinal types. Integer is the engine's 64-bit integer; the types of a
+// fixed size keep theirs.
+struct OrdinalRange {
+    const char* name;
+    qint64 low, high;
+};
+constexpr OrdinalRange kOrdinals[] = {
+    {"INTEGER", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()},
+    {"INT64", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()},
+    {"NATIVEINT", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()},
+    {"LONGINT", -2147483648LL, 2147483647LL},
+    {"CARDINAL", 0, 4294967295LL},
+    {"LONGWORD", 0, 4294967295LL},
+    {"SMALLINT", -32768, 32767},
+    {"SHORTINT", -128, 127},
+    {"BYTE", 0, 255},
+    {"WORD", 0, 65535},
+};
+} // namespace
+
+ExprP ScriptParser::ordinalBound(const Token& t, bool high) {
+    auto constant = [](ScriptValue v) { return std::make_unique<ConstExpr>(std::move(v)); };
+    if (ShapeP type = findType(t.upper)) {
+        if (type->kind != ValueShape::StaticArray) return nullptr;
+        return constant(ScriptValue(high ? type->high : type->low));
+    }
+    for (const OrdinalRange& r : kOrdinals)
+        if (t.upper == QLatin1String(r.name)) return constant(ScriptValue(high ? r.high : r.low));
+    if (t.upper == QLatin1String("BOOLEAN")) return constant(ScriptValue(high));
+    if (t.upper == QLatin1String("CHAR") || t.upper == QLatin1String("WIDECHAR"))
+        return constant(ScriptValue(QString(QChar(high ? char16_t(0xFFFF) : char16_t(0)))));
+    if (t.upper == QLatin1String("ANSICHAR"))
+        return constant(ScriptValue(QString(QChar(high ? char16_t(0xFF) : char16_t(0)))));
+    return nullptr;
+}
+
+ShapeP ScriptParser::findType(const QString& upper) const {
+    for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
+        if (ShapeP t = it->types.value(upper)) return t;
+    return m_types.value(upper);
+}
+
+// type -> [PACKED] ARRAY ['[' expr '..' expr ']'] OF type | [PACKED] RECORD fields END |
+//         NAME {'.' NAME} ['[' expr ']']
+ShapeP ScriptParser::parseType() {
     NestingLevel level(*this);
-    TypeSpec spec;
+    if (isUpper(cur(), "PACKED")) next();
+    if (isUpper(cur(), "RECORD")) return parseRecord(QStringLiteral("record"));
+    auto shape = std::make_shared<ValueShape>();
     if (accept(Tok::KArray)) {
+        const Token start = cur();
+        shape->kind = ValueShape::DynamicArray;
         if (accept(Tok::LBracket)) {
             // Bounds are 64-bit; one that has no integer (1e308, 'x') is a compile error at its
             // line like any other.
             auto bound = [&]() {
-                const Token start = cur();
+                const Token at = cur();
                 ExprP e = parseExpr();
                 const ScriptValue* v = e->constant();
-                if (!v) errorAt(start, QStringLiteral("Constant expression expected"));
+                if (!v) errorAt(at, QStringLiteral("Constant expression expected"));
                 try {
                     return v->toInt();
                 } catch (const ScriptRuntimeError& r) {
-                    errorAt(start, r.message());
+                    errorAt(at, r.message());
                 }
             };
-            spec.low = bound();
+            shape->kind = ValueShape::StaticArray;
+            shape->low = bound();
             expect(Tok::DotDot);
-            spec.high = bound();
-            spec.bounded = true;
+            shape->high = bound();
             expect(Tok::RBracket);
+            // high - low in unsigned arithmetic: the signed difference overflows for bounds far
+            // apart.
+            if (shape->high < shape->low || quint64(shape->high) - quint64(shape->low) >= kMaxArrayLength)
+                errorAt(start, QStringLiteral("Invalid array bounds"));
         }
         expect(Tok::KOf);
-        parseType();
-        return spec;
+        shape->element = parseType();
+        return shape;
     }
+    const Token name = cur();
     expectIdent();
     while (accept(Tok::Dot))
         expectIdent();
@@ -241,10 +368,99 @@ ScriptParser::TypeSpec ScriptParser::parseType() {
         parseExpr();
         expect(Tok::RBracket);
     }
-    return spec;
+    if (ShapeP named = findType(name.upper)) return named;
+    shape->plain = plainZero(name.upper);
+    return shape;
 }
 
-// varSection -> { NAME {',' NAME} [':' type] ['=' expr] ';' }
+// fields -> { NAME {',' NAME} ':' type ';' } [NAME {',' NAME} ':' type]
+ShapeP ScriptParser::parseRecord(const QString& name) {
+    next(); // RECORD
+    auto type = std::make_shared<ScriptRecordType>();
+    type->name = name;
+    auto shape = std::make_shared<ValueShape>();
+    shape->kind = ValueShape::Record;
+    while (at(Tok::Ident)) {
+        std::vector<Token> names;
+        do {
+            names.push_back(cur());
+            expectIdent();
+        } while (accept(Tok::Comma));
+        expect(Tok::Colon);
+        ShapeP fieldShape = parseType();
+        for (const Token& n : names) {
+            if (type->byUpper.contains(n.upper))
+                errorAt(n, QStringLiteral("Identifier redeclared: '%1'").arg(n.text));
+            type->byUpper.insert(n.upper, int(type->fields.size()));
+            type->fields << n.text;
+            shape->fields.push_back(fieldShape);
+        }
+        if (!accept(Tok::Semi)) break;
+    }
+    expect(Tok::KEnd);
+    shape->record = std::move(type);
+    return shape;
+}
+
+// typeSection -> { NAME '=' type ';' }
+void ScriptParser::parseTypeSection() {
+    while (at(Tok::Ident) && peek().type == Tok::Eq) {
+        const Token n = cur();
+        next();
+        next();
+        if (isUpper(cur(), "PACKED")) next();
+        ShapeP t = isUpper(cur(), "RECORD") ? parseRecord(n.text) : parseType();
+        expect(Tok::Semi);
+        auto& types = m_scopes.empty() ? m_types : m_scopes.back().types;
+        if (types.contains(n.upper)) errorAt(n, QStringLiteral("Identifier redeclared: '%1'").arg(n.text));
+        types.insert(n.upper, std::move(t));
+    }
+}
+
+ScriptValue ScriptParser::parseTypedConstant(const ValueShape& shape) {
+    NestingLevel level(*this);
+    const Token start = cur();
+    switch (shape.kind) {
+    case ValueShape::Plain: {
+        ExprP e = parseExpr();
+        const ScriptValue* v = e->constant();
+        if (!v) errorAt(start, QStringLiteral("Constant expression expected"));
+        return *v;
+    }
+    case ValueShape::StaticArray:
+    case ValueShape::DynamicArray: {
+        expect(Tok::LParen);
+        QVector<ScriptValue> items;
+        do
+            items << parseTypedConstant(*shape.element);
+        while (accept(Tok::Comma));
+        expect(Tok::RParen);
+        if (shape.kind == ValueShape::StaticArray &&
+            quint64(items.size()) != quint64(shape.high) - quint64(shape.low) + 1)
+            errorAt(start, QStringLiteral("Number of elements differs from declaration"));
+        return ScriptValue::array(std::move(items), shape.kind == ValueShape::StaticArray ? shape.low : 0,
+                                  shape.element->make());
+    }
+    case ValueShape::Record: {
+        ScriptValue r = shape.make();
+        expect(Tok::LParen);
+        while (at(Tok::Ident)) {
+            const Token f = cur();
+            next();
+            const int i = shape.record->field(f.upper);
+            if (i < 0) errorAt(f, QStringLiteral("Undeclared identifier: '%1'").arg(f.text));
+            expect(Tok::Colon);
+            r.at(i) = parseTypedConstant(*shape.fields[size_t(i)]);
+            if (!accept(Tok::Semi)) break;
+        }
+        expect(Tok::RParen);
+        return r;
+    }
+    }
+    return {};
+}
+
+// varSection -> { NAME {',' NAME} [':' type] ['=' typedConstant] ';' }
 void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
     // A statement may follow the section directly (bare scripts): an identifier starts a
     // declaration only when a declaration's punctuation follows it.
@@ -258,52 +474,44 @@ void ScriptParser::parseVarSection(std::vector<StmtP>& init) {
             names.push_back(cur());
             expectIdent();
         } while (accept(Tok::Comma));
-        TypeSpec spec;
-        if (accept(Tok::Colon)) spec = parseType();
-        ExprP initial;
-        if (accept(Tok::Eq)) initial = parseExpr();
+        ShapeP shape;
+        if (accept(Tok::Colon)) shape = parseType();
+        std::optional<ScriptValue> initial;
+        if (accept(Tok::Eq)) initial = parseTypedConstant(shape ? *shape : ValueShape());
         expect(Tok::Semi);
         for (const Token& n : names) {
             if (m_routine ? m_routine->locals.contains(n.upper) : m_prog->globals.contains(n.upper))
                 errorAt(n, QStringLiteral("Identifier redeclared: '%1'").arg(n.text));
             ExprP target = m_routine ? ExprP(new LocalExpr(newLocal(n.upper)))
                                      : ExprP(new GlobalExpr(newGlobal(n.upper)));
-            if (spec.bounded) {
-                // high - low in unsigned arithmetic: the signed difference overflows for
-                // bounds far apart.
-                if (spec.high < spec.low || quint64(spec.high) - quint64(spec.low) >= kMaxArrayLength)
-                    errorAt(n, QStringLiteral("Invalid array bounds"));
-                auto a = std::make_unique<ArrayInitStmt>();
-                a->line = n.line;
-                a->target = std::move(target);
-                a->low = spec.low;
-                a->high = spec.high;
-                init.push_back(std::move(a));
-            } else if (initial) {
-                const ScriptValue* v = initial->constant();
-                if (!v) errorAt(n, QStringLiteral("Constant expression expected"));
+            if (initial) {
                 auto s = std::make_unique<AssignStmt>();
                 s->hooked = false;
                 s->line = n.line;
                 s->target = std::move(target);
-                s->value = std::make_unique<ConstExpr>(*v);
+                s->value = std::make_unique<ConstExpr>(*initial);
                 init.push_back(std::move(s));
+            } else if (shape && shape->kind != ValueShape::Plain) {
+                auto a = std::make_unique<InitStmt>();
+                a->line = n.line;
+                a->target = std::move(target);
+                a->shape = shape;
+                init.push_back(std::move(a));
             }
         }
     }
 }
 
-// constSection -> { NAME [':' type] '=' expr ';' }
+// constSection -> { NAME [':' type] '=' typedConstant ';' }
 void ScriptParser::parseConstSection() {
     while (at(Tok::Ident) && (peek().type == Tok::Eq || peek().type == Tok::Colon)) {
         Token n = cur();
         next();
-        if (accept(Tok::Colon)) parseType();
+        ShapeP shape;
+        if (accept(Tok::Colon)) shape = parseType();
         expect(Tok::Eq);
-        ExprP e = parseExpr();
-        const ScriptValue* v = e->constant();
-        if (!v) errorAt(n, QStringLiteral("Constant expression expected"));
-        (m_routine ? m_localConsts : m_consts).insert(n.upper, *v);
+        const ScriptValue v = parseTypedConstant(shape ? *shape : ValueShape());
+        (m_scopes.empty() ? m_consts : m_scopes.back().consts).insert(n.upper, v);
         expect(Tok::Semi);
     }
 }
@@ -321,10 +529,28 @@ void ScriptParser::parseRoutine() {
         nameTok = cur();
         expectIdent();
     }
-    if (m_routine) errorAt(kw, QStringLiteral("Nested routines are not supported"));
-    Routine* r = m_prog->routineByName.value(nameTok.upper);
-    if (!r || r->defined) errorAt(nameTok, QStringLiteral("Identifier redeclared: '%1'").arg(nameTok.text));
-    bool declaredBefore = !r->params.empty() || r->body;
+    Routine* r = nullptr;
+    if (Scope* sc = scope()) {
+        // Declared inside a routine: known in it from here on, itself included.
+        r = sc->routines.value(nameTok.upper);
+        if ((r && r->defined) || sc->routine->locals.contains(nameTok.upper))
+            errorAt(nameTok, QStringLiteral("Identifier redeclared: '%1'").arg(nameTok.text));
+        if (!r) {
+            auto made = std::make_unique<Routine>();
+            made->name = nameTok.text;
+            made->upper = nameTok.upper;
+            made->line = kw.line;
+            made->isFunction = isFunc;
+            made->outer = sc->routine;
+            r = made.get();
+            m_prog->routines.push_back(std::move(made));
+            sc->routines.insert(r->upper, r);
+        }
+    } else {
+        r = m_prog->routineByName.value(nameTok.upper);
+        if (!r || r->defined)
+            errorAt(nameTok, QStringLiteral("Identifier redeclared: '%1'").arg(nameTok.text));
+    }
     std::vector<Param> params;
     if (accept(Tok::LParen)) {
         if (!at(Tok::RParen)) {
@@ -355,7 +581,8 @@ void ScriptParser::parseRoutine() {
         }
         expect(Tok::RParen);
     }
-    if (accept(Tok::Colon)) parseType();
+    ShapeP resultShape;
+    if (accept(Tok::Colon)) resultShape = parseType();
     expect(Tok::Semi);
     if (isUpper(cur(), "FORWARD")) {
         next();
@@ -363,7 +590,6 @@ void ScriptParser::parseRoutine() {
         r->params = std::move(params);
         return;
     }
-    Q_UNUSED(declaredBefore);
     r->params = std::move(params);
     r->isFunction = isFunc;
     r->line = kw.line;
@@ -377,18 +603,32 @@ void ScriptParser::parseRoutine() {
         r->locals.insert(p.name.toUpper(), r->frameSize++);
         if (!p.defaultValue) r->minArgs = int(i) + 1;
     }
+    Scope inner;
+    inner.routine = r;
+    m_scopes.push_back(std::move(inner));
     m_routine = r;
-    m_localConsts.clear();
+    if (r->outer) r->linkSlot = newLocal(QStringLiteral("#outer"));
     if (isFunc) r->resultSlot = newLocal(QStringLiteral("RESULT"));
     std::vector<StmtP> init;
+    if (isFunc && resultShape && resultShape->kind != ValueShape::Plain) { // Result.Name := ...
+        auto a = std::make_unique<InitStmt>();
+        a->line = kw.line;
+        a->target = std::make_unique<LocalExpr>(r->resultSlot);
+        a->shape = resultShape;
+        init.push_back(std::move(a));
+    }
     while (true) {
         if (accept(Tok::KVar))
             parseVarSection(init);
         else if (accept(Tok::KConst))
             parseConstSection();
-        else if (at(Tok::KProcedure) || at(Tok::KFunction))
-            error(QStringLiteral("Nested routines are not supported"));
-        else
+        else if (typeSectionAhead()) {
+            next();
+            parseTypeSection();
+        } else if (at(Tok::KProcedure) || at(Tok::KFunction)) {
+            NestingLevel nested(*this);
+            parseRoutine();
+        } else
             break;
     }
     const int beginLine = cur().line;
@@ -404,8 +644,8 @@ void ScriptParser::parseRoutine() {
         all->body.push_back(std::move(s));
     r->body = std::move(all);
     r->defined = true;
-    m_routine = nullptr;
-    m_localConsts.clear();
+    m_scopes.pop_back();
+    m_routine = m_scopes.empty() ? nullptr : m_scopes.back().routine;
 }
 
 // ---- statements ----
@@ -715,13 +955,15 @@ StmtP ScriptParser::parseInherited() {
     return markLine(std::move(s));
 }
 
-// assignOrCall -> designator [':=' expr]
+// assignOrCall -> (designator | '(' expr ')' postfix) [':=' expr]
 StmtP ScriptParser::parseAssignOrCall() {
     const Token t = cur();
     ExprP target;
     if (at(Tok::Ident) && peek().type == Tok::Assign) {
         next();
         target = resolveAssignTarget(t);
+    } else if (at(Tok::LParen)) {
+        target = parseSimpleExpr(); // (o as TStringList).Add('x')
     } else {
         target = parseDesignator();
     }
@@ -788,6 +1030,7 @@ constexpr BinaryOperator kBinaryOperators[] = {
     {Tok::KMod, BinOp::Mod, 3},  {Tok::KAnd, BinOp::And, 3},   {Tok::KShl, BinOp::Shl, 3},
     {Tok::KShr, BinOp::Shr, 3},
 };
+constexpr int kAsPriority = 3;
 constexpr int kUnaryPriority = 4;
 
 const BinaryOperator* binaryOperator(Tok t) {
@@ -806,7 +1049,7 @@ ExprP ScriptParser::parseExpr() {
     return parseSubExpr(0);
 }
 
-// subexpr -> (simpleExpr | unop subexpr) { binop subexpr | IS NAME }
+// subexpr -> (simpleExpr | unop subexpr) { binop subexpr | IS NAME | AS NAME }
 // taking only the binary operators that bind tighter than limit.
 ExprP ScriptParser::parseSubExpr(int limit) {
     NestingLevel level(*this);
@@ -818,12 +1061,20 @@ ExprP ScriptParser::parseSubExpr(int limit) {
     } else {
         a = parseSimpleExpr();
     }
-    while (const BinaryOperator* b = binaryOperator(cur().type)) {
-        if (b->priority <= limit) break;
+    while (true) {
+        // `as` binds as the multiplicative operators; a name cannot follow an operand otherwise.
+        if (isUpper(cur(), "AS") && kAsPriority > limit) {
+            const int line = cur().line;
+            next();
+            a = typeTest(std::move(a), line, true);
+            continue;
+        }
+        const BinaryOperator* b = binaryOperator(cur().type);
+        if (!b || b->priority <= limit) break;
         const int line = cur().line;
         next();
         if (b->op == BinOp::Is) {
-            a = typeTest(std::move(a), line);
+            a = typeTest(std::move(a), line, false);
             continue;
         }
         ExprP rhs = parseSubExpr(b->priority);
@@ -856,8 +1107,8 @@ ExprP ScriptParser::unary(const Token& op, ExprP operand) {
 
 // The right side of IS: a class name, looked up now; the name stays for Qt classes that are
 // not registered.
-ExprP ScriptParser::typeTest(ExprP object, int line) {
-    auto e = std::make_unique<IsExpr>();
+ExprP ScriptParser::typeTest(ExprP object, int line, bool cast) {
+    std::unique_ptr<IsExpr> e = cast ? std::make_unique<AsExpr>() : std::make_unique<IsExpr>();
     e->line = line;
     e->object = std::move(object);
     e->className = expectIdent();
@@ -937,18 +1188,33 @@ void ScriptParser::recordCall(const QString& upper) {
 }
 
 // call -> NAME [args]   (the name is read)
-ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_ptr<HostRoutine> keep) {
+ExprP ScriptParser::callHost(const Token& t, const HostRoutine* r, std::shared_ptr<HostRoutine> keep,
+                             bool inWith) {
     if (m_noCalls) errorAt(t, QStringLiteral("Calls are not evaluated here"));
-    auto c = std::make_unique<CallHostExpr>();
+    ArgList args;
+    if (at(Tok::LParen)) args = parseArgs();
+    const int n = int(args.size());
+    QString mismatch;
+    if (n < r->minArgs) mismatch = QStringLiteral("Not enough actual parameters calling %1").arg(r->name);
+    if (r->maxArgs >= 0 && n > r->maxArgs)
+        mismatch = QStringLiteral("Too many actual parameters calling %1").arg(r->name);
+    for (int k = 0; k < n && mismatch.isEmpty(); ++k)
+        if (r->isVar(k) && !args[k]->assignable())
+            mismatch = QStringLiteral("Types of actual and formal var parameters must be identical");
+    if (!mismatch.isEmpty() && !inWith) errorAt(t, mismatch);
+    std::unique_ptr<CallHostExpr> c;
+    if (mismatch.isEmpty()) {
+        c = std::make_unique<CallHostExpr>();
+    } else {
+        auto m = std::make_unique<MismatchedHostCallExpr>();
+        m->error = mismatch;
+        c = std::move(m);
+    }
     c->line = t.line;
     c->routine = r;
     c->keep = std::move(keep);
-    if (at(Tok::LParen)) c->args = parseArgs();
+    c->args = std::move(args);
     setDepth(*c, depthOf(c->args));
-    int n = int(c->args.size());
-    if (n < r->minArgs) errorAt(t, QStringLiteral("Not enough actual parameters calling %1").arg(r->name));
-    if (r->maxArgs >= 0 && n > r->maxArgs)
-        errorAt(t, QStringLiteral("Too many actual parameters calling %1").arg(r->name));
     recordCall(t.upper);
     m_sawVariable = true;
     return c;
@@ -991,6 +1257,16 @@ ExprP ScriptParser::parseDesignator() {
             return e;
         }
         if (u == QLatin1String("SELF") && m_rt.form()) return parsePostfix(std::make_unique<SelfExpr>());
+        // High(Integer), Low(TDays): the bounds of a type are constants.
+        if ((u == QLatin1String("HIGH") || u == QLatin1String("LOW")) && at(Tok::LParen) &&
+            peek().type == Tok::Ident && peek(2).type == Tok::RParen && !isDeclared(peek().upper))
+            if (ExprP bound = ordinalBound(peek(), u == QLatin1String("HIGH"))) {
+                next();
+                next();
+                next();
+                bound->line = t.line;
+                return bound;
+            }
     }
     if (!isDeclared(u) && m_withs.empty()) {
         if (ScriptClass* cls = m_rt.findClass(t.text)) {
@@ -1081,8 +1357,24 @@ ExprP ScriptParser::parsePostfix(ExprP e) {
 // ---- names ----
 
 bool ScriptParser::isDeclared(const QString& u) const {
-    if (m_routine && (m_routine->locals.contains(u) || m_localConsts.contains(u))) return true;
+    for (const Scope& sc : m_scopes)
+        if (sc.routine->locals.contains(u) || sc.consts.contains(u) || sc.routines.contains(u)) return true;
     return m_prog->globals.contains(u) || m_consts.contains(u) || m_prog->routineByName.contains(u);
+}
+
+ExprP ScriptParser::localOf(int level, int slot) const {
+    if (level == int(m_scopes.size()) - 1) return std::make_unique<LocalExpr>(slot);
+    auto e = std::make_unique<OuterLocalExpr>();
+    e->hops = linkHops(level);
+    e->target = slot;
+    return e;
+}
+
+std::vector<int> ScriptParser::linkHops(int level) const {
+    std::vector<int> hops;
+    for (int k = int(m_scopes.size()) - 1; k > level; --k)
+        hops.push_back(m_scopes[size_t(k)].routine->linkSlot);
+    return hops;
 }
 
 int ScriptParser::newLocal(const QString& upper) {
@@ -1142,15 +1434,22 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
     auto notCallable = [&]() {
         if (at(Tok::LParen)) errorAt(t, QStringLiteral("'%1' is not a routine").arg(t.text));
     };
-    if (m_routine) {
-        auto it = m_routine->locals.constFind(u);
-        if (it != m_routine->locals.constEnd()) {
+    // The innermost routine first, then the ones it is declared in.
+    for (int level = int(m_scopes.size()) - 1; level >= 0; --level) {
+        const Scope& sc = m_scopes[size_t(level)];
+        auto it = sc.routine->locals.constFind(u);
+        if (it != sc.routine->locals.constEnd()) {
             notCallable();
             m_sawVariable = true;
-            return std::make_unique<LocalExpr>(it.value());
+            return localOf(level, it.value());
         }
-        auto c = m_localConsts.constFind(u);
-        if (c != m_localConsts.constEnd()) return std::make_unique<ConstExpr>(c.value());
+        auto c = sc.consts.constFind(u);
+        if (c != sc.consts.constEnd()) return std::make_unique<ConstExpr>(c.value());
+        if (Routine* r = sc.routines.value(u)) {
+            ExprP call = callScript(t, r);
+            static_cast<CallScriptExpr&>(*call).linkHops = linkHops(level);
+            return call;
+        }
     }
     auto g = m_prog->globals.constFind(u);
     if (g != m_prog->globals.constEnd()) {
@@ -1161,7 +1460,7 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
     auto c = m_consts.constFind(u);
     if (c != m_consts.constEnd()) return std::make_unique<ConstExpr>(c.value());
     if (Routine* r = m_prog->routineByName.value(u)) return callScript(t, r);
-    if (const HostRoutine* h = m_rt.findHostRoutine(u)) return callHost(t, h, nullptr);
+    if (const HostRoutine* h = m_rt.findHostRoutine(u)) return callHost(t, h, nullptr, allowUnknown);
     if (const ScriptValue* v = m_rt.findHostConstant(u)) {
         notCallable();
         if (v->isObject()) m_sawVariable = true;
@@ -1197,12 +1496,14 @@ ExprP ScriptParser::resolveStatic(const Token& t, bool allowUnknown) {
 
 ExprP ScriptParser::resolveAssignStatic(const Token& t) {
     const QString& u = t.upper;
-    if (m_routine) {
-        auto it = m_routine->locals.constFind(u);
-        if (it != m_routine->locals.constEnd()) return std::make_unique<LocalExpr>(it.value());
-        if (u == m_routine->upper && m_routine->resultSlot >= 0)
-            return std::make_unique<LocalExpr>(m_routine->resultSlot);
-        if (m_localConsts.contains(u)) errorAt(t, QStringLiteral("Left side cannot be assigned to"));
+    for (int level = int(m_scopes.size()) - 1; level >= 0; --level) {
+        const Scope& sc = m_scopes[size_t(level)];
+        auto it = sc.routine->locals.constFind(u);
+        if (it != sc.routine->locals.constEnd()) return localOf(level, it.value());
+        if (u == sc.routine->upper && sc.routine->resultSlot >= 0)
+            return localOf(level, sc.routine->resultSlot);
+        if (sc.consts.contains(u) || sc.routines.contains(u))
+            errorAt(t, QStringLiteral("Left side cannot be assigned to"));
     }
     auto g = m_prog->globals.constFind(u);
     if (g != m_prog->globals.constEnd()) return std::make_unique<GlobalExpr>(g.value());
@@ -1238,10 +1539,17 @@ ExprP ScriptParser::resolveAssignTarget(const Token& t) {
 // watch -> expr <end>
 ExprP ScriptParser::parseWatch(CompiledScript* program, const Routine* routine) {
     m_prog = program;
+    // The routine and the ones it is declared in, so that a nested routine sees their locals.
+    for (const Routine* r = routine; r; r = r->outer) {
+        Scope sc;
+        sc.routine = const_cast<Routine*>(r);
+        m_scopes.insert(m_scopes.begin(), std::move(sc));
+    }
     m_routine = const_cast<Routine*>(routine);
     m_noCalls = true;
     ExprP e = parseExpr();
     if (!at(Tok::End)) error(QStringLiteral("Unexpected '%1'").arg(found()));
+    m_scopes.clear();
     m_routine = nullptr;
     return e;
 }

@@ -38,9 +38,13 @@ private:
         ScriptParser& m_parser;
     };
 
-    struct TypeSpec {
-        bool bounded = false;
-        qint64 low = 0, high = -1;
+    // The routines being declared, outermost first, with what each declares besides its
+    // locals; empty in the main block.
+    struct Scope {
+        Routine* routine = nullptr;
+        QHash<QString, ScriptValue> consts;
+        QHash<QString, ShapeP> types;
+        QHash<QString, Routine*> routines;
     };
 
     const Token& cur() const { return m_tokens[m_pos]; }
@@ -57,10 +61,20 @@ private:
     QString found() const;
 
     void prescan();
+    bool typeSectionAhead() const;
     void parseUses();
     void parseVarSection(std::vector<StmtP>& init);
     void parseConstSection();
-    TypeSpec parseType();
+    void parseTypeSection();
+    // A type: its shape, Plain for the types whose values need no making.
+    ShapeP parseType();
+    ShapeP parseRecord(const QString& name);
+    ShapeP findType(const QString& upper) const;
+    // A typed constant of the shape: '(' values ')' for arrays, '(' field ':' value ... ')' for
+    // records, a constant expression otherwise.
+    ScriptValue parseTypedConstant(const ValueShape& shape);
+    // High(T) and Low(T) of an ordinal or array type name; nullptr when t names none.
+    ExprP ordinalBound(const Token& t, bool high);
     void parseRoutine();
 
     StmtP parseStatement();
@@ -80,7 +94,7 @@ private:
     ExprP parseExpr();
     ExprP parseSubExpr(int limit);
     ExprP unary(const Token& op, ExprP operand);
-    ExprP typeTest(ExprP object, int line);
+    ExprP typeTest(ExprP object, int line, bool cast);
     ExprP parseSimpleExpr();
     ExprP parseDesignator();
     ExprP parsePostfix(ExprP e);
@@ -101,8 +115,14 @@ private:
     int newGlobal(const QString& upper);
     WithSlot newHidden();
     ExprP slotExpr(const WithSlot& s);
+    // A local of the routine of scope `level` (m_scopes index), seen from the innermost one.
+    ExprP localOf(int level, int slot) const;
+    // The static link of a call from the innermost scope to a routine declared in scope level.
+    std::vector<int> linkHops(int level) const;
+    Scope* scope() { return m_scopes.empty() ? nullptr : &m_scopes.back(); }
     void recordCall(const QString& upper);
-    ExprP callHost(const Token& t, const HostRoutine* r, std::shared_ptr<HostRoutine> keep);
+    ExprP callHost(const Token& t, const HostRoutine* r, std::shared_ptr<HostRoutine> keep,
+                   bool inWith = false);
     ExprP callScript(const Token& t, Routine* r);
     StmtP markLine(StmtP s);
 
@@ -111,9 +131,10 @@ private:
     int m_pos = 0;
     CompiledScript* m_prog = nullptr;
     std::unique_ptr<CompiledScript> m_owned;
-    Routine* m_routine = nullptr;
+    Routine* m_routine = nullptr; // the innermost scope's
+    std::vector<Scope> m_scopes;
     QHash<QString, ScriptValue> m_consts;
-    QHash<QString, ScriptValue> m_localConsts;
+    QHash<QString, ShapeP> m_types;
     std::vector<WithSlot> m_withs;
     QStringList m_mainCalls;
     std::vector<CallScriptExpr*> m_pendingCalls;

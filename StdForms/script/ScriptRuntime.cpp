@@ -64,12 +64,13 @@ void ScriptRuntime::addObject(const QString& name, QObject* object, const QStrin
 }
 
 void ScriptRuntime::addRoutine(const QString& name, int minArgs, int maxArgs, bool isFunction,
-                               ScriptFunction fn) {
+                               ScriptFunction fn, quint32 varArgs) {
     auto r = std::make_shared<HostRoutine>();
     r->name = name;
     r->minArgs = minArgs;
     r->maxArgs = maxArgs;
     r->isFunction = isFunction;
+    r->varArgs = varArgs;
     r->fn = std::move(fn);
     m_registry->routines.insert(name.toUpper(), r);
     ++m_generation;

@@ -37,7 +37,9 @@ public:
                              const QMetaObject* qtClass = nullptr);
     ScriptClass* findClass(const QString& name) const;
     void addObject(const QString& name, QObject* object, const QString& className);
-    void addRoutine(const QString& name, int minArgs, int maxArgs, bool isFunction, ScriptFunction fn);
+    // varArgs: bit i set when argument i is a var parameter (written back after the call).
+    void addRoutine(const QString& name, int minArgs, int maxArgs, bool isFunction, ScriptFunction fn,
+                    quint32 varArgs = 0);
     void addConstant(const QString& name, const ScriptValue& value);
     void addLibrary(const QString& name);
     const HostRoutine* findHostRoutine(const QString& upper) const;

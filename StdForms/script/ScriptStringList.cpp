@@ -2,11 +2,16 @@
 
 #include "ScriptError.h"
 #include "TextFile.h"
+#include "TurkishText.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
-static bool lessText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
+// The one comparer of texts shown to users (grid, file database, reports): Turkish alphabet,
+// case folded by the Turkish rules. It orders the list and finds its names.
+static bool sameText(const QString& a, const QString& b) {
+    return TurkishSortKey(a) == TurkishSortKey(b);
 }
 
 void ScriptStringList::check(int index, bool allowEnd) const {
@@ -20,7 +25,10 @@ int ScriptStringList::add(const QString& s) {
         items << s;
         return int(items.size()) - 1;
     }
-    auto it = std::upper_bound(items.begin(), items.end(), s, lessText);
+    const QString key = TurkishSortKey(s);
+    auto it = std::upper_bound(items.begin(), items.end(), key, [](const QString& k, const QString& item) {
+        return k < TurkishSortKey(item);
+    });
     int at = int(it - items.begin());
     items.insert(at, s);
     return at;
@@ -40,8 +48,9 @@ void ScriptStringList::remove(int index) {
 }
 
 int ScriptStringList::indexOf(const QString& s) const {
+    const QString key = TurkishSortKey(s);
     for (int i = 0; i < items.size(); ++i)
-        if (items[i].compare(s, Qt::CaseInsensitive) == 0) return i;
+        if (TurkishSortKey(items[i]) == key) return i;
     return -1;
 }
 
@@ -124,13 +133,21 @@ void ScriptStringList::setSorted(bool on) {
 }
 
 void ScriptStringList::sort() {
-    std::stable_sort(items.begin(), items.end(), lessText);
+    // Each key made once, not once per comparison.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (QString& s : items)
+        keyed.emplace_back(TurkishSortKey(s), std::move(s));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[size_t(i)].second);
 }
 
 QString ScriptStringList::value(const QString& name) const {
     for (const QString& s : items) {
         int eq = int(s.indexOf(u'='));
-        if (eq >= 0 && s.left(eq).compare(name, Qt::CaseInsensitive) == 0) return s.mid(eq + 1);
+        if (eq >= 0 && sameText(s.left(eq), name)) return s.mid(eq + 1);
     }
     return QString();
 }
@@ -138,7 +155,7 @@ QString ScriptStringList::value(const QString& name) const {
 void ScriptStringList::setValue(const QString& name, const QString& value) {
     for (int i = 0; i < items.size(); ++i) {
         int eq = int(items[i].indexOf(u'='));
-        if (eq >= 0 && items[i].left(eq).compare(name, Qt::CaseInsensitive) == 0) {
+        if (eq >= 0 && sameText(items[i].left(eq), name)) {
             if (value.isEmpty())
                 items.removeAt(i);
             else

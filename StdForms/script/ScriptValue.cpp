@@ -24,13 +24,24 @@ ScriptValue ScriptValue::object(QObject* obj, bool owned, ScriptClass* cls) {
     return v;
 }
 
-ScriptValue ScriptValue::array(QVector<ScriptValue> items, qint64 low) {
+ScriptValue ScriptValue::array(QVector<ScriptValue> items, qint64 low, const ScriptValue& fill) {
     ScriptValue v;
     v.m_type = Array;
     v.m_arr = new ScriptArrayBox;
     v.m_arr->low = low;
     v.m_arr->items = std::move(items);
+    v.m_arr->fill = fill;
     return v;
+}
+
+ScriptValue ScriptValue::record(std::shared_ptr<const ScriptRecordType> type, QVector<ScriptValue> fields) {
+    ScriptValue v = array(std::move(fields));
+    v.m_arr->record = std::move(type);
+    return v;
+}
+
+const ScriptRecordType* ScriptValue::recordType() const {
+    return m_type == Array ? m_arr->record.get() : nullptr;
 }
 
 void ScriptValue::copyFrom(const ScriptValue& o) {
@@ -87,7 +98,7 @@ QString ScriptValue::variantTypeName() const {
     case Object:
         return QStringLiteral("Object");
     case Array:
-        return QStringLiteral("Array");
+        return m_arr->record ? QStringLiteral("Record") : QStringLiteral("Array");
     }
     return {};
 }
@@ -289,17 +300,25 @@ const ScriptValue& ScriptValue::at(qint64 index) const {
     return m_arr->items[arrayPosition(*m_arr, index)];
 }
 
+void ScriptValue::detach() {
+    if (m_arr->refs == 1) return;
+    auto* copy = new ScriptArrayBox(*m_arr);
+    copy->refs = 1;
+    --m_arr->refs;
+    m_arr = copy;
+}
+
 ScriptValue& ScriptValue::at(qint64 index) {
     if (m_type != Array) castError("Array");
     const qsizetype i = arrayPosition(*m_arr, index);
-    if (m_arr->refs > 1) {
-        auto* copy = new ScriptArrayBox;
-        copy->low = m_arr->low;
-        copy->items = m_arr->items;
-        --m_arr->refs;
-        m_arr = copy;
-    }
+    detach();
     return m_arr->items[i];
+}
+
+void ScriptValue::resize(qsizetype n) {
+    if (m_type != Array) castError("Array");
+    detach();
+    m_arr->items.resize(n, m_arr->fill);
 }
 
 QVariant ScriptValue::toVariant() const {

@@ -1,11 +1,14 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 class ScriptClass;
@@ -22,6 +25,7 @@ struct ScriptObjectBox {
 };
 
 struct ScriptArrayBox;
+struct ScriptRecordType;
 
 // The script's one value type: a variant with Delphi's conversion rules. Kept small (a tag and
 // eight bytes or an inline QString) because the interpreter copies it on every operation.
@@ -107,7 +111,10 @@ public:
     // A host object (not owned) or, with owned, one the script made.
     static ScriptValue object(QObject* obj, bool owned = false, ScriptClass* cls = nullptr);
     static ScriptValue nil() { return object(nullptr); }
-    static ScriptValue array(QVector<ScriptValue> items, qint64 low = 0);
+    // fill is what new elements start as (SetLength): the default of the element type.
+    static ScriptValue array(QVector<ScriptValue> items, qint64 low = 0, const ScriptValue& fill = {});
+    // A record: one element per field of its type, in the type's order.
+    static ScriptValue record(std::shared_ptr<const ScriptRecordType> type, QVector<ScriptValue> fields);
 
     Type type() const { return m_type; }
     bool isEmpty() const { return m_type == Empty; }
@@ -143,6 +150,10 @@ public:
     const ScriptValue& at(qint64 index) const;
     ScriptValue& at(qint64 index); // detaches
     const QVector<ScriptValue>& items() const;
+    // An array to n elements: the first ones kept, new ones the array's fill.
+    void resize(qsizetype n);
+    // The record type of a record value, else nullptr.
+    const ScriptRecordType* recordType() const;
 
     // Name of the variant type for messages: Empty, Null, Integer, Double, Boolean, Date,
     // String, Object, Array.
@@ -152,6 +163,7 @@ public:
     static ScriptValue fromVariant(const QVariant& v);
 
 private:
+    void detach();
     // The payload of o, for m_type already set to o's. Only a string needs all its bytes; a
     // scalar is moved as the eight bytes it was stored with, which the processor forwards
     // straight from that store.
@@ -180,6 +192,16 @@ struct ScriptArrayBox {
     int refs = 1;
     qint64 low = 0;
     QVector<ScriptValue> items;
+    ScriptValue fill;
+    std::shared_ptr<const ScriptRecordType> record;
+};
+
+// The fields of a record type declared by a script, found without regard to case.
+struct ScriptRecordType {
+    QString name;
+    QStringList fields;
+    QHash<QString, int> byUpper;
+    int field(const QString& upper) const { return byUpper.value(upper, -1); }
 };
 
 // Operators with Delphi's variant rules. Comparisons follow the loose null rules: Null equals

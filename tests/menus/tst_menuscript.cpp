@@ -131,6 +131,59 @@ private slots:
         QCOMPARE(fx->ui.confirms.size(), 0);
     }
 
+    // A command of the kind hotels keep: the guests read from RES into an array of records,
+    // their names into a sorted list, nights and an amount worked out, each line marked by a
+    // routine inside the routine that reports.
+    void libraryRoutinesInACommand() {
+        fx->exec(QString::fromUtf8("INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI) VALUES"
+                                   " (5004,'104','Şule Ak','R',104,'2024-06-10'),"
+                                   " (5005,'105','Çetin Er','R',105,'2024-06-20'),"
+                                   " (5006,'106','İpek Su','R',106,'2024-06-29');"));
+        const QString script = QString::fromUtf8(
+            "type TGuest = record No: Integer; Name: string; Nights: Integer; end;\n"
+            "const Rates: array[0..1] of Double = (1250.5, 990);\n"
+            "var names, q; guests: array of TGuest; i: Integer; amount: Double;\n"
+            "procedure Report;\n"
+            "  procedure Mark(const s: string);\n"
+            "  begin\n"
+            "    FSDM.DB.Execute('INSERT INTO TDMENU (FORMADI,CAPTION) VALUES (''MARK'',' + QuotedStr(s) + "
+            "')');\n"
+            "  end;\n"
+            "begin\n"
+            "  for i := Low(guests) to High(guests) do\n"
+            "    Mark(Format('%d %s %d', [guests[i].No, AnsiUpperCase(guests[i].Name), guests[i].Nights]));\n"
+            "  Mark(StringReplace(names.CommaText, '\"', '', [rfReplaceAll]));\n"
+            "  Mark(FormatFloat('#,##0.00', amount));\n"
+            "end;\n"
+            "begin\n"
+            "  q := FSDM.q as TDDSet;\n"
+            "  q.Close; q.CommandText := 'SELECT KNO, MADI1, CITARIHI FROM RES ORDER BY KNO'; q.Open;\n"
+            "  names := TStringList.Create;\n"
+            "  names.Sorted := True;\n"
+            "  amount := 0;\n"
+            "  while not q.Eof do begin\n"
+            "    SetLength(guests, Length(guests) + 1);\n"
+            "    i := High(guests);\n"
+            "    guests[i].No := q.FieldByName('KNO').Value;\n"
+            "    guests[i].Name := q.FieldByName('MADI1').Value;\n"
+            "    guests[i].Nights := Max(2, DaysBetween(q.FieldByName('CITARIHI').Value, EncodeDate(2024, 6, "
+            "30)));\n"
+            "    amount := amount + guests[i].Nights * Rates[i mod 2];\n"
+            "    names.Add(guests[i].Name);\n"
+            "    q.Next;\n"
+            "  end;\n"
+            "  Report;\n"
+            "  names.Free;\n"
+            "end.");
+        QCOMPARE(run(script), QString());
+        QCOMPARE(marks(),
+                 (QStringList{QString::fromUtf8("5001 ALİ VELİ 60"), QString::fromUtf8("5002 AYŞE KAYA 46"),
+                              QString::fromUtf8("5003 CAN DEMİR 28"), QString::fromUtf8("5004 ŞULE AK 20"),
+                              QString::fromUtf8("5005 ÇETİN ER 10"), QString::fromUtf8("5006 İPEK SU 2"),
+                              QString::fromUtf8("Ali Veli,Ayşe Kaya,Can Demir,Çetin Er,İpek Su,Şule Ak"),
+                              QStringLiteral("189.869,00")}));
+    }
+
     void fieldWrittenIsStored() {
         const QString got =
             run(QStringLiteral("FSDM.q.Close; FSDM.q.CommandText := 'SELECT * FROM RES WHERE KNO=5002'; "

@@ -103,8 +103,28 @@ private slots:
     void callRoutinesAndGlobals();
     void statementLimitStopsEndlessLoop();
     void declareProcedure();
+    void stringRoutines_data();
+    void stringRoutines() { printsOutput(); }
+    void dateRoutines_data();
+    void dateRoutines() { printsOutput(); }
+    void numberRoutines_data();
+    void numberRoutines() { printsOutput(); }
+    void numberTextRules_data();
+    void numberTextRules() { printsOutput(); }
+    void stringListTurkishOrder_data();
+    void stringListTurkishOrder() { printsOutput(); }
+    void arraysAndTypeBounds_data();
+    void arraysAndTypeBounds() { printsOutput(); }
+    void typeCasts_data();
+    void typeCasts();
+    void nestedRoutinesAndRecords_data();
+    void nestedRoutinesAndRecords() { printsOutput(); }
     void pscRun_data();
     void pscRun();
+
+private:
+    // The row's script prints exactly the row's output.
+    void printsOutput();
 };
 
 void TestScript::language_data() {
@@ -221,6 +241,11 @@ void TestScript::language_data() {
     QTest::newRow("with falls back to outer names")
         << "var l, n; n := 5; l := TStringList.Create; with l do begin Add('z'); n := n + Count end; print(n)"
         << "6";
+    QTest::newRow("with members named as library routines")
+        << "var l, s; l := TStringList.Create; s := 'abc'; with l do begin Add('a'); Add('b'); Insert(0, "
+           "'c'); "
+           "Delete(1); print(CommaText) end; Delete(s, 1, 1); print(s); l.Free"
+        << "c,b\nbc";
     QTest::newRow("with member call before a routine of that name")
         << "procedure Add(s); begin print('outer ' + s) end;\nvar l; l := TStringList.Create;\n"
            "with l do begin Add(IntToStr(1 + 1)); print(Count); print(l[0]) end; Add('y'); l.Free"
@@ -456,6 +481,28 @@ void TestScript::errors_data() {
     QTest::newRow("IntToHex length") << "var s;\ns := IntToHex(1, 2000000000)" << R << 2
                                      << "IntToHex length 2000000000 too large (at most 100000)";
     QTest::newRow("endless recursion") << "procedure P; begin P end;\nP" << R << 1 << "Stack overflow";
+    QTest::newRow("typed constant with too many elements")
+        << "print(1);\nconst A: array[0..1] of Integer = (1, 2, 3);" << C << 2
+        << "Number of elements differs from declaration";
+    QTest::newRow("uncaught bad cast") << "var o;\no := TStringList.Create;\no := o as Exception" << R << 3
+                                       << "Invalid class typecast: TStringList cannot be cast to Exception";
+    QTest::newRow("nested routine unknown outside its routine")
+        << "procedure P; procedure Q; begin end; begin Q end;\nbegin P; Q end." << C << 2
+        << "Undeclared identifier: 'Q'";
+    QTest::newRow("undeclared record field") << "type TP = record X: Integer; end; var p: TP;\nprint(p.Z)"
+                                             << R << 2 << "Undeclared field 'Z' of record TP";
+    QTest::newRow("StringOfChar length") << "var s;\ns := StringOfChar('x', 2000000000)" << R << 2
+                                         << "StringOfChar length 2000000000 too large (at most 10000000)";
+    QTest::newRow("SetLength of a string") << "var s;\nSetLength(s, 10000001)" << R << 2
+                                           << "SetLength length 10000001 too large (at most 10000000)";
+    QTest::newRow("SetLength of an array") << "var a: array of Integer;\nSetLength(a, 2, 4000000000)" << R
+                                           << 2 << "SetLength length 4000000000 too large (at most 10000000)";
+    QTest::newRow("var argument of a library routine")
+        << "var s;\nDelete(s + 'x', 1, 1)" << C << 2
+        << "Types of actual and formal var parameters must be identical";
+    QTest::newRow("library routine in with, no member of that name")
+        << "var l; l := TStringList.Create;\nwith l do\n  print(StringOfChar('x'))" << R << 3
+        << "Not enough actual parameters calling StringOfChar";
 
     // Nesting far beyond any real script is refused with an error; the parser, the interpreter
     // and freeing the tree recurse once per level, so these crashed on the stack before.
@@ -830,6 +877,344 @@ void TestScript::declareProcedure() {
     QCOMPARE(l2, 3);
     empty.compile();
     QVERIFY(empty.hasRoutine(QStringLiteral("onFormBeforeShow")));
+}
+
+void TestScript::printsOutput() {
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+    try {
+        QCOMPARE(run(source), output);
+    } catch (const EScriptError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+void TestScript::stringRoutines_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("Delete") << "var s; s := 'abcdef'; Delete(s, 2, 3); print(s); Delete(s, 3, 99); print(s); "
+                               "Delete(s, 0, 1); Delete(s, 5, 1); Delete(s, 1, 0); print(s)"
+                            << "aef\nae\nae";
+    QTest::newRow("Insert") << "var s; s := 'abef'; Insert('cd', s, 3); print(s); Insert('<', s, -4); "
+                               "Insert('>', s, 100); print(s)"
+                            << "abcdef\n<abcdef>";
+    QTest::newRow("Delete and Insert on a list element and a routine's var")
+        << "procedure Cut(var t); begin Delete(t, 1, 1) end;\n"
+           "var a: array[0..1] of string; begin a[1] := 'xyz'; Insert('w', a[1], 1); Cut(a[1]); print(a[1]) "
+           "end."
+        << "xyz";
+    QTest::newRow("StringReplace")
+        << "print(StringReplace('a-b-c', '-', '+', [rfReplaceAll])); print(StringReplace('a-b-c', '-', '+', "
+           "[]));"
+           "print(StringReplace('Kapı kapı KAPI', 'KAPI', 'ev', [rfReplaceAll, rfIgnoreCase]));"
+           "print(StringReplace('izmir İzmir', 'İZMİR', '*', [rfReplaceAll, rfIgnoreCase]));"
+           "print(StringReplace('aaa', 'a', 'aa', [rfReplaceAll])); print(StringReplace('abc', '', 'x', "
+           "[rfReplaceAll]))"
+        << QString::fromUtf8("a+b+c\na+b-c\nev ev ev\n* *\naaaaaa\nabc");
+    QTest::newRow("StringOfChar and SetLength")
+        << "var s; print(StringOfChar('*', 5) + '|' + StringOfChar('ab', 2) + '|' + StringOfChar('x', -1) + "
+           "'|');"
+           "s := 'abcdef'; SetLength(s, 3); print(s); SetLength(s, 5); print('[' + s + ']'); SetLength(s, "
+           "0); "
+           "print(Length(s))"
+        << "*****|aa||\nabc\n[abc  ]\n0";
+    QTest::newRow("CompareStr and CompareText")
+        << "print(CompareText('abc', 'ABD')); print(CompareText('ab', 'AB')); print(CompareText('abc', "
+           "'ab'));"
+           "print(CompareStr('a', 'B')); print(CompareStr('abc', 'abc')); print(CompareStr('a', 'ab'))"
+        << "-1\n0\n1\n31\n0\n-1";
+    QTest::newRow("Ansi case rules are Turkish")
+        << "print(AnsiUpperCase('istanbul ılık çay')); print(AnsiLowerCase('İSTANBUL IŞIK ÇAY'));"
+           "print(UpperCase('ıi') + LowerCase('İI'))"
+        << QString::fromUtf8("İSTANBUL ILIK ÇAY\nistanbul ışık çay\nıIİi");
+    QTest::newRow("AnsiCompareText in the Turkish alphabet")
+        << "print(AnsiCompareText('çay', 'dağ')); print(AnsiCompareText('İZMİR', 'izmir'));"
+           "print(AnsiCompareText('Şule', 'Zeki')); print(AnsiCompareText('ılık', 'ILIK')); "
+           "print(AnsiCompareText('ılık', 'ilik'));"
+           "print(AnsiCompareText('b', 'a'))"
+        << "-1\n0\n-1\n0\n-1\n1";
+    QTest::newRow("FormatFloat")
+        << "print(FormatFloat('#,##0.00', 1234567.891)); print(FormatFloat('0.00', 2.345));"
+           "print(FormatFloat('#.##', 0.5)); print(FormatFloat('0.##', 1)); print(FormatFloat('000', 7));"
+           "print(FormatFloat('#,##0', -1234567)); print(FormatFloat('0.00E+00', 12345));"
+           "print(FormatFloat('0.0E-0', 0.00012)); print(FormatFloat('0;(0);\"sıfır\"', -5));"
+           "print(FormatFloat('0;(0);\"sıfır\"', 0.4)); print(FormatFloat('\"TL \"#,##0.00', 99.995));"
+           "print(FormatFloat('000-000', 123456)); print(FormatFloat('0', 2.5)); print(FormatFloat('0', "
+           "-2.5));"
+           "print(FormatFloat('', 1.5)); print(FormatFloat('#,##0.00', 0))"
+        << QString::fromUtf8("1.234.567,89\n2,35\n,5\n1\n007\n-1.234.567\n1,23E+04\n1,2E-4\n(5)\nsıfır\n"
+                             "TL 100,00\n123-456\n3\n-3\n1,5\n0,00");
+}
+
+void TestScript::dateRoutines_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("EncodeDate and DecodeDate")
+        << "var y, m, d; DecodeDate(EncodeDate(2024, 2, 29), y, m, d); print(Format('%d-%d-%d', [y, m, d]));"
+           "print(DateToStr(EncodeDate(2025, 12, 31))); print(EncodeDate(1899, 12, 30) = 0)"
+        << "2024-2-29\n31.12.2025\nTrue";
+    QTest::newRow("EncodeTime and DecodeTime")
+        << "var h, n, s, ms; DecodeTime(EncodeTime(13, 45, 30, 250), h, n, s, ms); "
+           "print(Format('%d:%d:%d.%d', [h, n, s, ms])); DecodeTime(EncodeDate(2024, 1, 1) + EncodeTime(8, "
+           "5, 0, 0), h, n, s, ms);"
+           "print(h * 100 + n); print(TimeToStr(EncodeTime(23, 59, 59, 0)))"
+        << "13:45:30.250\n805\n23:59:59";
+    QTest::newRow("IncDay and IncMonth")
+        << "var d; d := EncodeDate(2024, 1, 31) + EncodeTime(10, 30, 0, 0);"
+           "print(DateToStr(IncDay(d))); print(DateToStr(IncDay(d, -31))); print(DateTimeToStr(IncMonth(d)));"
+           "print(DateToStr(IncMonth(d, 13))); print(DateToStr(IncMonth(d, -2))); "
+           "print(DateToStr(IncMonth(EncodeDate(2023, 3, 31), -1)))"
+        << "01.02.2024\n31.12.2023\n29.02.2024 10:30:00\n28.02.2025\n30.11.2023\n28.02.2023";
+    QTest::newRow("DayOfWeek and DaysBetween")
+        << "print(DayOfWeek(EncodeDate(2024, 5, 5))); print(DayOfWeek(EncodeDate(2024, 5, 6)));"
+           "print(DayOfWeek(EncodeDate(2024, 5, 11))); print(DaysBetween(EncodeDate(2024, 1, 1), "
+           "EncodeDate(2024, 3, 1)));"
+           "print(DaysBetween(EncodeDate(2024, 3, 1) + 0.75, EncodeDate(2024, 1, 1))); "
+           "print(DaysBetween(Date, Date))"
+        << "1\n2\n7\n60\n60\n0";
+    QTest::newRow("StrToDate and DateToStr in the workstation's format")
+        << "var d; d := StrToDate('05.03.2024'); print(DateToStr(d)); print(DateToStr(StrToDate('5.3.2024') "
+           "+ 30));"
+           "try StrToDate('2024-03-05') except on E: EConvertError do print(E.Message) end;"
+           "try StrToDate('31.02.2024') except on E: EConvertError do print(E.Message) end"
+        << "05.03.2024\n04.04.2024\n'2024-03-05' is not a valid date\n'31.02.2024' is not a valid date";
+    QTest::newRow("bad dates and times are EConvertError")
+        << "try EncodeDate(2023, 2, 29) except on E: EConvertError do print(E.Message) end;"
+           "try EncodeDate(2024, 13, 1) except on E: EConvertError do print(E.Message) end;"
+           "try EncodeTime(24, 0, 0, 0) except on E: EConvertError do print(E.Message) end;"
+           "try EncodeTime(1, 60, 0, 0) except on E: EConvertError do print(E.Message) end"
+        << "Invalid argument to date encode\nInvalid argument to date encode\nInvalid argument to time "
+           "encode\n"
+           "Invalid argument to time encode";
+}
+
+void TestScript::numberRoutines_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("Max and Min of integers and floats")
+        << "print(Max(3, 7)); print(Min(3, 7)); print(Max(-9223372036854775807 - 1, 5)); print(Max(2.5, 1));"
+           "print(Min(2, 1.5)); print(Min(-0.5, -0.25))"
+        << "7\n3\n5\n2,5\n1,5\n-0,5";
+    QTest::newRow("Power and IntPower")
+        << "print(Power(2, 10)); print(Power(9, 0.5)); print(Power(0, 0)); print(IntPower(2, -2)); "
+           "print(IntPower(-3, 3));"
+           "try Power(-8, 1 / 3) except on E: EInvalidOp do print(E.Message) end"
+        << "1024\n3\n1\n0,25\n-27\nInvalid floating point operation";
+    QTest::newRow("Random, Randomize and RandomRange stay in their ranges and reach both ends")
+        << "var i, r, lo, hi, f, ok; Randomize; lo := 99; hi := -99; ok := True;\n"
+           "for i := 1 to 2000 do begin r := Random(3); lo := Min(lo, r); hi := Max(hi, r); f := Random;"
+           "  if (f < 0) or (f >= 1) then ok := False; r := RandomRange(8, 5); if (r < 5) or (r > 7) then ok "
+           ":= False end;\n"
+           "print(lo); print(hi); print(ok); print(Random(0)); print(Random(1))"
+        << "0\n2\nTrue\n0\n0";
+}
+
+void TestScript::numberTextRules_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    // StrToFloat takes the decimal separator only: the thousands separator and '.' are refused.
+    const QString tryFloat = QStringLiteral("procedure F(s); begin try print(StrToFloat(s)) except on E: "
+                                            "EConvertError do print(E.Message) end end;\n");
+    QTest::newRow("StrToFloat refuses the thousands separator")
+        << tryFloat + "F('1.500'); F('1.500,25'); F('1.5'); F('1,5.0')"
+        << "'1.500' is not a valid floating point value\n'1.500,25' is not a valid floating point value\n"
+           "'1.5' is not a valid floating point value\n'1,5.0' is not a valid floating point value";
+    QTest::newRow("StrToFloat takes blanks, signs, the decimal separator and exponents")
+        << tryFloat + "F(' 1,5 '); F('-2'); F('+,5'); F('3,'); F('1,5E3'); F('2e-2'); F(''); F(','); "
+                      "F('1E'); F('1e999')"
+        << "1,5\n-2\n0,5\n3\n1500\n0,02\n'' is not a valid floating point value\n',' is not a valid floating "
+           "point value\n"
+           "'1E' is not a valid floating point value\n'1e999' is not a valid floating point value";
+    // Val reads leading blanks only; a trailing one makes the text no integer.
+    QTest::newRow("StrToInt and StrToIntDef with blanks")
+        << "print(StrToIntDef('7 ', -1)); print(StrToIntDef(' 7', -1)); print(StrToIntDef('7', -1));"
+           "try StrToInt('7 ') except on E: EConvertError do print(E.Message) end; print(StrToInt('  -12'))"
+        << "-1\n7\n7\n'7 ' is not a valid integer value\n-12";
+    // Every general float text writes exponents as Delphi does: E20, E-5, no plus sign.
+    QTest::newRow("general float text: FloatToStr, variant text, Format %g, FormatFloat ''")
+        << "print(FloatToStr(1E20)); print(FloatToStr(-1.5E-20)); print(FloatToStr(1E15)); "
+           "print(FloatToStr(0.00001));"
+           "print(1E20); print('x' + FloatToStr(2.5E100)); print(Format('%g', [1E20])); "
+           "print(FormatFloat('', 1E20));"
+           "print(FormatFloat('0', 1E19)); print(FloatToStr(123456789012345))"
+        << "1E20\n-1,5E-20\n1E15\n1E-5\n1E20\nx2,5E100\n1E20\n1E20\n1E19\n123456789012345";
+}
+
+void TestScript::stringListTurkishOrder_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    const QString fill = QStringLiteral("var l; l := TStringList.Create; l.CommaText := "
+                                        "'Zeki,Şule,ılgın,Can,Çetin,İpek,Irmak,Ömer,Oya,Uğur,Ümit,c';\n");
+    // Ç after C, I (ı) before İ (i), Ö after O, Ş after S, Ü after U; case by the Turkish rules.
+    const QString order = QString::fromUtf8("c,Can,Çetin,ılgın,Irmak,İpek,Oya,Ömer,Şule,Uğur,Ümit,Zeki");
+    QTest::newRow("Sort") << fill + "l.Sort; print(l.CommaText); l.Free" << order;
+    QTest::newRow("Sorted := True") << fill + "l.Sorted := True; print(l.CommaText); l.Free" << order;
+    QTest::newRow("Add to a sorted list")
+        << "var l; l := TStringList.Create; l.Sorted := True;\n"
+           "l.Add('Zeki'); l.Add('Şule'); l.Add('Çetin'); l.Add('Can'); l.Add('İpek'); l.Add('ılgın');"
+           "print(l.Add('Irmak')); print(l.CommaText); l.Free"
+        << QString::fromUtf8("3\nCan,Çetin,ılgın,Irmak,İpek,Şule,Zeki");
+    QTest::newRow("IndexOf and Values find names by the same rules")
+        << fill + "print(l.IndexOf('İPEK')); print(l.IndexOf('ipek')); print(l.IndexOf('ILGIN')); "
+                  "print(l.IndexOf('Ipek'));"
+                  "l.Text := 'IŞIK=1'#13#10'şehir=2'; print(l.Values['ışık']); print(l.Values['ŞEHİR']); "
+                  "print(l.Values['isik']); l.Free"
+        << "5\n5\n2\n-1\n1\n2\n";
+}
+
+void TestScript::arraysAndTypeBounds_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("dynamic array with SetLength, Length, High and Low")
+        << "var a: array of Integer; begin print(Length(a)); print(High(a)); SetLength(a, 3); "
+           "print(Length(a)); "
+           "print(High(a)); print(Low(a)); print(a[2]); a[0] := 5; SetLength(a, 5); print(a[0] + a[4]); "
+           "SetLength(a, 1); print(Length(a)); print(a[0]) end."
+        << "0\n-1\n3\n2\n0\n0\n5\n1\n5";
+    QTest::newRow("new elements start as their type's zero")
+        << "var s: array of string; b: array[1..2] of Boolean; f: array of Double; v: array of Variant;\n"
+           "begin SetLength(s, 2); SetLength(f, 1); SetLength(v, 1); print('[' + s[1] + ']'); print(b[2]); "
+           "print(f[0] + 0.5); print(VarIsEmpty(v[0])) end."
+        << "[]\nFalse\n0,5\nTrue";
+    QTest::newRow("SetLength of several dimensions")
+        << "var m: array of array of Integer; begin SetLength(m, 2, 3); m[1][2] := 7; print(Length(m)); "
+           "print(Length(m[1])); print(m[1][2] + m[0][0]); SetLength(m[0], 4); print(High(m[0])) end."
+        << "2\n3\n7\n3";
+    QTest::newRow("SetLength through a var parameter")
+        << "procedure Grow(var a); begin SetLength(a, Length(a) + 1); a[High(a)] := Length(a) end;\n"
+           "var a: array of Integer; begin Grow(a); Grow(a); print(a[0] * 10 + a[1]) end."
+        << "12";
+    QTest::newRow("typed constant arrays")
+        << "const A: array[0..2] of string = ('x', 'y', 'z'); One: array[1..1] of Integer = (7);\n"
+           "G: array[0..1] of array[0..1] of Integer = ((1, 2), (3, 4));\n"
+           "begin print(A[0] + A[2]); print(Length(A)); print(High(A)); print(One[1]); print(G[1][0] + G[0, "
+           "1]) end."
+        << "xz\n3\n2\n7\n5";
+    QTest::newRow("array variables with initial values")
+        << "var V: array[1..2] of Integer = (10, 20);\nbegin print(V[1] + V[2]); V[1] := 1; print(V[1]) end."
+        << "30\n1";
+    QTest::newRow("High and Low of ordinal types")
+        << "print(High(Integer)); print(Low(Integer)); print(High(Int64)); print(High(LongInt)); "
+           "print(Low(LongInt));"
+           "print(High(Cardinal)); print(High(Byte)); print(Low(ShortInt)); print(High(Word)); "
+           "print(High(SmallInt));"
+           "print(High(Boolean)); print(Low(Boolean)); print(Ord(High(AnsiChar))); print(Ord(Low(Char)))"
+        << "9223372036854775807\n-9223372036854775808\n9223372036854775807\n2147483647\n-2147483648\n"
+           "4294967295\n255\n-128\n65535\n32767\nTrue\nFalse\n255\n0";
+    QTest::newRow("High and Low of a declared array type, and of a variable named like a type")
+        << "type TDays = array[1..7] of Integer; var Byte;\nbegin print(Low(TDays)); print(High(TDays)); "
+           "Byte := 'abc'; print(High(Byte)) end."
+        << "1\n7\n3";
+}
+
+void TestScript::typeCasts_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("objects the script made")
+        << "var o; o := TStringList.Create; print(o is TStringList); (o as TStringList).Add('x'); "
+           "print((o as TStringList).Count); print(o is Exception); o.Free"
+        << "True\n1\nFalse";
+    QTest::newRow("exceptions")
+        << "try raise EConvertError.Create('bad') except on E: Exception do begin print(E is EConvertError); "
+           "print(E is EVariantError); print((E as EConvertError).Message); print((E as "
+           "Exception).ClassName) end end"
+        << "True\nFalse\nbad\nEConvertError";
+    QTest::newRow("nil as anything is nil")
+        << "var o; o := nil; print(Assigned(o as TStringList)); print(o is TStringList)"
+        << "False\nFalse";
+    QTest::newRow("host objects by their script class and their Qt class")
+        << "print(Q is TDDSet); print((Q as TDDSet).FieldByName('ADI').Value); print(G is Gadget); "
+           "print((G as Gadget).Caption); print(G is TDDSet); print(G is QObject)"
+        << "True\nAli\nTrue\nstart\nFalse\nTrue";
+    QTest::newRow("a bad cast names both classes")
+        << "var o; o := TStringList.Create; try (o as EConvertError).Message := 'x' except on E: "
+           "EInvalidCast do "
+           "print(E.Message) end;\ntry (G as TDDSet).FieldByName('ADI') except on E: EInvalidCast do "
+           "print(E.Message) end;\n"
+           "try print(Q as TStringList) except on E: EInvalidCast do print(E.Message) end;\n"
+           "try print(5 as TStringList) except on E: EInvalidCast do print(E.Message) end"
+        << "Invalid class typecast: TStringList cannot be cast to EConvertError\n"
+           "Invalid class typecast: Gadget cannot be cast to TDDSet\n"
+           "Invalid class typecast: TDDSet cannot be cast to TStringList\n"
+           "Invalid class typecast: Integer is not an object";
+}
+
+void TestScript::typeCasts() {
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+    Gadget g;
+    FakeDataSet q;
+    auto* field = new FakeField;
+    field->setObjectName(QStringLiteral("ADI"));
+    field->setParent(&q);
+    field->value = ScriptValue(QStringLiteral("Ali"));
+    PascalScripter s;
+    s.addObject(QStringLiteral("G"), &g);
+    s.addObject(QStringLiteral("Q"), &q);
+    s.defineClass(QStringLiteral("TDDSet"), {}, &FakeDataSet::staticMetaObject)
+        .addMethod(QStringLiteral("FieldByName"), 1, 1, [](ScriptCall& c) {
+            return ScriptValue::object(c.self->findChild<QObject*>(c.arg(0).toString()));
+        });
+    s.defineClass(QStringLiteral("TField"), {}, &FakeField::staticMetaObject)
+        .addProperty(QStringLiteral("Value"),
+                     [](ScriptCall& c) { return static_cast<FakeField*>(c.self)->value; });
+    try {
+        QCOMPARE(runScript(s, source), output);
+    } catch (const EScriptError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+void TestScript::nestedRoutinesAndRecords_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("nested routines read and write the outer locals, at any depth")
+        << "function Total(n: Integer): Integer;\nvar acc: Integer;\n"
+           "  procedure AddUp(k: Integer); begin acc := acc + k; if k > 1 then AddUp(k - 1) end;\n"
+           "  function Twice: Integer;\n    function Inner: Integer; begin Inner := acc * 2 end;\n"
+           "  begin Result := Inner end;\nbegin acc := 0; AddUp(n); Result := Twice end;\n"
+           "begin print(Total(4)); print(Total(10)) end."
+        << "20\n110";
+    QTest::newRow("each call of the outer routine has its own locals")
+        << "function F(n: Integer): string; var s;\n  procedure Mark; begin s := s + IntToStr(n) end;\n"
+           "begin s := ''; Mark; if n > 1 then s := s + F(n - 1); Mark; Result := s end;\nprint(F(3))"
+        << "321123";
+    QTest::newRow("siblings call each other and reach the outer Result")
+        << "function Build: string;\n  procedure A; begin Result := Result + 'a' end;\n"
+           "  procedure B; begin A; Result := Result + 'b' end;\nbegin Result := ''; B; A end;\nprint(Build)"
+        << "aba";
+    QTest::newRow("outer locals as var arguments, nested constants and types")
+        << "procedure P; const K = 5; type TPair = record A, B: Integer; end; var x, p: TPair;\n"
+           "  procedure Add2(var v); begin v := v + 2 end;\n  procedure Fill; begin p.A := K; Add2(p.B) "
+           "end;\n"
+           "begin x.A := 1; Add2(x.A); Fill; print(x.A); print(p.A + p.B) end;\nP"
+        << "3\n7";
+    QTest::newRow("records: fields, copies, arrays of records, nested records, var parameters")
+        << "type TRoom = record No: Integer; Kind: string; end;\n"
+           "TGuest = record Name: string; Room: TRoom; Tags: array[1..2] of string; end;\n"
+           "var g, h: TGuest; list: array[0..1] of TGuest;\n"
+           "procedure Rename(var x: TGuest; n); begin x.Name := n end;\n"
+           "begin g.Name := 'Ali'; g.Room.No := 101; g.Tags[2] := 'vip'; h := g; h.Name := 'Can'; h.Room.No "
+           ":= 102;\n"
+           "Rename(g, 'Veli'); print(g.Name + ' ' + IntToStr(g.Room.No) + ' ' + h.Name + ' ' + "
+           "IntToStr(h.Room.No) + ' ' "
+           "+ h.Tags[2] + '[' + g.Room.Kind + ']');\n"
+           "list[1].Room.No := 5; list[1].Room.No := list[1].Room.No * 2; print(list[1].Room.No + "
+           "list[0].Room.No) end."
+        << "Veli 101 Can 102 vip[]\n10";
+    QTest::newRow("functions returning records and arrays")
+        << "type TP = record X, Y: Integer; end;\n"
+           "function Make(a, b): TP; begin Result.X := a; Result.Y := b end;\n"
+           "function Squares(n): array of Integer; var i; begin SetLength(Result, n); for i := 0 to n - 1 do "
+           "Result[i] := i * i end;\n"
+           "var p: TP; begin p := Make(2, 3); print(p.X + p.Y * 10); print(Squares(4)[3]); "
+           "print(Length(Squares(2))) end."
+        << "32\n9\n2";
+    QTest::newRow("record constants and records made anew on each call")
+        << "type TP = record X, Y: Integer; end;\nconst P0: TP = (X: 3; Y: 4);\n"
+           "procedure Count; var c: TP; begin c.X := c.X + 1; print(c.X) end;\nbegin print(P0.X * P0.Y); "
+           "Count; Count end."
+        << "12\n1\n1";
 }
 
 void TestScript::pscRun_data() {

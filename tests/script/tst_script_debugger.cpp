@@ -31,6 +31,7 @@ private slots:
     void resetUnwindsTheRun();
     void pauseAnEndlessLoop();
     void valueHints();
+    void valueHintsInANestedRoutine();
 };
 
 void TestScriptDebugger::breakpointsOnlyOnExecutableLines() {
@@ -226,6 +227,24 @@ void TestScriptDebugger::valueHints() {
                           "value = [1, 2]: array", "value = Null", "value = Unassigned", "", ""}));
     // Not running: the script's variables as the last run left them.
     QCOMPARE(d.valueHint(QStringLiteral("g")), QStringLiteral("value = text: string"));
+}
+
+// A routine inside a routine shows the enclosing call's locals and parameters.
+void TestScriptDebugger::valueHintsInANestedRoutine() {
+    PascalScripter s;
+    s.setSource("procedure Outer(n);\nvar total;\n  procedure Add(k);\n  begin\n    total := total + k;\n"
+                "    print(total);\n  end;\nbegin\n  total := n;\n  Add(2);\nend;\nOuter(40);");
+    s.setPrintHandler([](const QString&) {});
+    ScriptDebugger d(&s);
+    QVERIFY(d.toggleBreakpoint(6));
+    QStringList hints;
+    connect(&d, &ScriptDebugger::paused, this, [&](int) {
+        for (const char* t : {"total", "k", "n"})
+            hints << d.valueHint(QString::fromLatin1(t));
+        d.run();
+    });
+    d.run();
+    QCOMPARE(hints, (QStringList{"value = 42: integer", "value = 2: integer", "value = 40: integer"}));
 }
 
 QTEST_GUILESS_MAIN(TestScriptDebugger)
