@@ -9,7 +9,7 @@
 
 QString AuditLogSql(const QString& table, const QString& recordNo, const QString& action,
                     const QString& change, const QDateTime& at) {
-    QString text = change;
+    QString text = VisibleNul(change);
     text.remove(u'\'');
     text.remove(u'"');
     text = text.left(100);
@@ -17,10 +17,10 @@ QString AuditLogSql(const QString& table, const QString& recordNo, const QString
     QString user = userCode.left(5) + u'(' + ComputerName().left(8) + u')';
     QStringList values{SqlDate(at.date()),
                        QuoteSql(Workstation().timeText(at.time())),
-                       QuoteSql(table),
-                       QuoteSql(user),
-                       QuoteSql(action.left(25)),
-                       QuoteSql(recordNo),
+                       QuoteSql(VisibleNul(table)),
+                       QuoteSql(VisibleNul(user)),
+                       QuoteSql(VisibleNul(action.left(25))),
+                       QuoteSql(VisibleNul(recordNo)),
                        QuoteSql(text)};
     return "INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (" +
            values.join(u',') + ")";

@@ -4,7 +4,8 @@
 
 // Writes one row of the audit table LOG on the main connection: today, the time, the table,
 // the user ("<user code, 5>(<computer name, 8>)"), the action (25 characters), the record key
-// and the change text (quotes removed, 100 characters). A failure is shown, never raised.
+// and the change text (quotes removed, 100 characters); a NUL in any of them is written as \0.
+// A failure is shown, never raised.
 void AuditLog(const QString& table, const QString& recordNo, const QString& action, const QString& change);
 // The statement AuditLog runs, for the same values at the given moment.
 QString AuditLogSql(const QString& table, const QString& recordNo, const QString& action,

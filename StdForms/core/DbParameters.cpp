@@ -10,12 +10,14 @@
 #include "UiServices.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QSysInfo>
 
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -36,7 +38,57 @@ void chooseDatabaseOrExit() {
 bool g_demoTried = false;
 bool g_demoCreating = false;
 
+// The file refused last; forgotten when a file with the tables connects.
+QString g_refusedFile;
+
+// Whether an SQLite file holds the framework's settings table, read without any write. A file
+// SQLite cannot read at all counts as holding it: its open fails with its own message.
+bool hasFrameworkTables(const QString& path) {
+    sqlite3* db = nullptr;
+    bool has = true;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(
+                db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'CONFIG' COLLATE NOCASE", -1,
+                &st, nullptr) == SQLITE_OK) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) has = false;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return has;
+}
+
 } // namespace
+
+void RefuseDeadDatabaseFile(TMorvaneDB& connection) {
+    if (!connection.IsFileProvider()) return;
+    QString path = connection.DataSource();
+    if (!QFileInfo(path).isFile() || hasFrameworkTables(path)) {
+        g_refusedFile.clear();
+        return;
+    }
+    const QString text =
+        Translate(QStringLiteral("Veri tabanı dosyasında programın tabloları yok (boş ya da başka "
+                                 "bir programın dosyası); açılmadı. Lütfen çalışılacak veri "
+                                 "tabanını seçiniz. Dosya : "));
+    if (g_refusedFile != path) {
+        g_refusedFile = path;
+        Ui().showMessage(text + path);
+        chooseDatabaseOrExit();
+        // The choice may have named another database.
+        SetDbConnectionString(connection);
+        if (!connection.IsFileProvider()) return;
+        path = connection.DataSource();
+        if (!QFileInfo(path).isFile() || hasFrameworkTables(path)) {
+            g_refusedFile.clear();
+            return;
+        }
+    }
+    throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), 0, text + path);
+}
 
 void ForgetDemoDatabaseAttempt() {
     g_demoTried = false;

@@ -12,6 +12,11 @@ void ResolveDbParameters();
 void ForgetDemoDatabaseAttempt();
 void SetDbConnectionString(TMorvaneDB& connection);
 void BuildConnectionString(TMorvaneDB& connection, const QString& databaseName);
+// Before the main connection opens its file: a file database without the framework's
+// settings table (an empty file, another program's) is refused with one message naming it,
+// and the database choice is offered as for a missing file; the file is only read. A file
+// refused once and chosen again fails the connection without a second message.
+void RefuseDeadDatabaseFile(TMorvaneDB& connection);
 QString DefaultSqlInstance();
 // The computer's short host name in upper case (Windows computer names are upper case).
 QString ComputerName();

@@ -19,6 +19,8 @@ namespace {
 struct ConfigCache {
     bool created = false;
     QHash<QString, QString> entries;
+    // The last failed read's message, shown once; forgotten with the cache.
+    QString lastReadFailure;
 };
 ConfigCache g_cache;
 
@@ -137,6 +139,7 @@ void DropConfigCacheEntry(const QString& section, const QString& key) {
 }
 
 bool ClearConfigCache() {
+    g_cache.lastReadFailure.clear();
     if (!g_cache.created) return false;
     g_cache.entries.clear();
     return true;
@@ -166,9 +169,14 @@ QString ReadConfig(const QString& section, const QString& key, const QString& de
             result = def;
         }
     } catch (const std::exception& e) {
-        // A failed read is not remembered: the next read tries the table again.
-        Ui().showMessage(ExceptionMessage(e));
-        return {};
+        // Shown once: the reads that fail the same way after it say nothing new. The empty
+        // result is remembered like any other, so the setting is not asked for again.
+        const QString message = ExceptionMessage(e);
+        if (message != g_cache.lastReadFailure) {
+            g_cache.lastReadFailure = message;
+            Ui().showMessage(message);
+        }
+        result.clear();
     }
     ConfigCacheAdd(section, key, result);
     return result;
@@ -185,15 +193,20 @@ void WriteConfigRow(const QString& section, const QString& key, const QString& v
         TMorvaneDB* db = FSDM->DB;
         bool own = false;
         try {
+            // Both built first: a value that cannot be quoted is refused before the delete.
+            const QString deleteSql = "DELETE FROM [CONFIG] WHERE PROGNAME=" + QuoteSql(p) +
+                                      " AND SECTIONSTR=" + QuoteSql(section) +
+                                      " AND KEYNAME=" + QuoteSql(key);
+            const QString insertSql = "INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (" +
+                                      QuoteSql(p) + " , " + QuoteSql(section) + ", " + QuoteSql(key) + ", " +
+                                      QuoteSql(value) + ")";
             // Delete and insert together: a failed insert keeps the old row.
             if (!db->InTransaction()) {
                 db->BeginTrans(true);
                 own = true;
             }
-            db->Execute("DELETE FROM [CONFIG] WHERE PROGNAME=" + QuoteSql(p) +
-                        " AND SECTIONSTR=" + QuoteSql(section) + " AND KEYNAME=" + QuoteSql(key));
-            db->Execute("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (" + QuoteSql(p) +
-                        " , " + QuoteSql(section) + ", " + QuoteSql(key) + ", " + QuoteSql(value) + ")");
+            db->Execute(deleteSql);
+            db->Execute(insertSql);
             if (own) db->CommitTrans();
         } catch (const std::exception& e) {
             if (own) {

@@ -253,12 +253,13 @@ void TDDSet::writeAudit(const QString& action, const QString& summary, const QSt
         "INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (");
     sql += auditDate() + u',';
     sql += QuoteSql(Workstation().timeText(ClockNow().time())) + u',';
-    sql += QuoteSql(db->eUserCode.left(15)) + u',';
+    // The row describes the values: a NUL in them is written out, not refused.
+    sql += QuoteSql(VisibleNul(db->eUserCode.left(15))) + u',';
     sql += QuoteSql(action.left(25)) + QLatin1String(", ");
-    sql += QuoteSql(TableNameFind().left(15)) + u',';
-    sql += QuoteSql(first.left(25)) + u',';
-    sql += QuoteSql(summary) + u',';
-    sql += QuoteSql(listing) + u')';
+    sql += QuoteSql(VisibleNul(TableNameFind().left(15))) + u',';
+    sql += QuoteSql(VisibleNul(first.left(25))) + u',';
+    sql += QuoteSql(VisibleNul(summary)) + u',';
+    sql += QuoteSql(VisibleNul(listing)) + u')';
     db->Execute(sql);
 }
 

@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "DbParameters.h"
+#include "ErrorHandling.h"
 #include "ProgramDate.h"
 #include "SqlText.h"
 #include "StatusText.h"
@@ -35,6 +36,8 @@ void SetMainForm(QWidget* form) {
 
 TFSDM::TFSDM(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("FSDM"));
+    // The clerk reads the database's conditions in Turkish; the driver's own words go to the log.
+    SetDriverErrorLog([](const QString& text) { LogError(text); });
     DB = new TMorvaneDB(this, QStringLiteral("DB"));
     DB->CommandTimeout = 90;
     DB->ConnectionTimeout = 45;
@@ -140,6 +143,7 @@ void TFSDM::DBBeforeConnect(TMorvaneDB&) {
     // Always configures DB, whichever connection fired.
     ResolveDbParameters();
     SetDbConnectionString(*DB);
+    RefuseDeadDatabaseFile(*DB);
 }
 
 namespace {

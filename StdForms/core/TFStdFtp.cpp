@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 #include <memory>
 
@@ -345,7 +346,8 @@ bool TFStdFtp::UploadFile(const QString& remotePath, const QString& localPath) {
         QByteArray secret;
         const QString keyPath = QDir::isAbsolutePath(slashes(keyFile)) ? slashes(keyFile) : AppPath(keyFile);
         if (UpdateSignature::ReadSecretKeyFile(keyPath, secret))
-            signature = UpdateSignature::SignFile(local, signedPath, QString(), secret);
+            signature = UpdateSignature::SignFile(local, signedPath, QString(),
+                                                  quint64(ClockNow().toSecsSinceEpoch()), secret);
         secret.fill(0);
     }
     const bool signedUpload = !signature.isEmpty();
@@ -378,6 +380,13 @@ TFStdFtp::TrustedKeys TFStdFtp::trustedKeys() {
     t.ok = UpdateSignature::ReadTrustedKeys(AppPath(UpdateSignature::kTrustedKeysFile), t.keys, t.problem);
     if (m_folderDepth > 0) m_folderKeys = t;
     return t;
+}
+
+UpdateSignature::AcceptedSequences& TFStdFtp::acceptedSequences() {
+    if (m_folderDepth == 0 || !m_sequences)
+        m_sequences =
+            UpdateSignature::AcceptedSequences::read(AppPath(UpdateSignature::kAcceptedSequencesFile));
+    return *m_sequences;
 }
 
 bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, UpgradeVersion* upgrade,
@@ -418,13 +427,14 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
     if (!numeric || m_downloadLimitMb <= 0 || m_downloadLimitMb > (qint64(1) << 40))
         m_downloadLimitMb = kDefaultDownloadLimitMb;
     QString version;
+    quint64 sequence = 0;
     enum Stage { Fetch, Signature, Done } stage = Fetch;
     const bool ok = runInWorker([&] {
         if (!ftp->get(remote, temp, m_downloadLimitMb << 20)) return false;
         stage = Signature;
         QByteArray signature;
         if (!ftp->getData(remote + u".sig"_qs, signature, kMaxSignatureBytes) ||
-            !UpdateSignature::VerifyFile(temp, signedPath, signature, keys, &version))
+            !UpdateSignature::VerifyFile(temp, signedPath, signature, keys, &version, &sequence))
             return false;
         stage = Done;
         return true;
@@ -453,6 +463,13 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
             return false;
         }
         upgrade->version = version;
+    } else if (const quint64 accepted = acceptedSequences().highest(signedPath); sequence < accepted) {
+        // Validly signed but older than the copy accepted before: a replay, not an update.
+        addFailure(failed +
+                   Translate(QStringLiteral("daha önce alınan kopyadan eski (imza sırası %1, alınan %2)"))
+                       .arg(sequence)
+                       .arg(accepted));
+        return false;
     }
     if (QFileInfo::exists(local)) {
         const QString stamp = ClockNow().toString(QStringLiteral("dd_MM_yyyy__HH_mm_ss"));
@@ -468,6 +485,8 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
     }
     if (names) names->add(name);
     dropTemp.dismiss();
+    if (!upgrade && !acceptedSequences().accept(signedPath, sequence))
+        qWarning().noquote() << "cannot record the signature sequence of" << signedPath;
     addSuccess(localPath + Translate(QStringLiteral(" dosyasi indirildi.")));
     return true;
 }
@@ -496,7 +515,10 @@ bool TFStdFtp::DownloadFolder(const QString& remoteFolder, const QString& localF
     const QScopedValueRollback depth(m_folderDepth, m_folderDepth + 1);
     // The keys read for the files of this download are not kept for the next one.
     auto forgetKeys = qScopeGuard([this, outermost = m_folderDepth == 1] {
-        if (outermost) m_folderKeys.reset();
+        if (outermost) {
+            m_folderKeys.reset();
+            m_sequences.reset();
+        }
     });
     const QString cameFrom = ftp->remoteDir();
     if (!runInWorker([&] { return ftp->changeDir(remote); })) {

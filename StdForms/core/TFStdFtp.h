@@ -1,5 +1,6 @@
 #pragma once
 #include "TFormML.h"
+#include "UpdateSignature.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -97,6 +98,8 @@ private:
     };
     // The keys of the program folder; read once for all the files of a folder download.
     TrustedKeys trustedKeys();
+    // The sequences accepted so far, beside the keys; read once for a folder download too.
+    UpdateSignature::AcceptedSequences& acceptedSequences();
     QStringList uploadCommands(const QString& tempName, const QString& name, const QString& stamp,
                                bool withSignature) const;
 
@@ -111,6 +114,8 @@ private:
     int m_tooDeep = 0;                       // folders refused for their depth
     std::optional<TrustedKeys> m_folderKeys; // of the running DownloadFolder
     QString m_host, m_user, m_password;      // in use since the last Connect
+    // Read for one download, or once for a folder.
+    std::optional<UpdateSignature::AcceptedSequences> m_sequences;
     QString m_remoteRoot, m_localRoot;
     int m_failedFiles = 0;
     bool m_busy = false;

@@ -1,9 +1,11 @@
 #include "UpdateSignature.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -15,25 +17,31 @@
 namespace UpdateSignature {
 
 const QString kTrustedKeysFile = QStringLiteral("UpdateKeys.pub");
+const QString kAcceptedSequencesFile = QStringLiteral("UpdateSequences.txt");
 
 namespace {
 
 // A signature file is a few short lines; a key file a few dozen keys.
 constexpr qint64 kMaxKeysFileBytes = 64 * 1024;
+// A line for each file ever downloaded signed.
+constexpr qint64 kMaxSequencesFileBytes = 16 * 1024 * 1024;
 
 bool ready() {
     static const bool ok = sodium_init() >= 0;
     return ok;
 }
 
-// What is signed: a tag, the path and the version on lines of their own, then the bytes,
-// hashed as they stream in (Ed25519ph), so a large archive needs no second copy.
-bool startStatement(crypto_sign_state& state, const QString& path, const QString& version) {
+// What is signed: a tag, the path, the version and the sequence on lines of their own, then
+// the bytes, hashed as they stream in (Ed25519ph), so a large archive needs no second copy.
+// Signatures made before sequences (form 1) have no sequence line and still verify.
+bool startStatement(crypto_sign_state& state, const QString& path, const QString& version, quint64 sequence) {
     const QString canonical = CanonicalPath(path);
     if (canonical.isEmpty() || canonical.contains(u'\n') || (!version.isEmpty() && !IsVersion(version)))
         return false;
-    const QByteArray head =
-        "ostrel signed file 1\npath " + canonical.toUtf8() + "\nversion " + version.toUtf8() + "\n\n";
+    QByteArray head = (sequence ? "ostrel signed file 2\npath " : "ostrel signed file 1\npath ") +
+                      canonical.toUtf8() + "\nversion " + version.toUtf8() + '\n';
+    if (sequence) head += "sequence " + QByteArray::number(sequence) + '\n';
+    head += '\n';
     crypto_sign_init(&state);
     crypto_sign_update(&state, reinterpret_cast<const uchar*>(head.constData()), quint64(head.size()));
     return true;
@@ -41,8 +49,19 @@ bool startStatement(crypto_sign_state& state, const QString& path, const QString
 
 struct SignatureText {
     QString version;
+    quint64 sequence = 0;
     QByteArray signature;
 };
+
+// A sequence is a positive decimal number; 0 stands for none.
+bool parseSequence(const QByteArray& text, quint64& out) {
+    if (text.isEmpty() || text.size() > 19) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    bool ok = false;
+    out = text.toULongLong(&ok);
+    return ok && out > 0;
+}
 
 bool parseSignature(const QByteArray& text, SignatureText& out) {
     bool haveSignature = false;
@@ -54,6 +73,8 @@ bool parseSignature(const QByteArray& text, SignatureText& out) {
         if (key == "version") {
             out.version = QString::fromLatin1(value);
             if (!IsVersion(out.version)) return false;
+        } else if (key == "sequence") {
+            if (!parseSequence(value, out.sequence)) return false;
         } else if (key == "signature") {
             auto r = QByteArray::fromBase64Encoding(value, QByteArray::AbortOnBase64DecodingErrors);
             if (!r || r.decoded.size() != crypto_sign_BYTES) return false;
@@ -65,11 +86,11 @@ bool parseSignature(const QByteArray& text, SignatureText& out) {
 }
 
 bool verify(const uchar* data, qint64 size, const QString& path, const QByteArray& signatureText,
-            const QList<QByteArray>& keys, QString* version) {
+            const QList<QByteArray>& keys, QString* version, quint64* sequence) {
     SignatureText sig;
     crypto_sign_state state;
     if (!ready() || keys.isEmpty() || !parseSignature(signatureText, sig) ||
-        !startStatement(state, path, sig.version))
+        !startStatement(state, path, sig.version, sig.sequence))
         return false;
     crypto_sign_update(&state, data, quint64(size));
     for (const QByteArray& key : keys) {
@@ -78,16 +99,18 @@ bool verify(const uchar* data, qint64 size, const QString& path, const QByteArra
             crypto_sign_final_verify(&attempt, reinterpret_cast<const uchar*>(sig.signature.constData()),
                                      reinterpret_cast<const uchar*>(key.constData())) == 0) {
             if (version) *version = sig.version;
+            if (sequence) *sequence = sig.sequence;
             return true;
         }
     }
     return false;
 }
 
-QByteArray sign(const uchar* data, qint64 size, const QString& path, const QString& version,
+QByteArray sign(const uchar* data, qint64 size, const QString& path, const QString& version, quint64 sequence,
                 const QByteArray& secretKey) {
     crypto_sign_state state;
-    if (!ready() || secretKey.size() != crypto_sign_SECRETKEYBYTES || !startStatement(state, path, version))
+    if (!ready() || secretKey.size() != crypto_sign_SECRETKEYBYTES ||
+        !startStatement(state, path, version, sequence))
         return {};
     crypto_sign_update(&state, data, quint64(size));
     QByteArray sig(crypto_sign_BYTES, Qt::Uninitialized);
@@ -96,6 +119,7 @@ QByteArray sign(const uchar* data, qint64 size, const QString& path, const QStri
         return {};
     QByteArray text;
     if (!version.isEmpty()) text += "version " + version.toLatin1() + '\n';
+    if (sequence) text += "sequence " + QByteArray::number(sequence) + '\n';
     return text + "signature " + sig.toBase64() + '\n';
 }
 
@@ -198,17 +222,55 @@ bool ReadTrustedKeys(const QString& path, QList<QByteArray>& keys, QString& prob
 }
 
 bool VerifyFile(const QString& file, const QString& path, const QByteArray& signatureText,
-                const QList<QByteArray>& publicKeys, QString* version) {
+                const QList<QByteArray>& publicKeys, QString* version, quint64* sequence) {
     if (publicKeys.isEmpty()) return false;
     return withFileBytes(file, [&](const uchar* d, qint64 n) {
-        return verify(d, n, path, signatureText, publicKeys, version);
+        return verify(d, n, path, signatureText, publicKeys, version, sequence);
     });
 }
 
 bool VerifyData(const QByteArray& data, const QString& path, const QByteArray& signatureText,
-                const QList<QByteArray>& publicKeys, QString* version) {
+                const QList<QByteArray>& publicKeys, QString* version, quint64* sequence) {
     return verify(reinterpret_cast<const uchar*>(data.constData()), data.size(), path, signatureText,
-                  publicKeys, version);
+                  publicKeys, version, sequence);
+}
+
+quint64 SigningTimeSequence() {
+    return quint64(QDateTime::currentSecsSinceEpoch());
+}
+
+AcceptedSequences AcceptedSequences::read(const QString& file) {
+    AcceptedSequences a;
+    a.m_file = file;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return a;
+    for (const QByteArray& raw : in.read(kMaxSequencesFileBytes).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype tab = line.indexOf('\t');
+        quint64 sequence = 0;
+        if (tab <= 0 || !parseSequence(line.left(tab), sequence)) continue;
+        const QString path = CanonicalPath(QString::fromUtf8(line.mid(tab + 1)));
+        if (!path.isEmpty() && sequence > a.m_highest.value(path)) a.m_highest.insert(path, sequence);
+    }
+    return a;
+}
+
+quint64 AcceptedSequences::highest(const QString& path) const {
+    return m_highest.value(CanonicalPath(path));
+}
+
+bool AcceptedSequences::accept(const QString& path, quint64 sequence) {
+    const QString canonical = CanonicalPath(path);
+    if (sequence <= m_highest.value(canonical)) return true;
+    m_highest.insert(canonical, sequence);
+    QStringList paths = m_highest.keys();
+    paths.sort();
+    QByteArray text =
+        "# Highest signature sequence accepted for each downloaded file; written by the program.\n";
+    for (const QString& p : std::as_const(paths))
+        text += QByteArray::number(m_highest.value(p)) + '\t' + p.toUtf8() + '\n';
+    QSaveFile out(m_file);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
 }
 
 bool IsVersion(const QString& version) {
@@ -278,15 +340,16 @@ QByteArray PublicKeyOf(const QByteArray& secretKey) {
     return pk.toBase64();
 }
 
-QByteArray SignFile(const QString& file, const QString& path, const QString& version,
+QByteArray SignFile(const QString& file, const QString& path, const QString& version, quint64 sequence,
                     const QByteArray& secretKey) {
-    return withFileBytes(file,
-                         [&](const uchar* d, qint64 n) { return sign(d, n, path, version, secretKey); });
+    return withFileBytes(
+        file, [&](const uchar* d, qint64 n) { return sign(d, n, path, version, sequence, secretKey); });
 }
 
-QByteArray SignData(const QByteArray& data, const QString& path, const QString& version,
+QByteArray SignData(const QByteArray& data, const QString& path, const QString& version, quint64 sequence,
                     const QByteArray& secretKey) {
-    return sign(reinterpret_cast<const uchar*>(data.constData()), data.size(), path, version, secretKey);
+    return sign(reinterpret_cast<const uchar*>(data.constData()), data.size(), path, version, sequence,
+                secretKey);
 }
 
 } // namespace UpdateSignature

@@ -3,6 +3,11 @@
 #include "HttpRequest.h"
 #include "Settings.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QtDebug>
 
@@ -22,23 +27,62 @@ QString WebTranslator::RequestUrl(const QString& address, const QString& text, c
            QString::fromLatin1(QUrl::toPercentEncoding(to));
 }
 
+namespace {
+// The service answers {"responseData": {"translatedText": "..."}, ...}; older answers put the
+// field at the top. Found depth-first so either shape reads.
+bool FindTranslatedText(const QJsonValue& value, QString* out) {
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        const auto it = object.constFind(QLatin1String("translatedText"));
+        if (it != object.constEnd() && it->isString()) {
+            *out = it->toString();
+            return true;
+        }
+        for (const QJsonValue& child : object)
+            if (FindTranslatedText(child, out)) return true;
+    } else if (value.isArray()) {
+        for (const QJsonValue& child : value.toArray())
+            if (FindTranslatedText(child, out)) return true;
+    }
+    return false;
+}
+
+// The translation itself carries HTML entities; one pass, so "&amp;lt;" stays "&lt;".
+QString DecodeEntities(const QString& text) {
+    static const QRegularExpression entity(QStringLiteral("&(amp|quot|#34|lt|gt|#39);"));
+    QString out;
+    out.reserve(text.size());
+    qsizetype last = 0;
+    for (auto it = entity.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        const QStringView name = m.capturedView(1);
+        if (name == u"amp")
+            out += u'&';
+        else if (name == u"quot" || name == u"#34")
+            out += u'"';
+        else if (name == u"lt")
+            out += u'<';
+        else if (name == u"gt")
+            out += u'>';
+        else
+            out += u'\'';
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+} // namespace
+
 QString WebTranslator::ParseReply(const QByteArray& reply) {
-    QString s = QString::fromUtf8(reply);
-    s.replace(QLatin1String("\\u0026"), QLatin1String("&"));
-    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    s.replace(QLatin1String("&#34;"), QLatin1String("\""));
-    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    s.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    const QString key = QStringLiteral("\"translatedText\":\"");
-    int start = s.indexOf(key);
-    if (start < 0) return QString();
-    start += int(key.size());
-    int end = s.indexOf(QLatin1String("\"},"), start);
-    if (end < 0) end = s.indexOf(QLatin1String("\"}"), start);
-    if (end < 0) return QString();
-    return s.mid(start, end - start);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
+    if (error.error != QJsonParseError::NoError) return QString();
+    QString text;
+    if (!FindTranslatedText(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
+                            &text))
+        return QString();
+    return DecodeEntities(text);
 }
 
 QString WebTranslator::translate(const QString& text, const QString& fromLanguage,

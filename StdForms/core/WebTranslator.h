@@ -23,7 +23,8 @@ public:
     void setAddress(const QString& address) { m_address = address; }
     void setTimeoutMs(long ms) { m_timeoutMs = ms; }
 
-    // The translatedText field of a service answer, entities decoded; empty when it has none.
+    // The translatedText field of a service answer read as JSON, its HTML entities decoded;
+    // empty when the answer is not JSON or has no such field.
     static QString ParseReply(const QByteArray& reply);
     // The request URL for a text.
     static QString RequestUrl(const QString& address, const QString& text, const QString& from,

@@ -55,3 +55,18 @@ DbFieldType FieldTypeFromDeclared(const QString& declared, int* size, int* preci
     }
     return DbFieldType::Unknown;
 }
+
+namespace {
+std::function<void(const QString&)>& driverErrorLog() {
+    static std::function<void(const QString&)> log;
+    return log;
+}
+} // namespace
+
+void SetDriverErrorLog(std::function<void(const QString&)> log) {
+    driverErrorLog() = std::move(log);
+}
+
+void LogDriverError(const QString& text) {
+    if (driverErrorLog()) driverErrorLog()(text);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "DbCells.h"
 #include "Errors.h"
+#include <functional>
 
 #include <QString>
 #include <QVariant>
@@ -96,6 +97,11 @@ private:
     QString m_sqlState;
     int m_native;
 };
+
+// Where a backend records a driver's own text that it replaced with a message for the
+// clerk (the core registers its error log); unset: nowhere.
+void SetDriverErrorLog(std::function<void(const QString&)> log);
+void LogDriverError(const QString& text);
 
 // Field kind from a declared SQL type name, as SQLite files and DDL write them.
 DbFieldType FieldTypeFromDeclared(const QString& declared, int* size = nullptr, int* precision = nullptr);

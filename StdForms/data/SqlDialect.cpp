@@ -1,11 +1,22 @@
 #include "SqlDialect.h"
 
+#include "Errors.h"
 #include "TMorvaneDB.h"
 
 QString QuoteSql(const QString& text) {
+    if (text.contains(QChar(0)))
+        throw EUserError(QStringLiteral("Metinde NUL karakteri (kod 0) var; bu değer veritabanına yazılamaz. "
+                                        "Değeri bu karakter olmadan yeniden girin."));
     QString t = text;
     t.replace(QLatin1String("'"), QLatin1String("''"));
     return u'\'' + t + u'\'';
+}
+
+QString VisibleNul(const QString& text) {
+    if (!text.contains(QChar(0))) return text;
+    QString t = text;
+    t.replace(QChar(0), QLatin1String("\\0"));
+    return t;
 }
 
 bool IsSafeIdentifier(const QString& name) {

@@ -49,8 +49,13 @@ const SqlDialect& DialectFor(bool sqlServer);
 // The dialect of the connection's provider.
 const SqlDialect& DialectFor(const TMorvaneDB& connection);
 
-// Quoted SQL string literal: ' doubled.
+// Quoted SQL string literal: ' doubled. A NUL cannot stand inside a literal (the file
+// database ends the statement there), so a text holding one is refused with an EUserError
+// before any statement is built with it; bound parameters take it as it is.
 QString QuoteSql(const QString& text);
+// The text with every NUL written as the two characters \0, for texts that describe values
+// rather than store them (audit rows), so that they can be quoted.
+QString VisibleNul(const QString& text);
 // True when name is a plain identifier (letters, digits, underscore, not starting with a
 // digit) that can go into DDL without quoting doubts.
 bool IsSafeIdentifier(const QString& name);

@@ -37,6 +37,51 @@ DbErrorKind kindOf(int rc, const QString& msg) {
     }
 }
 
+// What the clerk reads for the conditions of the file itself, saying what to do; empty where
+// SQLite's text stays (a fault of the statement, which its writer reads).
+QString clerkText(int rc, const QString& path, int waitedSeconds) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral(
+                   "Veri tabanı başka bir program ya da iş istasyonu tarafından kullanılıyor (kilitli); "
+                   "%1 sn beklendi. Diğer işlemin bitmesini bekleyip yeniden deneyin.")
+            .arg(waitedSeconds);
+    case SQLITE_READONLY:
+        return QStringLiteral(
+                   "Veri tabanı dosyasına yazılamıyor (salt okunur): %1. Dosyanın ve klasörünün yazma "
+                   "iznini denetleyin ya da sistem yöneticinize başvurun.")
+            .arg(path);
+    case SQLITE_FULL:
+        return QStringLiteral(
+                   "Disk dolu; veri tabanına yazılamadı: %1. Diskte yer açıp işlemi yeniden deneyin.")
+            .arg(path);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral(
+                   "Veri tabanı dosyası açılamıyor: %1. Dosyanın okuma ve yazma iznini denetleyin ya da "
+                   "veri tabanı seçiminden başka bir veri tabanı seçin.")
+            .arg(path);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return QStringLiteral(
+                   "Veri tabanı dosyası okunamıyor (bozuk ya da veri tabanı dosyası değil): %1. "
+                   "Yedekten geri yükleyin ya da veri tabanı seçiminden başka bir veri tabanı seçin.")
+            .arg(path);
+    default:
+        return QString();
+    }
+}
+
+// The clerk's text for rc, SQLite's own going to the error log; else SQLite's text.
+QString reportedText(int rc, const QString& driverText, const QString& path, int waitedSeconds) {
+    const QString clerk = clerkText(rc, path, waitedSeconds);
+    if (clerk.isEmpty()) return driverText;
+    LogDriverError(QStringLiteral("SQLite (%1): %2 : %3").arg(rc).arg(driverText, path));
+    return clerk;
+}
+
 QString stateOf(DbErrorKind k) {
     switch (k) {
     case DbErrorKind::Connection:
@@ -225,8 +270,11 @@ bool SqliteBackend::isJetFile(const QString& path) {
 void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
     close();
     if (!QFileInfo(path).isFile())
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), SQLITE_CANTOPEN,
-                             QStringLiteral("Veri tabanı dosyası bulunamadı: %1").arg(path));
+        throw EDatabaseError(
+            DbErrorKind::Connection, QStringLiteral("08001"), SQLITE_CANTOPEN,
+            QStringLiteral("Veri tabanı dosyası bulunamadı: %1. Dosyanın yerini denetleyin ya da "
+                           "veri tabanı seçiminden başka bir veri tabanı seçin.")
+                .arg(path));
     if (isJetFile(path))
         throw EDatabaseError(
             DbErrorKind::Connection, QStringLiteral("08001"), SQLITE_NOTADB,
@@ -239,14 +287,17 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
+        const QString clerk = clerkText(rc, path, 0);
         throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), rc,
-                             QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg));
+                             clerk.isEmpty() ? QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg)
+                                             : reportedText(rc, msg, path, 0));
     }
     m_db = db;
     m_path = path;
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db,
-                         loginTimeoutSeconds > 0 ? qMin(m_busyMs, loginTimeoutSeconds * 1000) : m_busyMs);
+    m_loginTimeout = loginTimeoutSeconds;
+    m_busySet = false;
+    sqlite3_busy_timeout(m_db, busyMs(loginTimeoutSeconds));
     sqlite3_progress_handler(m_db, 1000, &SqliteBackend::progress, this);
     InstallTurkishLike(m_db);
     // A file that is not a database shows here, not at the first statement.
@@ -257,8 +308,10 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
         sqlite3_free(err);
         sqlite3_close(m_db);
         m_db = nullptr;
+        const QString clerk = clerkText(rc, path, loginTimeoutSeconds);
         throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), rc,
-                             QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg));
+                             clerk.isEmpty() ? QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg)
+                                             : reportedText(rc, msg, path, loginTimeoutSeconds));
     }
 }
 
@@ -278,7 +331,19 @@ void SqliteBackend::close() {
 
 void SqliteBackend::setBusyTimeoutMs(int ms) {
     m_busyMs = ms;
-    if (m_db) sqlite3_busy_timeout(m_db, ms);
+    if (m_db) sqlite3_busy_timeout(m_db, busyMs(m_commandTimeout));
+}
+
+int SqliteBackend::busyMs(int seconds) const {
+    // A lock is waited for as long as the command may take; without a time-out, the default.
+    return seconds > 0 ? seconds * 1000 : m_busyMs;
+}
+
+void SqliteBackend::setCommandTimeout(int seconds) {
+    if (seconds == m_commandTimeout && m_busySet) return;
+    m_commandTimeout = seconds;
+    m_busySet = m_db != nullptr;
+    if (m_db) sqlite3_busy_timeout(m_db, busyMs(seconds));
 }
 
 int SqliteBackend::progress(void* self) {
@@ -296,6 +361,8 @@ void SqliteBackend::raise(int rc, const QString& context) const {
     DbErrorKind k = kindOf(rc, msg);
     if (k == DbErrorKind::Timeout)
         msg = QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(m_commandTimeout);
+    else
+        msg = reportedText(rc, msg, m_path, busyMs(m_busySet ? m_commandTimeout : m_loginTimeout) / 1000);
     if (!context.isEmpty()) msg += u' ' + context;
     throw EDatabaseError(k, stateOf(k), rc, msg);
 }

@@ -19,7 +19,8 @@ public:
     DbResult run(const QString& sql, const QVariantList& params, bool wantRows) override;
     std::unique_ptr<DbStatement> prepare(const QString& sql) override;
     qint64 lastInsertId() override;
-    void setCommandTimeout(int seconds) override { m_commandTimeout = seconds; }
+    // Also how long a locked file is waited for.
+    void setCommandTimeout(int seconds) override;
     void begin(bool immediate) override;
     void commit() override;
     void rollback() override;
@@ -58,7 +59,10 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_commandTimeout = 0;
-    int m_busyMs = 10000;
+    int m_busyMs = 10000; // the lock wait without a command time-out
+    int m_loginTimeout = 0;
+    bool m_busySet = false; // the wait follows the command time-out (set since the open)
+    int busyMs(int seconds) const;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_deadlineOn = false;
 };

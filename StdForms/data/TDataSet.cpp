@@ -401,6 +401,16 @@ QVariant TDataSet::valueAt(int row, const TField* field) const {
     return cell(m_view[size_t(row)], field->m_slot);
 }
 
+QVariant TDataSet::oldValueAt(int row, const TField* field) const {
+    if (field->FieldKind != fkData) return valueAt(row, field);
+    if (row == m_cursor && m_state != dsInsert) return fieldOldValue(field);
+    if (m_state == dsInactive || row < 0 || row >= int(m_view.size()) || field->m_slot < 0) return QVariant();
+    const qsizetype phys = m_view[size_t(row)];
+    auto it = m_original.find(phys);
+    if (it != m_original.end()) return it->second[size_t(field->m_slot)];
+    return cell(phys, field->m_slot);
+}
+
 bool TDataSet::textAt(int row, const TField* field, DbCells::TextRef* text) const {
     if (m_state == dsInactive || field->FieldKind != fkData || field->m_slot < 0 || row < 0 ||
         row >= int(m_view.size()))

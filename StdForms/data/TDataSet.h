@@ -178,6 +178,9 @@ public:
     // record is being inserted the rows hold their stored values; the new record is the
     // fields' own.
     QVariant valueAt(int row, const TField* field) const;
+    // The value a data field held at a row of the view before the edit under way (the edited
+    // record's old value, the rows' own elsewhere); null for the record being inserted.
+    QVariant oldValueAt(int row, const TField* field) const;
     // The stored text of a data field at a row of the view where it lies, nothing copied, for
     // searches over every row; false where valueAt must be asked instead (no text, a calculated
     // field, the record being edited).

@@ -78,7 +78,12 @@ bool TFConfig::rowMasked(int row) const {
     TField* key = list ? list->FindField(QStringLiteral("KEYNAME")) : nullptr;
     if (!section || !key) return false;
     DataSetModel* model = DBG->dataSetModel();
-    return IsSecretSetting(model->valueAt(row, section).toString(), model->valueAt(row, key).toString());
+    if (IsSecretSetting(model->valueAt(row, section).toString(), model->valueAt(row, key).toString()))
+        return true;
+    // A row renamed in the edit buffer keeps the mask its stored name gave it until it is posted.
+    const int stored = model->dataSetRow(row);
+    return stored >= 0 && IsSecretSetting(list->oldValueAt(stored, section).toString(),
+                                          list->oldValueAt(stored, key).toString());
 }
 
 void TFConfig::buildComponents() {

@@ -70,6 +70,15 @@ void checkLifetime(ExecContext& ex, QObject* o, const QString& name, bool closes
             .arg(name, QLatin1String(o->metaObject()->className())));
 }
 
+// The host finds its components by name, so only what the script made may be renamed.
+void checkRename(const ScriptValue& obj, QObject* o, const QString& upper) {
+    if (upper != QLatin1String("NAME") && upper != QLatin1String("OBJECTNAME")) return;
+    if (obj.rawObject()->owned) return;
+    throw ScriptRuntimeError(
+        QStringLiteral("Name of %1 (%2) is read-only to scripts: the program finds its own objects by name")
+            .arg(o->objectName(), QLatin1String(o->metaObject()->className())));
+}
+
 int findMethod(const QMetaObject* mo, const QString& name, int argc) {
     int fallback = -1;
     for (int i = mo->methodCount() - 1; i >= 0; --i) {
@@ -288,6 +297,7 @@ ScriptValue getMember(ExecContext& ex, const ScriptValue& obj, const QString& na
 void setMember(ExecContext& ex, const ScriptValue& obj, const QString& name, const QString& upper,
                const ScriptValue& value, MemberCache& cache) {
     QObject* o = objectOf(obj, name);
+    checkRename(obj, o, upper);
     ScriptClass* cls = ex.runtime->classOf(obj);
     if (cls)
         if (const ScriptMember* m = cls->findMember(upper)) {

@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
         const QByteArray content =
             QByteArray("SELECT * FROM RES WHERE ID=") + QByteArray::number(i) + QByteArray(900, 'x');
         server.put(name, content);
-        server.put(name + ".sig", UpdateSignature::SignData(content, name.mid(14), {}, secretKey));
+        server.put(name + ".sig", UpdateSignature::SignData(content, name.mid(14), {}, 1, secretKey));
     }
 
     benchmark::Initialize(&argc, argv);

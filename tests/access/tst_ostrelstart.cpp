@@ -3,9 +3,11 @@
 // and the main window opens with nobody logged in.
 #include "AccessFixture.h"
 
+#include "Errors.h"
 #include "IniFile.h"
 #include "OstrelProgram.h"
 #include "QtUiServices.h"
+#include "SqliteFile.h"
 #include "TFDYSec.h"
 #include "TFOstrel.h"
 #include "TFSDM.h"
@@ -65,6 +67,95 @@ private slots:
             QVERIFY(ini.value("Hotel", "Veri Tabanı Dosyası", QString())
                         .contains("MORVANE.MDB", Qt::CaseInsensitive));
         }
+        SetUi(nullptr);
+        DestroyConfigCache();
+        ResetGlobals();
+    }
+
+    // A file without the program's tables is refused as the program starts: one message
+    // naming it, the database choice as for a missing file, and the file left as it was.
+    void deadDatabaseFileRefused_data() {
+        QTest::addColumn<QString>("ddl"); // "empty": a file of no bytes
+        QTest::addColumn<bool>("choose"); // the template database chosen, else cancelled
+        QTest::newRow("empty file, another chosen") << "empty" << true;
+        QTest::newRow("empty file, cancelled") << "empty" << false;
+        QTest::newRow("another program's tables, another chosen")
+            << "CREATE TABLE RES (KNO INTEGER);" << true;
+        QTest::newRow("no tables, cancelled") << "PRAGMA user_version = 7;" << false;
+    }
+    void deadDatabaseFileRefused() {
+        QFETCH(QString, ddl);
+        QFETCH(bool, choose);
+        QTemporaryDir home;
+        ResetGlobals();
+        DestroyConfigCache();
+        Workstation() = WorkstationFormat();
+        AppHome::set(home.path());
+        AppHome::setProgramArgs({});
+        QDir(home.path()).mkpath("DB");
+        QVERIFY(QFile::copy(testsupport::TemplateDatabase(), home.path() + "/DB/MORVANE.MDB"));
+        QFile::setPermissions(home.path() + "/DB/MORVANE.MDB", QFile::ReadOwner | QFile::WriteOwner);
+        const QString dead = home.path() + "/DB/BOS.MDB";
+        if (ddl == "empty") {
+            QFile f(dead);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            testsupport::ExecSqlite(dead, ddl);
+        }
+        const auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        const QByteArray before = bytes(dead);
+        const QDateTime modified = QFileInfo(dead).lastModified();
+        {
+            IniFile ini(home.path() + "/Database.ini");
+            ini.setValue("Database", "SQL Server 2000", "0");
+            ini.setValue("Hotel", "Veri Tabanı Dosyası", "DB\\BOS.MDB");
+            ini.save();
+        }
+        OstrelProgram::SetIdentity();
+        RegisterFormsLibrary();
+        AccessUi ui;
+        SetUi(&ui);
+        ui.onChooseDatabase = [] {
+            const DatabaseChooser chooser = CurrentDatabaseChooser();
+            return chooser ? chooser() : int(mrCancel);
+        };
+        ui.handlers["FDYSec"] = [choose](TFormML* form) {
+            auto* d = static_cast<TFDYSec*>(form);
+            if (!choose) {
+                d->BtnCancel->click();
+                return d->ModalResult();
+            }
+            d->CBType->setCurrentIndex(0);
+            const auto items = d->FileListBox1->findItems("MORVANE.MDB", Qt::MatchFixedString);
+            if (!items.isEmpty()) d->FileListBox1->setCurrentItem(items.first());
+            d->BtnSelect->click();
+            return d->ModalResult();
+        };
+        int exitCode = -1;
+        try {
+            OstrelProgram program;
+            QVERIFY(choose);
+            QVERIFY(program.MainWindow());
+            QVERIFY(FSDM->DB->Connected());
+            QVERIFY(FSDM->DB->DataSource().endsWith("MORVANE.MDB", Qt::CaseInsensitive));
+        } catch (const EProgramExit& e) {
+            exitCode = e.code();
+        }
+        QCOMPARE(exitCode, choose ? -1 : 0);
+        QCOMPARE(ui.shownForms, QStringList({"FDYSec"}));
+        // The one message; the choice dialog's own question (the default company) aside.
+        const QStringList shown = ui.errors();
+        QVERIFY2(shown.size() == 1, qPrintable(shown.join("\n---\n")));
+        QVERIFY2(ui.infos.filter("no such").isEmpty(), qPrintable(ui.infos.join("\n---\n")));
+        QVERIFY2(shown.first().contains("programın tabloları yok") && shown.first().endsWith(dead),
+                 qPrintable(shown.first()));
+        QCOMPARE(bytes(dead), before);
+        QCOMPARE(QFileInfo(dead).lastModified(), modified);
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            QVERIFY(!QFileInfo::exists(dead + side));
         SetUi(nullptr);
         DestroyConfigCache();
         ResetGlobals();

@@ -136,7 +136,7 @@ struct RunFixture : ConverterFixture {
         void serve(const QString& relative, const QByteArray& content) {
             ftp.put("Quenby/Quenby/" + relative, content);
             ftp.put("Quenby/Quenby/" + relative + ".sig",
-                    UpdateSignature::SignData(content, relative, {}, secretKey));
+                    UpdateSignature::SignData(content, relative, {}, 1, secretKey));
         }
         bool loggedIn() const {
             for (const auto& c : ftp.commands())

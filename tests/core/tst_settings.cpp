@@ -7,6 +7,7 @@
 #include "TFConfirmMsgForm.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -113,6 +114,45 @@ private slots:
         }
     }
 
+    // A NUL cannot stand in a quoted literal: the write is refused with its reason before
+    // anything changes, on the file database and through ODBC alike.
+    void nulRefusedBeforeAnyWrite_data() {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QString nul = QString::fromUtf8("a\0b", 3);
+        for (bool odbc : {false, true}) {
+            const char* via = odbc ? "ODBC" : "SQLite";
+            QTest::addRow("%s: value", via) << odbc << "S"
+                                            << "K" << nul;
+            QTest::addRow("%s: key", via) << odbc << "S" << nul << "v";
+            QTest::addRow("%s: section", via) << odbc << nul << "K"
+                                              << "v";
+        }
+    }
+    void nulRefusedBeforeAnyWrite() {
+        QFETCH(bool, odbc);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        SdmFixture f;
+        if (odbc)
+            f.fsdm->DB->setConnectionString("Provider=MSDASQL;Driver=SQLite3;Database=" + ConnQuote(f.file));
+        f.exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','S','K','old')");
+        f.statements.clear();
+        WriteConfig(section, key, value);
+        QCOMPARE(f.ui.calls().size(), 1);
+        QVERIFY2(FConfirmMsgForm &&
+                     FConfirmMsgForm->MessageText.startsWith("Metinde NUL karakteri (kod 0) var"),
+                 qPrintable(FConfirmMsgForm ? FConfirmMsgForm->MessageText : QString()));
+        QCOMPARE(f.statements.filter(QRegularExpression("^(DELETE|INSERT)")), QStringList{});
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM CONFIG").toInt(), 1);
+        QCOMPARE(f.scalar("SELECT VALUESTR FROM CONFIG").toString(), QString("old"));
+        QVERIFY(!f.fsdm->DB->InTransaction());
+        QCOMPARE(ReadConfig("S", "K", "x"), QString("old"));
+    }
+
     void nullValueReadsEmpty() {
         SdmFixture f;
         f.exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','S','K',NULL)");
@@ -173,18 +213,31 @@ private slots:
         QCOMPARE(ReadConfig("S", "K", "x"), QString("good"));
     }
 
-    void failedReadIsShownAndNotRemembered() {
+    // A failed read is shown once, however many settings fail the same way, and its empty
+    // result is remembered until the cache is cleared.
+    void failedReadIsShownOnceAndRemembered() {
         SdmFixture f;
         f.exec("DROP TABLE CONFIG");
-        QCOMPARE(ReadConfig("S", "K", "default"), QString());
+        for (const char* key : {"K", "L", "M", "K"})
+            QCOMPARE(ReadConfig("S", key, "default"), QString());
         QCOMPARE(f.ui.calls().size(), 1);
         QCOMPARE(f.ui.calls()[0].kind, QString("showMessage"));
         QVERIFY(f.ui.calls()[0].text.contains("CONFIG"));
+        const qsizetype selects = f.statements.filter("SELECT").size();
+        QCOMPARE(ReadConfig("S", "L", "default"), QString());
+        QCOMPARE(f.statements.filter("SELECT").size(), selects);
         f.exec("CREATE TABLE CONFIG (CONFIGID INTEGER PRIMARY KEY, PROGNAME VARCHAR(50), SECTIONSTR "
                "VARCHAR(200),"
                " KEYNAME VARCHAR(200), VALUESTR VARCHAR(200));"
                "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','S','K','stored')");
+        QCOMPARE(ReadConfig("S", "K", "default"), QString());
+        QVERIFY(ClearConfigCache());
         QCOMPARE(ReadConfig("S", "K", "default"), QString("stored"));
+        // Cleared, a new failure is shown again.
+        f.exec("DROP TABLE CONFIG");
+        QVERIFY(ClearConfigCache());
+        QCOMPARE(ReadConfig("S", "K", "default"), QString());
+        QCOMPARE(f.ui.calls().size(), 2);
     }
 
     void failedInsertOfDefaultStillGivesDefault() {

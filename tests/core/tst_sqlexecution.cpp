@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -52,6 +54,36 @@ int logEntries(const SdmFixture& f) {
         n += int(ini.keys(s).size());
     return n;
 }
+
+// Everything the error log holds, as text.
+QString errorLogText(const SdmFixture& f) {
+    QFile file(f.path("Errors/ErrorLog.Txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A second program holding the file's write lock for a while: another process, as another
+// workstation on the same file would be.
+struct LockHolder {
+    QProcess process;
+    bool start(const QString& file, double seconds) {
+        process.start(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import sqlite3, sys, time\n"
+                                      "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                      "c.execute('BEGIN EXCLUSIVE')\n"
+                                      "print('locked', flush=True)\n"
+                                      "time.sleep(float(sys.argv[2]))\n"
+                                      "c.execute('COMMIT')\n"),
+                       file, QString::number(seconds)});
+        if (!process.waitForStarted(10000)) return false;
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(10000)) return false;
+        return process.readLine().trimmed() == "locked";
+    }
+    ~LockHolder() {
+        if (!process.waitForFinished(60000)) process.kill();
+    }
+};
 
 void writeScript(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -96,6 +128,113 @@ private slots:
         QVERIFY(f.ui.calls().isEmpty());
         QCOMPARE(f.fsdm->q->CommandText(), sql);
         QCOMPARE(f.fsdm->DB->CommandTimeout, opened ? 90 : 300);
+    }
+
+    // A statement on a file another program has locked waits up to the command time-out
+    // (the setting), not a fixed 10 s; past it the clerk reads what to do in Turkish and the
+    // driver's own words go to the error log.
+    void lockedFileWaitsForTheTimeOut_data() {
+        QTest::addColumn<double>("held");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("held past 10 s, within the time-out") << 12.0 << 40 << true;
+        QTest::newRow("held past the time-out") << 8.0 << 2 << false;
+    }
+    void lockedFileWaitsForTheTimeOut() {
+        QFETCH(double, held);
+        QFETCH(int, timeout);
+        QFETCH(bool, written);
+        SdmFixture f(kTables);
+        WriteConfig("Raporlar", "Zaman Asimi Suresi", QString::number(timeout));
+        // Read before the lock is taken: the later reads come from the cache.
+        for (const char* key : {"Error Mesajlarini Goster", "Error Mesajlarini Kaydet"})
+            QCOMPARE(ReadConfig("Error Handling", key, "1"), QString("1"));
+        QCOMPARE(ReadConfig("Raporlar", "Zaman Asimi Suresi", "300"), QString::number(timeout));
+        QVERIFY(f.fsdm->DB->Connected());
+        LockHolder other;
+        QVERIFY2(other.start(f.file, held), qPrintable(other.process.readAllStandardError()));
+        QElapsedTimer clock;
+        clock.start();
+        ExecOrOpenSql("UPDATE T SET B='yeni' WHERE A=1");
+        const qint64 waited = clock.elapsed();
+        QVERIFY(other.process.waitForFinished(60000));
+        if (written) {
+            QVERIFY2(f.ui.calls().isEmpty(), qPrintable(f.ui.calls().value(0).text));
+            QCOMPARE(f.scalar("SELECT B FROM T WHERE A=1").toString(), QString("yeni"));
+            QVERIFY(waited >= 10000);
+        } else {
+            QCOMPARE(f.ui.calls().size(), 1);
+            const QString shown = f.ui.calls()[0].text;
+            QVERIFY2(shown.startsWith(
+                         "Veri tabanı başka bir program ya da iş istasyonu tarafından kullanılıyor "
+                         "(kilitli); 2 sn beklendi. Diğer işlemin bitmesini bekleyip yeniden deneyin."),
+                     qPrintable(shown));
+            QVERIFY(!shown.contains("database is locked"));
+            QVERIFY2(errorLogText(f).contains("database is locked"), qPrintable(errorLogText(f)));
+            QCOMPARE(f.scalar("SELECT B FROM T WHERE A=1").toString(), QString("bir"));
+            QVERIFY(waited < 7000);
+        }
+    }
+
+    // The file's own conditions reach the clerk as Turkish texts that say what to do; what
+    // SQLite said is kept in the error log.
+    void fileConditionsInTurkish_data() {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("shown");  // %1: the file
+        QTest::addColumn<QString>("logged"); // empty: SQLite said nothing
+        QTest::newRow("read-only")
+            << "readonly"
+            << "Veri tabanı dosyasına yazılamıyor (salt okunur): %1. Dosyanın ve klasörünün "
+               "yazma iznini denetleyin ya da sistem yöneticinize başvurun."
+            << "attempt to write a readonly database";
+        QTest::newRow("disk full")
+            << "full"
+            << "Disk dolu; veri tabanına yazılamadı: %1. Diskte yer açıp işlemi yeniden "
+               "deneyin."
+            << "database or disk is full";
+        QTest::newRow("not a database") << "garbage"
+                                        << "Veri tabanı dosyası okunamıyor (bozuk ya da veri tabanı dosyası "
+                                           "değil): %1. Yedekten geri yükleyin "
+                                           "ya da veri tabanı seçiminden başka bir veri tabanı seçin."
+                                        << "file is not a database";
+        QTest::newRow("missing file")
+            << "missing"
+            << "Veri tabanı dosyası bulunamadı: %1. Dosyanın yerini denetleyin ya da veri "
+               "tabanı seçiminden başka bir veri tabanı seçin."
+            << "";
+    }
+    void fileConditionsInTurkish() {
+        QFETCH(QString, condition);
+        QFETCH(QString, shown);
+        QFETCH(QString, logged);
+        SdmFixture f(kTables);
+        for (const char* key : {"Error Mesajlarini Goster", "Error Mesajlarini Kaydet"})
+            QCOMPARE(ReadConfig("Error Handling", key, "1"), QString("1"));
+        QCOMPARE(ReadConfig("Raporlar", "Zaman Asimi Suresi", "300"), QString("300"));
+        QString sql = "INSERT INTO T VALUES (3, 'uc')";
+        if (condition == "readonly") {
+            f.fsdm->DB->Execute("PRAGMA query_only = 1");
+        } else if (condition == "full") {
+            const int pages = f.fsdm->DB->Query("PRAGMA page_count").value(0, 0).toInt();
+            f.fsdm->DB->Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+            sql = "INSERT INTO T VALUES (3, zeroblob(1000000))";
+        } else {
+            f.fsdm->DB->Close();
+            QVERIFY(QFile::remove(f.file));
+            if (condition == "garbage") {
+                QFile file(f.file);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(4096, 'x'));
+            }
+        }
+        ExecOrOpenSql(sql);
+        QCOMPARE(f.ui.calls().size(), 1);
+        const QString text = f.ui.calls()[0].text;
+        QVERIFY2(text.startsWith(shown.arg(f.file) + " "), qPrintable(text));
+        if (!logged.isEmpty()) {
+            QVERIFY2(!text.contains(logged), qPrintable(text));
+            QVERIFY2(errorLogText(f).contains(logged), qPrintable(errorLogText(f)));
+        }
     }
 
     void failingQueryReportedOnce() {

@@ -224,6 +224,15 @@ private slots:
         QVERIFY(f.ui.calls().isEmpty());
     }
 
+    void auditRowWritesNulOut() {
+        SdmFixture f;
+        AuditLog(QString::fromUtf8("R\0S", 3), QString::fromUtf8("1\0", 2), "SIL",
+                 QString::fromUtf8("a\0b", 3));
+        QVERIFY(f.ui.calls().isEmpty());
+        QCOMPARE(f.scalar("SELECT [TABLE] || '|' || KAYITNO || '|' || DEGISIKLIK FROM LOG").toString(),
+                 QString("R\\0S|1\\0|a\\0b"));
+    }
+
     void auditRowSqlServerDate() {
         IsSqlServer = true;
         QString sql = AuditLogSql("T", "1", "X", "c", QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));

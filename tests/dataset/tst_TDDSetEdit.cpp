@@ -207,6 +207,40 @@ private slots:
         QVERIFY(ui.calls()[0].text.startsWith("Log Kaydedilemedi; "));
     }
 
+    // A NUL in a value reaches the record as it is (bound) and its audit rows written out as
+    // \0, on the file database and through ODBC alike: no audit row is lost.
+    void nulInAValueKeepsItsAuditRows_data() {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("ODBC") << true;
+    }
+    void nulInAValueKeepsItsAuditRows() {
+        QFETCH(bool, odbc);
+        DataSetFixture fx(kOda, odbc);
+        fx.db->eUserCode = QString::fromUtf8("U\0V", 3);
+        auto ds = openOda(fx.db.get());
+        const QString nul = QString::fromUtf8("A\0b", 3);
+        addOda(*ds, nul);
+        QCOMPARE(fx.count("ODA"), 1);
+        QCOMPARE(fx.count("LOG"), 1);
+        QCOMPARE(fx.scalar("SELECT [USER] FROM LOG"), QString("U\\0V"));
+        QVERIFY2(fx.scalar("SELECT ICERIK1 FROM LOG").contains("AD          : A\\0b\r"),
+                 qPrintable(fx.scalar("SELECT ICERIK1 FROM LOG")));
+        if (!odbc) QCOMPARE(fx.scalar("SELECT hex(AD) FROM ODA"), QString("410062"));
+
+        ds->Edit();
+        ds->FieldByName("AD")->setValue(QString::fromUtf8("x\0y", 3));
+        ds->Post();
+        QCOMPARE(fx.count("LOG"), 2);
+        QCOMPARE(fx.scalar("SELECT DEGISIKLIK FROM LOG WHERE LOGID=2"), QString("BP : AD:A\\0b->x\\0y / "));
+
+        ds->Delete();
+        QCOMPARE(fx.count("ODA"), 0);
+        QCOMPARE(fx.count("LOG"), 3);
+        QVERIFY(fx.scalar("SELECT ICERIK1 FROM LOG WHERE LOGID=3").contains("AD          : x\\0y\r"));
+        QVERIFY2(ui.calls().isEmpty(), qPrintable(ui.calls().value(0).text));
+    }
+
     void nullToZero_data() {
         QTest::addColumn<bool>("keepNulls");
         QTest::addColumn<QString>("stored"); // TUTAR|ADET|SUBEID|CARIID|AD

@@ -124,12 +124,14 @@ struct FtpFixture {
     void serve(const QString& relative, const QByteArray& content, bool sign = true) {
         serveAt("Quenby/Quenby/" + relative, content, sign ? relative : QString());
     }
-    // A file anywhere in the account, signed for signedAs (and version) unless that is empty.
+    // A file anywhere in the account, signed for signedAs (with version and sequence) unless
+    // that is empty.
     void serveAt(const QString& remote, const QByteArray& content, const QString& signedAs,
-                 const QString& version = {}) {
+                 const QString& version = {}, quint64 sequence = 1) {
         server.put(remote, content);
         if (!signedAs.isEmpty())
-            server.put(remote + ".sig", UpdateSignature::SignData(content, signedAs, version, secretKey));
+            server.put(remote + ".sig",
+                       UpdateSignature::SignData(content, signedAs, version, sequence, secretKey));
     }
     void writeLocal(const QString& relative, const QByteArray& content) const {
         QFileInfo fi(local(relative));

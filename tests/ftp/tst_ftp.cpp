@@ -44,6 +44,8 @@ private slots:
     void folderDownloadOtherCase();
     void signatures_data();
     void signatures();
+    void olderCopyRefused_data();
+    void olderCopyRefused();
     void wrongPassword();
     void offline();
     void passwordRefused();
@@ -262,7 +264,7 @@ void TestFtp::signatures() {
         f.server.put(remote, content + "; DELETE FROM RES");
     } else if (kind == "otherkey" || kind == "configkey") {
         f.serve("RPR/Gunluk.RPR", content, false);
-        f.server.put(remote + ".sig", UpdateSignature::SignData(content, "RPR/Gunluk.RPR", {}, sk));
+        f.server.put(remote + ".sig", UpdateSignature::SignData(content, "RPR/Gunluk.RPR", {}, 1, sk));
         // A database writer trusting a key of its own: the keys are not read from there.
         if (kind == "configkey") WriteConfig("ftp params", "Signature Public Keys", QString::fromLatin1(pk));
     } else if (kind == "swapped") {
@@ -298,6 +300,65 @@ void TestFtp::signatures() {
         QCOMPARE(f.ui.failureLines, QStringList{f.home() + "/RPR/Gunluk.RPR alınamadı..Nedeni: " + reason});
         QCOMPARE(f.ui.infos.value(1), QString("1 dosya aktarılamadı."));
     }
+    QVERIFY(f.tempFiles().isEmpty());
+}
+
+// A copy validly signed for its path but with a lower sequence than the one accepted last
+// is an older copy: refused, by the list and the folder download alike.
+void TestFtp::olderCopyRefused_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<quint64>("first");
+    QTest::addColumn<quint64>("second");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("newer copy") << false << quint64(5) << quint64(7) << true;
+    QTest::newRow("same copy again") << false << quint64(5) << quint64(5) << true;
+    QTest::newRow("older copy replayed") << false << quint64(7) << quint64(5) << false;
+    QTest::newRow("older copy replayed into a folder") << true << quint64(7) << quint64(5) << false;
+    QTest::newRow("newer copy into a folder") << true << quint64(5) << quint64(1734450000) << true;
+    QTest::newRow("signatures without a sequence") << false << quint64(0) << quint64(0) << true;
+    QTest::newRow("one without a sequence after a sequenced copy")
+        << false << quint64(5) << quint64(0) << false;
+    QTest::newRow("a sequenced copy after one without") << false << quint64(0) << quint64(5) << true;
+}
+
+void TestFtp::olderCopyRefused() {
+    QFETCH(bool, folder);
+    QFETCH(quint64, first);
+    QFETCH(quint64, second);
+    QFETCH(bool, taken);
+    FtpFixture f;
+    QVERIFY(f.started);
+    const QString rel = "RPR/Gunluk.RPR", remote = "Quenby/Quenby/" + rel;
+    const QString store = AppPath(UpdateSignature::kAcceptedSequencesFile);
+    auto download = [&] {
+        if (folder)
+            QVERIFY(FtpDownloadFolder("RPR", "RPR"));
+        else
+            QVERIFY(FtpDownloadFiles("RPR\\Gunluk.RPR", ""));
+    };
+    f.serveAt(remote, "SELECT KNO FROM RES", rel, {}, first);
+    download();
+    QCOMPARE(f.ui.failureLines, QStringList{});
+    QCOMPARE(f.readLocal(rel), QByteArray("SELECT KNO FROM RES"));
+    QCOMPARE(UpdateSignature::AcceptedSequences::read(store).highest(rel), first);
+    QFile::remove(f.local(rel + "_" + kStamp));
+
+    f.serveAt(remote, "SELECT * FROM RES", rel, {}, second);
+    download();
+    if (taken) {
+        QCOMPARE(f.ui.failureLines, QStringList{});
+        QCOMPARE(f.readLocal(rel), QByteArray("SELECT * FROM RES"));
+    } else {
+        // The folder download adds its own line for the file it could not take.
+        const QString reason =
+            "RPR/Gunluk.RPR alınamadı..Nedeni: daha önce alınan kopyadan eski (imza sırası " +
+            QString::number(second) + ", alınan " + QString::number(first) + ")";
+        QVERIFY2(f.ui.failureLines.value(0).endsWith(reason), qPrintable(f.ui.failureLines.join('\n')));
+        QCOMPARE(f.ui.failureLines.mid(1), folder ? QStringList{"Gunluk.RPR indirilemedi"} : QStringList{});
+        QCOMPARE(f.readLocal(rel), QByteArray("SELECT KNO FROM RES"));
+        QVERIFY(!QFileInfo::exists(f.local(rel + "_" + kStamp)));
+    }
+    QCOMPARE(UpdateSignature::AcceptedSequences::read(store).highest(rel), qMax(first, second));
     QVERIFY(f.tempFiles().isEmpty());
 }
 
@@ -499,6 +560,7 @@ void TestFtp::hostilePeers() {
     auto after = f.snapshot();
     if (reason.isEmpty()) {
         QCOMPARE(f.ui.failureLines, QStringList{});
+        QVERIFY(after.take("UpdateSequences.txt").endsWith("\n1\trpr/buyuk.rpr\n"));
         QCOMPARE(after.take("RPR/Buyuk.RPR"), QByteArray(2 << 20, 'r'));
         QCOMPARE(after.take("RPR/Buyuk.RPR_" + kStamp), QByteArray("old"));
         after.insert("RPR/Buyuk.RPR", "old");
@@ -512,6 +574,7 @@ void TestFtp::hostilePeers() {
     if (QByteArray(QTest::currentDataTag()).contains("nesting")) {
         // The rest of the tree came as it is: the nest was cut, not the download.
         QCOMPARE(after.take("RPR/a.RPR"), QByteArray("A"));
+        QVERIFY(after.take("UpdateSequences.txt").endsWith("\n1\trpr/a.rpr\n"));
         QVERIFY(!QFileInfo::exists(f.local("RPR/Derin")));
     }
     QCOMPARE(after, before);
@@ -693,6 +756,7 @@ void TestFtp::updateSignTool() {
     QCOMPARE(int(st.st_mode & 0777), 0600);
     QVERIFY(run({"keygen", key}) != 0); // a second keygen does not overwrite the secret
 
+    const quint64 before = quint64(QDateTime::currentSecsSinceEpoch());
     QCOMPARE(run({"sign", key, "--root", tree, "--version", "V4.20150101", archive}), 0);
     QCOMPARE(run({"sign", key, "--root", tree, report}), 0);
     const auto sigOf = [](const QString& file) {
@@ -700,10 +764,24 @@ void TestFtp::updateSignTool() {
         return sig.open(QIODevice::ReadOnly) ? sig.readAll() : QByteArray();
     };
     QString version;
+    quint64 sequence = 0;
     QVERIFY(UpdateSignature::VerifyFile(archive, "VersiyonUpgrade.rar", sigOf(archive), keys, &version));
     QCOMPARE(version, QString("V4.20150101"));
-    QVERIFY(UpdateSignature::VerifyFile(report, "RPR\\Gunluk.RPR", sigOf(report), keys, &version));
+    // Without --sequence, the signing time.
+    QVERIFY(UpdateSignature::VerifyFile(report, "RPR\\Gunluk.RPR", sigOf(report), keys, &version, &sequence));
     QCOMPARE(version, QString());
+    QVERIFY2(sequence >= before && sequence <= quint64(QDateTime::currentSecsSinceEpoch()),
+             qPrintable(QString::number(sequence)));
+    // A counter, signed into the signature: changing the line breaks it.
+    QCOMPARE(run({"sign", key, "--root", tree, "--sequence", "42", report}), 0);
+    QVERIFY(UpdateSignature::VerifyFile(report, "RPR/Gunluk.RPR", sigOf(report), keys, &version, &sequence));
+    QCOMPARE(sequence, quint64(42));
+    QVERIFY(!UpdateSignature::VerifyFile(report, "RPR/Gunluk.RPR",
+                                         sigOf(report).replace("sequence 42", "sequence 43"), keys));
+    QVERIFY(!UpdateSignature::VerifyFile(report, "RPR/Gunluk.RPR", sigOf(report).replace("sequence 42\n", ""),
+                                         keys));
+    QVERIFY(run({"sign", key, "--root", tree, "--sequence", "0", report}) != 0);
+    QVERIFY(run({"sign", key, "--root", tree, "--sequence", "x", report}) != 0);
     // The path is signed: the same bytes under another name do not verify.
     QVERIFY(!UpdateSignature::VerifyFile(report, "RPR/Diger.RPR", sigOf(report), keys));
     QVERIFY(!UpdateSignature::VerifyFile(report, "Gunluk.RPR", sigOf(report), keys));
@@ -716,7 +794,7 @@ void TestFtp::updateSignTool() {
         out.write("# release key\n" + publicKey + "\n");
     }
     QCOMPARE(run({"verify", keysFile, "--root", tree, archive, report}), 0);
-    QVERIFY(p.readAllStandardOutput().contains("good signature, version V4.20150101"));
+    QVERIFY(p.readAllStandardOutput().contains("good signature, sequence "));
     QCOMPARE(run({"verify", QString::fromLatin1(publicKey), "--root", tree, report}), 0);
     QVERIFY(run({"verify", keysFile, "--root", tree + "/RPR", report}) != 0); // now it would be Gunluk.RPR
     // Files outside the root and versions that are none are refused.

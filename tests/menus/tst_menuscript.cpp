@@ -244,6 +244,40 @@ private slots:
         QVERIFY(!FindOpenForm(QStringLiteral("FHicYok")));
     }
 
+    // The shared module's components keep their names, so every later command still finds
+    // FSDM.q and reaches the dataset it names, not another one renamed to it.
+    void hostNamesReadOnly_data() {
+        QTest::addColumn<QString>("rename");
+        QTest::newRow("query renamed") << QStringLiteral("FSDM.q.Name := 'zz';");
+        QTest::newRow("user dataset takes q's name") << QStringLiteral("FSDM.tUser.Name := 'q';");
+        QTest::newRow("through objectName") << QStringLiteral("FSDM.q.objectName := 'zz';");
+        QTest::newRow("in a with block") << QStringLiteral("with FSDM.q do Name := 'zz';");
+        QTest::newRow("data module") << QStringLiteral("FSDM.Name := 'zz';");
+        QTest::newRow("caught by the script") << QStringLiteral("try FSDM.tUser.Name := 'q'; except end;");
+    }
+    void hostNamesReadOnly() {
+        QFETCH(QString, rename);
+        TFSDM* m = fx->fsdm.get();
+        const QString error = run(rename);
+        if (!rename.startsWith(QLatin1String("try")))
+            QVERIFY2(error.contains(QLatin1String("is read-only to scripts")), qPrintable(error));
+        QCOMPARE(m->objectName(), QStringLiteral("FSDM"));
+        QCOMPARE(m->q->objectName(), QStringLiteral("q"));
+        QCOMPARE(m->tUser->objectName(), QStringLiteral("tUser"));
+        const QString userSql = m->tUser->CommandText();
+        QCOMPARE(
+            run(QStringLiteral("FSDM.q.Close; FSDM.q.CommandText := 'SELECT KNO FROM RES'; FSDM.q.Open; ") +
+                mark("' + IntToStr(FSDM.q.RecordCount) + '")),
+            QString());
+        QCOMPARE(marks(), QStringList{"3"});
+        QCOMPARE(m->tUser->CommandText(), userSql);
+        // What the script made is its own to name.
+        QCOMPARE(run("var l: TStringList; begin l := TStringList.Create; l.Name := 'mine'; " +
+                     mark("' + l.Name + '") + " l.Free; end."),
+                 QString());
+        QCOMPARE(marks(), (QStringList{"3", "mine"}));
+    }
+
     void commandsShareNothing() {
         const QString script = "var n: Integer; begin n := n + 1; " + mark("' + IntToStr(n) + '") + " end.";
         QCOMPARE(run(script), QString());

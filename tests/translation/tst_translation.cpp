@@ -580,11 +580,41 @@ private slots:
         server.stop();
     }
 
-    void webServiceReplyWithoutTranslation() {
-        QCOMPARE(WebTranslator::ParseReply(R"({"responseData": null, "responseStatus": 400})"), QString());
-        QCOMPARE(
-            WebTranslator::ParseReply(R"({"responseData": {"translatedText":"a &lt;b&gt; &#39;c&#39;"},)"),
-            QStringLiteral("a <b> 'c'"));
+    // What the service escapes in JSON reaches the proposal decoded, whatever the escape.
+    void webServiceEscapesDecoded_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("proposal");
+        // The reply's text as the service sends it: one escape of each kind.
+        const auto reply = [](const char* text) {
+            return QByteArray("{\"responseData\": {\"translatedText\":\"") + text +
+                   "\"}, \"responseDetails\": null, \"responseStatus\": 200}";
+        };
+        QTest::newRow("unicode escape") << reply("G\\u00fcn ayd\\u0131n") << QStringLiteral("Gün aydın");
+        QTest::newRow("escaped quote and brace")
+            << reply("say \\\"hi\\\"}, ok") << QStringLiteral("say \"hi\"}, ok");
+        QTest::newRow("escaped slash and backslash") << reply("a\\/b \\\\ c") << QStringLiteral("a/b \\ c");
+        QTest::newRow("line break and tab") << reply("a\\nb\\tc") << QStringLiteral("a\nb\tc");
+        QTest::newRow("surrogate pair") << reply("x \\ud83d\\ude00") << QStringLiteral("x \U0001F600");
+        QTest::newRow("entities once, after JSON")
+            << reply("a &lt;b&gt; &#39;c&#39; \\u0026amp;lt;") << QStringLiteral("a <b> 'c' &lt;");
+        QTest::newRow("no field") << QByteArray("{\"responseData\": null, \"responseStatus\": 400}")
+                                  << QString();
+        QTest::newRow("not JSON") << QByteArray("{\"responseData\": {\"translatedText\":\"half\"},")
+                                  << QString();
+    }
+    void webServiceEscapesDecoded() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, proposal);
+        testsupport::HttpResponder server({200, reply, false, "text/javascript; charset=utf-8"});
+        server.startListening();
+        WebTranslator web;
+        web.setAddress(server.baseUrl());
+        web.setTimeoutMs(5000);
+        const WebTranslator::Outcome out =
+            web.request(QStringLiteral("Günaydın"), QStringLiteral("tr"), QStringLiteral("en"));
+        server.stop();
+        QCOMPARE(out.translation, proposal);
+        QCOMPARE(out.failed(), proposal.isEmpty());
     }
 
     void webServiceNotConfigured() {

@@ -210,6 +210,91 @@ private slots:
         QCOMPARE(line->echoMode(), QLineEdit::Normal);
     }
 
+    // A secret row renamed in the edit buffer stays masked (cell, editor, copy) until posted;
+    // a plain row renamed to a secret name is masked at once. Cancelled, nothing is logged.
+    void renamedRowKeepsItsMask_data() {
+        QTest::addColumn<QString>("storedSection");
+        QTest::addColumn<QString>("storedKey");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("typedSection");
+        QTest::addColumn<QString>("typedKey");
+        QTest::newRow("system password, key renamed") << "Sistem"
+                                                      << "Sistem Şifresi"
+                                                      << "gizli" << QString() << "Use Google Translation";
+        QTest::newRow("system password, section renamed") << "Sistem"
+                                                          << "Sistem Şifresi"
+                                                          << "gizli"
+                                                          << "Eski" << QString();
+        QTest::newRow("system password, both renamed") << "Sistem"
+                                                       << "Sistem Şifresi"
+                                                       << "gizli"
+                                                       << "Eski"
+                                                       << "Not";
+        QTest::newRow("a password key renamed") << "Kapi Kart"
+                                                << "Login Sifre"
+                                                << "9586" << QString() << "Login";
+        QTest::newRow("a plain key renamed to a password") << "Kapi Kart"
+                                                           << "Server Port"
+                                                           << "3015" << QString() << "Server Sifre";
+    }
+    void renamedRowKeepsItsMask() {
+        QFETCH(QString, storedSection);
+        QFETCH(QString, storedKey);
+        QFETCH(QString, value);
+        QFETCH(QString, typedSection);
+        QFETCH(QString, typedKey);
+        seed();
+        const QString logs = "SELECT COUNT(*) FROM LOG WHERE [TABLE]='CONFIG'";
+        const int logsBefore = fx->value(logs).toInt();
+        auto f = fx->make<TFConfig>(kFilter + " OR KEYNAME='Sistem Şifresi'");
+        TDataSet* list = f->listData();
+        QVERIFY(list->Locate("KEYNAME", storedKey));
+        const int row = list->RecNo() - 1;
+        auto type = [&](const char* field, const QString& text) {
+            f->DBG->setFocus();
+            f->DBG->focusRecord(row, f->DBG->columnByFieldName(QLatin1String(field)));
+            QTest::keyClick(f->DBG.data(), Qt::Key_F2);
+            auto* line = qobject_cast<QLineEdit*>(openEditor(*f->DBG));
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            QTRY_VERIFY(!openEditor(*f->DBG));
+        };
+        if (!typedSection.isEmpty()) type("SECTIONSTR", typedSection);
+        if (!typedKey.isEmpty()) type("KEYNAME", typedKey);
+        QCOMPARE(list->State(), dsEdit);
+        const QString shownKey = typedKey.isEmpty() ? storedKey : typedKey;
+        QCOMPARE(list->FieldByName("KEYNAME")->AsString(), shownKey);
+        QCOMPARE(shownValue(*f, shownKey), QStringLiteral("******"));
+
+        // The value's editor opens empty.
+        f->DBG->focusRecord(row, f->DBG->columnByFieldName("VALUESTR"));
+        QTest::keyClick(f->DBG.data(), Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(openEditor(*f->DBG));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QString());
+        QCOMPARE(line->echoMode(), QLineEdit::Password);
+        QTest::keyClick(line, Qt::Key_Escape);
+        QTRY_VERIFY(!openEditor(*f->DBG));
+        QCOMPARE(list->State(), dsEdit);
+
+        // Copied, it is stars.
+        QApplication::clipboard()->clear();
+        f->DBG->setFocus();
+        QTest::keyClick(f->DBG.data(), Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.contains("******") && !copied.contains(value), qPrintable(copied));
+
+        // Cancelled: nothing stored, nothing logged, the mask as before.
+        if (list->State() != dsBrowse) list->Cancel();
+        QCOMPARE(fx->value("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='" + storedKey + "'").toString(),
+                 value);
+        QCOMPARE(fx->value(logs).toInt(), logsBefore);
+        QCOMPARE(shownValue(*f, storedKey),
+                 TFConfig::IsSecretSetting(storedSection, storedKey) ? QStringLiteral("******") : value);
+    }
+
     // Copy, the four exports and the value filter hand out what the cells show.
     void maskedValuesLeaveOnlyAsStars() {
         seed();

@@ -1,12 +1,15 @@
 // update-sign: the signing side of the program's downloads. A signature binds a file to the
-// path it has below the program folder (the folder given by --root, else the current one)
-// and, for an upgrade archive, to its version.
+// path it has below the program folder (the folder given by --root, else the current one),
+// to a sequence and, for an upgrade archive, to its version. The program refuses a copy whose
+// sequence is below the one it accepted last for that path.
 //   update-sign keygen SECRET-FILE
 //       new key pair; the secret file gets mode 0600, the public key is printed: one line of
 //       the program folder's UpdateKeys.pub (mode 0644, owned by whoever installs the program)
-//   update-sign sign SECRET-FILE [--root DIR] [--version VERSION] FILE...
+//   update-sign sign SECRET-FILE [--root DIR] [--version VERSION] [--sequence N] FILE...
 //       writes FILE.sig beside each file, e.g. "--root tree tree/RPR/Gunluk.RPR" signs it
-//       as RPR/Gunluk.RPR; the upgrade archive needs --version, newer than the installed one
+//       as RPR/Gunluk.RPR; the upgrade archive needs --version, newer than the installed one.
+//       The sequence is the signing time in seconds unless --sequence gives a counter (above
+//       0, and above every sequence signed before for the same path)
 //   update-sign verify KEYS [--root DIR] FILE...
 //       checks each FILE against FILE.sig; KEYS is a keys file or a list of base64 keys
 #include "UpdateSignature.h"
@@ -21,15 +24,18 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: update-sign keygen SECRET-FILE\n"
-                         "       update-sign sign SECRET-FILE [--root DIR] [--version VERSION] FILE...\n"
-                         "       update-sign verify KEYS [--root DIR] FILE...\n");
+    std::fprintf(stderr,
+                 "usage: update-sign keygen SECRET-FILE\n"
+                 "       update-sign sign SECRET-FILE [--root DIR] [--version VERSION] [--sequence N] "
+                 "FILE...\n"
+                 "       update-sign verify KEYS [--root DIR] FILE...\n");
     return 2;
 }
 
 struct Options {
     QString root = QDir::currentPath();
     QString version;
+    quint64 sequence = 0; // 0: the signing time
     QStringList files;
 };
 
@@ -41,7 +47,11 @@ bool parseOptions(QStringList args, bool withVersion, Options& o) {
             o.root = QFileInfo(args.takeFirst()).absoluteFilePath();
         else if (opt == "--version" && withVersion)
             o.version = args.takeFirst();
-        else
+        else if (opt == "--sequence" && withVersion) {
+            bool ok = false;
+            o.sequence = args.takeFirst().toULongLong(&ok);
+            if (!ok || o.sequence == 0) return false;
+        } else
             return false;
     }
     o.files = args;
@@ -79,6 +89,7 @@ int sign(const QString& secretFile, const Options& o) {
         std::fprintf(stderr, "update-sign: %s\n", qPrintable(error));
         return 1;
     }
+    const quint64 sequence = o.sequence ? o.sequence : UpdateSignature::SigningTimeSequence();
     int rc = 0;
     for (const QString& file : o.files) {
         const QString path = signedPath(o, file);
@@ -87,7 +98,7 @@ int sign(const QString& secretFile, const Options& o) {
             rc = 1;
             continue;
         }
-        const QByteArray sig = UpdateSignature::SignFile(file, path, o.version, secretKey);
+        const QByteArray sig = UpdateSignature::SignFile(file, path, o.version, sequence, secretKey);
         QFile out(file + ".sig");
         if (sig.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             out.write(sig) != sig.size()) {
@@ -95,8 +106,9 @@ int sign(const QString& secretFile, const Options& o) {
             rc = 1;
             continue;
         }
-        std::printf("%s: signed as %s%s\n", qPrintable(file),
+        std::printf("%s: signed as %s, sequence %llu%s\n", qPrintable(file),
                     qPrintable(UpdateSignature::CanonicalPath(path)),
+                    static_cast<unsigned long long>(sequence),
                     o.version.isEmpty() ? "" : qPrintable(", version " + o.version));
     }
     secretKey.fill(0);
@@ -119,10 +131,15 @@ int verify(const QString& keys, const Options& o) {
         QFile sig(file + ".sig");
         const QString path = signedPath(o, file);
         QString version;
-        const bool ok = !path.isEmpty() && sig.open(QIODevice::ReadOnly) &&
-                        UpdateSignature::VerifyFile(file, path, sig.read(4096), publicKeys, &version);
+        quint64 sequence = 0;
+        const bool ok =
+            !path.isEmpty() && sig.open(QIODevice::ReadOnly) &&
+            UpdateSignature::VerifyFile(file, path, sig.read(4096), publicKeys, &version, &sequence);
+        const QString details =
+            (sequence ? QStringLiteral(", sequence %1").arg(sequence) : QStringLiteral(", no sequence")) +
+            (version.isEmpty() ? QString() : ", version " + version);
         std::printf("%s: %s%s\n", qPrintable(file), ok ? "good signature" : "BAD signature",
-                    ok && !version.isEmpty() ? qPrintable(", version " + version) : "");
+                    ok ? qPrintable(details) : "");
         if (!ok) rc = 1;
     }
     return rc;
