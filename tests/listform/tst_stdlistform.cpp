@@ -2,6 +2,7 @@
 // creation with its FORMLAR row, showing, the list query with its filters, layouts, the
 // counter and closing.
 #include "ListFormFixture.h"
+#include "TypedSqlPayloads.h"
 
 #include "AppFolders.h"
 #include "DataModuleStyles.h"
@@ -651,6 +652,31 @@ private slots:
     }
 
     // What a clerk types in the filter row finds its rows in either case, by the Turkish pairs.
+    void filterRowRunsNoSecondStatement_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found"); // checked when not empty
+        for (const auto& [name, text] : testsupport::TypedSqlPayloads())
+            QTest::addRow("%s", qPrintable(name)) << text << QStringList{};
+        QTest::newRow("';' in the name") << "a;b" << QStringList{"5009"};
+    }
+    // Whatever is typed into the grid's filter row, the list only reads.
+    void filterRowRunsNoSecondStatement() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        ListFormFixture fx;
+        fx.exec(testsupport::TypedSqlTargetSql());
+        auto f = fx.make();
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(f->DBG->columnByFieldName("MADI1"));
+        QVERIFY(row->editor());
+        testsupport::typeText(row->editor(), typed);
+        QTest::keyClick(row->editor(), Qt::Key_Return);
+        QCOMPARE(fx.value(testsupport::TypedSqlTargetState()).toString(),
+                 QString(testsupport::kTypedSqlTargetIntact));
+        QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM RES")).toInt(), 4);
+        if (!found.isEmpty()) QCOMPARE(columnValues(f->tDBG, "KNO"), found);
+    }
+
     void filterRowFindsTurkishCapitals_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found");
