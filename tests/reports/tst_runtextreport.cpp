@@ -420,7 +420,7 @@ void RunTextReportTest::templateQueryWithTheDialogsConditions() {
     dialog.setProperty("ConditionText", "ODA=3");
     QVERIFY(RunTextReport("SORGU.LST", fx.res.get(), fx.res.get()));
     QCOMPARE(fx.fsdm->q->CommandText(),
-             QStringLiteral("SELECT KNO, MADI1 FROM RES WHERE ODA=3 AND DURUM='R' ORDER BY KNO"));
+             QStringLiteral("SELECT KNO, MADI1 FROM RES WHERE (ODA=3) AND (DURUM='R') ORDER BY KNO"));
     QCOMPARE(viewer.lines.mid(2, 2), (QStringList{" Can Demir    ", " " + QString(13, u'=')}));
 }
 
