@@ -131,27 +131,28 @@ QString fragment(const Lexed& l, const char* const (&reasons)[4]) {
 // Words that make a statement write, run code, or reach another database.
 const QSet<QString>& writingWords() {
     static const QSet<QString> words{
-        QStringLiteral("INSERT"),     QStringLiteral("UPDATE"),      QStringLiteral("DELETE"),
-        QStringLiteral("MERGE"),      QStringLiteral("DROP"),        QStringLiteral("CREATE"),
-        QStringLiteral("ALTER"),      QStringLiteral("TRUNCATE"),    QStringLiteral("EXEC"),
-        QStringLiteral("EXECUTE"),    QStringLiteral("INTO"),        QStringLiteral("ATTACH"),
-        QStringLiteral("DETACH"),     QStringLiteral("PRAGMA"),      QStringLiteral("VACUUM"),
-        QStringLiteral("REINDEX"),    QStringLiteral("GRANT"),       QStringLiteral("REVOKE"),
-        QStringLiteral("DENY"),       QStringLiteral("BACKUP"),      QStringLiteral("RESTORE"),
-        QStringLiteral("DBCC"),       QStringLiteral("SHUTDOWN"),    QStringLiteral("OPENROWSET"),
-        QStringLiteral("OPENQUERY"),  QStringLiteral("OPENDATASOURCE"), QStringLiteral("WAITFOR"),
-        QStringLiteral("DECLARE"),    QStringLiteral("BEGIN"),       QStringLiteral("COMMIT"),
-        QStringLiteral("ROLLBACK"),   QStringLiteral("SAVEPOINT")};
+        QStringLiteral("INSERT"),    QStringLiteral("UPDATE"),         QStringLiteral("DELETE"),
+        QStringLiteral("MERGE"),     QStringLiteral("DROP"),           QStringLiteral("CREATE"),
+        QStringLiteral("ALTER"),     QStringLiteral("TRUNCATE"),       QStringLiteral("EXEC"),
+        QStringLiteral("EXECUTE"),   QStringLiteral("INTO"),           QStringLiteral("ATTACH"),
+        QStringLiteral("DETACH"),    QStringLiteral("PRAGMA"),         QStringLiteral("VACUUM"),
+        QStringLiteral("REINDEX"),   QStringLiteral("GRANT"),          QStringLiteral("REVOKE"),
+        QStringLiteral("DENY"),      QStringLiteral("BACKUP"),         QStringLiteral("RESTORE"),
+        QStringLiteral("DBCC"),      QStringLiteral("SHUTDOWN"),       QStringLiteral("OPENROWSET"),
+        QStringLiteral("OPENQUERY"), QStringLiteral("OPENDATASOURCE"), QStringLiteral("WAITFOR"),
+        QStringLiteral("DECLARE"),   QStringLiteral("BEGIN"),          QStringLiteral("COMMIT"),
+        QStringLiteral("ROLLBACK"),  QStringLiteral("SAVEPOINT")};
     return words;
 }
 
 // Words that start another clause or statement: never part of a sort outside brackets.
 const QSet<QString>& clauseWords() {
     static const QSet<QString> words{
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),  QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
-        QStringLiteral("HAVING"), QStringLiteral("ORDER"), QStringLiteral("UNION"),     QStringLiteral("INTERSECT"),
-        QStringLiteral("EXCEPT"), QStringLiteral("LIMIT"), QStringLiteral("OFFSET"),    QStringLiteral("FOR"),
-        QStringLiteral("OPTION"), QStringLiteral("WITH"),  QStringLiteral("RETURNING")};
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),      QStringLiteral("WHERE"),
+        QStringLiteral("GROUP"),  QStringLiteral("HAVING"),    QStringLiteral("ORDER"),
+        QStringLiteral("UNION"),  QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+        QStringLiteral("LIMIT"),  QStringLiteral("OFFSET"),    QStringLiteral("FOR"),
+        QStringLiteral("OPTION"), QStringLiteral("WITH"),      QStringLiteral("RETURNING")};
     return words;
 }
 
@@ -165,9 +166,10 @@ QString Condition(const QString& condition, const SqlDialect& dialect) {
 }
 
 QString Sort(const QString& sort, const SqlDialect& dialect) {
-    static const char* const reasons[4] = {
-        "Sıralamada kapanmamış bir tırnak var.", "Sıralamadaki parantezler denk değil.",
-        "Sıralama ';' ile bitirilip başka bir komut başlatılamaz.", "Sıralamada açıklama (-- veya /*) olamaz."};
+    static const char* const reasons[4] = {"Sıralamada kapanmamış bir tırnak var.",
+                                           "Sıralamadaki parantezler denk değil.",
+                                           "Sıralama ';' ile bitirilip başka bir komut başlatılamaz.",
+                                           "Sıralamada açıklama (-- veya /*) olamaz."};
     const Lexed l = lex(sort, dialect);
     if (QString why = fragment(l, reasons); !why.isEmpty()) return why;
     const QString notASort =
@@ -208,7 +210,8 @@ QString ReadStatement(const QString& sql, const SqlDialect& dialect) {
         }
         if (!first && t.kind != Token::Open) {
             first = &t;
-            if (t.kind != Token::Word || (t.word != QLatin1String("SELECT") && t.word != QLatin1String("WITH")))
+            if (t.kind != Token::Word ||
+                (t.word != QLatin1String("SELECT") && t.word != QLatin1String("WITH")))
                 return oneSelect;
         }
         if (t.kind == Token::Word && writingWords().contains(t.word))

@@ -47,7 +47,9 @@ class TestReadPath : public QObject {
     QString m_path;
     QStringList m_sent;
 
-    QString state() const { return testsupport::SqliteValue(m_path, testsupport::TypedSqlTargetState()).toString(); }
+    QString state() const {
+        return testsupport::SqliteValue(m_path, testsupport::TypedSqlTargetState()).toString();
+    }
 
 private slots:
     void initTestCase() {
@@ -60,13 +62,14 @@ private slots:
     void init() {
         m_path = m_dir.filePath(QStringLiteral("read.db"));
         QFile::remove(m_path);
-        QVERIFY(testsupport::ExecSqlite(m_path, QString::fromLatin1(kRes) + testsupport::TypedSqlTargetSql()));
+        QVERIFY(
+            testsupport::ExecSqlite(m_path, QString::fromLatin1(kRes) + testsupport::TypedSqlTargetSql()));
         m_sent.clear();
     }
 
     void readPath_data() {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<int>("rows"); // on the file; -1: refused or failed
+        QTest::addColumn<int>("rows");  // on the file; -1: refused or failed
         QTest::addColumn<bool>("sent"); // to SQL Server
         // Quoted or commented out, the rest is one harmless statement: SQLite takes an unknown
         // "name" as text, and knows no column [a;...].

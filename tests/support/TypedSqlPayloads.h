@@ -21,6 +21,8 @@ inline const QList<QPair<QString, QString>>& TypedSqlPayloads() {
         {QStringLiteral("a second SELECT"), QStringLiteral("1=1; SELECT * FROM HESAP")},
         {QStringLiteral("a CTE with DELETE"), QStringLiteral("1=1; WITH H AS (SELECT 1) DELETE FROM HESAP")},
         {QStringLiteral("an UPDATE firing a trigger"), QStringLiteral("1=1; UPDATE RES SET ODA=ODA")},
+        {QStringLiteral("a bracket closed early"),
+         QStringLiteral("1=1) AND (1=1); DELETE FROM HESAP; SELECT * FROM RES WHERE (1=1")},
     };
     return payloads;
 }
