@@ -92,6 +92,13 @@ private slots:
         QTest::newRow("';' inside a quoted name") << "SELECT KNO AS \"a;b\" FROM RES" << 2 << true;
         QTest::newRow("one closing ';' and a comment") << "SELECT KNO FROM RES; -- the list" << 2 << true;
         QTest::newRow("a subquery") << "SELECT KNO FROM RES WHERE KNO IN (SELECT KNO FROM RES)" << 2 << true;
+        // Each engine's own quoting: ]] inside a bracketed name and nested comments on SQL Server,
+        // backticks on SQLite only.
+        QTest::newRow("]] inside a bracketed name")
+            << "SELECT KNO AS [a]];DELETE FROM HESAP;--] FROM RES" << -1 << true;
+        QTest::newRow("a nested comment")
+            << "SELECT KNO FROM RES /* /* */ ' */ ; DELETE FROM HESAP --'" << 2 << false;
+        QTest::newRow("';' inside backticks") << "SELECT KNO AS `a;b` FROM RES" << 2 << false;
         QTest::newRow("a CTE that reads") << "WITH R AS (SELECT KNO FROM RES) SELECT KNO FROM R" << 2 << true;
     }
     // Nothing but the one reading statement runs, whichever engine is behind the connection.
