@@ -31,6 +31,11 @@ public:
     // Every statement of sql in order; the rows of the first one that returns columns are
     // collected. Parameters bind to the first statement.
     virtual DbResult run(const QString& sql, const QVariantList& params, bool wantRows) = 0;
+    // The rows of sql, which the caller has checked to be one read-only statement. An engine that
+    // can tell more itself refuses, before it runs anything, text that is not one such statement.
+    virtual DbResult runRead(const QString& sql, const QVariantList& params) {
+        return run(sql, params, true);
+    }
     virtual std::unique_ptr<DbStatement> prepare(const QString& sql) = 0;
     virtual qint64 lastInsertId() = 0;
     virtual void setCommandTimeout(int seconds) = 0;

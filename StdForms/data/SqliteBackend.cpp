@@ -621,27 +621,7 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
     DbResult result;
     QByteArray utf8 = sql.toUtf8();
     startDeadline();
-    if (wantRows) {
-        auto kept = std::find_if(m_selects.begin(), m_selects.end(),
-                                 [&](const KeptSelect& k) { return k.sql == utf8; });
-        if (kept != m_selects.end()) {
-            std::rotate(m_selects.begin(), kept, kept + 1);
-            KeptSelect& k = m_selects.front();
-            sqlite3_clear_bindings(k.st);
-            const int n = sqlite3_bind_parameter_count(k.st);
-            for (int i = 0; i < n && i < params.size(); ++i)
-                bind(k.st, i + 1, params[i]);
-            try {
-                collectRows(k.st, k.columns, k.reprepares, result);
-            } catch (...) {
-                sqlite3_finalize(k.st);
-                m_selects.erase(m_selects.begin());
-                throw;
-            }
-            result.rowsAffected = -1;
-            return result;
-        }
-    }
+    if (wantRows && runKept(utf8, params, result)) return result;
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
     bool first = true, collected = false;
@@ -676,14 +656,8 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
         bool collect = wantRows && ncol > 0 && !collected;
         if (collect) {
             if (whole && sqlite3_stmt_readonly(st)) {
-                KeptSelect k{utf8, st, {}, 0};
-                collectRows(st, k.columns, k.reprepares, result);
                 fin.s = nullptr;
-                if (m_selects.size() >= kKeptSelects) {
-                    sqlite3_finalize(m_selects.back().st);
-                    m_selects.pop_back();
-                }
-                m_selects.insert(m_selects.begin(), std::move(k));
+                collectAndKeep(utf8, st, result);
                 collected = true;
                 continue;
             }
@@ -711,6 +685,100 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
         }
     }
     result.rowsAffected = anyDml ? changes : -1;
+    return result;
+}
+
+bool SqliteBackend::runKept(const QByteArray& utf8, const QVariantList& params, DbResult& result) {
+    auto kept =
+        std::find_if(m_selects.begin(), m_selects.end(), [&](const KeptSelect& k) { return k.sql == utf8; });
+    if (kept == m_selects.end()) return false;
+    std::rotate(m_selects.begin(), kept, kept + 1);
+    KeptSelect& k = m_selects.front();
+    sqlite3_clear_bindings(k.st);
+    const int n = sqlite3_bind_parameter_count(k.st);
+    for (int i = 0; i < n && i < params.size(); ++i)
+        bind(k.st, i + 1, params[i]);
+    try {
+        collectRows(k.st, k.columns, k.reprepares, result);
+    } catch (...) {
+        sqlite3_finalize(k.st);
+        m_selects.erase(m_selects.begin());
+        throw;
+    }
+    result.rowsAffected = -1;
+    return true;
+}
+
+void SqliteBackend::collectAndKeep(const QByteArray& utf8, sqlite3_stmt* st, DbResult& result) {
+    KeptSelect k{utf8, st, {}, 0};
+    try {
+        collectRows(st, k.columns, k.reprepares, result);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    if (m_selects.size() >= kKeptSelects) {
+        sqlite3_finalize(m_selects.back().st);
+        m_selects.pop_back();
+    }
+    m_selects.insert(m_selects.begin(), std::move(k));
+}
+
+namespace {
+
+// Past the first statement only blanks and comments may stand. Read here rather than handed to
+// SQLite: some PRAGMAs act while they are prepared.
+bool blankTail(const char* p, const char* end) {
+    while (p < end) {
+        if (std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        } else if (end - p >= 2 && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (end - p >= 2 && p[0] == '/' && p[1] == '*') {
+            static constexpr char closeMark[] = "*/";
+            const char* close = std::search(p + 2, end, closeMark, closeMark + 2);
+            if (close == end) return false;
+            p = close + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+DbResult SqliteBackend::runRead(const QString& sql, const QVariantList& params) {
+    if (!m_db)
+        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
+                             QStringLiteral("Bağlantı kapalı."));
+    DbResult result;
+    const QByteArray utf8 = sql.toUtf8();
+    startDeadline();
+    // A kept statement was one whole read-only SELECT when it was kept.
+    if (runKept(utf8, params, result)) return result;
+    const char* end = utf8.constData() + utf8.size();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()) + 1, &st, &tail);
+    if (rc != SQLITE_OK) raise(rc);
+    struct Finalizer {
+        sqlite3_stmt* s;
+        ~Finalizer() {
+            if (s) sqlite3_finalize(s);
+        }
+    } fin{st};
+    // One statement that reads rows and writes nothing, judged by the engine before it steps.
+    if (!st || !blankTail(tail, end) || !sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0)
+        throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), 0,
+                             QString::fromUtf8("Yalnızca veri okuyan tek bir SQL cümlesi çalıştırılabilir."));
+    const int n = sqlite3_bind_parameter_count(st);
+    for (int i = 0; i < n && i < params.size(); ++i)
+        bind(st, i + 1, params[i]);
+    fin.s = nullptr;
+    collectAndKeep(utf8, st, result);
+    result.rowsAffected = -1;
     return result;
 }
 

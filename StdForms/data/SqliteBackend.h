@@ -17,6 +17,9 @@ public:
     void close() override;
     bool isOpen() const override { return m_db != nullptr; }
     DbResult run(const QString& sql, const QVariantList& params, bool wantRows) override;
+    // One statement, prepared alone; a tail past it or a statement that is not read-only is
+    // refused before it steps.
+    DbResult runRead(const QString& sql, const QVariantList& params) override;
     std::unique_ptr<DbStatement> prepare(const QString& sql) override;
     qint64 lastInsertId() override;
     // Also how long a locked file is waited for.
@@ -45,6 +48,10 @@ private:
     // Steps st and collects its rows; the statement is left reset.
     void collectRows(sqlite3_stmt* st, QVector<DbColumn>& columns, int& reprepares, DbResult& result);
     void dropSelects();
+    // The rows of the kept statement of utf8; false when none is kept.
+    bool runKept(const QByteArray& utf8, const QVariantList& params, DbResult& result);
+    // Collects st's rows and keeps st (finalized on failure).
+    void collectAndKeep(const QByteArray& utf8, sqlite3_stmt* st, DbResult& result);
     // SELECTs of a single statement kept prepared for the next run of the same text, with
     // their described columns: a dataset opened again and again on one statement (a viewer's
     // list, a lookup, a detail) pays SQLite's parse and the column metadata once. Most recently

@@ -181,7 +181,8 @@ void TDataSet::runQuery(bool reopen) {
     {
         QScopedValueRollback<int> timeout(m_connection->CommandTimeout);
         if (CommandTimeout > 0) m_connection->CommandTimeout = CommandTimeout;
-        result = m_connection->Query(m_openSql, params);
+        result =
+            ReadPath ? m_connection->QueryRead(m_openSql, params) : m_connection->Query(m_openSql, params);
     }
     m_openParams = params;
     bool sameShape = reopen && result.columns.size() == m_data.columns.size();

@@ -76,6 +76,10 @@ public:
     void setCommandText(const QString& sql);
     int CommandTimeout = 30; // seconds; 0 leaves the connection's own
     bool ParamCheck = true;  // read ":name" markers of the command text into Parameters
+    // The command text holds what a user typed (a filter, a condition, a sort): it opens and
+    // opens again through the connection's read path (TMorvaneDB::QueryRead), one statement
+    // that only reads.
+    bool ReadPath = false;
     TParameters Parameters;
     // The master whose current record fills the parameters of the same names; the dataset
     // opens again when the master scrolls.

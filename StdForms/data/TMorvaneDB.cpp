@@ -3,7 +3,9 @@
 #include "AppHome.h"
 #include "ConnectionString.h"
 #include "OdbcBackend.h"
+#include "SqlDialect.h"
 #include "SqliteBackend.h"
+#include "TypedSqlCheck.h"
 
 namespace {
 TMorvaneDB::BackendFactory g_factory;
@@ -150,6 +152,16 @@ qint64 TMorvaneDB::Execute(const QString& sql, const QVariantList& params) {
 DbResult TMorvaneDB::Query(const QString& sql, const QVariantList& params) {
     return runHooked(sql, [&] {
         DbResult r = m_backend->run(sql, params, true);
+        qint64 n = qint64(r.rowCount());
+        return std::make_pair(std::move(r), n);
+    });
+}
+
+DbResult TMorvaneDB::QueryRead(const QString& sql, const QVariantList& params) {
+    const QString why = TypedSqlCheck::ReadStatement(sql, DialectFor(*this));
+    if (!why.isEmpty()) throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), 0, why);
+    return runHooked(sql, [&] {
+        DbResult r = m_backend->runRead(sql, params);
         qint64 n = qint64(r.rowCount());
         return std::make_pair(std::move(r), n);
     });

@@ -49,10 +49,17 @@ public:
     bool Connected() const;
     void setConnected(bool on);
 
-    // Runs every statement of sql; returns the rows changed (-1 when nothing was changed).
+    // The program's own SQL: runs every statement of sql (a batch the program composed, a
+    // restore, a schema step, a script's Execute, a report author's statement); returns the
+    // rows changed (-1 when nothing was changed).
     qint64 Execute(const QString& sql, const QVariantList& params = {});
-    // Runs sql and returns the rows of its first result.
+    // The program's own SQL, as Execute, returning the rows of its first result.
     DbResult Query(const QString& sql, const QVariantList& params = {});
+    // The read path, for SQL composed with text a user typed (a filter, a condition, a sort):
+    // sql must be one statement that only reads (TypedSqlCheck::ReadStatement, and on SQLite the
+    // engine's own word on the prepared statement). Anything else raises EDatabaseError before
+    // a statement runs.
+    DbResult QueryRead(const QString& sql, const QVariantList& params = {});
     // A compiled statement; run it through ExecutePrepared so the hooks see it.
     std::unique_ptr<DbStatement> Prepare(const QString& sql);
     void ExecutePrepared(DbStatement& st, const QString& sqlText);

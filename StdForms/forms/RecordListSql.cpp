@@ -2,13 +2,16 @@
 
 #include "Errors.h"
 #include "ListFilterSql.h"
-#include "SqlConditionCheck.h"
 #include "SqlDialect.h"
+#include "SqlText.h"
 #include "TDDSet.h"
 #include "TDataSet.h"
 #include "TField.h"
 #include "Translate.h"
+#include "TypedSqlCheck.h"
 #include "WorkstationFormat.h"
+
+#include <cmath>
 
 namespace RecordListSql {
 
@@ -120,8 +123,17 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
     const DbFieldType type = f.type;
     if (isWholeNumberKind(type)) {
         if (op.isEmpty()) op = QStringLiteral(" = ");
-        if (!isWholeNumber(text)) return refuse();
-        condition = col + op + text;
+        QString number = text;
+        if (!isWholeNumber(text)) {
+            // The workstation's number, its grouping included ("1.000", "1.000,50").
+            bool ok = false;
+            const double d = Workstation().parseFloat(text, &ok);
+            const bool whole = type != DbFieldType::Float && type != DbFieldType::Currency;
+            if (!ok || !std::isfinite(d) || (whole && d != std::trunc(d)) || std::fabs(d) >= 1e15)
+                return refuse();
+            number = whole ? QString::number(qlonglong(d)) : FloatToSqlText(d);
+        }
+        condition = col + op + number;
     } else if (isDateKind(type)) {
         if (op.isEmpty()) op = QStringLiteral(" = ");
         if (text.size() < 6) {
@@ -186,11 +198,11 @@ Result Build(const Input& in, const SqlDialect& dialect) {
     };
     add(userWhere);
     if (!in.extraFilter.trimmed().isEmpty()) {
-        QString why;
-        if (IsSingleCondition(in.extraFilter, &why))
+        const QString why = TypedSqlCheck::Condition(in.extraFilter, dialect);
+        if (why.isEmpty())
             add(wrapped(in.extraFilter));
         else
-            r.refused = ExtraFilterRefusal(in.extraFilter, why);
+            r.refused = ExtraFilterRefusal(in.extraFilter, Translate(why));
     }
     r.where = where;
     r.top = userWhere.isEmpty() ? PositiveCount(in.recordCount) : QString();
@@ -209,23 +221,9 @@ Result Build(const Input& in, const SqlDialect& dialect) {
     return r;
 }
 
-bool IsSingleCondition(const QString& condition, QString* why) {
-    return CheckSqlCondition(condition, why);
-}
-
 QString ExtraFilterRefusal(const QString& condition, const QString& why) {
     return Translate(QStringLiteral("Ek filitre tek bir koşul olmalıdır; kullanılmadı : ")) + condition +
            "\r" + why;
-}
-
-bool IsSingleSelect(const QString& text) {
-    const QString t = text.trimmed();
-    if (!t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) return false;
-    if (t.size() > 6 && !t[6].isSpace()) return false;
-    QString body = t;
-    while (body.endsWith(u';'))
-        body.chop(1); // one closing separator is still one statement
-    return CheckSqlCondition(body);
 }
 
 QString PositiveCount(const QString& text) {

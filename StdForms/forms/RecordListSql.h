@@ -66,14 +66,8 @@ Result Build(const Input& in, const SqlDialect& dialect);
 QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDialect& dialect,
                         bool* ignored = nullptr);
 
-// True when the condition can stand in parentheses of its own (CheckSqlCondition): balanced
-// parentheses, no statement separator or comment outside its quotes; else why says why.
-bool IsSingleCondition(const QString& condition, QString* why = nullptr);
 // The message of an extra filter that was refused for why.
 QString ExtraFilterRefusal(const QString& condition, const QString& why);
-// True when text is one SELECT statement: it starts with SELECT and, outside quotes, holds no
-// separator or comment and balances its parentheses.
-bool IsSingleSelect(const QString& text);
 // A row count from the layout file: a positive whole number, else empty.
 QString PositiveCount(const QString& text);
 

@@ -19,6 +19,7 @@
 #include "TMorvaneDB.h"
 #include "TnmLayout.h"
 #include "Translate.h"
+#include "TypedSqlCheck.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
 
@@ -199,6 +200,8 @@ void TFStdAdo::RefreshList() {
     if (!r.refused.isEmpty()) ShowWarning(r.refused);
     if (r.sql != dd->CommandText() || !dd->Active()) {
         dd->Close();
+        // The filter edits and the extra filter are typed text: the list reads, nothing more.
+        dd->ReadPath = true;
         dd->setCommandText(r.sql);
         dd->Open();
         rememberListFields();
@@ -227,16 +230,16 @@ void TFStdAdo::LoadTabSettings() {
     const QString sql = layout.value(section, QStringLiteral("SQL"));
     QStringList captions;
     if (!sql.trimmed().isEmpty()) {
-        if (!RecordListSql::IsSingleSelect(sql)) {
+        TMorvaneDB* db = FSDM ? FSDM->DB.data() : TDataSet::DefaultConnection();
+        if (!db) return;
+        if (!TypedSqlCheck::ReadStatement(sql, DialectFor(*db)).isEmpty()) {
             ShowWarning(Translate(QStringLiteral("Tab SQL i tek bir SELECT olmalıdır : ")) + sql);
             return;
         }
         WaitCursor();
         auto cursor = qScopeGuard([] { NormalCursor(); });
         try {
-            TMorvaneDB* db = FSDM ? FSDM->DB.data() : TDataSet::DefaultConnection();
-            if (!db) return;
-            const DbResult rows = db->Query(sql);
+            const DbResult rows = db->QueryRead(sql);
             for (qsizetype i = 0; i < rows.rowCount(); ++i)
                 captions << "&" + QString::number(i + 1) + " " + rows.value(i, 0).toString();
         } catch (const std::exception&) {
@@ -282,11 +285,11 @@ void TFStdAdo::SBEkFilitreClick() {
                          Translate(QStringLiteral("Ek Filitre")), value, false) ||
         value == EkFilitre->text())
         return;
-    QString why;
-    if (!value.trimmed().isEmpty() && !RecordListSql::IsSingleCondition(value, &why)) {
-        // One condition only: a separator or a comment could start another statement, a stray
-        // parenthesis could close the fixed filter's and widen the list past it.
-        ShowWarning(RecordListSql::ExtraFilterRefusal(value, why));
+    // One condition only: a separator or a comment could start another statement, a stray
+    // parenthesis could close the fixed filter's and widen the list past it.
+    const QString why = TypedSqlCheck::Condition(value, DialectOf(listData()));
+    if (!why.isEmpty()) {
+        ShowWarning(RecordListSql::ExtraFilterRefusal(value, Translate(why)));
         return;
     }
     EkFilitre->setText(value);

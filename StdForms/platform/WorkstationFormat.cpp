@@ -94,8 +94,36 @@ QTime WorkstationFormat::parseTime(const QString& text, bool* ok) const {
     return r;
 }
 
+namespace {
+
+// Whole-part digits grouped in threes by sep: 1 to 3 digits, then groups of exactly 3.
+bool wellGrouped(QStringView digits, QChar sep) {
+    const QList<QStringView> groups = digits.split(sep);
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QStringView part = groups[g];
+        if (part.isEmpty() || part.size() > 3 || (g > 0 && part.size() != 3)) return false;
+        for (QChar c : part)
+            if (!c.isDigit()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 double WorkstationFormat::parseFloat(const QString& text, bool* ok) const {
+    if (ok) *ok = false;
     QString t = text.trimmed();
+    const bool grouping = !thousandSeparator.isNull() && thousandSeparator != decimalSeparator;
+    if (grouping && t.contains(thousandSeparator)) {
+        // The separator groups the whole part only, in threes; anywhere else (1.00, 1,000.5 in
+        // a format whose decimal separator is ',') the text is no number of this workstation.
+        const qsizetype decimal = t.indexOf(decimalSeparator);
+        QStringView whole = QStringView(t).left(decimal < 0 ? t.size() : decimal);
+        if (whole.startsWith(u'-') || whole.startsWith(u'+')) whole = whole.mid(1);
+        if (decimal >= 0 && t.indexOf(thousandSeparator, decimal) >= 0) return 0.0;
+        if (!wellGrouped(whole, thousandSeparator)) return 0.0;
+        t.remove(thousandSeparator);
+    }
     t.replace(decimalSeparator, u'.');
     bool good = false;
     double v = t.toDouble(&good);

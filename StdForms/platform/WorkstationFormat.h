@@ -23,7 +23,9 @@ struct WorkstationFormat {
     // Number with thousands separators and a fixed count of decimals, halves away from zero.
     QString numberText(double value, int decimals) const;
 
-    // Strict parsers; ok is false on anything that is not a valid value.
+    // Strict parsers; ok is false on anything that is not a valid value. A number may group its
+    // whole part by thousandSeparator in threes (1.000,50 and 12.345.678 in the Turkish format);
+    // a separator placed otherwise (1.00, 1,000.5) makes it no number, never a decimal point.
     QDate parseDate(const QString& text, bool* ok = nullptr) const;
     QTime parseTime(const QString& text, bool* ok = nullptr) const;
     double parseFloat(const QString& text, bool* ok = nullptr) const;

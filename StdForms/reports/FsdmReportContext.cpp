@@ -11,6 +11,7 @@
 #include "TFSDM.h"
 #include "Translate.h"
 
+#include <QScopedValueRollback>
 #include <QVariant>
 
 QString FsdmReportContext::userCode() {
@@ -88,6 +89,9 @@ TextReportData* FsdmReportContext::runQuery(const QString& sql) {
     if (!FSDM) return nullptr;
     FSDM->q->Close();
     FSDM->q->setCommandText(sql);
+    // The report query dialog's conditions, typed text among them, went into the query: it
+    // opens as one statement that only reads.
+    const QScopedValueRollback readPath(FSDM->q->ReadPath, !conditionText().trimmed().isEmpty());
     ExecOrOpenSql(sql);
     m_query = std::make_unique<DataSetReportData>(FSDM->q);
     return m_query.get();

@@ -118,8 +118,11 @@ QString JoinExtraCondition(const QString& conditions, const QString& extra) {
     qsizetype connective = 0;
     for (const QString& word : {QStringLiteral("AND"), QStringLiteral("OR")})
         if (ReportSqlText::FirstKeyword(typed, word) == 0) connective = word.size();
-    if (conditions.trimmed().isEmpty()) return connective ? typed.mid(connective).trimmed() : typed;
-    return connective ? conditions + u' ' + typed : conditions + QStringLiteral(" AND ") + typed;
+    const QString body = connective ? typed.mid(connective).trimmed() : typed;
+    if (conditions.trimmed().isEmpty()) return body;
+    const QString join =
+        connective ? u' ' + typed.left(connective).toUpper() + u' ' : QStringLiteral(" AND ");
+    return u'(' + conditions.trimmed() + u')' + join + u'(' + body + u')';
 }
 
 namespace {
@@ -180,32 +183,38 @@ FieldKind KindOf(const QString& layoutText, const QString& field) {
     return FieldKind::Text;
 }
 
-QString ValuePart(FieldKind kind, const QString& field, const QString& first, const QString& last) {
-    auto literal = [&](const QString& value) -> QString {
-        switch (kind) {
-        case FieldKind::Numeric: {
-            bool ok = false;
-            const double d = Workstation().parseFloat(value, &ok);
-            if (!ok || !std::isfinite(d))
-                throw EUserError(Translate(QString::fromUtf8("Sayısal değer bekleniyor: ")) + field);
-            return FloatToSqlText(d);
-        }
-        case FieldKind::Date: {
-            if (value.trimmed().compare(QLatin1String("BUGUN"), Qt::CaseInsensitive) == 0)
-                return SqlProgramDate();
-            bool ok = false;
-            const QDate d = Workstation().parseDate(value.trimmed(), &ok);
-            if (!ok || !d.isValid())
-                throw EUserError(Translate(QString::fromUtf8("Tarih değeri bekleniyor: ")) + field);
-            return SqlDate(d);
-        }
-        case FieldKind::Text:
-            break;
-        }
-        return QuoteSql(value);
+QString RowCondition(FieldKind kind, const QString& expression, const QString& field, const QString& first,
+                     const QString& last) {
+    auto number = [&](const QString& value) {
+        bool ok = false;
+        const double d = Workstation().parseFloat(value, &ok);
+        if (!ok || !std::isfinite(d))
+            throw EUserError(Translate(QString::fromUtf8("Sayısal değer bekleniyor: ")) + field);
+        return FloatToSqlText(d);
     };
-    if (!first.isEmpty() && !last.isEmpty()) return literal(first) + " AND " + literal(last) + "  ";
-    return literal(first.isEmpty() ? last : first) + "  ";
+    auto day = [&](const QString& value) {
+        if (value.trimmed().compare(QLatin1String("BUGUN"), Qt::CaseInsensitive) == 0)
+            return CurrentProgramDate();
+        bool ok = false;
+        const QDate d = Workstation().parseDate(value.trimmed(), &ok);
+        if (!ok || !d.isValid())
+            throw EUserError(Translate(QString::fromUtf8("Tarih değeri bekleniyor: ")) + field);
+        return d;
+    };
+    if (kind == FieldKind::Date) {
+        // From the first day's start up to, not including, the start of the day after the last.
+        const QString from = first.isEmpty() ? QString() : expression + "   >= " + SqlDate(day(first));
+        const QString to = last.isEmpty() ? QString() : expression + "   < " + SqlDate(day(last).addDays(1));
+        if (!from.isEmpty() && !to.isEmpty()) return u'(' + from + " AND " + to + ")  ";
+        return (from.isEmpty() ? to : from) + "  ";
+    }
+    auto literal = [&](const QString& value) {
+        return kind == FieldKind::Numeric ? number(value) : QuoteSql(value);
+    };
+    if (!first.isEmpty() && !last.isEmpty())
+        return expression + "   BETWEEN " + literal(first) + " AND " + literal(last) + "  ";
+    if (!first.isEmpty()) return expression + "   >= " + literal(first) + "  ";
+    return expression + "   <= " + literal(last) + "  ";
 }
 
 bool NeedsBranchRow(const QString& sql) {

@@ -39,7 +39,8 @@ QString ColumnExpression(const QString& sql, const QString& field);
 // never inside quotes).
 QString SpliceConditions(const QString& sql, const QString& conditions);
 // The rows' conditions followed by the extra condition as typed ("AND KODU LIKE 'A%'"): with no
-// row before it, its leading AND or OR goes; after rows, one that lacks it is joined by AND.
+// row before it, its leading AND or OR goes; after rows, one that lacks it is joined by AND, and
+// each side is bracketed so an OR in either stays inside it.
 QString JoinExtraCondition(const QString& conditions, const QString& extra);
 
 // BUGUN becomes the program date, the personnel module's period words their numbers, on
@@ -55,12 +56,15 @@ QString PrepareLookupSql(const QString& sql);
 // A line without the field stays as it is.
 QString GroupDetailLine(const QString& line, const QString& groupField);
 
-// The value part of one condition row by the field's type in the layout (":N" numeric,
-// ":D" date, else text), with its trailing blanks; raises EUserError for a value that is
-// not a number or a date of the workstation's format.
+// The condition of one row on expression (the field's column) by the field's type in the layout
+// (":N" numeric, ":D" date, else text): BETWEEN with both values, >= with the first alone, <=
+// with the last alone. A date is a whole day: the last one's rows run up to the next day's
+// start, whatever time they carry. Raises EUserError for a value that is not a number or a
+// date of the workstation's format.
 enum class FieldKind { Text, Numeric, Date };
 FieldKind KindOf(const QString& layoutText, const QString& field);
-QString ValuePart(FieldKind kind, const QString& field, const QString& first, const QString& last);
+QString RowCondition(FieldKind kind, const QString& expression, const QString& field, const QString& first,
+                     const QString& last);
 
 // Case-sensitive "SUBEID" in the SQL means the dialog pre-fills the branch row.
 bool NeedsBranchRow(const QString& sql);

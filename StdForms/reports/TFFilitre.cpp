@@ -13,7 +13,6 @@
 #include "FsdmGlobals.h"
 #include "FtpTransfers.h"
 #include "GridExport.h"
-#include "RecordListSql.h"
 #include "ReportDataSlot.h"
 #include "ReportServices.h"
 #include "ReportSqlText.h"
@@ -35,6 +34,7 @@
 #include "TextReportTemplate.h"
 #include "TextReports.h"
 #include "Translate.h"
+#include "TypedSqlCheck.h"
 #include "UiServices.h"
 #include "WorkstationFormat.h"
 
@@ -539,11 +539,6 @@ void TFFilitre::BuildReportWhere() {
         !HasListRight(rights, QStringLiteral("Gunluk Yonetim Raporu")))
         throw EUserError(Translate(QString::fromUtf8("Gunluk Yonetim Raporunu Görme Yetkiniz Yok")));
     if (!groupField.isEmpty()) requireListedField(groupField);
-    // The typed condition goes into the report's WHERE: it may not end the statement there.
-    if (!typedWhere.trimmed().isEmpty() && !RecordListSql::IsSingleCondition(typedWhere))
-        throw EUserError(
-            Translate(QString::fromUtf8("Ek koşullar tek bir koşul olmalıdır; rapor alınmadı : ")) +
-            typedWhere);
 
     QString conditions;
     if (ModuleCode == 1024 && ReadConfig(QStringLiteral("Raporlama"),
@@ -565,30 +560,43 @@ void TFFilitre::BuildReportWhere() {
         if (field.isEmpty() || (first.isEmpty() && last.isEmpty())) continue;
         // A row the dialog filled itself (the branch row) is disabled and trusted.
         if (TableCB[i]->isEnabled()) requireListedField(field);
-        const QString op = !first.isEmpty() && !last.isEmpty() ? QStringLiteral(" BETWEEN ")
-                           : !first.isEmpty()                  ? QStringLiteral(" >= ")
-                                                               : QStringLiteral(" <= ");
         if (!conditions.isEmpty())
             conditions +=
                 RGBaglacItems[i]->checkedId() == 1 ? QStringLiteral("  OR  ") : QStringLiteral("  AND  ");
         if (shown.isEmpty()) shown = QString::fromUtf8(" Koşullar : ");
         shown += field + ": " + first + " .. " + last + ", ";
-        conditions += ColumnExpression(base, field) + "  " + op +
-                      ValuePart(KindOf(ReportLayoutText, field), field, first, last);
+        conditions +=
+            RowCondition(KindOf(ReportLayoutText, field), ColumnExpression(base, field), field, first, last);
     }
-    conditions = JoinExtraCondition(conditions, PrepareSqlText(typedWhere));
+    // What was typed is judged as it goes into the statement, after its conversions: it may not
+    // end the statement, leave its parentheses or be more than a sort.
+    const QString extra = PrepareSqlText(typedWhere);
+    if (const QString why = TypedSqlCheck::Condition(extra, Dialect()); !why.isEmpty())
+        throw EUserError(
+            Translate(QString::fromUtf8("Ek koşullar tek bir koşul olmalıdır; rapor alınmadı : ")) +
+            typedWhere + u'\r' + Translate(why));
+    conditions = JoinExtraCondition(conditions, extra);
+    auto checkedSort = [this, &base] {
+        const QString sort = ColumnExpression(base, PrepareSqlText(OrderByEdit->currentText()));
+        if (const QString why = TypedSqlCheck::Sort(sort, Dialect()); !why.isEmpty())
+            throw EUserError(
+                Translate(QString::fromUtf8("Göre Sırala bir sıralama olmalıdır; rapor alınmadı : ")) +
+                OrderByEdit->currentText() + u'\r' + Translate(why));
+        return sort;
+    };
+    checkedSort(); // before the group-by writes anything
 
     if (!groupField.isEmpty()) applyGroupBy();
 
     QString sql = base;
-    const QString sort = PrepareSqlText(OrderByEdit->currentText());
+    const QString sort = checkedSort();
     // The report's own ORDER BY goes when the dialog sorts; it is cut before the values go in.
     if (!sort.isEmpty()) {
         const qsizetype cut = ReportSqlText::FirstKeyword(sql, QStringLiteral("ORDER BY"));
         if (cut >= 0) sql.truncate(cut);
     }
     sql = SpliceConditions(sql, conditions);
-    if (!sort.isEmpty()) sql += " ORDER BY " + ColumnExpression(base, sort);
+    if (!sort.isEmpty()) sql += " ORDER BY " + sort;
 
     ConditionText = conditions;
     ReportConditions = shown;
@@ -643,6 +651,8 @@ void TFFilitre::RunReportQuery() {
     q->CommandTimeout = numeric ? seconds : 300;
     // A report's colons are its own text (times, labels), never parameters.
     q->ParamCheck = false;
+    // The statement holds what the user typed: it opens as one statement that only reads.
+    const QScopedValueRollback readPathBack(q->ReadPath, true);
     q->Parameters.Clear();
     q->setCommandText(sql);
     q->Open();

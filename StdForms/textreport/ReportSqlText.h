@@ -11,7 +11,8 @@ namespace ReportSqlText {
 QList<qsizetype> FindKeyword(const QString& sql, const QString& keyword);
 // The first such place, -1 when there is none.
 qsizetype FirstKeyword(const QString& sql, const QString& keyword);
-// After every WHERE of sql and the character after it: conditions + " AND ". The text put in is
+// After every WHERE of sql and the character after it: "(" conditions ") AND (", and ")" after
+// that WHERE's own condition, so neither side's OR reaches into the other. The text put in is
 // not searched again.
 QString SpliceAfterWhere(const QString& sql, const QString& conditions);
 

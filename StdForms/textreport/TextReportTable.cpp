@@ -16,7 +16,12 @@ QVariant TextReportTable::value(int field) const {
 
 double TextReportTable::number(int field) const {
     const QVariant v = value(field);
-    if (v.typeId() == QMetaType::QString) return Workstation().parseFloat(v.toString());
+    if (v.typeId() == QMetaType::QString) {
+        // Stored text, not typed: a dot-decimal number reads as before the workstation's format.
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? d : Workstation().parseFloat(v.toString());
+    }
     return v.toDouble();
 }
 

@@ -171,6 +171,33 @@ private slots:
         QVERIFY(!ok);
     }
 
+    void workstationNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("number");
+        QTest::newRow("decimal comma") << "12,5" << true << 12.5;
+        QTest::newRow("a grouped thousand") << "1.000" << true << 1000.0;
+        QTest::newRow("grouped with decimals") << "1.000,50" << true << 1000.5;
+        QTest::newRow("three groups") << "12.345.678" << true << 12345678.0;
+        QTest::newRow("negative and grouped") << "-1.000,5" << true << -1000.5;
+        QTest::newRow("a group of two") << "1.00" << false << 0.0;
+        QTest::newRow("a group of four") << "1.0000" << false << 0.0;
+        QTest::newRow("a grouping dot after the decimal comma") << "1,000.5" << false << 0.0;
+        QTest::newRow("a dot as the decimal point") << "5.1" << false << 0.0;
+        QTest::newRow("a leading dot") << ".500" << false << 0.0;
+        QTest::newRow("two decimal commas") << "1,5,0" << false << 0.0;
+    }
+    // Numbers read as the workstation writes them: grouped in threes, never a grouping dot
+    // taken for a decimal point.
+    void workstationNumbers() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, number);
+        bool ok = !valid;
+        QCOMPARE(Workstation().parseFloat(text, &ok), number);
+        QCOMPARE(ok, valid);
+    }
+
     void clockSerials() {
         FixedClock c(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
         SetAppClock(&c);

@@ -140,6 +140,10 @@ public:
         maybeFail(sql);
         return SqliteBackend::run(sql, params, wantRows);
     }
+    DbResult runRead(const QString& sql, const QVariantList& params) override {
+        maybeFail(sql);
+        return SqliteBackend::runRead(sql, params);
+    }
     std::unique_ptr<DbStatement> prepare(const QString& sql) override {
         maybeFail(sql);
         return SqliteBackend::prepare(sql);

@@ -2,6 +2,7 @@
 // creation with its FORMLAR row, showing, the list query with its filters, layouts, the
 // counter and closing.
 #include "ListFormFixture.h"
+#include "TypedSqlPayloads.h"
 
 #include "AppFolders.h"
 #include "DataModuleStyles.h"
@@ -651,6 +652,57 @@ private slots:
     }
 
     // What a clerk types in the filter row finds its rows in either case, by the Turkish pairs.
+    void filterRowReadsGroupedNumbers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("a grouped thousand") << "1.000" << QStringList{"5002"};
+        QTest::newRow("grouped with decimals") << "1.000,5" << QStringList{"5003"};
+        QTest::newRow("decimals alone") << "999,5" << QStringList{"5001"};
+    }
+    // A number typed into the filter row reads as the workstation writes it.
+    void filterRowReadsGroupedNumbers() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("ALTER TABLE RES ADD TUTAR FLOAT;"
+                               "UPDATE RES SET CITARIHI='2024-05-15', TUTAR=CASE KNO WHEN 5001 THEN 999.5"
+                               " WHEN 5002 THEN 1000 ELSE 1000.5 END;"));
+        auto f = fx.make();
+        QVERIFY(f->DBG->columnByFieldName("TUTAR"));
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(f->DBG->columnByFieldName("TUTAR"));
+        QVERIFY(row->editor());
+        testsupport::typeText(row->editor(), typed);
+        QTest::keyClick(row->editor(), Qt::Key_Return);
+        QCOMPARE(f->tDBG->RecordCount(), found.size());
+        QCOMPARE(columnValues(f->tDBG, "KNO"), found);
+    }
+
+    void filterRowRunsNoSecondStatement_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found"); // checked when not empty
+        for (const auto& [name, text] : testsupport::TypedSqlPayloads())
+            QTest::addRow("%s", qPrintable(name)) << text << QStringList{};
+        QTest::newRow("';' in the name") << "a;b" << QStringList{"5009"};
+    }
+    // Whatever is typed into the grid's filter row, the list only reads.
+    void filterRowRunsNoSecondStatement() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        ListFormFixture fx;
+        fx.exec(testsupport::TypedSqlTargetSql());
+        auto f = fx.make();
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(f->DBG->columnByFieldName("MADI1"));
+        QVERIFY(row->editor());
+        testsupport::typeText(row->editor(), typed);
+        QTest::keyClick(row->editor(), Qt::Key_Return);
+        QCOMPARE(fx.value(testsupport::TypedSqlTargetState()).toString(),
+                 QString(testsupport::kTypedSqlTargetIntact));
+        QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM RES")).toInt(), 4);
+        if (!found.isEmpty()) QCOMPARE(columnValues(f->tDBG, "KNO"), found);
+    }
+
     void filterRowFindsTurkishCapitals_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found");

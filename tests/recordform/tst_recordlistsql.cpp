@@ -7,6 +7,7 @@
 #include "TFSDM.h"
 #include "TField.h"
 #include "TMorvaneDB.h"
+#include "TypedSqlCheck.h"
 
 using namespace recordformtest;
 
@@ -253,7 +254,8 @@ private slots:
         QTest::newRow("select") << "SELECT SEHIR FROM SEHIRLER" << true << "";
         QTest::newRow("select;") << "SELECT SEHIR FROM SEHIRLER;" << true << "";
         QTest::newRow("two statements") << "SELECT 1; DELETE FROM RES" << false << "";
-        QTest::newRow("a comment") << "SELECT 1 /* x */" << false << "";
+        QTest::newRow("a closed comment") << "SELECT 1 /* x */" << true << "";
+        QTest::newRow("a comment left open") << "SELECT 1 /* x" << false << "";
         QTest::newRow("not a select") << "DELETE FROM RES" << false << "";
         QTest::newRow("selection") << "SELECTION" << false << "";
     }
@@ -261,7 +263,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, singleSelect);
         QFETCH(QString, count);
-        QCOMPARE(RecordListSql::IsSingleSelect(text), singleSelect);
+        QCOMPARE(TypedSqlCheck::ReadStatement(text, SqliteDialect()).isEmpty(), singleSelect);
         QCOMPARE(RecordListSql::PositiveCount(text), count);
     }
 

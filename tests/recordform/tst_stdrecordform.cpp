@@ -15,6 +15,7 @@
 #include "TFSDM.h"
 #include "TField.h"
 #include "TMorvaneDB.h"
+#include "TypedSqlPayloads.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -1038,6 +1039,71 @@ private slots:
         f = fx.make();
         QVERIFY(f->TabG->isHidden());
         QVERIFY(fx.ui.texts().join('|').contains(QStringLiteral("Tab alanı")));
+    }
+
+    void typedFilterRunsNoSecondStatement_data() {
+        QTest::addColumn<QString>("box"); // "extra": Ek Filitre; "name": the MADI1 filter edit
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found"); // checked when not empty
+        for (const auto& [name, text] : testsupport::TypedSqlPayloads()) {
+            QTest::addRow("Ek Filitre: %s", qPrintable(name)) << "extra" << text << QStringList{};
+            QTest::addRow("name filter: %s", qPrintable(name)) << "name" << text << QStringList{};
+        }
+        QTest::newRow("Ek Filitre: ';' inside a string literal") << "extra"
+                                                                 << "MADI1='a;b'" << QStringList{"5009"};
+        QTest::newRow("name filter: ';' in the name") << "name"
+                                                      << "a;b" << QStringList{"5009"};
+    }
+    // Whatever is typed into the record form's filters, the list only reads.
+    void typedFilterRunsNoSecondStatement() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        RecordFormFixture fx;
+        fx.exec(testsupport::TypedSqlTargetSql());
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        auto f = box == QLatin1String("name") ? fx.makeLaidOut() : fx.make();
+        QCOMPARE(knos(f->tDBG).size(), 4);
+        if (box == QLatin1String("extra")) {
+            fx.ui.answerInput(typed);
+            QTest::mouseClick(f->SBEkFilitre, Qt::LeftButton);
+        } else {
+            QLineEdit* name = f->filterEdit(QStringLiteral("MADI1"));
+            QVERIFY(name);
+            name->setFocus();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        QCOMPARE(fx.value(testsupport::TypedSqlTargetState()).toString(),
+                 QString(testsupport::kTypedSqlTargetIntact));
+        QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM RES")).toInt(), 4);
+        if (!found.isEmpty()) QCOMPARE(knos(f->tDBG), found);
+    }
+
+    void numberFilterReadsTheWorkstationFormat_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found"); // empty: the filter is left out, the list as it was
+        QTest::newRow("digits") << "5001" << QStringList{"5001"};
+        QTest::newRow("a grouped thousand") << "5.001" << QStringList{"5001"};
+        QTest::newRow("with an operator") << ">=5.003" << QStringList{"5003"};
+        QTest::newRow("a misplaced group") << "50.01" << QStringList{};
+        QTest::newRow("a fraction of a whole number field") << "5001,5" << QStringList{};
+    }
+    // A number typed into a filter edit reads as the workstation writes it.
+    void numberFilterReadsTheWorkstationFormat() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        RecordFormFixture fx;
+        fx.exec(QStringLiteral("UPDATE RES SET ODA=KNO"));
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) + "ODA=Oda No,60\r\n");
+        auto f = fx.makeLaidOut();
+        QLineEdit* oda = f->filterEdit(QStringLiteral("ODA"));
+        QVERIFY(oda);
+        oda->setFocus();
+        QTest::keyClicks(oda, typed);
+        QTest::keyClick(oda, Qt::Key_Return);
+        QCOMPARE(knos(f->tDBG), found.isEmpty() ? (QStringList{"5001", "5002", "5003"}) : found);
+        QCOMPARE(fx.ui.texts().join(u'|').contains(QStringLiteral("ODA: ") + typed), found.isEmpty());
     }
 
     void extraFilterStaysInsideTheFixedFilter_data() {

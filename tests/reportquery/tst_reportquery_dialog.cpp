@@ -11,6 +11,7 @@
 #include "TDataSource.h"
 #include "TFCikti.h"
 #include "TPanel.h"
+#include "TypedSqlPayloads.h"
 #include "XlsxReadBack.h"
 
 #include <QCheckBox>
@@ -66,6 +67,10 @@ private slots:
     void statementOnLine0IsExecuted();
     void extraConditionIsOneCondition_data();
     void extraConditionIsOneCondition();
+    void typedTextRunsNoSecondStatement_data();
+    void typedTextRunsNoSecondStatement();
+    void conditionsSelectWhatTheySay_data();
+    void conditionsSelectWhatTheySay();
     void sblReportOncePerRecord();
     void directExcelFile();
     void chartKind();
@@ -174,7 +179,7 @@ void TestReportQueryDialog::showRprReportRunsTheDialog() {
     QVERIFY(!SqlActionLog);
     // Without a type mark in the layout the field is text.
     QCOMPARE(conditions, QString("KNO   >= '5002'  "));
-    QCOMPARE(ReportSql, QString(kSql).replace("WHERE 1=1", "WHERE KNO   >= '5002'   AND 1=1"));
+    QCOMPARE(ReportSql, QString(kSql).replace("WHERE 1=1", "WHERE (KNO   >= '5002') AND (1=1)"));
     QVERIFY(lines.join("\n").contains("O'Brien"));
     QVERIFY(lines.join("\n").contains("Can Demir"));
     QVERIFY(!lines.join("\n").contains("Ali Veli"));
@@ -295,10 +300,195 @@ void TestReportQueryDialog::extraConditionIsOneCondition() {
 
     QCOMPARE(f.value("SELECT COUNT(*) FROM RES").toInt(), 3);
     const QString refused =
-        QString::fromUtf8("Ek koşullar tek bir koşul olmalıdır; rapor alınmadı : ") + typed;
-    QCOMPARE(f.ui.texts().contains(refused), !runs);
+        QString::fromUtf8("Ek koşullar tek bir koşul olmalıdır; rapor alınmadı : ") + typed + u'\r';
+    QCOMPARE(f.ui.texts().join(u'|').contains(refused), !runs);
     QCOMPARE(f.ui.forms, runs ? QStringList{"FCikti"} : QStringList{});
     if (runs) QVERIFY(viewer.join("\n").contains("Can Demir"));
+}
+
+void TestReportQueryDialog::typedTextRunsNoSecondStatement_data() {
+    QTest::addColumn<QString>("box"); // "where" or "sort"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names"); // the names the printout shows, in order; empty: no report
+    for (const auto& [name, text] : testsupport::TypedSqlPayloads()) {
+        QTest::addRow("Ek Koşullar: %s", qPrintable(name)) << "where" << text << QStringList{};
+        QTest::addRow("Göre Sırala: %s", qPrintable(name)) << "sort" << text << QStringList{};
+    }
+    QTest::newRow("Ek Koşullar: ';' inside a string literal") << "where"
+                                                              << "MADI1='a;b'" << QStringList{"a;b"};
+    QTest::newRow("Ek Koşullar: ';' inside a double-quoted literal")
+        << "where"
+        << "AND MADI1=\"a;b\"" << QStringList{"a;b"};
+    QTest::newRow("Göre Sırala: ';' inside a string literal, two keys")
+        << "sort"
+        << "CASE WHEN MADI1='a;b' THEN 0 ELSE 1 END, KNO DESC"
+        << QStringList{"a;b", "Can Demir", "O'Brien", "Ali Veli"};
+    QTest::newRow("Göre Sırala: a field and DESC")
+        << "sort"
+        << "KNO DESC" << QStringList{"a;b", "Can Demir", "O'Brien", "Ali Veli"};
+}
+
+// Whatever the user types into "Ek Koşullar" or "Göre Sırala", the report reads: nothing else
+// runs, the table a second statement aims at keeps its rows, and a refusal makes no report.
+void TestReportQueryDialog::typedTextRunsNoSecondStatement() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    ReportQueryFixture f;
+    QVERIFY(f.ok());
+    f.exec(testsupport::TypedSqlTargetSql());
+    QVERIFY(f.writeReport("T.RPR", QStringList{kSql, "0"} + kPlainLayout));
+    auto d = f.dialog("T.RPR");
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    QStringList viewer;
+    f.ui.onForm = [&](QDialog* dialog) {
+        viewer = viewerLines(dialog);
+        return int(mrCancel);
+    };
+    QWidget* edit =
+        box == QLatin1String("where") ? static_cast<QWidget*>(d->EkWhere) : d->OrderByEdit->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    QTest::mouseClick(d->Raporla, Qt::LeftButton);
+
+    QCOMPARE(f.value(testsupport::TypedSqlTargetState()).toString(),
+             QString(testsupport::kTypedSqlTargetIntact));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM RES").toInt(), 4);
+    QCOMPARE(f.ui.forms, names.isEmpty() ? QStringList{} : QStringList{"FCikti"});
+    if (names.isEmpty()) {
+        QVERIFY2(!f.ui.texts().isEmpty(), "a refusal is told");
+        return;
+    }
+    QVERIFY2(f.ui.texts().isEmpty(), qPrintable(f.ui.texts().join(" | ")));
+    QStringList shown;
+    for (const QString& line : std::as_const(viewer))
+        for (const char* name : {"Ali Veli", "O'Brien", "Can Demir", "a;b"})
+            if (line.contains(name)) shown << name;
+    QCOMPARE(shown, names);
+}
+
+void TestReportQueryDialog::conditionsSelectWhatTheySay_data() {
+    QTest::addColumn<QString>("where"); // the report's own WHERE condition
+    QTest::addColumn<QString>("field"); // the row's field
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("extra"); // "Ek Koşullar"
+    QTest::addColumn<QStringList>("knos");
+    const QStringList none;
+    QTest::newRow("the report's own OR stays inside its condition") << "DURUM='I' OR DURUM='X'"
+                                                                    << "KNO"
+                                                                    << "5100"
+                                                                    << ""
+                                                                    << "" << QStringList{"5100", "5101"};
+    QTest::newRow("an OR typed in Ek Koşullar stays inside it")
+        << "1=1"
+        << "KNO"
+        << "5100"
+        << ""
+        << "AND DURUM='I' OR DURUM='X'" << QStringList{"5100", "5101"};
+    QTest::newRow("a grouped thousand") << "1=1"
+                                        << "TUTAR"
+                                        << "1.000"
+                                        << ""
+                                        << "" << QStringList{"5100", "5101"};
+    QTest::newRow("a grouped thousand with decimals") << "1=1"
+                                                      << "TUTAR"
+                                                      << "1.000,50"
+                                                      << ""
+                                                      << "" << QStringList{"5101"};
+    QTest::newRow("a number of five digits grouped") << "1=1"
+                                                     << "KNO"
+                                                     << "5.100"
+                                                     << ""
+                                                     << "" << QStringList{"5100", "5101"};
+    QTest::newRow("eight digits grouped") << "1=1"
+                                          << "TUTAR"
+                                          << ""
+                                          << "12.345.678"
+                                          << "" << QStringList{"5001", "5002", "5003", "5100", "5101"};
+    QTest::newRow("a misplaced group is no number") << "1=1"
+                                                    << "TUTAR"
+                                                    << "1.00"
+                                                    << ""
+                                                    << "" << none;
+    QTest::newRow("a dot after the decimal comma is no number") << "1=1"
+                                                                << "TUTAR"
+                                                                << "1,000.5"
+                                                                << ""
+                                                                << "" << none;
+    QTest::newRow("the last day's rows with a time") << "1=1"
+                                                     << "CITARIHI"
+                                                     << "05.03.2026"
+                                                     << "11.03.2026"
+                                                     << "" << QStringList{"5100", "5101"};
+    QTest::newRow("the first day from its start") << "1=1"
+                                                  << "CITARIHI"
+                                                  << "11.03.2026"
+                                                  << ""
+                                                  << "" << QStringList{"5101"};
+    QTest::newRow("up to a day: the whole day") << "1=1"
+                                                << "CITARIHI"
+                                                << ""
+                                                << "05.03.2026"
+                                                << "" << QStringList{"5001", "5002", "5003", "5100"};
+}
+
+// What the rows and the extra condition say is what the printout holds: the report's own
+// condition keeps its meaning, numbers read as the workstation writes them, a date is a day.
+void TestReportQueryDialog::conditionsSelectWhatTheySay() {
+    QFETCH(QString, where);
+    QFETCH(QString, field);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, extra);
+    QFETCH(QStringList, knos);
+    ReportQueryFixture f;
+    QVERIFY(f.ok());
+    f.exec("ALTER TABLE RES ADD COLUMN TUTAR FLOAT;"
+           "UPDATE RES SET TUTAR=KNO-5000, DURUM=CASE KNO WHEN 5001 THEN 'X' ELSE 'I' END;"
+           "INSERT INTO RES (KNO,ODANO,MADI1,DURUM,ODA,CITARIHI,TUTAR) VALUES"
+           " (5100,'110','Ece Kaya','X',10,'2026-03-05',1000),"
+           " (5101,'111','Efe Kaya','X',11,'2026-03-11 14:30:00',1000.5);");
+    const QString sql = "SELECT KNO, MADI1, CITARIHI, TUTAR FROM RES WHERE " + where + " ORDER BY KNO";
+    QVERIFY(f.writeReport("W.RPR", {sql, "0", "   Liste", "{[KNO:N ][MADI1     ][CITARIHI:D][TUTAR:N ]}"}));
+    auto d = f.dialog("W.RPR");
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    QStringList viewer;
+    f.ui.onForm = [&](QDialog* dialog) {
+        viewer = viewerLines(dialog);
+        return int(mrCancel);
+    };
+    d->TableCB[0]->setCurrentIndex(d->TableCB[0]->findText(field));
+    // A date edit fills in today at the first key: the user selects it and types over it.
+    auto type = [](QLineEdit* edit, const QString& text) {
+        if (text.isEmpty()) return;
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    };
+    type(d->EDeger[0], first);
+    type(d->EDegerS[0], last);
+    QTest::keyClicks(d->EkWhere, extra);
+    QTest::mouseClick(d->Raporla, Qt::LeftButton);
+    if (knos.isEmpty()) {
+        QCOMPARE(f.ui.forms, QStringList{});
+        QVERIFY2(f.ui.texts().join(u'|').contains(QString::fromUtf8("Sayısal değer bekleniyor: TUTAR")),
+                 qPrintable(f.ui.texts().join(u'|')));
+        return;
+    }
+    QVERIFY2(f.ui.texts().isEmpty(), qPrintable(f.ui.texts().join(" | ")));
+    const QMap<QString, QString> names{{"Ali Veli", "5001"},
+                                       {"O'Brien", "5002"},
+                                       {"Can Demir", "5003"},
+                                       {"Ece Kaya", "5100"},
+                                       {"Efe Kaya", "5101"}};
+    QStringList shown;
+    for (const QString& line : std::as_const(viewer))
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            if (line.contains(it.key())) shown << it.value();
+    QCOMPARE(shown, knos);
 }
 
 void TestReportQueryDialog::sblReportOncePerRecord() {
@@ -488,8 +678,8 @@ void TestReportQueryDialog::branchRow() {
     d->EDeger[1]->setText("7");
     d->BuildReportWhere();
     QCOMPARE(ReportSql,
-             QString("SELECT KNO FROM FATURA WHERE SUBEID   BETWEEN '3' AND '3'    AND  KNO   >= 7   AND "
-                     "SUBEID>0"));
+             QString("SELECT KNO FROM FATURA WHERE (SUBEID   BETWEEN '3' AND '3'    AND  KNO   >= 7) AND "
+                     "(SUBEID>0)"));
     // Loading again keeps the one branch row.
     d->ParseRprFile();
     QCOMPARE(d->TableCB[1]->currentText(), QString("KNO"));

@@ -15,7 +15,8 @@ const QStringList kLayout{"<128>Rezervasyon Listesi", "No   Oda  Ad",
 const QString kSql = QStringLiteral("SELECT KNO, ODANO, MADI1 FROM RES WHERE DURUM<>'X' ORDER BY KNO");
 // kSql with the conditions spliced in.
 QString spliced(const QString& conditions) {
-    return "SELECT KNO, ODANO, MADI1 FROM RES WHERE " + conditions + " AND DURUM<>'X' ORDER BY KNO";
+    return "SELECT KNO, ODANO, MADI1 FROM RES WHERE (" + conditions.trimmed() +
+           ") AND (DURUM<>'X') ORDER BY KNO";
 }
 const QStringList kAll{"5001", "5002", "5003"};
 
@@ -49,9 +50,8 @@ void TestReportWhere::buildReportWhere_data() {
         << QStringList{"KNO|5002|"} << ""
         << ""
         << ""
-        << "SELECT KNO FROM RES WHERE KNO   >= 5002   AND KNO IN (SELECT KNO FROM RES WHERE KNO   >= 5002   "
-           "AND "
-           "ODA>0) ORDER BY KNO"
+        << "SELECT KNO FROM RES WHERE (KNO   >= 5002) AND (KNO IN (SELECT KNO FROM RES WHERE (KNO   >= 5002) "
+           "AND (ODA>0))) ORDER BY KNO"
         << QStringList{"5002", "5003"} << "";
     QTest::newRow("a value or the field missing adds nothing")
         << kSql << QStringList{"ODANO||", "|101|"} << ""
@@ -71,20 +71,21 @@ void TestReportWhere::buildReportWhere_data() {
         << QStringList{"NUMARA|5001|5003"} << ""
         << ""
         << ""
-        << "SELECT R.KNO AS NUMARA, R.ODANO FROM RES R WHERE R.KNO   BETWEEN 5001 AND 5003   AND R.DURUM='R' "
+        << "SELECT R.KNO AS NUMARA, R.ODANO FROM RES R WHERE (R.KNO   BETWEEN 5001 AND 5003) AND "
+           "(R.DURUM='R') "
            "ORDER BY R.KNO"
         << QStringList{"5001", "5003"} << "";
     QTest::newRow("alias of an expression")
         << "SELECT KNO, ODA * 2 AS CIFT FROM RES WHERE 1=1 ORDER BY KNO" << QStringList{"CIFT|4|"} << ""
         << ""
         << ""
-        << "SELECT KNO, ODA * 2 AS CIFT FROM RES WHERE ODA*2   >= 4   AND 1=1 ORDER BY KNO"
+        << "SELECT KNO, ODA * 2 AS CIFT FROM RES WHERE (ODA*2   >= 4) AND (1=1) ORDER BY KNO"
         << QStringList{"5002", "5003"} << "";
     QTest::newRow("an alias that only starts with the field")
         << "SELECT KNO, MADI1 AS KNOADI FROM RES WHERE 1=1 ORDER BY KNO" << QStringList{"KNO|5003|"} << ""
         << ""
         << ""
-        << "SELECT KNO, MADI1 AS KNOADI FROM RES WHERE KNO   >= 5003   AND 1=1 ORDER BY KNO"
+        << "SELECT KNO, MADI1 AS KNOADI FROM RES WHERE (KNO   >= 5003) AND (1=1) ORDER BY KNO"
         << QStringList{"5003"} << "";
     QTest::newRow("O'Brien") << kSql << QStringList{"MADI1|O'Brien|O'Brien"} << ""
                              << ""
@@ -104,7 +105,8 @@ void TestReportWhere::buildReportWhere_data() {
                                       << "" << none << QString::fromUtf8("Sayısal değer bekleniyor: ODA");
     QTest::newRow("a date range") << kSql << QStringList{"CITARIHI|12.05.2009|13.05.2009"} << ""
                                   << ""
-                                  << "" << spliced("CITARIHI   BETWEEN '05.12.2009' AND '05.13.2009'  ")
+                                  << ""
+                                  << spliced("(CITARIHI   >= '05.12.2009' AND CITARIHI   < '05.14.2009')")
                                   << QStringList{"5001", "5002"} << "";
     QTest::newRow("no date") << kSql << QStringList{"CITARIHI|31.02.2009|"} << ""
                              << ""
@@ -127,7 +129,7 @@ void TestReportWhere::buildReportWhere_data() {
     QTest::newRow("extra condition converted as typed")
         << kSql << QStringList{"KNO|5001|5003"} << " AND MADI1 LIKE \"Ali*\" AND CITARIHI<BUGUN"
         << ""
-        << "" << spliced("KNO   BETWEEN 5001 AND 5003   AND MADI1 LIKE 'Ali%' AND CITARIHI<'05.14.2009'")
+        << "" << spliced("(KNO   BETWEEN 5001 AND 5003) AND (MADI1 LIKE 'Ali%' AND CITARIHI<'05.14.2009')")
         << QStringList{"5001"} << "";
     QTest::newRow("group-by field sorts first")
         << kSql << none << ""
@@ -149,7 +151,7 @@ void TestReportWhere::buildReportWhere_data() {
         << kSql << QStringList{"KNO|5001|"} << ""
         << "MADI1"
         << ""
-        << "SELECT KNO, ODANO, MADI1 FROM RES WHERE KNO   >= 5001   AND DURUM<>'X'  "
+        << "SELECT KNO, ODANO, MADI1 FROM RES WHERE (KNO   >= 5001) AND (DURUM<>'X')  "
            "ORDER BY MADI1"
         << QStringList{"5001", "5003", "5002"} << "";
     QTest::newRow("ORDER BY kept") << kSql << QStringList{"KNO|5001|"} << ""

@@ -12,6 +12,7 @@
 #include "TFLCTuru.h"
 #include "TextReportTemplate.h"
 #include "TextReports.h"
+#include "TypedSqlPayloads.h"
 #include "XlsxReadBack.h"
 
 #include <QPlainTextEdit>
@@ -91,6 +92,8 @@ private slots:
     void noDetailDataExportsNothing_data();
     void noDetailDataExportsNothing();
     void templateQueryWithTheDialogsConditions();
+    void templateQueryRunsNoSecondStatement_data();
+    void templateQueryRunsNoSecondStatement();
     void saveSwitchWritesTheLinesOnly();
     void listTemplateFollowsTheLanguageCode();
     void listTemplateOfAGrid_data();
@@ -420,8 +423,34 @@ void RunTextReportTest::templateQueryWithTheDialogsConditions() {
     dialog.setProperty("ConditionText", "ODA=3");
     QVERIFY(RunTextReport("SORGU.LST", fx.res.get(), fx.res.get()));
     QCOMPARE(fx.fsdm->q->CommandText(),
-             QStringLiteral("SELECT KNO, MADI1 FROM RES WHERE ODA=3 AND DURUM='R' ORDER BY KNO"));
+             QStringLiteral("SELECT KNO, MADI1 FROM RES WHERE (ODA=3) AND (DURUM='R') ORDER BY KNO"));
     QCOMPARE(viewer.lines.mid(2, 2), (QStringList{" Can Demir    ", " " + QString(13, u'=')}));
+}
+
+void RunTextReportTest::templateQueryRunsNoSecondStatement_data() {
+    QTest::addColumn<QString>("conditions");
+    for (const auto& [name, text] : testsupport::TypedSqlPayloads())
+        QTest::addRow("%s", qPrintable(name)) << text;
+}
+
+// The dialog's conditions hold what its user typed: the template's query with them only reads.
+void RunTextReportTest::templateQueryRunsNoSecondStatement() {
+    QFETCH(QString, conditions);
+    ReportFixture fx;
+    QVERIFY(fx.ok());
+    fx.exec(testsupport::TypedSqlTargetSql());
+    QVERIFY(fx.writeTemplate("SORGU.LST", {"T", ">>>>>>>>>>>>>>>",
+                                           "SELECT KNO, MADI1 FROM RES WHERE DURUM='R' ORDER BY KNO", "R",
+                                           "{[MADI1     ]}"}));
+    OutputType = 0;
+    ViewerSpy viewer;
+    viewer.attach(fx.ui);
+    QWidget dialog;
+    dialog.setObjectName("FFilitre");
+    dialog.setProperty("ConditionText", conditions);
+    RunTextReport("SORGU.LST", fx.res.get(), fx.res.get());
+    QCOMPARE(testsupport::SqliteValue(fx.db, testsupport::TypedSqlTargetState()).toString(),
+             QString(testsupport::kTypedSqlTargetIntact));
 }
 
 void RunTextReportTest::saveSwitchWritesTheLinesOnly() {

@@ -30,6 +30,8 @@ QString ask(const QString& name) {
 class TextReportEngineTest : public QObject {
     Q_OBJECT
 private slots:
+    void storedTextNumbers_data();
+    void storedTextNumbers();
     void badFieldAsksOncePerSlotOnTheFirstRow();
     void badFieldAnsweredNoStopsTheRun();
     void failureLeavesTheDataOnItsFirstRow();
@@ -56,6 +58,24 @@ private slots:
     void groupTotalAHairBelowAHalfRoundsUp();
     void currencyTotalsKeepTwoDecimals();
 };
+
+void TextReportEngineTest::storedTextNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::newRow("a dot-decimal number as stored") << "1234.5" << 1234.5;
+    QTest::newRow("the workstation's decimal comma") << "2,5" << 2.5;
+    QTest::newRow("the workstation's grouping") << "1.000,50" << 1000.5;
+    QTest::newRow("no number") << "abc" << 0.0;
+}
+
+// A number column that holds text reads its rows as the database gave them.
+void TextReportEngineTest::storedTextNumbers() {
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    TextReportTable t(QList<Col>{{"TUTAR", DbFieldType::Float}});
+    t.addRow({text});
+    QCOMPARE(t.number(0), number);
+}
 
 void TextReportEngineTest::badFieldAsksOncePerSlotOnTheFirstRow() {
     TextReportFixture fx;

@@ -171,7 +171,8 @@ void TextReportGolden::golden() {
         QCOMPARE(fx.ctx.ReportConditions, QString::fromUtf8(" Koşullar : AD: A .. B,"));
     } else if (goldenCase == QLatin1String("query")) {
         QCOMPARE(fx.ctx.Queries,
-                 QStringList{"SELECT AD FROM X WHERE K=1 AND TARIH='2024-02-29' AND 1=1 WHERE K=1 AND  Z"});
+                 QStringList{
+                     "SELECT AD FROM X WHERE (K=1) AND (TARIH='2024-02-29' AND 1=1 WHERE (K=1) AND ( Z))"});
         QCOMPARE(engine.DetailData(), static_cast<TextReportData*>(c.query.get()));
         QCOMPARE(fx.ctx.DosTitleLine, QStringLiteral("T 29.02.2024  "));
         QCOMPARE(fx.ctx.DosRuleLine, QStringLiteral("R"));
