@@ -9,6 +9,7 @@
 #include <limits>
 
 const QString DesignClipboard::MimeType = QStringLiteral("application/x-ostrel-formdetay-rows");
+static const QString CutType = QStringLiteral("application/x-ostrel-formdetay-cut");
 
 namespace {
 QByteArray g_lastEncoded;
@@ -40,6 +41,24 @@ QMimeData* DesignClipboard::Encode(const QList<FormDesignRow>& rows) {
     g_lastEncoded = QJsonDocument(array).toJson(QJsonDocument::Compact);
     data->setData(MimeType, g_lastEncoded);
     return data;
+}
+
+QMimeData* DesignClipboard::EncodeCut(const QList<FormDesignRow>& rows, const QStringList& bindings) {
+    QMimeData* data = Encode(rows);
+    // A first line of its own, so a cut without bindings is told from no cut.
+    data->setData(CutType, (QStringLiteral("cut\n") + bindings.join(QLatin1Char('\n'))).toUtf8());
+    return data;
+}
+
+bool DesignClipboard::IsCut(const QMimeData* data) {
+    return IsOwn(data) && data->data(CutType).startsWith("cut\n");
+}
+
+QStringList DesignClipboard::CutBindings(const QMimeData* data) {
+    if (!IsCut(data)) return {};
+    QStringList lines = QString::fromUtf8(data->data(CutType)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeFirst();
+    return lines;
 }
 
 bool DesignClipboard::IsOwn(const QMimeData* data) {
