@@ -11,6 +11,7 @@
 #include "TFToolForm.h"
 #include "TFUser.h"
 #include "TFUserGrup.h"
+#include "TSpeedButton.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -330,6 +331,7 @@ private slots:
         RunGuarded([&] {
             if (routine == "onRecordBeforePost") {
                 auto* edit = static_cast<TFUser*>(f.get())->ESifre;
+                f->tDBG->Edit();
                 edit->setFocus();
                 QTest::keyClicks(edit, "gizli");
                 f->tDBG->Post();
@@ -337,7 +339,7 @@ private slots:
                 f->tDBG->Delete();
             }
         });
-        QCOMPARE(fx.shownMessages().filter("kanca").size(), 1);
+        QVERIFY2(fx.shownMessages().filter("kanca").size() == 1, qPrintable(fx.shownMessages().join('|')));
         if (routine == "onRecordBeforePost") {
             QVERIFY(fx.scalar("SELECT SIFRESI FROM [USER] WHERE KODU='ALI'") != "KUS");
         } else {
