@@ -9,10 +9,11 @@
 #include <limits>
 
 const QString DesignClipboard::MimeType = QStringLiteral("application/x-ostrel-formdetay-rows");
-static const QString CutType = QStringLiteral("application/x-ostrel-formdetay-cut");
 
 namespace {
 QByteArray g_lastEncoded;
+// Beside the rows of a cut: a first line "cut", then the cut controls' binding lines.
+const QString CutType = QStringLiteral("application/x-ostrel-formdetay-cut");
 
 // A JSON number as the row holds it: an integer where it is a whole number an int holds, a
 // double where it has a fraction. Beyond an int it is no value of any column (and would not
