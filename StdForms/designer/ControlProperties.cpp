@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -138,6 +139,16 @@ QVariant ControlProperties::Get(const QObject* control, const QString& name) {
     return {};
 }
 
+void ControlProperties::SetVisible(QWidget* control, bool visible, bool byDesign) {
+    if (!control) return;
+    control->setProperty("ostrelHiddenByDesign", byDesign && !visible);
+    control->setVisible(visible);
+}
+
+bool ControlProperties::HiddenByDesign(const QWidget* control) {
+    return control && control->isHidden() && control->property("ostrelHiddenByDesign").toBool();
+}
+
 bool ControlProperties::Set(QObject* control, const QString& name, const QVariant& value) {
     if (!Has(control, name)) return false;
     const QString n = name.toUpper();
@@ -150,16 +161,20 @@ bool ControlProperties::Set(QObject* control, const QString& name, const QVarian
         return true;
     }
     QWidget* w = widget(control);
+    // A place near the integer limit overflows the control's geometry, a size that large takes
+    // gigabytes to paint.
+    const auto place = [&value] { return std::clamp(value.toInt(), -MaxExtent, MaxExtent); };
+    const auto size = [&value] { return std::clamp(value.toInt(), 0, MaxExtent); };
     if (n == QLatin1String("LEFT"))
-        w->move(value.toInt(), w->y());
+        w->move(place(), w->y());
     else if (n == QLatin1String("TOP"))
-        w->move(w->x(), value.toInt());
+        w->move(w->x(), place());
     else if (n == QLatin1String("WIDTH"))
-        w->resize(value.toInt(), w->height());
+        w->resize(size(), w->height());
     else if (n == QLatin1String("HEIGHT"))
-        w->resize(w->width(), value.toInt());
+        w->resize(w->width(), size());
     else if (n == QLatin1String("VISIBLE"))
-        w->setVisible(value.toBool());
+        SetVisible(w, value.toBool());
     else if (n == QLatin1String("ENABLED"))
         w->setEnabled(value.toBool());
     else if (n == QLatin1String("HINT"))

@@ -12,12 +12,22 @@ class QWidget;
 // a script names a property once for every class.
 class ControlProperties {
 public:
+    // The largest width, height or distance from its parent's corner a control takes, as the
+    // designer's size dialog offers it; Left, Top, Width and Height are held to it.
+    static constexpr int MaxExtent = 9999;
+
     static QStringList Names();
     static bool Has(const QObject* control, const QString& name);
     // Invalid for a property the control does not have.
     static QVariant Get(const QObject* control, const QString& name);
     // False when the control has no such property.
     static bool Set(QObject* control, const QString& name, const QVariant& value);
+
+    // Visible as the design or a script sets it. A control hidden so is marked: the designer
+    // draws it faint and lets it be picked again, unlike what the form hides itself (byDesign
+    // false puts a control back as the form had it).
+    static void SetVisible(QWidget* control, bool visible, bool byDesign = true);
+    static bool HiddenByDesign(const QWidget* control);
 
     // The control's place among its parent's windowed children in tab order; -1 for a control
     // without a window of its own.

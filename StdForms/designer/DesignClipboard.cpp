@@ -12,6 +12,8 @@ const QString DesignClipboard::MimeType = QStringLiteral("application/x-ostrel-f
 
 namespace {
 QByteArray g_lastEncoded;
+// Beside the rows of a cut: a first line "cut", then the cut controls' binding lines.
+const QString CutType = QStringLiteral("application/x-ostrel-formdetay-cut");
 
 // A JSON number as the row holds it: an integer where it is a whole number an int holds, a
 // double where it has a fraction. Beyond an int it is no value of any column (and would not
@@ -40,6 +42,24 @@ QMimeData* DesignClipboard::Encode(const QList<FormDesignRow>& rows) {
     g_lastEncoded = QJsonDocument(array).toJson(QJsonDocument::Compact);
     data->setData(MimeType, g_lastEncoded);
     return data;
+}
+
+QMimeData* DesignClipboard::EncodeCut(const QList<FormDesignRow>& rows, const QStringList& bindings) {
+    QMimeData* data = Encode(rows);
+    // A first line of its own, so a cut without bindings is told from no cut.
+    data->setData(CutType, (QStringLiteral("cut\n") + bindings.join(QLatin1Char('\n'))).toUtf8());
+    return data;
+}
+
+bool DesignClipboard::IsCut(const QMimeData* data) {
+    return IsOwn(data) && data->data(CutType).startsWith("cut\n");
+}
+
+QStringList DesignClipboard::CutBindings(const QMimeData* data) {
+    if (!IsCut(data)) return {};
+    QStringList lines = QString::fromUtf8(data->data(CutType)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeFirst();
+    return lines;
 }
 
 bool DesignClipboard::IsOwn(const QMimeData* data) {

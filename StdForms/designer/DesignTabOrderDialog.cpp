@@ -6,6 +6,7 @@
 #include "Translate.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ DesignTabOrderDialog::DesignTabOrderDialog(QWidget* container, QWidget* parent)
     });
     for (QWidget* w : controls)
         m_controls << w;
+    m_initial = controls;
 }
 
 void DesignTabOrderDialog::buildComponents() {
@@ -74,8 +76,16 @@ void DesignTabOrderDialog::MoveCurrent(int by) {
 
 QList<QWidget*> DesignTabOrderDialog::Apply() const {
     const QList<QWidget*> controls = Controls();
+    if (controls == m_initial) return {}; // nothing moved: nothing to give a new place
+    QHash<QWidget*, int> before;
+    for (QWidget* c : controls)
+        before.insert(c, ControlProperties::TabOrder(c));
     for (int i = 0; i < controls.size(); ++i)
         if (ControlProperties::TabOrder(controls[i]) != i) ControlProperties::SetTabOrder(controls[i], i);
-    // One moved control shifts the places of those after it: every one is saved again.
-    return controls;
+    // Only those whose place changed are saved: the others' rows (or their lack of one) still
+    // hold.
+    QList<QWidget*> changed;
+    for (QWidget* c : controls)
+        if (ControlProperties::TabOrder(c) != before.value(c)) changed << c;
+    return changed;
 }

@@ -16,7 +16,8 @@ public:
     QList<QWidget*> Controls() const;
     // Moves the list's current entry by one place (-1 up, 1 down).
     void MoveCurrent(int by);
-    // Gives the controls the list's order; returns them all (their places are saved).
+    // Gives the controls the list's order; returns those whose tab order changed (they are
+    // saved).
     QList<QWidget*> Apply() const;
 
     QListWidget* lbControls = nullptr;
@@ -27,4 +28,5 @@ protected:
 private:
     QPointer<QWidget> m_container;
     QList<QPointer<QWidget>> m_controls;
+    QList<QWidget*> m_initial;
 };

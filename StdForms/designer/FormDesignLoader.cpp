@@ -140,8 +140,7 @@ void FormDesignLoader::applyRows(const QList<FormDesignRow>& rows) {
         }
     }
     // Parents after every creation, so a row may name a parent a later row makes.
-    for (const FormDesignRow& row : rows)
-        applyParent(row);
+    applyParents(rows);
     // Tab orders once every control sits in its parent: an order counts among siblings.
     for (const FormDesignRow& row : rows) {
         auto* w = qobject_cast<QWidget*>(find(row.text(QStringLiteral("OBJEADI"))));
@@ -237,36 +236,82 @@ void FormDesignLoader::addMissingField(QObject* dataSetObject, const FormDesignR
 }
 
 void FormDesignLoader::applyLayout(QWidget* control, const FormDesignRow& row) {
-    control->move(control->x(), row.integer(QStringLiteral("UST")));
-    control->move(row.integer(QStringLiteral("SOL")), control->y());
-    // A row from another program's clipboard or a damaged table may hold any size: one that
-    // large would take gigabytes to paint.
-    const auto size = [&row](const QString& column) {
-        return std::clamp(row.integer(column), 0, MaxControlSize);
-    };
-    control->resize(control->width(), size(QStringLiteral("YUKSEKLIK")));
-    control->resize(size(QStringLiteral("GENISLIK")), control->height());
-    control->setVisible(row.value(QStringLiteral("GORUNUR")).toBool());
+    // Through the properties, which hold positions and sizes to what the designer offers: a row
+    // from another program's clipboard or a damaged table may hold any number.
+    ControlProperties::Set(control, QStringLiteral("Top"), row.integer(QStringLiteral("UST")));
+    ControlProperties::Set(control, QStringLiteral("Left"), row.integer(QStringLiteral("SOL")));
+    ControlProperties::Set(control, QStringLiteral("Height"), row.integer(QStringLiteral("YUKSEKLIK")));
+    ControlProperties::Set(control, QStringLiteral("Width"), row.integer(QStringLiteral("GENISLIK")));
+    // Shown or hidden once it sits in its parent.
+    m_visible.insert(control, row.value(QStringLiteral("GORUNUR")).toBool());
     if (row.has(QStringLiteral("CAPTION")) && FormDesignRow::HasOwnCaption(control))
         ControlProperties::Set(control, QStringLiteral("Caption"), row.text(QStringLiteral("CAPTION")));
 }
 
-void FormDesignLoader::applyParent(const FormDesignRow& row) {
-    auto* control = qobject_cast<QWidget*>(find(row.text(QStringLiteral("OBJEADI"))));
-    if (!control || control == m_form) return;
-    QWidget* parent = m_form;
-    if (auto* named = qobject_cast<QWidget*>(find(row.text(QStringLiteral("PARENT"))));
-        named && DesignClassRegistry::instance().isWindowed(named)) {
-        // A parent inside the control itself would take the control out of the form.
-        bool inside = false;
-        for (QWidget* p = named; p; p = p->parentWidget())
-            if (p == control) inside = true;
-        if (!inside) parent = named;
+void FormDesignLoader::applyParents(const QList<FormDesignRow>& rows) {
+    // Each control's parent as its (last) row names it.
+    QHash<QWidget*, QWidget*> target;
+    QList<QWidget*> controls;
+    for (const FormDesignRow& row : rows) {
+        auto* control = qobject_cast<QWidget*>(find(row.text(QStringLiteral("OBJEADI"))));
+        if (!control || control == m_form) continue;
+        QWidget* parent = m_form;
+        if (auto* named = qobject_cast<QWidget*>(find(row.text(QStringLiteral("PARENT"))));
+            named && named != control && DesignClassRegistry::instance().isWindowed(named))
+            parent = named;
+        if (!target.contains(control)) controls << control;
+        target.insert(control, parent);
     }
-    if (control->parentWidget() == parent) return;
-    const bool visible = !control->isHidden();
-    control->setParent(parent);
-    control->setVisible(visible);
+    // Parents before their children, whatever the order of the rows: a control is moved while
+    // it carries none of the rows' controls yet, so each move is cheap. The way up from a
+    // control follows the new parents, and the present ones where a row names none.
+    enum class Seen { OnTheWay, Placed };
+    QHash<QWidget*, Seen> seen;
+    QList<QWidget*> parentsFirst;
+    for (QWidget* start : std::as_const(controls)) {
+        for (;;) {
+            QList<QWidget*> way;
+            QWidget* w = start;
+            while (w && w != m_form && !seen.contains(w)) {
+                seen.insert(w, Seen::OnTheWay);
+                way << w;
+                const auto t = target.constFind(w);
+                w = t != target.constEnd() ? *t : w->parentWidget();
+            }
+            if (const auto at = seen.constFind(w); at != seen.constEnd() && *at == Seen::OnTheWay) {
+                // Rows that put a control inside itself: the last control on the way that a
+                // row moves goes on the form instead, so none leaves it.
+                for (qsizetype i = way.size() - 1; i >= 0; --i)
+                    if (target.contains(way[i])) {
+                        target.insert(way[i], m_form);
+                        break;
+                    }
+                for (QWidget* x : std::as_const(way))
+                    seen.remove(x);
+                continue;
+            }
+            for (qsizetype i = way.size() - 1; i >= 0; --i) {
+                seen.insert(way[i], Seen::Placed);
+                if (target.contains(way[i])) parentsFirst << way[i];
+            }
+            break;
+        }
+    }
+    // What a row laid out says, else as the control was before it moved.
+    QHash<QWidget*, bool> keep;
+    for (QWidget* c : std::as_const(parentsFirst))
+        if (!m_visible.contains(c)) keep.insert(c, !c->isHidden());
+    for (QWidget* c : std::as_const(parentsFirst))
+        if (QWidget* parent = target.value(c); c->parentWidget() != parent) c->setParent(parent);
+    // Children first: each is only marked, and showing the outermost shows its tree once.
+    for (qsizetype i = parentsFirst.size() - 1; i >= 0; --i) {
+        QWidget* c = parentsFirst[i];
+        if (const auto v = m_visible.constFind(c); v != m_visible.constEnd())
+            ControlProperties::SetVisible(c, *v);
+        else
+            c->setVisible(keep.value(c));
+    }
+    m_visible.clear();
 }
 
 void FormDesignLoader::loadScript(TMorvaneDB* connection, TMScripter* scripter) {

@@ -1,4 +1,7 @@
 #pragma once
+#include "ControlProperties.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +22,7 @@ public:
     FormDesignLoader(QWidget* form, TMorvaneDesigner* designer);
 
     // The largest width or height a designed control takes, as the size dialog offers it.
-    static constexpr int MaxControlSize = 9999;
+    static constexpr int MaxControlSize = ControlProperties::MaxExtent;
 
     // Both passes over the form's rows, then the script. A row or binding line that fails is
     // skipped and loading goes on; what was skipped is told once at the end. A failing parent
@@ -56,11 +59,14 @@ private:
     QObject* createDesignedComponent(const FormDesignRow& row);
     void applyDataBinding(QObject* component, const FormDesignRow& row);
     void addMissingField(QObject* dataSet, const FormDesignRow& row, const QString& fieldClass);
-    static void applyLayout(QWidget* control, const FormDesignRow& row);
-    void applyParent(const FormDesignRow& row);
+    void applyLayout(QWidget* control, const FormDesignRow& row);
+    // Every row's control into the parent its row names, then shown or hidden as its row says.
+    void applyParents(const QList<FormDesignRow>& rows);
 
     QWidget* m_form;
     TMorvaneDesigner* m_designer;
     NameIndex* m_index = nullptr;
     QStringList m_failures;
+    // What the rows laid out say of visibility, applied once the controls sit in their parents.
+    QHash<QWidget*, bool> m_visible;
 };

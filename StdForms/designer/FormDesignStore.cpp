@@ -8,6 +8,7 @@
 #include "ScriptEventBroker.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
+#include "TMDesigner.h"
 #include "TMScripter.h"
 #include "TMorvaneDB.h"
 #include "TextFile.h"
@@ -28,7 +29,9 @@ bool FormDesignStore::skipped(const QWidget* control) const {
 void FormDesignStore::collect(QWidget* control, QList<QWidget*>& out) const {
     if (skipped(control) || out.contains(control)) return;
     out << control;
-    if (!DesignClassRegistry::instance().isWindowed(control)) return;
+    // Into what holds controls of the design; a composite's children (a grid's view, its
+    // filter box) are its own parts, never rows of their own.
+    if (!TMDesigner::HoldsControls(control)) return;
     for (QObject* c : control->children())
         if (c->isWidgetType() && !static_cast<QWidget*>(c)->isWindow())
             collect(static_cast<QWidget*>(c), out);

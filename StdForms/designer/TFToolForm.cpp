@@ -43,6 +43,8 @@ TFToolForm::TFToolForm(TMorvaneDesigner* designer, QWidget* parent) : TFormML(pa
     setObjectName(QStringLiteral("FToolForm"));
     g_toolForm = this;
     if (designer && designer->Scripter()) m_savedScript = designer->Scripter()->source();
+    if (designer && designer->OwnerForm())
+        m_snapshot.Take(designer->OwnerForm(), designer->Root() ? designer->Root() : designer->OwnerForm());
 }
 
 TFToolForm::~TFToolForm() {
@@ -59,7 +61,7 @@ TFToolForm::~TFToolForm() {
     }
     if (TFDebugForm* ide = d->ScriptIde()) {
         if (TMScripter* s = d->Scripter();
-            s && ide->ScriptMemo && s->source() != ide->ScriptMemo->toPlainText()) {
+            !m_discard && s && ide->ScriptMemo && s->source() != ide->ScriptMemo->toPlainText()) {
             s->setSource(ide->ScriptMemo->toPlainText());
             // Compiled now, so the bound routines run as written (where they call inherited
             // included); a script that does not compile tells so at its first run.
@@ -77,6 +79,10 @@ TFToolForm::~TFToolForm() {
             window->deleteLater();
         }
         d->SetInspector(nullptr);
+    }
+    if (m_discard) {
+        m_snapshot.Restore();
+        RunGuarded([d] { d->ReloadDesign(); });
     }
 }
 
@@ -342,7 +348,13 @@ bool TFToolForm::HasUnsavedChanges() const {
            lines(currentScript()) != lines(m_savedScript);
 }
 
+void TFToolForm::commitInspectorEdit() {
+    if (TMInspector* inspector = m_designer ? m_designer->Inspector() : nullptr)
+        inspector->CommitPendingEdit();
+}
+
 void TFToolForm::SaveDesign() {
+    commitInspectorEdit();
     TMorvaneDesigner* d = m_designer;
     if (!d || !d->Connection()) {
         Ui().showMessage(Translate(QStringLiteral("Connection not defined")));
@@ -361,6 +373,7 @@ void TFToolForm::SaveDesign() {
 
 void TFToolForm::FormClose() {
     TFormML::FormClose();
+    commitInspectorEdit();
     if (!HasUnsavedChanges()) return;
     const int answer =
         Ui().messageBox(Translate(QStringLiteral("Değişiklikleri kaydetmek istiyor musunuz ?")),
@@ -372,7 +385,9 @@ void TFToolForm::FormClose() {
             CloseAction = caNone; // the work is not saved: the window stays
             throw;
         }
-    } else if (answer != mrNo) {
+    } else if (answer == mrNo) {
+        m_discard = true;
+    } else {
         CloseAction = caNone;
     }
 }
@@ -418,7 +433,7 @@ void TFToolForm::Cut() {
     TMDesigner* fd = formDesigner();
     if (!fd || refuseDeclared()) return;
     // Cut is a copy and a delete: what goes is recorded as deleted like any deletion.
-    fd->Copy();
+    fd->CopyForCut();
     deleteSelection();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "DesignSnapshot.h"
 #include "TFormML.h"
 
 #include <QList>
@@ -43,6 +44,8 @@ public:
     // that differs from the one last saved.
     bool HasUnsavedChanges() const;
     void SaveDesign();
+    // The designed form is going: nothing is put back on it when the window goes.
+    void FormGoing() { m_discard = false; }
 
     // The palette's routines: a page of buttons (the arrow first) and one button.
     using PaletteClick = std::function<void(TPaletteButton*)>;
@@ -105,6 +108,8 @@ private:
     bool refuseDeclared() const;
     QList<QWidget*> designedTree(QWidget* control) const;
     QString currentScript() const;
+    // A value typed into the inspector and not yet entered goes to its control first.
+    void commitInspectorEdit();
 
     QPointer<TMorvaneDesigner> m_designer;
     QList<QPointer<QWidget>> m_changed;
@@ -112,4 +117,7 @@ private:
     bool m_otherChanges = false;
     QString m_savedScript;
     bool m_built = false;
+    // "No" to the close question: the stored design is put back when the window goes.
+    bool m_discard = false;
+    DesignSnapshot m_snapshot;
 };

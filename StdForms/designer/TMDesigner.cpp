@@ -9,10 +9,13 @@
 #include "DesignerOverlay.h"
 #include "FormDesignLoader.h"
 #include "FormDesignRow.h"
+#include "ScriptEventBroker.h"
 #include "TComponentContainer.h"
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TMInspector.h"
+#include "TMScripter.h"
+#include "TMorvaneDesigner.h"
 #include "TPanel.h"
 
 #include <QApplication>
@@ -50,6 +53,9 @@ public:
     }
     void take(const QString& name) {
         if (!name.isEmpty()) m_taken.insert(name.toCaseFolded());
+    }
+    bool isFree(const QString& name) const {
+        return !name.isEmpty() && !m_taken.contains(name.toCaseFolded());
     }
     // The first free name of the class without its leading T and a number; empty when every
     // number up to 32768 is taken.
@@ -201,11 +207,11 @@ void TMDesigner::addToSelection(QWidget* control) {
 
 QWidget* TMDesigner::designable(QObject* child) const {
     auto* w = qobject_cast<QWidget*>(child);
-    // A designed control set to Visible False stays designable (the overlay draws it faint):
-    // the way to show it again is to pick it and set Visible back. What the form itself
-    // keeps hidden is its own business.
+    // A control set to Visible False by the design stays designable (the overlay draws it
+    // faint): the way to show it again is to pick it and set Visible back. What the form
+    // itself keeps hidden is its own business.
     if (!w || w->isWindow() || w == m_overlay || w->objectName().isEmpty()) return nullptr;
-    if (w->isHidden() && IsDeclared(w)) return nullptr;
+    if (w->isHidden() && IsDeclared(w) && !ControlProperties::HiddenByDesign(w)) return nullptr;
     return w;
 }
 
@@ -337,7 +343,12 @@ QRect TMDesigner::formRect(const QWidget* w) const {
 bool TMDesigner::IsContainer(const QWidget* control) const {
     if (!control) return false;
     if (control == m_root || control == m_form) return true;
-    return qobject_cast<const TPanel*>(control) || isPlainHolder(control);
+    return HoldsControls(control);
+}
+
+bool TMDesigner::HoldsControls(const QWidget* control) {
+    // One whose layout places its children is a composite: they are its parts.
+    return control && (qobject_cast<const TPanel*>(control) || isPlainHolder(control)) && !control->layout();
 }
 
 QWidget* TMDesigner::childAt(QWidget* container, const QPoint& pos, const QList<QWidget*>& excluded) const {
@@ -755,6 +766,22 @@ void TMDesigner::Copy() {
     QApplication::clipboard()->setMimeData(DesignClipboard::Encode(rows));
 }
 
+void TMDesigner::CopyForCut() {
+    const QList<FormDesignRow> rows = RowsOf(outermost());
+    if (rows.isEmpty()) return;
+    QStringList bindings;
+    if (TMorvaneDesigner* d = DesignerLink::DesignerOf(m_form); d && d->Scripter()) {
+        QSet<QString> names;
+        for (const FormDesignRow& row : rows)
+            names.insert(row.text(QStringLiteral("OBJEADI")).toCaseFolded());
+        for (const ScriptEventBroker::Binding& b : d->Scripter()->EventBroker().Bindings())
+            if (b.component && names.contains(b.component->objectName().toCaseFolded()))
+                bindings << b.component->objectName() + QLatin1Char(',') + b.event + QLatin1Char(',') +
+                                b.routine;
+    }
+    QApplication::clipboard()->setMimeData(DesignClipboard::EncodeCut(rows, bindings));
+}
+
 void TMDesigner::Paste() {
     if (!m_form || !m_root) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -768,14 +795,25 @@ void TMDesigner::Paste() {
     if (SelectedCount() == 1 && CurrentControl() != m_root && IsContainer(CurrentControl()) &&
         !qobject_cast<TComponentContainer*>(CurrentControl()))
         target = CurrentControl();
-    // Fresh names first, so a child row can follow its parent's new name. Everything below
-    // goes once over the rows: a paste of thousands of rows must not take minutes.
+    // Fresh names first, so a child row can follow its parent's new name; what was cut keeps
+    // its name where it is free. Everything below goes once over the rows: a paste of
+    // thousands of rows must not take minutes.
+    const bool cut = DesignClipboard::IsCut(data);
     QHash<QString, QString> renamed;
+    QSet<QString> kept;
     FreshNames names(m_form);
     for (const FormDesignRow& row : rows) {
-        const QString name = names.next(row.text(QStringLiteral("CLASSNAME")));
+        const QString old = row.text(QStringLiteral("OBJEADI"));
+        QString name;
+        if (cut && names.isFree(old)) {
+            names.take(old);
+            kept.insert(old.toCaseFolded());
+            name = old;
+        } else {
+            name = names.next(row.text(QStringLiteral("CLASSNAME")));
+        }
         if (name.isEmpty()) return;
-        renamed.insert(row.text(QStringLiteral("OBJEADI")).toCaseFolded(), name);
+        renamed.insert(old.toCaseFolded(), name);
     }
     QSet<QString> topNames;
     for (FormDesignRow& row : rows) {
@@ -798,6 +836,26 @@ void TMDesigner::Paste() {
         if (!key.isEmpty() && !made.contains(key)) made.insert(key, o);
         return false;
     });
+    // A cut control pasted under its own name is bound as it was.
+    if (TMorvaneDesigner* d = DesignerLink::DesignerOf(m_form); d && d->Scripter() && !kept.isEmpty())
+        for (const QString& line : DesignClipboard::CutBindings(data)) {
+            const QString name = line.section(QLatin1Char(','), 0, 0);
+            QObject* component = made.value(name.toCaseFolded());
+            if (!component || !kept.contains(name.toCaseFolded())) continue;
+            try {
+                d->Scripter()->EventBroker().Bind(component, line.section(QLatin1Char(','), 1, 1),
+                                                  line.section(QLatin1Char(','), 2));
+            } catch (const std::exception&) {
+                // The routine is gone from the script since the cut: the control comes unbound.
+            }
+        }
+    // A copy lands beside its original (or an earlier copy), never hidden exactly on one the
+    // user sees there.
+    QSet<QPair<int, int>> taken;
+    for (QObject* o : target->children())
+        if (auto* w = qobject_cast<QWidget*>(o);
+            w && !w->isHidden() && !w->objectName().isEmpty() && !topNames.contains(w->objectName()))
+            taken.insert({w->x(), w->y()});
     m_selection.clear();
     for (const FormDesignRow& row : rows) {
         auto* w = qobject_cast<QWidget*>(made.value(row.text(QStringLiteral("OBJEADI")).toCaseFolded()));
@@ -808,6 +866,14 @@ void TMDesigner::Paste() {
             const bool visible = !w->isHidden();
             w->setParent(target);
             w->setVisible(visible);
+        }
+        if (top) {
+            QPoint at = w->pos();
+            while (taken.contains({at.x(), at.y()}) && at.x() < ControlProperties::MaxExtent &&
+                   at.y() < ControlProperties::MaxExtent)
+                at += QPoint(GridStep, GridStep);
+            taken.insert({at.x(), at.y()});
+            w->move(at);
         }
         emit AddControl(w);
         if (top) addToSelection(w);

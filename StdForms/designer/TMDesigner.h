@@ -75,8 +75,12 @@ public:
 
     // The selected controls' FORMDETAY rows, their children's after them, on the clipboard.
     void Copy();
-    // Rows from the clipboard made again under fresh names, into the selected container or
-    // Root; the new controls are selected and each fires AddControl.
+    // Copy for a cut: the rows with the controls' event bindings, which a paste of them under
+    // their own names gives back.
+    void CopyForCut();
+    // Rows from the clipboard made again under fresh names (what was cut under its own where
+    // free), into the selected container or Root, each outermost one moved off any control at
+    // its place; the new controls are selected and each fires AddControl.
     void Paste();
     void ShowSizeDialog();
     void ShowTabOrderDialog();
@@ -96,6 +100,9 @@ public:
     // Whether controls may be dropped into the control: Root, the form, panels and plain
     // frames and boxes.
     bool IsContainer(const QWidget* control) const;
+    // Whether the control holds controls of the design (a panel, a plain frame or box without
+    // a layout), as against a composite whose children are its own parts.
+    static bool HoldsControls(const QWidget* control);
     // The innermost container under a point of the form (Root or one inside it); the form
     // itself outside Root; nullptr outside the form.
     QWidget* ContainerAt(const QPoint& formPos) const;

@@ -1,6 +1,7 @@
 #include "TMorvaneDesigner.h"
 
 #include "FormDesignLoader.h"
+#include "ScriptEventBroker.h"
 #include "ScriptRunWatch.h"
 #include "TFObjectInspector.h"
 #include "TFToolForm.h"
@@ -15,7 +16,10 @@ TMorvaneDesigner::TMorvaneDesigner(QObject* owner) : QObject(owner) {}
 
 TMorvaneDesigner::~TMorvaneDesigner() {
     // A form closed while it is designed takes its design windows with it.
-    if (TFToolForm* tool = TFToolForm::Current(); tool && tool->Designer() == this) delete tool;
+    if (TFToolForm* tool = TFToolForm::Current(); tool && tool->Designer() == this) {
+        tool->FormGoing();
+        delete tool;
+    }
 }
 
 QWidget* TMorvaneDesigner::OwnerForm() const {
@@ -38,6 +42,30 @@ void TMorvaneDesigner::LoadDesign() {
 
 void TMorvaneDesigner::LoadScript() {
     if (QWidget* form = OwnerForm()) FormDesignLoader(form, this).LoadScript(m_connection, m_scripter.get());
+}
+
+void TMorvaneDesigner::ReloadDesign() {
+    QWidget* form = OwnerForm();
+    if (!form) return;
+    // The outermost made controls; their children go with them.
+    QList<QPointer<QWidget>> made;
+    FormDesignLoader::WalkComponents(form, [&](QObject* o) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || TMDesigner::IsDeclared(w)) return false;
+        for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+            if (!TMDesigner::IsDeclared(p)) return false;
+        made << w;
+        return false;
+    });
+    for (const auto& w : made)
+        delete w.data();
+    if (m_scripter) {
+        m_scripter->EventBroker().UnbindAll();
+        m_scripter->UnboundEvents.clear();
+        m_scripter->setSource(QString());
+        m_scripter->compile();
+    }
+    FormDesignLoader(form, this).LoadDesign(m_connection);
 }
 
 void TMorvaneDesigner::ShowRootPage() {

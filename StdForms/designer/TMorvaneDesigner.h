@@ -37,6 +37,10 @@ public:
     // The form's FORMDETAY controls, then its FORMLAR script and bindings.
     void LoadDesign();
     void LoadScript();
+    // Puts the stored design back over work that was not saved: the controls the design made
+    // are freed and made again from FORMDETAY, the script and its bindings read again from
+    // FORMLAR. The form's own controls are put back by the caller (DesignSnapshot) first.
+    void ReloadDesign();
     // Design mode: the form designer over Root, the tool window, the inspector window and a
     // new script IDE, linked together; with show false the windows are made but not shown
     // and design mode stays off. Nothing happens while design mode is on already.

@@ -637,10 +637,22 @@ void TFStdDev::SetupDateBarAndPaths() {
             }
         };
     };
-    if (!tDBG->BeforePost) tDBG->BeforePost = hook("onRecordBeforePost");
-    if (!tDBG->AfterPost) tDBG->AfterPost = hook("onRecordAfterPost");
-    if (!tDBG->BeforeDelete) tDBG->BeforeDelete = hook("onRecordBeforeDelete");
-    if (!tDBG->AfterDelete) tDBG->AfterDelete = hook("onRecordAfterDelete");
+    // A form that sets its own record handler keeps it: it runs first, then the script's.
+    auto attach = [&hook](TDataSet::DataSetEvent& slot, const char* routine) {
+        TDataSet::DataSetEvent script = hook(routine);
+        if (!slot) {
+            slot = std::move(script);
+            return;
+        }
+        slot = [own = slot, script](TDataSet* ds) {
+            own(ds);
+            script(ds);
+        };
+    };
+    attach(tDBG->BeforePost, "onRecordBeforePost");
+    attach(tDBG->AfterPost, "onRecordAfterPost");
+    attach(tDBG->BeforeDelete, "onRecordBeforeDelete");
+    attach(tDBG->AfterDelete, "onRecordAfterDelete");
     if (list && !list->AfterScroll) {
         m_ownScroll = true;
         list->AfterScroll = [this](TDataSet*) {

@@ -1,6 +1,8 @@
 // Pasting 3000 chained panel rows (each row's parent the row before) through the design
 // surface's paste, against making the same nested panels with the same names and geometries
-// in code (goal: at most 3). Prints the ratio; a paste that grows faster than its rows shows
+// in code (goal: at most 3); and the same rows pasted children first (each row's parent the
+// row after, as a stored design or another program may give them), against the parent-first
+// paste (goal: at most 1.5). Prints the ratios; a paste that grows faster than its rows shows
 // as a ratio far above the goal.
 #include "BenchRatio.h"
 #include "DesignClipboard.h"
@@ -71,12 +73,12 @@ QList<FormDesignRow> chainedRows() {
     return rows;
 }
 
-void BM_PasteChainedRows(benchmark::State& state) {
+void pasteRows(benchmark::State& state, const QList<FormDesignRow>& rows) {
     Form f;
     auto* designer = new TMDesigner(f.form.get());
     designer->SetRoot(f.root);
     designer->SetActive(true);
-    QApplication::clipboard()->setMimeData(DesignClipboard::Encode(chainedRows()));
+    QApplication::clipboard()->setMimeData(DesignClipboard::Encode(rows));
     for (auto _ : state) {
         designer->Paste();
         state.PauseTiming();
@@ -86,6 +88,16 @@ void BM_PasteChainedRows(benchmark::State& state) {
         f.clear();
         state.ResumeTiming();
     }
+}
+
+void BM_PasteChainedRows(benchmark::State& state) {
+    pasteRows(state, chainedRows());
+}
+
+void BM_PasteChildrenFirst(benchmark::State& state) {
+    QList<FormDesignRow> rows = chainedRows();
+    std::reverse(rows.begin(), rows.end());
+    pasteRows(state, rows);
 }
 
 void BM_SameChainInCode(benchmark::State& state) {
@@ -108,6 +120,7 @@ void BM_SameChainInCode(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_PasteChainedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PasteChildrenFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SameChainInCode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
@@ -127,5 +140,10 @@ int main(int argc, char** argv) {
                               .toUtf8()
                               .constData(),
                           paste / direct, 3);
+    const double childrenFirst = reporter.seconds["BM_PasteChildrenFirst"];
+    if (paste > 0)
+        benchratio::Print(
+            QStringLiteral("%1 chained rows, children first / parents first").arg(kRows).toUtf8().constData(),
+            childrenFirst / paste, 1.5);
     return 0;
 }

@@ -4,12 +4,18 @@
 #include "DesignFixture.h"
 #include "FormDesignLoader.h"
 #include "FormDesignStore.h"
+#include "FsdmGlobals.h"
 #include "ScriptEventBroker.h"
 #include "ScriptRunWatch.h"
+#include "TFDebugForm.h"
 #include "TFToolForm.h"
+#include "TFUser.h"
+#include "TFUserGrup.h"
+#include "TSpeedButton.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -271,6 +277,75 @@ private slots:
         QCOMPARE(log->text(), QStringLiteral("bitti"));
         QTRY_VERIFY(!form);
         QVERIFY(!designer);
+    }
+
+    // A list form that sets its own record handlers (the users form keeps the typed password,
+    // users and groups take their rights along when deleted) still runs them, and the script's
+    // record routine, written in the designer's script editor and saved, runs after them.
+    void ownRecordHandlersChained_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("routine");
+        QTest::newRow("users, before post") << "TFUser"
+                                            << "onRecordBeforePost";
+        QTest::newRow("users, before delete") << "TFUser"
+                                              << "onRecordBeforeDelete";
+        QTest::newRow("groups, before delete") << "TFUserGrup"
+                                               << "onRecordBeforeDelete";
+    }
+    void ownRecordHandlersChained() {
+        QFETCH(QString, form);
+        QFETCH(QString, routine);
+        DesignFixture fx;
+        UserLevel = 7;
+        fx.exec("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES ('MUTFAK','Mutfak',2,1);"
+                "INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,YGRUBU) VALUES ('ALI','Ali Veli','KUS',3,0);"
+                "INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('ALI','Rehber',1),('MUTFAK','Rehber',1);");
+        fx.exec(
+            QStringLiteral("INSERT INTO FORMLAR (FORMADI,TASARIMAKTIF,KAYITSAYFASIAKTIF) VALUES ('%1',1,1)")
+                .arg(form.mid(1)));
+        auto open = [&] {
+            std::unique_ptr<TFStdDev> f;
+            if (form == "TFUser")
+                f = std::make_unique<TFUser>();
+            else
+                f = std::make_unique<TFUserGrup>();
+            f->create();
+            f->show();
+            return f;
+        };
+        {
+            auto f = open();
+            designerOf(f.get())->StartDesign(true);
+            QPlainTextEdit* memo = designerOf(f.get())->ScriptIde()->ScriptMemo;
+            memo->setFocus();
+            memo->selectAll();
+            QTest::keyClicks(memo, "procedure " + routine + "; begin raise Exception.Create('kanca'); end;");
+            QTest::mouseClick(TFToolForm::Current()->sbtSave, Qt::LeftButton);
+            designerOf(f.get())->CloseToolForm();
+        }
+        QVERIFY(
+            fx.scalar("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI='" + form.mid(1) + "'").contains(routine));
+        auto f = open();
+        const QString code = form == "TFUser" ? "ALI" : "MUTFAK";
+        QVERIFY(f->tDBG->Locate("KODU", code));
+        RunGuarded([&] {
+            if (routine == "onRecordBeforePost") {
+                auto* edit = static_cast<TFUser*>(f.get())->ESifre;
+                f->tDBG->Edit();
+                edit->setFocus();
+                QTest::keyClicks(edit, "gizli");
+                f->tDBG->Post();
+            } else {
+                f->tDBG->Delete();
+            }
+        });
+        QVERIFY2(fx.shownMessages().filter("kanca").size() == 1, qPrintable(fx.shownMessages().join('|')));
+        if (routine == "onRecordBeforePost") {
+            QVERIFY(fx.scalar("SELECT SIFRESI FROM [USER] WHERE KODU='ALI'") != "KUS");
+        } else {
+            QCOMPARE(fx.scalar("SELECT COUNT(*) FROM [USER] WHERE KODU='" + code + "'"), QStringLiteral("0"));
+            QCOMPARE(fx.scalar("SELECT COUNT(*) FROM USERD WHERE KODU='" + code + "'"), QStringLiteral("0"));
+        }
     }
 };
 

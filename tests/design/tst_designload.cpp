@@ -154,6 +154,37 @@ const QVector<LoadCase>& loadCases() {
              QCOMPARE(comp(f, "edDar")->size(), QSize(FormDesignLoader::MaxControlSize, 0));
              QVERIFY(!f->grab().isNull());
          }},
+        // The rows' order is not ours to choose: each control still ends in the parent its row
+        // names, shown or hidden as its row says.
+        {"nested rows, children first",
+         [](DesignFixture& fx) {
+             fx.row("pnlUc", "TPanel", "pnlIki", 2, 2, 20, 20, false);
+             fx.row("pnlIki", "TPanel", "pnlBir", 2, 2, 40, 40);
+             fx.row("lblIc", "TcxLabel", "pnlUc", 1, 1, 10, 10);
+             fx.row("pnlBir", "TPanel", "Panel3", 10, 10, 80, 80);
+         },
+         [](DesignFixture&, TFRes* f) {
+             QCOMPARE(comp(f, "pnlBir")->parentWidget(), f->Panel3.data());
+             QCOMPARE(comp(f, "pnlIki")->parentWidget(), comp(f, "pnlBir"));
+             QCOMPARE(comp(f, "pnlUc")->parentWidget(), comp(f, "pnlIki"));
+             QCOMPARE(comp(f, "lblIc")->parentWidget(), comp(f, "pnlUc"));
+             QVERIFY(!comp(f, "pnlIki")->isHidden());
+             QVERIFY(comp(f, "pnlUc")->isHidden());
+             QVERIFY(!comp(f, "lblIc")->isHidden());
+             QCOMPARE(comp(f, "pnlUc")->geometry(), QRect(2, 2, 20, 20));
+         }},
+        // Rows that would put panels inside each other in a ring: the first stays inside the
+        // second, which goes on the form; neither leaves it.
+        {"panels inside each other",
+         [](DesignFixture& fx) {
+             fx.row("pnlA", "TPanel", "pnlB", 2, 2, 20, 20);
+             fx.row("pnlB", "TPanel", "pnlA", 4, 4, 40, 40);
+         },
+         [](DesignFixture&, TFRes* f) {
+             QCOMPARE(comp(f, "pnlA")->parentWidget(), comp(f, "pnlB"));
+             QCOMPARE(comp(f, "pnlB")->parentWidget(), static_cast<QWidget*>(f));
+             QVERIFY(!comp(f, "pnlA")->isHidden());
+         }},
         {"choice list, spin edit and tab orders",
          [](DesignFixture& fx) {
              fx.row("cbDurum", "TcxDBComboBox", "Panel3", 0, 0, 21, 80, true, 2,

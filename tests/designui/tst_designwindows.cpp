@@ -6,6 +6,7 @@
 
 #include "ControlProperties.h"
 #include "FieldListTree.h"
+#include "FormDesignStore.h"
 #include "InspectorKeys.h"
 #include "QtUiServices.h"
 #include "TFDebugForm.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -264,7 +266,8 @@ private slots:
     }
 
     // An event bound in the inspector brings the script editor up at its routine; inherited
-    // written into the routine afterwards counts when the form runs, without a reopen.
+    // written into the routine afterwards counts when the form runs once saved, without a
+    // reopen.
     void boundRoutineEdited() {
         SurfaceFixture fx;
         fx.open();
@@ -282,7 +285,7 @@ private slots:
         memo->selectAll();
         QTest::keyClicks(
             memo, "procedure btnTestKlik; begin inherited; lblLog.Caption := lblLog.Caption + 'S'; end;");
-        fx.ui.answer(mrNo);
+        fx.ui.answer(mrYes);
         fx.tool()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!fx.component()->IsDesigning());
@@ -512,47 +515,333 @@ private slots:
         QCOMPARE(fx.names(fx.fd()->Selection()), QStringList{"lblA"});
     }
 
+    // A control set to Visible False in the inspector, a designed one or one of the form's own
+    // (which the designer refuses to delete and tells to hide instead), is still there to pick
+    // in design mode (click, band, Select All) and to move with the keys, also after the form
+    // is opened again with it hidden, until it is made visible again; the save keeps both.
+    void hiddenControlStaysPickable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("reopen"); // hidden, saved, opened again before picking
+        QTest::newRow("designed") << "lblA" << false;
+        QTest::newRow("designed, opened again") << "lblA" << true;
+        QTest::newRow("form's own") << "btnTest" << false;
+        QTest::newRow("form's own, opened again") << "btnTest" << true;
+    }
     void hiddenControlStaysPickable() {
+        QFETCH(QString, name);
+        QFETCH(bool, reopen);
         SurfaceFixture fx;
         fx.open();
-        TMInspector* inspector = fx.component()->Inspector();
-        QWidget* label = fx.find("lblA");
         auto visible = [&](Qt::Key key) {
+            TMInspector* inspector = fx.component()->Inspector();
             auto* box = qobject_cast<QComboBox*>(inspector->ValueEditor(inspector->IndexOfPath("Visible")));
             QVERIFY(box);
             QApplication::setActiveWindow(inspector->window());
             box->setFocus();
             QTest::keyClick(box, key); // Home picks False, End True
         };
-        fx.click(fx.centre("lblA"));
+        const QRect place = fx.onForm(fx.find(name));
+        const int x = fx.find(name)->x();
+        fx.click(place.center());
         visible(Qt::Key_Home);
-        QVERIFY(label->isHidden());
+        QVERIFY(fx.find(name)->isHidden());
+        if (reopen) {
+            fx.press(fx.tool()->sbtSave);
+            QCOMPARE(fx.stored(name, "GORUNUR"), QStringLiteral("0"));
+            fx.reopen(true);
+            QVERIFY(fx.find(name)->isHidden());
+        }
+        QWidget* control = fx.find(name);
         const QPoint empty = fx.inPanel3(600, 400);
 
         fx.click(empty);
         QVERIFY(fx.fd()->Selection().isEmpty());
-        fx.click(fx.centre("lblA"));
-        QCOMPARE(fx.names(fx.fd()->Selection()), QStringList{"lblA"});
-        QCOMPARE(inspector->Instance(), label);
+        fx.click(place.center());
+        QCOMPARE(fx.names(fx.fd()->Selection()), QStringList{name});
+        QCOMPARE(fx.component()->Inspector()->Instance(), control);
         fx.click(empty);
-        fx.drag(fx.inPanel3(230, 8), fx.inPanel3(340, 40));
-        QCOMPARE(fx.names(fx.fd()->Selection()), QStringList{"lblA"});
+        fx.drag(place.topLeft() - QPoint(6, 6), place.center());
+        QCOMPARE(fx.names(fx.fd()->Selection()), QStringList{name});
         fx.click(empty);
         fx.press(fx.tool()->sbtSelectAll);
-        QVERIFY(fx.fd()->Selection().contains(label));
+        QVERIFY(fx.fd()->Selection().contains(control));
 
+        fx.click(place.center());
+        fx.key(Qt::Key_Right);
+        QCOMPARE(control->x(), x + 1);
+        QVERIFY(control->isHidden());
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored(name, "GORUNUR||','||SOL"), QStringLiteral("0,%1").arg(x + 1));
+        visible(Qt::Key_End);
+        QVERIFY(!control->isHidden());
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored(name, "GORUNUR||','||SOL"), QStringLiteral("1,%1").arg(x + 1));
+        fx.reopen();
+        QVERIFY(fx.find(name)->isVisible());
+        // (The fixture puts the form's own button back where the form has it.)
+        if (name == "lblA") QCOMPARE(fx.find(name)->x(), x + 1);
+    }
+
+    // "Hayır" to the close question: the form, its bindings and its script are what FORMDETAY
+    // and FORMLAR hold, and a later save of other work stores nothing of what was refused.
+    void refusedWorkLeavesTheStoredDesign_data() {
+        QTest::addColumn<QString>("work");
+        for (const char* w : {"delete bound control", "cut bound control", "script edit", "place control",
+                              "move designed control", "move form's own control", "unbind in inspector"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void refusedWorkLeavesTheStoredDesign() {
+        QFETCH(QString, work);
+        SurfaceFixture fx;
+        fx.row("btnYeni", "TBitBtn", "Panel3", 240, 300, 25, 80);
+        const QString script = "procedure btnYeniClick; begin lblLog.Caption := lblLog.Caption + 'Y'; end;";
+        fx.script(script, {"btnYeni,OnClick,btnYeniClick"});
+        auto storedDesign = [&] {
+            return fx.scalar(
+                       "SELECT group_concat(OBJEADI||','||PARENT||','||UST||','||SOL||','||GORUNUR,';') "
+                       "FROM (SELECT * FROM FORMDETAY WHERE FORMADI='FRes' AND OBJEADI<>'lblA' "
+                       "ORDER BY OBJEADI)") +
+                   "|" +
+                   fx.scalar("SELECT FSCRIPT||'|'||trim(SCRIPTEVENTS,char(13,10)) FROM FORMLAR WHERE "
+                             "FORMADI='FRes'");
+        };
+        const QString before = storedDesign();
+        fx.open();
+        const QRect button = fx.find("btnYeni")->geometry();
+        const QRect own = fx.find("btnTest")->geometry();
+
+        if (work == "delete bound control" || work == "cut bound control") {
+            fx.click(fx.centre("btnYeni"));
+            fx.key(Qt::Key_Delete, work.startsWith("cut") ? Qt::ShiftModifier : Qt::NoModifier);
+            QVERIFY(!fx.find("btnYeni"));
+        } else if (work == "script edit") {
+            QPlainTextEdit* memo = fx.component()->ScriptIde()->ScriptMemo;
+            fx.press(fx.tool()->sbtOpen);
+            memo->setFocus();
+            memo->selectAll();
+            QTest::keyClicks(memo, "procedure btnYeniClick; begin lblLog.Caption := 'X'; end;");
+        } else if (work == "place control") {
+            fx.tool()->pgcMain->setCurrentIndex(1);
+            fx.press(fx.palette("TBitBtn"));
+            fx.click(fx.inPanel3(500, 300));
+            QVERIFY(fx.find("BitBtn1"));
+        } else if (work.startsWith("move")) {
+            fx.click(fx.centre(work.contains("own") ? "btnTest" : "btnYeni"));
+            fx.key(Qt::Key_Right);
+            fx.key(Qt::Key_Down);
+        } else if (work == "unbind in inspector") {
+            fx.click(fx.centre("btnYeni"));
+            TMInspector* inspector = fx.component()->Inspector();
+            inspector->SetMode(TMInspector::imEvents);
+            QVERIFY(inspector->ApplyValue(inspector->IndexOfPath("OnClick"), ""));
+        }
+        fx.ui.answer(mrNo);
+        fx.tool()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!fx.component()->IsDesigning());
+
+        // The running form as stored.
+        auto asStored = [&] {
+            QVERIFY(fx.find("btnYeni"));
+            QCOMPARE(fx.find("btnYeni")->geometry(), button);
+            QCOMPARE(fx.find("btnTest")->geometry(), own);
+            QVERIFY(!fx.find("BitBtn1"));
+            QCOMPARE(fx.component()->Scripter()->source(), script);
+            fx.form->findChild<QLabel*>("lblLog")->clear();
+            QCOMPARE(logAfterClick(fx, "btnYeni"), QStringLiteral("Y"));
+            QCOMPARE(logAfterClick(fx, "btnTest"), QStringLiteral("YO"));
+        };
+        asStored();
+        QCOMPARE(storedDesign(), before);
+
+        // Other work saved later stores none of the refused.
+        fx.component()->StartDesign(true);
+        QCOMPARE(fx.component()->ScriptIde()->ScriptMemo->toPlainText(), script);
         fx.click(fx.centre("lblA"));
         fx.key(Qt::Key_Right);
-        QCOMPARE(label->x(), 241);
-        QVERIFY(label->isHidden());
         fx.press(fx.tool()->sbtSave);
-        QCOMPARE(fx.stored("lblA", "GORUNUR||','||SOL"), QStringLiteral("0,241"));
-        visible(Qt::Key_End);
-        QVERIFY(!label->isHidden());
-        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(storedDesign(), before);
+        QCOMPARE(fx.stored("lblA", "SOL"), QStringLiteral("241"));
         fx.reopen();
-        QVERIFY(fx.find("lblA")->isVisible());
-        QCOMPARE(fx.find("lblA")->x(), 241);
+        asStored();
+    }
+
+    // A value typed into the inspector and not yet entered is saved with the rest, by the save
+    // button as by "Evet" to the close question, and nothing is left to ask about.
+    void pendingEditSaved_data() {
+        QTest::addColumn<bool>("byClose");
+        QTest::newRow("save button") << false;
+        QTest::newRow("close, Evet") << true;
+    }
+    void pendingEditSaved() {
+        QFETCH(bool, byClose);
+        SurfaceFixture fx;
+        fx.open();
+        fx.tool()->pgcMain->setCurrentIndex(1);
+        fx.press(fx.palette("TBitBtn"));
+        fx.click(fx.inPanel3(400, 360));
+        QVERIFY(fx.find("BitBtn1"));
+        QLineEdit* line = typeInto(fx.component()->Inspector(), "Caption", "Yazdir");
+        QVERIFY(line && line->hasFocus());
+        if (byClose) {
+            fx.ui.answer(mrYes);
+            fx.tool()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            fx.press(fx.tool()->sbtSave);
+            QCOMPARE(ControlProperties::Get(fx.find("BitBtn1"), "Caption").toString(),
+                     QStringLiteral("Yazdir"));
+            QVERIFY(!fx.tool()->HasUnsavedChanges());
+            fx.ui.clear();
+            fx.tool()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(fx.ui.calls().isEmpty());
+        }
+        QCOMPARE(fx.stored("BitBtn1", "CAPTION"), QStringLiteral("Yazdir"));
+        fx.reopen();
+        QCOMPARE(ControlProperties::Get(fx.find("BitBtn1"), "Caption").toString(), QStringLiteral("Yazdir"));
+    }
+
+    // A whole design period on the real windows, with FORMDETAY, FORMLAR and the running form
+    // agreeing after every step: a button placed, bound and saved; deleted and refused with
+    // "Hayır"; the tab order changed and saved; the form's own button hidden, picked again and
+    // shown.
+    void designPeriod() {
+        SurfaceFixture fx;
+        fx.open();
+        auto agrees = [&] {
+            const QString rows = fx.scalar(
+                "SELECT group_concat(OBJEADI||','||PARENT||','||UST||','||SOL||','||YUKSEKLIK||','||"
+                "GENISLIK||','||GORUNUR||','||SIRALAMA,';') FROM (SELECT * FROM FORMDETAY WHERE "
+                "FORMADI='FRes' ORDER BY OBJEADI)");
+            QStringList shown;
+            for (const QString& r : rows.split(';', Qt::SkipEmptyParts)) {
+                const QString name = r.section(',', 0, 0);
+                QWidget* w = fx.find(name);
+                // SIRALAMA 0 leaves the tab order as the form has it.
+                const bool ordered = r.section(',', 7, 7) != "0";
+                shown << (w ? QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
+                                  .arg(name, w->parentWidget()->objectName())
+                                  .arg(w->y())
+                                  .arg(w->x())
+                                  .arg(w->height())
+                                  .arg(w->width())
+                                  .arg(w->isHidden() ? 0 : 1)
+                                  .arg(ordered ? ControlProperties::TabOrder(w) : 0)
+                            : name + ",(none)");
+            }
+            QCOMPARE(shown.join(';'), rows);
+            TMScripter* s = fx.component()->Scripter();
+            QCOMPARE(FormDesignStore::ScriptEventsText(s),
+                     fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"));
+            if (!fx.component()->IsDesigning())
+                QCOMPARE(QString(s->source()).replace("\r\n", "\n"),
+                         fx.scalar("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI='FRes'").replace("\r\n", "\n"));
+        };
+        auto closeTool = [&](int answer) {
+            fx.ui.answer(answer);
+            fx.tool()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!fx.component()->IsDesigning());
+        };
+        auto runs = [&](const QString& button, const QString& log) {
+            fx.form->findChild<QLabel*>("lblLog")->clear();
+            QCOMPARE(logAfterClick(fx, button), log);
+        };
+
+        // Placed, bound and saved.
+        fx.tool()->pgcMain->setCurrentIndex(1);
+        fx.press(fx.palette("TBitBtn"));
+        fx.click(fx.inPanel3(400, 360));
+        QVERIFY(fx.find("BitBtn1"));
+        TMInspector* inspector = fx.component()->Inspector();
+        inspector->SetMode(TMInspector::imEvents);
+        QVERIFY(designtest::typeInInspector(inspector, "OnClick", "BitBtn1Click"));
+        QPlainTextEdit* memo = fx.component()->ScriptIde()->ScriptMemo;
+        memo->selectAll();
+        QTest::keyClicks(memo, "procedure BitBtn1Click; begin lblLog.Caption := lblLog.Caption + 'Y'; end;");
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("BitBtn1,OnClick,BitBtn1Click\r\n"));
+        agrees();
+        closeTool(mrNo); // nothing left unsaved: not even asked
+        agrees();
+        fx.reopen();
+        agrees();
+        runs("BitBtn1", "Y");
+
+        // Deleted, and "Hayır".
+        fx.reopen(true);
+        fx.click(fx.centre("BitBtn1"));
+        fx.key(Qt::Key_Delete);
+        QVERIFY(!fx.find("BitBtn1"));
+        closeTool(mrNo);
+        agrees();
+        runs("BitBtn1", "Y");
+
+        // The tab order: the first control moved down one place, saved.
+        fx.component()->StartDesign(true);
+        QStringList listed;
+        fx.ui.onForm = [&](QDialog* d) {
+            auto* list = d->findChild<QListWidget*>("lbControls");
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text().section(':', 0, 0);
+            list->setCurrentRow(0);
+            QTest::mouseClick(d->findChild<QPushButton*>("btnDown"), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            return 1;
+        };
+        const QString rowsBefore = fx.scalar("SELECT group_concat(OBJEADI) FROM (SELECT OBJEADI FROM "
+                                             "FORMDETAY WHERE FORMADI='FRes' ORDER BY 1)");
+        fx.press(fx.tool()->sbtTabOrder);
+        fx.ui.onForm = nullptr;
+        QVERIFY(listed.size() >= 2);
+        fx.press(fx.tool()->sbtSave);
+        QStringList rowsAfter = rowsBefore.split(',');
+        for (const QString& moved : {listed[0], listed[1]})
+            if (!rowsAfter.contains(moved)) rowsAfter << moved;
+        rowsAfter.sort();
+        QCOMPARE(fx.scalar("SELECT group_concat(OBJEADI) FROM (SELECT OBJEADI FROM FORMDETAY WHERE "
+                           "FORMADI='FRes' ORDER BY 1)"),
+                 rowsAfter.join(','));
+        QCOMPARE(fx.stored(listed[0], "SIRALAMA"), QStringLiteral("1"));
+        agrees();
+        closeTool(mrNo);
+        agrees();
+
+        // The form's own button hidden and saved; opened again, picked where it is and shown.
+        fx.reopen(true);
+        agrees();
+        const QPoint at = fx.centre("btnTest");
+        auto setVisible = [&](Qt::Key key) {
+            auto* box = qobject_cast<QComboBox*>(inspector->ValueEditor(inspector->IndexOfPath("Visible")));
+            QVERIFY(box);
+            QApplication::setActiveWindow(inspector->window());
+            box->setFocus();
+            QTest::keyClick(box, key);
+        };
+        fx.click(at);
+        inspector = fx.component()->Inspector();
+        QCOMPARE(inspector->Instance(), fx.find("btnTest"));
+        setVisible(Qt::Key_Home);
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored("btnTest", "GORUNUR"), QStringLiteral("0"));
+        agrees();
+        fx.reopen(true);
+        agrees();
+        QVERIFY(fx.find("btnTest")->isHidden());
+        fx.click(at);
+        inspector = fx.component()->Inspector();
+        QCOMPARE(inspector->Instance(), fx.find("btnTest"));
+        setVisible(Qt::Key_End);
+        fx.press(fx.tool()->sbtSave);
+        agrees();
+        fx.reopen();
+        agrees();
+        QVERIFY(fx.find("btnTest")->isVisible());
+        QCOMPARE(ControlProperties::TabOrder(fx.find(listed[0])), 1);
+        runs("BitBtn1", "Y");
+        runs("btnTest", "O");
     }
 };
 

@@ -343,14 +343,13 @@ private slots:
         QCOMPARE(rows[0].text("CAPTION"), QStringLiteral("Etiket"));
         fx.press(fx.tool()->sbtSave);
         QVERIFY(fx.stored("lblA").isEmpty());
-        // Pasted back under a fresh name, it saves as a new control.
+        // Pasted back under its name, which is free again, it saves as it was.
         fx.key(Qt::Key_Insert, Qt::ShiftModifier);
-        QVERIFY(fx.find<TcxLabel>("cxLabel1"));
+        QVERIFY(fx.find<TcxLabel>("lblA"));
         fx.press(fx.tool()->sbtSave);
-        QCOMPARE(fx.stored("cxLabel1", "CAPTION"), QStringLiteral("Etiket"));
+        QCOMPARE(fx.stored("lblA", "CAPTION"), QStringLiteral("Etiket"));
         fx.reopen();
-        QVERIFY(!fx.find("lblA"));
-        QCOMPARE(fx.find<TcxLabel>("cxLabel1")->text(), QStringLiteral("Etiket"));
+        QCOMPARE(fx.find<TcxLabel>("lblA")->text(), QStringLiteral("Etiket"));
     }
 
     // A deleted or cut container frees its children: they are deleted too, and none is saved.
@@ -609,6 +608,163 @@ private slots:
         QVERIFY(fx.tool()->ChangedControls().contains(first));
         fx.press(fx.tool()->sbtSave);
         QCOMPARE(fx.stored(listed[0], "SIRALAMA"), QStringLiteral("1"));
+    }
+
+    // The tab-order dialog's OK marks only the controls whose place it changed; a changed
+    // composite (the form's hidden grid) stores its own row, never rows for its inner parts.
+    void tabOrderSavesWhatMoved_data() {
+        QTest::addColumn<QString>("moved");
+        QTest::newRow("the form's button") << "btnTest";
+        QTest::newRow("the form's hidden grid") << "cxStdRGrid";
+    }
+    void tabOrderSavesWhatMoved() {
+        QFETCH(QString, moved);
+        SurfaceFixture fx;
+        fx.open();
+        auto storedNames = [&] {
+            return fx.scalar("SELECT group_concat(OBJEADI) FROM (SELECT OBJEADI FROM FORMDETAY WHERE "
+                             "FORMADI='FRes' ORDER BY 1)");
+        };
+        const QStringList before = storedNames().split(',');
+        QStringList listed;
+        QStringList swapped;
+        fx.ui.onForm = [&](QDialog* d) {
+            auto* list = d->findChild<QListWidget*>("lbControls");
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text().section(':', 0, 0);
+            const int at = int(listed.indexOf(moved));
+            const bool down = at + 1 < listed.size();
+            swapped = QStringList{listed.value(at), listed.value(down ? at + 1 : at - 1)};
+            list->setCurrentRow(at);
+            QTest::mouseClick(d->findChild<QPushButton*>(down ? "btnDown" : "btnUp"), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            return 1;
+        };
+        fx.press(fx.tool()->sbtTabOrder);
+        QVERIFY2(swapped.size() == 2 && !swapped.contains(QString()) && swapped[0] == moved,
+                 qPrintable(listed.join(',')));
+        QStringList changed = fx.names(fx.tool()->ChangedControls());
+        changed.sort();
+        swapped.sort();
+        QCOMPARE(changed, swapped);
+        fx.press(fx.tool()->sbtSave);
+        QStringList after = before;
+        for (const QString& name : swapped)
+            if (!after.contains(name)) after << name;
+        after.sort();
+        QCOMPARE(storedNames(), after.join(','));
+        QMap<QString, int> orders;
+        for (const QString& name : swapped)
+            orders[name] = ControlProperties::TabOrder(fx.find(name));
+        fx.reopen();
+        for (auto it = orders.constBegin(); it != orders.constEnd(); ++it)
+            QCOMPARE(ControlProperties::TabOrder(fx.find(it.key())), it.value());
+        QVERIFY(fx.form->cxStdRGrid->isHidden());
+    }
+
+    // Shift+Del, then Shift+Ins into a panel: the bound control keeps its name and its event
+    // binding, which the save stores; pasted again, the name is taken, so the copy gets a fresh
+    // one, no binding, and lands beside it.
+    void cutAndPasteKeepsNameAndBinding() {
+        SurfaceFixture fx;
+        fx.row("btnYeni", "TBitBtn", "Panel3", 240, 300, 25, 80);
+        fx.script("procedure btnYeniClick; begin lblLog.Caption := lblLog.Caption + 'Y'; end;",
+                  {"btnYeni,OnClick,btnYeniClick"});
+        fx.open();
+        fx.click(fx.centre("btnYeni"));
+        fx.key(Qt::Key_Delete, Qt::ShiftModifier);
+        QVERIFY(!fx.find("btnYeni"));
+        fx.click(fx.centre("pnlBox"));
+        fx.key(Qt::Key_Insert, Qt::ShiftModifier);
+        QWidget* pasted = fx.find("btnYeni");
+        QVERIFY(pasted);
+        QCOMPARE(pasted->parentWidget()->objectName(), QStringLiteral("pnlBox"));
+        QCOMPARE(pasted->pos(), QPoint(300, 240));
+        TMScripter* s = fx.component()->Scripter();
+        QCOMPARE(s->EventBroker().RoutineOf(pasted, "OnClick"), QStringLiteral("btnYeniClick"));
+        fx.click(fx.centre("pnlBox"));
+        fx.key(Qt::Key_Insert, Qt::ShiftModifier);
+        QWidget* copy = fx.find("BitBtn1");
+        QVERIFY(copy);
+        QCOMPARE(copy->pos(), QPoint(308, 248));
+        QVERIFY(s->EventBroker().RoutineOf(copy, "OnClick").isEmpty());
+
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored("btnYeni", "PARENT"), QStringLiteral("pnlBox"));
+        QCOMPARE(fx.stored("BitBtn1", "PARENT||','||UST||','||SOL"), QStringLiteral("pnlBox,248,308"));
+        QCOMPARE(fx.scalar("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI='FRes'"),
+                 QStringLiteral("btnYeni,OnClick,btnYeniClick\r\n"));
+        fx.reopen();
+        QCOMPARE(fx.find("btnYeni")->parentWidget()->objectName(), QStringLiteral("pnlBox"));
+        QTest::mouseClick(fx.find<QAbstractButton>("btnYeni"), Qt::LeftButton);
+        QCOMPARE(fx.form->findChild<QLabel*>("lblLog")->text(), QStringLiteral("Y"));
+    }
+
+    // Ctrl+Ins, Shift+Ins: each copy lands one grid step beside the last, not on its original.
+    void copiesLandBesideTheOriginal() {
+        SurfaceFixture fx;
+        fx.open();
+        fx.click(fx.centre("lblA"));
+        fx.key(Qt::Key_Insert, Qt::ControlModifier);
+        fx.key(Qt::Key_Insert, Qt::ShiftModifier);
+        fx.click(fx.inPanel3(600, 400));
+        fx.key(Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(fx.find("lblA")->pos(), QPoint(240, 16));
+        QCOMPARE(fx.find("cxLabel1")->pos(), QPoint(248, 24));
+        QCOMPARE(fx.find("cxLabel2")->pos(), QPoint(256, 32));
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored("cxLabel1", "UST||','||SOL"), QStringLiteral("24,248"));
+        QCOMPARE(fx.stored("cxLabel2", "UST||','||SOL"), QStringLiteral("32,256"));
+    }
+
+    // A place near the integer limit, from a stored row, another program's clipboard or the
+    // inspector, is held to what the designer offers, and so stored.
+    void farPlacesHeld_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<int>("held");
+        for (const char* path : {"load", "paste", "inspector"}) {
+            QTest::newRow(qPrintable(QString(path) + " +")) << path << 2147483600 << 9999;
+            QTest::newRow(qPrintable(QString(path) + " -")) << path << -2147483600 << -9999;
+        }
+    }
+    void farPlacesHeld() {
+        QFETCH(QString, path);
+        QFETCH(int, place);
+        QFETCH(int, held);
+        SurfaceFixture fx;
+        QString name = "lblA";
+        if (path == "load") {
+            fx.row("lblFar", "TcxLabel", "Panel3", place, place, 17, 90);
+            name = "lblFar";
+        }
+        fx.open();
+        if (path == "paste") {
+            auto* data = new QMimeData;
+            data->setData(DesignClipboard::MimeType,
+                          QStringLiteral(R"([{"OBJEADI":"lblFar","CLASSNAME":"TcxLabel","PARENT":"Panel3",)"
+                                         R"("UST":%1,"SOL":%1,"YUKSEKLIK":17,"GENISLIK":90,"GORUNUR":1}])")
+                              .arg(place)
+                              .toUtf8());
+            QApplication::clipboard()->setMimeData(data);
+            fx.click(fx.inPanel3(600, 400));
+            fx.key(Qt::Key_Insert, Qt::ShiftModifier);
+            name = "cxLabel1";
+        } else if (path == "inspector") {
+            fx.click(fx.centre("lblA"));
+            TMInspector* inspector = fx.component()->Inspector();
+            QVERIFY(designtest::typeInInspector(inspector, "Left", QString::number(place)));
+            QVERIFY(designtest::typeInInspector(inspector, "Top", QString::number(place)));
+        }
+        QWidget* w = fx.find(name);
+        QVERIFY(w);
+        QCOMPARE(w->pos(), QPoint(held, held));
+        // Every control one step left, so the far one is saved with the others.
+        fx.click(fx.inPanel3(600, 400));
+        fx.press(fx.tool()->sbtSelectAll);
+        fx.key(Qt::Key_Left);
+        fx.press(fx.tool()->sbtSave);
+        QCOMPARE(fx.stored(name, "UST||','||SOL"), QStringLiteral("%1,%2").arg(held).arg(held - 1));
     }
 };
 
