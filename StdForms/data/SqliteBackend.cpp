@@ -1,5 +1,6 @@
 #include "SqliteBackend.h"
 
+#include "SqliteTurkishCollation.h"
 #include "SqliteTurkishLike.h"
 
 #include <QFile>
@@ -249,6 +250,7 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
                          loginTimeoutSeconds > 0 ? qMin(m_busyMs, loginTimeoutSeconds * 1000) : m_busyMs);
     sqlite3_progress_handler(m_db, 1000, &SqliteBackend::progress, this);
     InstallTurkishLike(m_db);
+    InstallTurkishCollation(m_db);
     // A file that is not a database shows here, not at the first statement.
     char* err = nullptr;
     rc = sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, &err);

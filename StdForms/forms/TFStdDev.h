@@ -94,6 +94,8 @@ public:
     // The grid filter's before-change event: the criteria become GridFilterSql.
     virtual void DBGFilterChanging(const GridFilterList& filter, const QString& text, bool active);
     void DBGSortingChanged();
+    // The grid's sort marks as the list's ORDER BY text has them (data fields only).
+    void ShowListOrder(const QString& order);
 
     // Life cycle.
     void UpgradeFormlarTable();

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -102,6 +103,7 @@ void TFStdDev::RefreshList() {
             }
         }
     }
+    if (dd && DBG) ShowListOrder(dd->eOrder);
     RecordNoShow();
     updateActions();
 }
@@ -181,6 +183,8 @@ void TFStdDev::DBGSortingChanged() {
     TDDSet* list = ListDataSet();
     if (!list || m_refreshing) return;
     if (!list->Active()) list->Open();
+    // The marks show the order the rows have, whatever the click asked for.
+    auto marks = qScopeGuard([this, list] { ShowListOrder(list->eOrder); });
     QStringList order;
     for (StdGridColumn* c : DBG->sortedColumns()) {
         TField* f = c->Field();
@@ -194,6 +198,21 @@ void TFStdDev::DBGSortingChanged() {
     list->Close();
     list->eOrder = text;
     RefreshList();
+}
+
+void TFStdDev::ShowListOrder(const QString& order) {
+    static const QRegularExpression term(QStringLiteral("^\\s*\\[?([^\\]\\s,]+)\\]?(?:\\s+(ASC|DESC))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<StdGridColumn*, GridSortOrder>> marks;
+    for (const QString& t : order.split(u',')) {
+        const QRegularExpressionMatch m = term.match(t);
+        StdGridColumn* c = m.hasMatch() ? DBG->columnByFieldName(m.captured(1)) : nullptr;
+        if (!c || !c->Field() || c->Field()->FieldKind != fkData) continue;
+        marks.append({c, m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0
+                             ? GridSortOrder::Descending
+                             : GridSortOrder::Ascending});
+    }
+    DBG->showSortOrder(marks);
 }
 
 void TFStdDev::SDTP1Change() {

@@ -1079,9 +1079,9 @@ private slots:
         auto f = fx.makeLaidOut();
         StdGridColumn* madi = f->DBG->columnByFieldName(QStringLiteral("MADI1"));
         f->DBGTitleClick(madi);
-        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY MADI1 ")));
+        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [MADI1] COLLATE TURKISH ")));
         f->DBGTitleClick(madi);
-        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY KNO ")));
+        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [KNO] COLLATE TURKISH ")));
     }
 
     void quickFind() {
