@@ -218,8 +218,9 @@ bool IsLocalServer(const QString& serverName) {
         if (cut >= 0) host.truncate(cut);
     }
     host = host.trimmed().toLower();
-    if (host.isEmpty() || host == u'.' || host == QLatin1String("(local)") || host == QLatin1String("localhost") ||
-        host == QLatin1String("::1") || host.startsWith(QLatin1String("127.")))
+    if (host.isEmpty() || host == u'.' || host == QLatin1String("(local)") ||
+        host == QLatin1String("localhost") || host == QLatin1String("::1") ||
+        host.startsWith(QLatin1String("127.")))
         return true;
     const qsizetype dot = host.indexOf(u'.');
     const QString shortName = dot > 0 && !host[0].isDigit() ? host.left(dot) : host;
@@ -227,15 +228,17 @@ bool IsLocalServer(const QString& serverName) {
 }
 
 QString WithoutFileClauses(const QString& sql) {
-    static const QRegularExpression create(
-        QStringLiteral("^(\\s*CREATE\\s+DATABASE\\s+(?:\\[[^\\]]*\\]|\\S+))\\s+ON\\s*\\(.*\\)(\\s*COLLATE\\s+\\S+)?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression create(QStringLiteral("^(\\s*CREATE\\s+DATABASE\\s+(?:\\[[^\\]]*\\]|\\S+)"
+                                                          ")\\s+ON\\s*\\(.*\\)(\\s*COLLATE\\s+\\S+)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = create.match(sql);
     return m.hasMatch() ? m.captured(1) + m.captured(2) : sql;
 }
 
 void RunCreationScript(const QString& fileName, const QString& databaseName, TMorvaneDB& connection) {
-    const bool localServer = IsLocalServer(ConnValue(connection.ConnectionString(), QStringLiteral("Data Source")));
+    const bool localServer =
+        IsLocalServer(ConnValue(connection.ConnectionString(), QStringLiteral("Data Source")));
     QString dataDir = DbSqlFolder();
     while (dataDir.endsWith(u'/') || dataDir.endsWith(u'\\'))
         dataDir.chop(1);
@@ -329,8 +332,8 @@ namespace {
 QHash<QString, qint64> setupFilePages(TMorvaneDB& db) {
     QHash<QString, qint64> pages;
     try {
-        const DbResult r =
-            db.Query("SELECT name, size FROM sys.master_files WHERE database_id = DB_ID(" + QuoteSql(kSetupDb) + ")");
+        const DbResult r = db.Query("SELECT name, size FROM sys.master_files WHERE database_id = DB_ID(" +
+                                    QuoteSql(kSetupDb) + ")");
         for (qsizetype i = 0; i < r.rowCount(); ++i)
             pages.insert(r.value(i, 0).toString().trimmed().toUpper(), r.value(i, 1).toLongLong());
     } catch (const std::exception& e) {

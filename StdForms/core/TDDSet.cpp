@@ -287,8 +287,8 @@ int TDDSet::NextCounterValue() {
                     result = r.value(0, 0).toInt() - 1;
                 } else {
                     const QString first = Fields(0) ? Fields(0)->FieldName : QString();
-                    DbResult m =
-                        db->Query(QStringLiteral("SELECT MAX(") + SqlColumn(first) + QLatin1String(") FROM ") + name);
+                    DbResult m = db->Query(QStringLiteral("SELECT MAX(") + SqlColumn(first) +
+                                           QLatin1String(") FROM ") + name);
                     int n = (m.rowCount() == 0 || m.value(0, 0).isNull()) ? 1 : m.value(0, 0).toInt() + 1;
                     db->Execute(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(?,?)"),
                                 {name, n + 1});
@@ -375,8 +375,8 @@ void AddMissingFields(TDataSet* dataSet) {
         }
         if (!IsSafeIdentifier(f->FieldName))
             throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
-        db->Execute(QStringLiteral("ALTER TABLE [") + table + QLatin1String("] ADD ") + SqlColumn(f->FieldName) + u' ' +
-                    type);
+        db->Execute(QStringLiteral("ALTER TABLE [") + table + QLatin1String("] ADD ") +
+                    SqlColumn(f->FieldName) + u' ' + type);
     }
     dataSet->Open();
 }

@@ -88,7 +88,8 @@ QString condition(GridFilterCriterion c, const TField* f, const QString& column,
     if (isDateKind(f)) {
         if (c.isRange()) {
             if (c.Value.isNull() || c.Value2.isNull()) return QString();
-            return range(column, op, dialect.dateLiteral(dateOf(c.Value)), dialect.dateLiteral(dateOf(c.Value2)));
+            return range(column, op, dialect.dateLiteral(dateOf(c.Value)),
+                         dialect.dateLiteral(dateOf(c.Value2)));
         }
         if (c.Value.isNull()) return QString();
         if (f->DisplayFormat.toUpper() != QLatin1String("HH:MM"))
@@ -128,7 +129,8 @@ QString condition(GridFilterCriterion c, const TField* f, const QString& column,
 QString criterionSql(const GridFilterCriterion& c, const TDataSet* dataSet, const SqlDialect& dialect) {
     if (c.BlankTest) {
         if (c.Operator == GridFilterOperator::Equal) return " (" + SqlColumn(c.FieldName) + " IS NULL)";
-        if (c.Operator == GridFilterOperator::NotEqual) return " (" + SqlColumn(c.FieldName) + " IS NOT NULL)";
+        if (c.Operator == GridFilterOperator::NotEqual)
+            return " (" + SqlColumn(c.FieldName) + " IS NOT NULL)";
         return QString();
     }
     const TField* f = dataSet ? dataSet->FindField(c.FieldName) : nullptr;

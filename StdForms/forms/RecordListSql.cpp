@@ -157,8 +157,8 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
     }
     if (f.kind == fkLookup) {
         if (f.lookupTable.isEmpty() || f.keyFields.isEmpty() || f.lookupKeyFields.isEmpty()) return QString();
-        condition = "(" + SqlColumn(f.keyFields) + " IN (SELECT " + SqlColumn(f.lookupKeyFields) + " FROM " + f.lookupTable +
-                    " WHERE " + condition + "))";
+        condition = "(" + SqlColumn(f.keyFields) + " IN (SELECT " + SqlColumn(f.lookupKeyFields) + " FROM " +
+                    f.lookupTable + " WHERE " + condition + "))";
     }
     return condition;
 }

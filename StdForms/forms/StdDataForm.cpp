@@ -469,7 +469,8 @@ bool StdDataForm::EditorTakesEscape() const {
     if (!focus || !isAncestorOf(focus)) return false;
     auto within = [focus](QWidget* w) { return w && (w == focus || w->isAncestorOf(focus)); };
     for (StdGridView* grid : findChildren<StdGridView*>())
-        if (within(grid->cellEditor()) || (grid->filterRow() && within(grid->filterRow()->editor())))
+        if (within(grid->cellEditor()) ||
+            (grid->filterRow() && within(grid->filterRow()->editor()) && grid->filterRow()->editorChanged()))
             return true;
     return false;
 }

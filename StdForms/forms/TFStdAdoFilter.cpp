@@ -22,8 +22,8 @@
 #include "UiServices.h"
 #include "WorkstationFormat.h"
 
-#include <QCheckBox>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>

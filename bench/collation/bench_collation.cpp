@@ -26,17 +26,18 @@ void makeFile() {
     InstallTurkishCollation(db);
     sqlite3_exec(db, "CREATE TABLE KISI (ID INTEGER PRIMARY KEY, MADI NVARCHAR(50)); BEGIN", nullptr, nullptr,
                  nullptr);
-    const QStringList first = {"Ahmet", "Ayşe", "Çağrı", "Deniz", "Emre", "Gül", "Hakan", "İsmail", "Irmak",
-                               "Kemal", "Leyla", "Mehmet", "Öykü", "Oğuz", "Selin", "Şahin", "Tuğba", "Ümit",
-                               "Uğur", "Yasemin", "Zeynep", "John", "Marie", "Hans", "Olga", "Anna"};
-    const QStringList last = {"YILMAZ", "KAYA", "DEMİR", "ŞAHİN", "ÇELİK", "Öztürk", "aydın", "Arslan",
-                              "Doğan", "KILIÇ", "Smith", "Müller", "Ivanova", "Rossi", "Güneş", "Erdoğan"};
+    const QStringList first = {"Ahmet",  "Ayşe",  "Çağrı", "Deniz", "Emre",   "Gül",     "Hakan",
+                               "İsmail", "Irmak", "Kemal", "Leyla", "Mehmet", "Öykü",    "Oğuz",
+                               "Selin",  "Şahin", "Tuğba", "Ümit",  "Uğur",   "Yasemin", "Zeynep",
+                               "John",   "Marie", "Hans",  "Olga",  "Anna"};
+    const QStringList last = {"YILMAZ", "KAYA",  "DEMİR", "ŞAHİN",  "ÇELİK",   "Öztürk", "aydın", "Arslan",
+                              "Doğan",  "KILIÇ", "Smith", "Müller", "Ivanova", "Rossi",  "Güneş", "Erdoğan"};
     std::mt19937 random(7);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO KISI (MADI) VALUES (?)", -1, &st, nullptr);
     for (int i = 0; i < kRows; ++i) {
-        const QByteArray name = (first[int(random() % first.size())] + ' ' + last[int(random() % last.size())] +
-                                 ' ' + QString::number(random() % 1000))
+        const QByteArray name = (first[int(random() % first.size())] + ' ' +
+                                 last[int(random() % last.size())] + ' ' + QString::number(random() % 1000))
                                     .toUtf8();
         sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_step(st);

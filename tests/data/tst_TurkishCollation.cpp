@@ -15,11 +15,11 @@
 namespace {
 
 const QStringList kNames = {
-    "Zeki",    "Şahin",  "sahin",   "Sahin",   "İsmail", "ismail", "Ismail", "ılgaz", "Ilgaz",   "Çelik",
-    "Cem",     "cem",    "Ülkü",    "Uğur",    "Ugur",   "Öz",     "Oz",     "oz",    "Ğ",       "Gül",
-    "Ali",     "ali",    "ALİ",     "Ali Veli", "Alis",  "",       "10",     "9",     "-",       "Émile",
-    "Emine",   "éclair", "ÇAĞLA",   "çağla",   "Dilek",  "Ş",      "ş",      "I",     "ı",       "i",
-    "İ",       "Ab",     "AB",      "ab",      "a\u0301", "Ö",     "x",      "Xavier", "Wendy",  "Quentin"};
+    "Zeki",  "Şahin",  "sahin", "Sahin",    "İsmail",  "ismail", "Ismail", "ılgaz",  "Ilgaz", "Çelik",
+    "Cem",   "cem",    "Ülkü",  "Uğur",     "Ugur",    "Öz",     "Oz",     "oz",     "Ğ",     "Gül",
+    "Ali",   "ali",    "ALİ",   "Ali Veli", "Alis",    "",       "10",     "9",      "-",     "Émile",
+    "Emine", "éclair", "ÇAĞLA", "çağla",    "Dilek",   "Ş",      "ş",      "I",      "ı",     "i",
+    "İ",     "Ab",     "AB",    "ab",       "a\u0301", "Ö",      "x",      "Xavier", "Wendy", "Quentin"};
 
 QString key(const QString& s) {
     return TurkishSortKey(s);
@@ -61,7 +61,8 @@ private slots:
     void orderByIsTheGridsOrder() {
         QFETCH(QString, order);
         QFETCH(bool, descending);
-        const DbResult r = m_db->Query("SELECT ADI FROM KISI ORDER BY " + OrderByList(order, SqliteDialect()));
+        const DbResult r =
+            m_db->Query("SELECT ADI FROM KISI ORDER BY " + OrderByList(order, SqliteDialect()));
         QStringList got, keys;
         for (qsizetype i = 0; i < r.rowCount(); ++i) {
             got << r.value(i, 0).toString();
@@ -73,8 +74,9 @@ private slots:
         QCOMPARE(keys, want);
         if (descending) std::reverse(got.begin(), got.end());
         auto before = [&](const char* a, const char* b) {
-            QVERIFY2(got.indexOf(QString::fromUtf8(a)) < got.indexOf(QString::fromUtf8(b)),
-                     qPrintable(QString::fromUtf8(a) + " before " + QString::fromUtf8(b) + ": " + got.join(',')));
+            QVERIFY2(
+                got.indexOf(QString::fromUtf8(a)) < got.indexOf(QString::fromUtf8(b)),
+                qPrintable(QString::fromUtf8(a) + " before " + QString::fromUtf8(b) + ": " + got.join(',')));
         };
         before("Cem", "Çelik");
         before("Çelik", "Dilek");
@@ -100,9 +102,11 @@ private slots:
         for (const QString& a : texts)
             for (const QString& b : texts) {
                 const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-                const int got = CompareTurkishUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+                const int got =
+                    CompareTurkishUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
                 const int want = sign(key(a).compare(key(b)));
-                QVERIFY2(got == want, qPrintable(QString("%1 vs %2: %3, keys say %4").arg(a, b).arg(got).arg(want)));
+                QVERIFY2(got == want,
+                         qPrintable(QString("%1 vs %2: %3, keys say %4").arg(a, b).arg(got).arg(want)));
             }
     }
 };

@@ -373,14 +373,15 @@ private slots:
         testsupport::typeText(editor, QStringLiteral("Şahin"));
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(f->isVisible());
-        QTRY_VERIFY(!f->DBG->cellEditor() && !f->DBG->filterRow()->editor());
+        QTRY_VERIFY(!f->DBG->cellEditor());
+        if (filterRow) QCOMPARE(qobject_cast<QLineEdit*>(editor)->text(), QString());
         QCOMPARE(f->tDBG->eFilterUser, QString());
         QCOMPARE(f->tDBG->RecordCount(), 3);
         QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Ali Veli"));
         // With no editor open the key is the form's: a record still edited is given up first.
-        QWidget* grid = f->DBG;
+        QWidget* target = filterRow ? editor : f->DBG.data();
         for (int i = 0; i < 2 && f->isVisible(); ++i)
-            QTest::keyClick(grid, Qt::Key_Escape);
+            QTest::keyClick(target, Qt::Key_Escape);
         QTRY_VERIFY(!f->isVisible());
         QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Ali Veli"));
     }

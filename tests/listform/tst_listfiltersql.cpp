@@ -187,7 +187,8 @@ private slots:
         }) << " ([ID] = '2')"
                                                                    << " ([ID] = '2')" << QList<int>{2};
         QTest::newRow("float of four digits")
-            << Tree([] { return root(B::Or, {crit("TUTAR", Op::GreaterEqual, 980.0)}); }) << " ([TUTAR] >= 980)"
+            << Tree([] { return root(B::Or, {crit("TUTAR", Op::GreaterEqual, 980.0)}); })
+            << " ([TUTAR] >= 980)"
             << " ([TUTAR] >= 980)" << QList<int>{3};
         QTest::newRow("float with thousands in its edit text")
             << Tree([] { return root(B::Or, {crit("TUTAR", Op::Less, 1250.1)}); }) << " ([TUTAR] < 1250.1)"
@@ -276,8 +277,8 @@ private slots:
             {"MISAFIR", QStringLiteral("Ay"), QStringLiteral("Z")},
             {"GIRIS", at(2024, 5, 1), at(2024, 5, 3)},
         };
-        const Op ops[] = {Op::Equal,   Op::NotEqual,     Op::Less, Op::LessEqual, Op::Greater,
-                          Op::GreaterEqual, Op::Like, Op::NotLike, Op::Between, Op::NotBetween};
+        const Op ops[] = {Op::Equal,        Op::NotEqual, Op::Less,    Op::LessEqual, Op::Greater,
+                          Op::GreaterEqual, Op::Like,     Op::NotLike, Op::Between,   Op::NotBetween};
         for (const auto& k : kinds)
             for (Op op : ops)
                 QTest::addRow("%s %s %s", k.field, qPrintable(GridFilterCriterion::operatorText(op)),
@@ -304,7 +305,8 @@ private slots:
             int seen = 0;
             for (auto it = anyOp.globalMatch(sql); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                if (m.captured(1) == QLatin1String("=") && sql.mid(m.capturedStart(1) - 1, 1) == u'<') continue;
+                if (m.captured(1) == QLatin1String("=") && sql.mid(m.capturedStart(1) - 1, 1) == u'<')
+                    continue;
                 const QChar before = sql.at(m.capturedStart(1) - 1);
                 const QChar after = sql.at(m.capturedEnd(1));
                 QVERIFY2(before == u' ' && after == u' ', qPrintable(m.captured(1) + " in " + sql));

@@ -9,6 +9,7 @@
 #include "TField.h"
 #include "TurkishText.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -66,10 +67,10 @@ private slots:
     void titleClickSortsInTheTurkishAlphabet() {
         QFETCH(int, clicks);
         ListFormFixture fx;
-        const QStringList first = {"Ayşe", "Bora", "Can",  "Çağla", "Deniz", "Emre", "Fikret", "Gül",
-                                   "Hakan", "ırmak", "Irmak", "İsmail", "ismet", "Jale", "Kemal", "Leyla",
-                                   "Mert",  "Nur",  "Oya",  "Öykü",  "Pelin", "Rıza", "Selin", "şahin",
-                                   "Şahin", "Tuna", "Umut", "Ümit",  "Veli",  "Yasin", "Zeki"};
+        const QStringList first = {"Ayşe",  "Bora",  "Can",   "Çağla",  "Deniz", "Emre",  "Fikret", "Gül",
+                                   "Hakan", "ırmak", "Irmak", "İsmail", "ismet", "Jale",  "Kemal",  "Leyla",
+                                   "Mert",  "Nur",   "Oya",   "Öykü",   "Pelin", "Rıza",  "Selin",  "şahin",
+                                   "Şahin", "Tuna",  "Umut",  "Ümit",   "Veli",  "Yasin", "Zeki"};
         QStringList names;
         QString rows;
         for (int i = 0; i < 1200; ++i) {
@@ -108,9 +109,10 @@ private slots:
             r->PStdT->setWindowTitle(QString());
             r->SDTP1->setProperty("Tag", 0);
             for (const char* name : {"KNO", "DURUM", "ODANO", "MADI1"}) {
-                TField* fl = CreateField(QLatin1String(name) == QLatin1String("KNO") ? DbFieldType::Integer
-                                                                                      : DbFieldType::WideString,
-                                         r->tDBG);
+                TField* fl =
+                    CreateField(QLatin1String(name) == QLatin1String("KNO") ? DbFieldType::Integer
+                                                                            : DbFieldType::WideString,
+                                r->tDBG);
                 fl->FieldName = QLatin1String(name);
                 r->tDBG->AddField(fl);
             }
