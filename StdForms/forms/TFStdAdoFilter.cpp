@@ -116,15 +116,13 @@ void TFStdAdo::addFilterEdit(StdGridColumn* c, bool failed) {
         m_filterWidgets << picker;
         connect(picker, &QDateEdit::editingFinished, this,
                 [this, picker] { RunGuarded([this, picker] { dtpEFiltreCloseUp(picker); }); });
-        // A day chosen in the calendar (a click, or Enter on it) applies as the calendar closes,
-        // once the picker holds it; the focus may well stay in the picker.
+        // A day chosen in the calendar (a click, or Enter on it) applies as the calendar closes:
+        // the picker's own handlers, connected first, have taken the date; the focus may well
+        // stay in the picker.
         for (auto chosen : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
-            connect(
-                picker->calendarWidget(), chosen, this,
-                [this, p = QPointer<QDateEdit>(picker)] {
-                    if (p) RunGuarded([this, p] { dtpEFiltreCloseUp(p); });
-                },
-                Qt::QueuedConnection);
+            connect(picker->calendarWidget(), chosen, this, [this, p = QPointer<QDateEdit>(picker)] {
+                if (p) RunGuarded([this, p] { dtpEFiltreCloseUp(p); });
+            });
         picker->raise();
         picker->setVisible(cbTarihFiltreVar->isChecked());
     }

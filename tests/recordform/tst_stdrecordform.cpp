@@ -637,10 +637,11 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
-        QTRY_VERIFY(!calendar->isVisible());
+        // Applied with the choice itself, before the focus could go anywhere.
         QCOMPARE(picker->date(), QDate(2024, 5, 1));
-        QTRY_COMPARE(f->filterEdit(QStringLiteral("CITARIHI"))->text(), QStringLiteral("01.05.2024"));
+        QCOMPARE(f->filterEdit(QStringLiteral("CITARIHI"))->text(), QStringLiteral("01.05.2024"));
         QCOMPARE(knos(f->tDBG), QStringList{"5001"});
+        QTRY_VERIFY(!calendar->isVisible());
     }
 
     // "Form Tasarımını Kaydet" on the list page keeps each column's title: the form opened again
