@@ -54,7 +54,7 @@ void sortedRead(benchmark::State& state, const char* sql) {
         int rows = 0;
         qsizetype bytes = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            bytes += sqlite3_column_bytes(st, 0);
+            bytes += sqlite3_column_int(st, 0) + sqlite3_column_bytes(st, 1);
             ++rows;
         }
         sqlite3_reset(st);
@@ -66,10 +66,10 @@ void sortedRead(benchmark::State& state, const char* sql) {
 }
 
 void BM_TurkishSort(benchmark::State& state) {
-    sortedRead(state, "SELECT MADI FROM KISI ORDER BY [MADI] COLLATE TURKISH");
+    sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI] COLLATE TURKISH");
 }
 void BM_CodeSort(benchmark::State& state) {
-    sortedRead(state, "SELECT MADI FROM KISI ORDER BY [MADI]");
+    sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI]");
 }
 
 // Both sides take turns, each warmed up once.

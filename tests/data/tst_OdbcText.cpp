@@ -23,10 +23,12 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("cType");
         QTest::addColumn<QString>("sqlType");
-        QTest::newRow("wide") << true << 6 << "C Type = -8 SQL_C_WCHAR" << "SQL Type = -9 SQL_WVARCHAR";
-        QTest::newRow("wide, past 4000 characters")
-            << true << 4002 << "C Type = -8 SQL_C_WCHAR" << "SQL Type = -10";
-        QTest::newRow("narrow") << false << 6 << "C Type = 1 SQL_C_CHAR" << "SQL Type = 12 SQL_VARCHAR";
+        QTest::newRow("wide") << true << 6 << "C Type = -8 SQL_C_WCHAR"
+                              << "SQL Type = -9 SQL_WVARCHAR";
+        QTest::newRow("wide, past 4000 characters") << true << 4002 << "C Type = -8 SQL_C_WCHAR"
+                                                    << "SQL Type = -10";
+        QTest::newRow("narrow") << false << 6 << "C Type = 1 SQL_C_CHAR"
+                                << "SQL Type = 12 SQL_VARCHAR";
     }
     void textParameters() {
         QFETCH(bool, wide);
