@@ -142,6 +142,13 @@ public:
     QString textCollation() const override { return QStringLiteral(" COLLATE ") + kTurkishCollation; }
 };
 
+// The file database's text reached through another engine's driver (any other ODBC source,
+// the SQLite ODBC driver in tests): the Turkish collation lives on our own connection only.
+class LiteElsewhere : public Lite {
+public:
+    QString textCollation() const override { return {}; }
+};
+
 } // namespace
 
 const SqlDialect& SqlServerDialect() {
@@ -156,5 +163,8 @@ const SqlDialect& DialectFor(bool sqlServer) {
     return sqlServer ? SqlServerDialect() : SqliteDialect();
 }
 const SqlDialect& DialectFor(const TMorvaneDB& connection) {
-    return DialectFor(connection.IsSqlServerProvider());
+    if (connection.IsSqlServerProvider()) return SqlServerDialect();
+    static const LiteElsewhere elsewhere;
+    return connection.IsFileProvider() || connection.ConnectionString().isEmpty() ? SqliteDialect()
+                                                                                  : elsewhere;
 }

@@ -253,6 +253,7 @@ private:
     // The list whose moves and state changes re-run updateActions.
     QPointer<TDataSet> m_actionsList;
     bool m_actionsUpdatePending = false;
+    QString m_markedOrder; // the ORDER BY text the grid's sort marks show
     bool m_refreshing = false;
     // The list whose AfterScroll and AfterCancel this form set, if it set them.
     QPointer<TDataSet> m_hookedList;

@@ -103,7 +103,6 @@ void TFStdDev::RefreshList() {
             }
         }
     }
-    if (dd && DBG) ShowListOrder(dd->eOrder);
     RecordNoShow();
     updateActions();
 }
@@ -183,8 +182,9 @@ void TFStdDev::DBGSortingChanged() {
     TDDSet* list = ListDataSet();
     if (!list || m_refreshing) return;
     if (!list->Active()) list->Open();
-    // The marks show the order the rows have, whatever the click asked for.
-    auto marks = qScopeGuard([this, list] { ShowListOrder(list->eOrder); });
+    // The marks show the order the last sort on the server gave the rows: a click that sorts
+    // nothing there (a looked-up or calculated column) leaves them as they were.
+    auto marks = qScopeGuard([this] { ShowListOrder(m_markedOrder); });
     QStringList order;
     for (StdGridColumn* c : DBG->sortedColumns()) {
         TField* f = c->Field();
@@ -194,6 +194,7 @@ void TFStdDev::DBGSortingChanged() {
     }
     if (order.isEmpty()) return;
     const QString text = order.join(u',');
+    m_markedOrder = text;
     if (text == list->eOrder) return;
     list->Close();
     list->eOrder = text;

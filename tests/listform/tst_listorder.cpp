@@ -127,11 +127,11 @@ private slots:
         });
         const QImage plain = titleImage(f->DBG, "DURUMADI");
         const QStringList before = shown(f->DBG, "KNO");
-        QCOMPARE(marks(f->DBG), QStringList{"KNO"});
+        QCOMPARE(marks(f->DBG), QStringList());
         clickTitle(f->DBG, "DURUMADI");
         QCOMPARE(f->tDBG->eOrder, QStringLiteral("KNO"));
         QCOMPARE(shown(f->DBG, "KNO"), before);
-        QCOMPARE(marks(f->DBG), QStringList{"KNO"});
+        QCOMPARE(marks(f->DBG), QStringList());
         QCOMPARE(titleImage(f->DBG, "DURUMADI"), plain);
 
         clickTitle(f->DBG, "MADI1");

@@ -20,8 +20,9 @@ namespace {
 DbResult reservations() {
     DbResult r;
     const std::pair<const char*, DbFieldType> columns[] = {
-        {"KNO", DbFieldType::Integer},      {"ODANO", DbFieldType::WideString}, {"MADI1", DbFieldType::WideString},
-        {"ODA", DbFieldType::Smallint},     {"CITARIHI", DbFieldType::DateTime}, {"UCRET", DbFieldType::Float},
+        {"KNO", DbFieldType::Integer},       {"ODANO", DbFieldType::WideString},
+        {"MADI1", DbFieldType::WideString},  {"ODA", DbFieldType::Smallint},
+        {"CITARIHI", DbFieldType::DateTime}, {"UCRET", DbFieldType::Float},
         {"ODENDI", DbFieldType::Boolean}};
     for (const auto& [name, type] : columns) {
         DbColumn c;
@@ -30,14 +31,16 @@ DbResult reservations() {
         c.size = type == DbFieldType::WideString ? 100 : 0;
         r.columns << c;
     }
-    for (const QVariant& v : {QVariant(qlonglong(5001)), QVariant(QStringLiteral("101")),
-                              QVariant(QStringLiteral("Şahin Ilgaz")), QVariant(qlonglong(101)),
-                              QVariant(QDateTime(QDate(2024, 5, 1), QTime(0, 0))), QVariant(1250.5), QVariant(true)})
+    for (const QVariant& v :
+         {QVariant(qlonglong(5001)), QVariant(QStringLiteral("101")), QVariant(QStringLiteral("Şahin Ilgaz")),
+          QVariant(qlonglong(101)), QVariant(QDateTime(QDate(2024, 5, 1), QTime(0, 0))), QVariant(1250.5),
+          QVariant(true)})
         r.cells.push_back(v);
     return r;
 }
 
-GridFilterList one(const char* field, GridFilterOperator op, const QVariant& value, const QVariant& value2 = {}) {
+GridFilterList one(const char* field, GridFilterOperator op, const QVariant& value,
+                   const QVariant& value2 = {}) {
     GridFilterList l;
     GridFilterCriterion c;
     c.FieldName = QLatin1String(field);
@@ -102,7 +105,8 @@ private slots:
             f->DBG->scrollTo(f->DBG->model()->index(0, c->section()));
             h->setOffsetToSectionPosition(h->visualIndex(c->section()));
             for (int i = 0; i < 2; ++i) {
-                const QPoint title(h->sectionViewportPosition(c->section()) + h->sectionSize(c->section()) / 2,
+                const QPoint title(h->sectionViewportPosition(c->section()) +
+                                       h->sectionSize(c->section()) / 2,
                                    h->height() / 2);
                 QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
             }
