@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -203,7 +205,37 @@ QString ReplaceScriptMacros(const QString& line, const QString& databaseName, co
     return out;
 }
 
+bool IsLocalServer(const QString& serverName) {
+    QString host = serverName.trimmed();
+    if (host.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)) host.remove(0, 4);
+    if (host.startsWith(u'[')) {
+        host = host.mid(1, host.indexOf(u']') - 1);
+    } else {
+        const qsizetype cut = host.indexOf(QRegularExpression(QStringLiteral("[\\\\,]")));
+        if (cut >= 0) host.truncate(cut);
+    }
+    host = host.trimmed().toLower();
+    if (host.isEmpty() || host == u'.' || host == QLatin1String("(local)") ||
+        host == QLatin1String("localhost") || host == QLatin1String("::1") ||
+        host.startsWith(QLatin1String("127.")))
+        return true;
+    const qsizetype dot = host.indexOf(u'.');
+    const QString shortName = dot > 0 && !host[0].isDigit() ? host.left(dot) : host;
+    return shortName.compare(ComputerName(), Qt::CaseInsensitive) == 0;
+}
+
+QString WithoutFileClauses(const QString& sql) {
+    static const QRegularExpression create(QStringLiteral("^(\\s*CREATE\\s+DATABASE\\s+(?:\\[[^\\]]*\\]|\\S+)"
+                                                          ")\\s+ON\\s*\\(.*\\)(\\s*COLLATE\\s+\\S+)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = create.match(sql);
+    return m.hasMatch() ? m.captured(1) + m.captured(2) : sql;
+}
+
 void RunCreationScript(const QString& fileName, const QString& databaseName, TMorvaneDB& connection) {
+    const bool localServer =
+        IsLocalServer(ConnValue(connection.ConnectionString(), QStringLiteral("Data Source")));
     QString dataDir = DbSqlFolder();
     while (dataDir.endsWith(u'/') || dataDir.endsWith(u'\\'))
         dataDir.chop(1);
@@ -218,6 +250,7 @@ void RunCreationScript(const QString& fileName, const QString& databaseName, TMo
             continue;
         }
         QString sql = batch.join(QStringLiteral("\r\n"));
+        if (!localServer) sql = WithoutFileClauses(sql);
         batch.clear();
         try {
             connection.Execute(sql);
@@ -289,16 +322,57 @@ bool CreateSqlDatabase(const QString& nameIn) {
     return result;
 }
 
+namespace {
+
+// Sizes of the setup database's files in 8 KB pages, by logical name in upper case; empty when
+// the catalogue cannot be read.
+QHash<QString, qint64> setupFilePages(TMorvaneDB& db) {
+    QHash<QString, qint64> pages;
+    try {
+        const DbResult r = db.Query("SELECT name, size FROM sys.master_files WHERE database_id = DB_ID(" +
+                                    QuoteSql(kSetupDb) + ")");
+        for (qsizetype i = 0; i < r.rowCount(); ++i)
+            pages.insert(r.value(i, 0).toString().trimmed().toUpper(), r.value(i, 1).toLongLong());
+    } catch (const std::exception& e) {
+        StatusText(ExceptionMessage(e), 0);
+    }
+    return pages;
+}
+
+} // namespace
+
+void SetUpSetupDatabaseFiles(TMorvaneDB& db) {
+    const QHash<QString, qint64> pages = setupFilePages(db);
+    // A file never shrinks: one that is already as large (a newer server's smallest log is
+    // 8 MB) keeps its size and only gets the growth.
+    auto modify = [&](const QString& name, const QString& padding, int megabytes) {
+        const qint64 have = pages.value(name.toUpper(), -1);
+        const QString size =
+            have >= qint64(megabytes) * 128 ? QString() : QStringLiteral(", SIZE = %1MB").arg(megabytes, 2);
+        return "ALTER  DATABASE [" + kSetupDb + "] MODIFY FILE (NAME = " + name + padding + size +
+               ", FILEGROWTH = 10%)";
+    };
+    const QString statements[] = {"ALTER  DATABASE [" + kSetupDb + "] SET RECOVERY SIMPLE",
+                                  modify(kSetupDb, QStringLiteral("    "), 30),
+                                  modify(kSetupDb + "_log", QString(), 5)};
+    for (const QString& sql : statements) {
+        try {
+            db.Execute(sql);
+        } catch (const std::exception& e) {
+            const QString text = "Error. Command : " + sql + "\r" + " Message : " + ExceptionMessage(e);
+            StatusText(text, 0);
+            Ui().showMessage(text);
+        }
+    }
+}
+
 void CreateSetupDatabase() {
     DbSqlFolder();
     TMorvaneDB* db = FSDM->DB;
+    bool created = false;
     try {
         db->Execute("CREATE DATABASE [" + kSetupDb + "] COLLATE Turkish_CI_AS");
-        db->Execute("ALTER  DATABASE [" + kSetupDb + "] SET RECOVERY SIMPLE");
-        db->Execute("ALTER  DATABASE [" + kSetupDb + "] MODIFY FILE (NAME = " + kSetupDb +
-                    "    , SIZE = 30MB, FILEGROWTH = 10%)");
-        db->Execute("ALTER  DATABASE [" + kSetupDb + "] MODIFY FILE (NAME = " + kSetupDb +
-                    "_log, SIZE =  5MB, FILEGROWTH = 10%)");
+        created = true;
     } catch (const std::exception&) {
         if (CheckDatabaseExists(kSetupDb) == DbPresence::Absent) {
             try {
@@ -308,6 +382,7 @@ void CreateSetupDatabase() {
             }
         }
     }
+    if (created) SetUpSetupDatabaseFiles(*db);
     TMorvaneDB* setup = FSDM->DBSetup;
     static const char* const kStatements[] = {
         "CREATE TABLE [dbo].[SAYACLAR] ( [TABLENAME] [char] (50) NOT NULL , [SIRANO] [int] NULL , "

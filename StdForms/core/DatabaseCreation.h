@@ -29,12 +29,23 @@ QString MasterConnectionString();
 // The creation script: OTELADI and DATADIR replaced in every line, batches ended by lines
 // that begin with "GO" run on connection; lines after the last "GO" are not run. A missing
 // DB/dbscript.sql is read from the script built into the program.
+// A server's files go where the script places them (the DBSQL folder) only when the server
+// runs on this computer: for any other, CREATE DATABASE loses its file clauses and the server
+// keeps the files in its own data folder.
 QString ReplaceScriptMacros(const QString& line, const QString& databaseName, const QString& dataDir);
+// True when the server name (host, optionally "\\instance" or ",port") is this computer.
+bool IsLocalServer(const QString& serverName);
+// A CREATE DATABASE statement without its ON (...) LOG ON (...) file clauses; any other
+// statement as it is.
+QString WithoutFileClauses(const QString& sql);
 void RunCreationScript(const QString& fileName, const QString& databaseName, TMorvaneDB& connection);
 // DB/dbscript.sql, or DB/Muhasebedbscript.sql in the accounting module.
 QString CreationScriptFile();
 
 void CreateSetupDatabase();
+// The new setup database's recovery model and file sizes: each file grows to its size (data
+// 30 MB, log 5 MB) unless it is already as large; a statement that fails is reported.
+void SetUpSetupDatabaseFiles(TMorvaneDB& db);
 void LoadLanguageSentences();
 void EnsureSetupDatabase();
 

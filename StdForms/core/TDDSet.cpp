@@ -111,7 +111,7 @@ QString TDDSet::BuildSelectSql(const SqlDialect& d) const {
             parts << QLatin1String(" (") + *text + QLatin1String(") ");
     QString joined = parts.join(QLatin1String(" AND "));
     if (!joined.trimmed().isEmpty()) sql += QLatin1String(" WHERE (") + joined + u')';
-    if (!eOrder.isEmpty()) sql += QLatin1String(" ORDER BY ") + eOrder + u' ';
+    if (!eOrder.isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderByList(eOrder, d) + u' ';
     if (!eTop.isEmpty()) sql += d.limit(eTop);
     return sql;
 }
@@ -288,8 +288,8 @@ int TDDSet::NextCounterValue() {
                     result = r.value(0, 0).toInt() - 1;
                 } else {
                     const QString first = Fields(0) ? Fields(0)->FieldName : QString();
-                    DbResult m =
-                        db->Query(QStringLiteral("SELECT MAX(") + first + QLatin1String(") FROM ") + name);
+                    DbResult m = db->Query(QStringLiteral("SELECT MAX(") + SqlColumn(first) +
+                                           QLatin1String(") FROM ") + name);
                     int n = (m.rowCount() == 0 || m.value(0, 0).isNull()) ? 1 : m.value(0, 0).toInt() + 1;
                     db->Execute(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(?,?)"),
                                 {name, n + 1});
@@ -376,8 +376,8 @@ void AddMissingFields(TDataSet* dataSet) {
         }
         if (!IsSafeIdentifier(f->FieldName))
             throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
-        db->Execute(QStringLiteral("ALTER TABLE [") + table + QLatin1String("] ADD ") + f->FieldName + u' ' +
-                    type);
+        db->Execute(QStringLiteral("ALTER TABLE [") + table + QLatin1String("] ADD ") +
+                    SqlColumn(f->FieldName) + u' ' + type);
     }
     dataSet->Open();
 }

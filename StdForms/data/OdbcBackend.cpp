@@ -207,13 +207,16 @@ QVariant readValue(SQLHSTMT st, int col, DbFieldType type) {
 // Parameter buffers live until the statement ran.
 struct ParamBuffers {
     std::list<QByteArray> bytes;
+    std::list<QString> wide;
     std::list<SQLBIGINT> ints;
     std::list<double> doubles;
     std::list<SQL_TIMESTAMP_STRUCT> stamps;
     std::list<SQLLEN> inds;
 };
 
-void bindParam(SQLHSTMT st, int i, const QVariant& v, ParamBuffers& pb) {
+// wideText: text goes as UTF-16 into an nvarchar parameter (SQL Server, whatever the
+// database's collation); otherwise as UTF-8 into a varchar one.
+void bindParam(SQLHSTMT st, int i, const QVariant& v, ParamBuffers& pb, bool wideText) {
     SQLUSMALLINT n = SQLUSMALLINT(i + 1);
     SQLLEN& ind = pb.inds.emplace_back(0);
     SQLRETURN r;
@@ -263,6 +266,15 @@ void bindParam(SQLHSTMT st, int i, const QVariant& v, ParamBuffers& pb) {
             break;
         }
         default: {
+            if (wideText) {
+                QString& w = pb.wide.emplace_back(v.toString());
+                ind = SQLLEN(w.size() * sizeof(char16_t));
+                // Above 4000 characters only nvarchar(max) holds it.
+                const SQLSMALLINT type = w.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+                r = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_WCHAR, type,
+                                     SQLULEN(qMax<qsizetype>(1, w.size())), 0, w.data(), ind, &ind);
+                break;
+            }
             QByteArray& b = pb.bytes.emplace_back(v.toString().toUtf8());
             ind = b.size();
             r = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
@@ -291,7 +303,7 @@ public:
         SQLFreeStmt(m_st, SQL_RESET_PARAMS);
         m_buffers = ParamBuffers();
         for (int i = 0; i < m_params.size(); ++i)
-            bindParam(m_st, i, m_params[i], m_buffers);
+            bindParam(m_st, i, m_params[i], m_buffers, m_be->wideText());
         SQLSetStmtAttr(m_st, SQL_ATTR_QUERY_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(SQLULEN(m_be->commandTimeout())), 0);
         SQLRETURN r = SQLExecute(m_st);
@@ -342,7 +354,7 @@ private:
 
 } // namespace
 
-OdbcBackend::OdbcBackend(bool sqlServer) : m_sqlServer(sqlServer) {}
+OdbcBackend::OdbcBackend(bool sqlServer) : m_sqlServer(sqlServer), m_wideText(sqlServer) {}
 OdbcBackend::~OdbcBackend() {
     close();
 }
@@ -411,7 +423,7 @@ DbResult OdbcBackend::run(const QString& sql, const QVariantList& params, bool w
     SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(m_commandTimeout)), 0);
     ParamBuffers pb;
     for (int i = 0; i < params.size(); ++i)
-        bindParam(st, i, params[i], pb);
+        bindParam(st, i, params[i], pb, m_wideText);
     QByteArray q = sql.toUtf8();
     SQLRETURN r = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(q.data()), SQLINTEGER(q.size()));
     DbResult result;

@@ -5,7 +5,8 @@
 // ODBC driver in tests.
 class OdbcBackend : public DbBackend {
 public:
-    // sqlServer: after connecting, SET DATEFORMAT mdy so 'mm.dd.yyyy' literals read right.
+    // sqlServer: after connecting, SET DATEFORMAT mdy so 'mm.dd.yyyy' literals read right;
+    // text parameters go wide (nvarchar).
     explicit OdbcBackend(bool sqlServer);
     ~OdbcBackend() override;
 
@@ -23,9 +24,14 @@ public:
 
     void* dbc() const { return m_dbc; }
     int commandTimeout() const { return m_commandTimeout; }
+    // Text parameters as UTF-16 nvarchar rather than UTF-8 varchar (SQL Server's choice; set
+    // apart for drivers that speak both).
+    bool wideText() const { return m_wideText; }
+    void setWideText(bool on) { m_wideText = on; }
 
 private:
     bool m_sqlServer;
+    bool m_wideText;
     void* m_env = nullptr;
     void* m_dbc = nullptr;
     int m_commandTimeout = 0;

@@ -1,7 +1,10 @@
 #include "SqlDialect.h"
 
 #include "Errors.h"
+#include "SqliteTurkishCollation.h"
 #include "TMorvaneDB.h"
+
+#include <QRegularExpression>
 
 QString QuoteSql(const QString& text) {
     if (text.contains(QChar(0)))
@@ -17,6 +20,32 @@ QString VisibleNul(const QString& text) {
     QString t = text;
     t.replace(QChar(0), QLatin1String("\\0"));
     return t;
+}
+
+QString SqlColumn(const QString& name) {
+    return IsSafeIdentifier(name) ? u'[' + name + u']' : name;
+}
+
+QString OrderByList(const QString& order, const SqlDialect& dialect) {
+    static const QRegularExpression term(
+        QStringLiteral("^\\s*(?:\\[([^\\W\\d]\\w*)\\]|([^\\W\\d]\\w*)|([0-9]+))"
+                       "(\\s+(?:ASC|DESC))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QStringList out;
+    for (const QString& t : order.split(u',')) {
+        const QRegularExpressionMatch m = term.match(t);
+        if (!m.hasMatch()) {
+            // An expression (or a list whose commas sit inside one): as written.
+            if (t.contains(u'(')) return order;
+            out << t;
+            continue;
+        }
+        const QString name = !m.captured(1).isEmpty() ? m.captured(1) : m.captured(2);
+        const QString column = name.isEmpty() ? m.captured(3) : u'[' + name + u']';
+        const QString direction = m.captured(4).trimmed().toUpper();
+        out << column + dialect.textCollation() + (direction.isEmpty() ? QString() : u' ' + direction);
+    }
+    return out.join(u',');
 }
 
 bool IsSafeIdentifier(const QString& name) {
@@ -78,6 +107,7 @@ public:
                               "AND name <> 'sysdiagrams'");
     }
     QString identitySql() const override { return QStringLiteral("SELECT SCOPE_IDENTITY()"); }
+    QString textCollation() const override { return {}; }
 };
 
 class Lite : public SqlDialect {
@@ -119,6 +149,15 @@ public:
                               "'sqlite|_%' ESCAPE '|'");
     }
     QString identitySql() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
+    // Numbers and NULLs never meet a collation; dates are ISO text, in the same order by it.
+    QString textCollation() const override { return QStringLiteral(" COLLATE ") + kTurkishCollation; }
+};
+
+// The file database's text reached through another engine's driver (any other ODBC source,
+// the SQLite ODBC driver in tests): the Turkish collation lives on our own connection only.
+class LiteElsewhere : public Lite {
+public:
+    QString textCollation() const override { return {}; }
 };
 
 } // namespace
@@ -135,5 +174,8 @@ const SqlDialect& DialectFor(bool sqlServer) {
     return sqlServer ? SqlServerDialect() : SqliteDialect();
 }
 const SqlDialect& DialectFor(const TMorvaneDB& connection) {
-    return DialectFor(connection.IsSqlServerProvider());
+    if (connection.IsSqlServerProvider()) return SqlServerDialect();
+    static const LiteElsewhere elsewhere;
+    return connection.IsFileProvider() || connection.ConnectionString().isEmpty() ? SqliteDialect()
+                                                                                  : elsewhere;
 }

@@ -41,6 +41,9 @@ public:
     virtual QString tablesSql() const = 0;
     // Identity of the last inserted row.
     virtual QString identitySql() const = 0;
+    // What follows a sort term so that text sorts in the Turkish alphabet, as the grid does:
+    // the file database's collation; SQL Server's database collation already does.
+    virtual QString textCollation() const = 0;
 };
 
 const SqlDialect& SqlServerDialect();
@@ -48,6 +51,15 @@ const SqlDialect& SqliteDialect();
 const SqlDialect& DialectFor(bool sqlServer);
 // The dialect of the connection's provider.
 const SqlDialect& DialectFor(const TMorvaneDB& connection);
+
+// A column name as the program places it in SQL: a plain identifier goes in brackets, so that
+// a reserved word (NOT, USER) stays a column; anything else (bracketed, qualified, an
+// expression) as it is.
+QString SqlColumn(const QString& name);
+// An ORDER BY list as the forms keep it ("MADI1 DESC,KNO", "2 DESC"): a term that is a column
+// name or number gets the name bracketed and the dialect's text collation; any other term
+// stays as written.
+QString OrderByList(const QString& order, const SqlDialect& dialect);
 
 // Quoted SQL string literal: ' doubled. A NUL cannot stand inside a literal (the file
 // database ends the statement there), so a text holding one is refused with an EUserError

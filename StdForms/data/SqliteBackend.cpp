@@ -1,5 +1,6 @@
 #include "SqliteBackend.h"
 
+#include "SqliteTurkishCollation.h"
 #include "SqliteTurkishLike.h"
 
 #include <QFile>
@@ -300,6 +301,7 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
     sqlite3_busy_timeout(m_db, busyMs(loginTimeoutSeconds));
     sqlite3_progress_handler(m_db, 1000, &SqliteBackend::progress, this);
     InstallTurkishLike(m_db);
+    InstallTurkishCollation(m_db);
     // A file that is not a database shows here, not at the first statement.
     char* err = nullptr;
     rc = sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, &err);

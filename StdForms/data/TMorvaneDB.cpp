@@ -4,6 +4,7 @@
 #include "ConnectionString.h"
 #include "OdbcBackend.h"
 #include "SqlDialect.h"
+#include "SqlServerText.h"
 #include "SqliteBackend.h"
 #include "TypedSqlCheck.h"
 
@@ -55,6 +56,11 @@ void TMorvaneDB::setConnectionString(const QString& s) {
     const QString p = ConnValue(m_connectionString, QStringLiteral("Provider"));
     m_fileProvider = p.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive) ||
                      p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+    m_sqlServer = p.compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0;
+}
+
+QString TMorvaneDB::sentText(const QString& sql) const {
+    return m_sqlServer ? WideTextLiterals(sql) : sql;
 }
 
 bool TMorvaneDB::IsSqlServerProvider() const {
@@ -142,14 +148,16 @@ template <class F> auto TMorvaneDB::runHooked(const QString& sql, F&& body) {
     }
 }
 
-qint64 TMorvaneDB::Execute(const QString& sql, const QVariantList& params) {
+qint64 TMorvaneDB::Execute(const QString& text, const QVariantList& params) {
+    const QString sql = sentText(text);
     return runHooked(sql, [&] {
         DbResult r = m_backend->run(sql, params, false);
         return std::make_pair(r.rowsAffected, r.rowsAffected);
     });
 }
 
-DbResult TMorvaneDB::Query(const QString& sql, const QVariantList& params) {
+DbResult TMorvaneDB::Query(const QString& text, const QVariantList& params) {
+    const QString sql = sentText(text);
     return runHooked(sql, [&] {
         DbResult r = m_backend->run(sql, params, true);
         qint64 n = qint64(r.rowCount());
@@ -158,10 +166,12 @@ DbResult TMorvaneDB::Query(const QString& sql, const QVariantList& params) {
 }
 
 DbResult TMorvaneDB::QueryRead(const QString& sql, const QVariantList& params) {
-    const QString why = TypedSqlCheck::ReadStatement(sql, DialectFor(*this));
+    // The check judges the text as it is sent.
+    const QString sent = sentText(sql);
+    const QString why = TypedSqlCheck::ReadStatement(sent, DialectFor(*this));
     if (!why.isEmpty()) throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), 0, why);
-    return runHooked(sql, [&] {
-        DbResult r = m_backend->runRead(sql, params);
+    return runHooked(sent, [&] {
+        DbResult r = m_backend->runRead(sent, params);
         qint64 n = qint64(r.rowCount());
         return std::make_pair(std::move(r), n);
     });
@@ -170,7 +180,7 @@ DbResult TMorvaneDB::QueryRead(const QString& sql, const QVariantList& params) {
 std::unique_ptr<DbStatement> TMorvaneDB::Prepare(const QString& sql) {
     ensureOpen();
     try {
-        return m_backend->prepare(sql);
+        return m_backend->prepare(sentText(sql));
     } catch (const EDatabaseError& e) {
         if (e.isConnectionError()) Close();
         throw;
@@ -178,7 +188,7 @@ std::unique_ptr<DbStatement> TMorvaneDB::Prepare(const QString& sql) {
 }
 
 void TMorvaneDB::ExecutePrepared(DbStatement& st, const QString& sqlText) {
-    runHooked(sqlText, [&] {
+    runHooked(sentText(sqlText), [&] {
         st.execute();
         return std::make_pair(0, st.rowsAffected());
     });

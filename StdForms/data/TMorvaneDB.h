@@ -12,7 +12,8 @@
 //   Provider=SQLOLEDB;Driver={FreeTDS};Server=..;...       SQL Server through ODBC
 //   Provider=MSDASQL;Driver={..};...                      any other ODBC data source
 // Every statement passes the will-execute and execute-complete hooks; a closed connection
-// opens again, through before-connect, at its next statement.
+// opens again, through before-connect, at its next statement. On SQL Server every text
+// literal goes as Unicode (N'...'), text parameters too.
 class TMorvaneDB : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString eUserCode MEMBER eUserCode)
@@ -95,9 +96,12 @@ public:
 private:
     void ensureOpen();
     template <class F> auto runHooked(const QString& sql, F&& body);
+    // The text the backend gets: SQL Server's text literals in Unicode form.
+    QString sentText(const QString& sql) const;
     QString m_connectionString;
     // Told by the connection string when it is set: the settings read asks at every call.
     bool m_fileProvider = false;
+    bool m_sqlServer = false;
     std::unique_ptr<DbBackend> m_backend;
     qint64 m_statements = 0;
     quint64 m_openSerial = 0;

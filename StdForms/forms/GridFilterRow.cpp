@@ -168,6 +168,14 @@ void GridFilterRow::closeEditor() {
     update();
 }
 
+bool GridFilterRow::editorChanged() const {
+    if (!m_editor || !m_column) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(m_editor.data())) return line->text() != cellText(m_column);
+    if (auto* combo = qobject_cast<QComboBox*>(m_editor.data()))
+        return combo->currentText() != cellText(m_column);
+    return false;
+}
+
 void GridFilterRow::revertEditor() {
     if (!m_editor || !m_column) return;
     if (auto* line = qobject_cast<QLineEdit*>(m_editor.data()))

@@ -19,6 +19,8 @@ public:
     void enter(StdGridColumn* column = nullptr);
     StdGridColumn* focusedColumn() const { return m_column; }
     QWidget* editor() const { return m_editor; }
+    // The open editor holds text the filter does not have yet (Esc gives it back).
+    bool editorChanged() const;
     // Applies the open editor; false when its text was refused.
     bool apply();
     // The value a cell shows.

@@ -71,62 +71,71 @@ bool numericValue(QVariant& v) {
     return ok;
 }
 
+// One comparison in parentheses, the operator with a blank either side whatever it is.
+QString test(const QString& lhs, const QString& op, const QString& rhs) {
+    return " (" + lhs + " " + op.trimmed() + " " + rhs + ")";
+}
+
+QString range(const QString& column, const QString& op, const QString& first, const QString& second) {
+    return test(column, op, first + " AND " + second);
+}
+
 // The condition on column (the field itself, or a lookup's result field inside its sub-select).
 QString condition(GridFilterCriterion c, const TField* f, const QString& column, const SqlDialect& dialect) {
     if (isFloatKind(f) && (!numericValue(c.Value) || (c.isRange() && !numericValue(c.Value2))))
         return QString();
+    const QString op = c.operatorText();
     if (isDateKind(f)) {
         if (c.isRange()) {
             if (c.Value.isNull() || c.Value2.isNull()) return QString();
-            return " (" + column + " " + c.operatorText() + " " + dialect.dateLiteral(dateOf(c.Value)) +
-                   " AND " + dialect.dateLiteral(dateOf(c.Value2)) + ")";
+            return range(column, op, dialect.dateLiteral(dateOf(c.Value)),
+                         dialect.dateLiteral(dateOf(c.Value2)));
         }
         if (c.Value.isNull()) return QString();
         if (f->DisplayFormat.toUpper() != QLatin1String("HH:MM"))
-            return " (" + column + c.operatorText() + " " + dialect.dateLiteral(dateOf(c.Value)) + ")";
+            return test(column, op, dialect.dateLiteral(dateOf(c.Value)));
         const QString t = QuoteSql(timeOf(c.Value).toString(QStringLiteral("HH:mm")));
         if (t == QLatin1String("'00:00'")) return QString();
-        return " ( " + dialect.hourMinute(column) + c.operatorText() + " " + t + ")";
+        return test(dialect.hourMinute(column), op, t);
     }
     if (c.Value.isNull()) return QString();
     if (c.isRange()) {
         // A range compares the two plain values: no prefix wildcard.
         if (c.Value2.isNull()) return QString();
-        return " (" + column + " " + c.operatorText() + " " + literal(f, c.Value, dialect) + " AND " +
-               literal(f, c.Value2, dialect) + ")";
+        return range(column, op, literal(f, c.Value, dialect), literal(f, c.Value2, dialect));
     }
-    if (!isText(c.Value))
-        return " (" + column + " " + c.operatorText() + " " + literal(f, c.Value, dialect) + ")";
+    if (!isText(c.Value)) return test(column, op, literal(f, c.Value, dialect));
     // Text: = and LIKE are the prefix search, <> and NOT LIKE its negation; the ordering
     // operators compare the value as typed.
-    QString op;
+    QString match;
     switch (c.Operator) {
     case GridFilterOperator::Equal:
     case GridFilterOperator::Like:
-        op = QStringLiteral(" LIKE ");
+        match = QStringLiteral("LIKE");
         break;
     case GridFilterOperator::NotEqual:
     case GridFilterOperator::NotLike:
-        op = QStringLiteral(" NOT LIKE ");
+        match = QStringLiteral("NOT LIKE");
         break;
     default:
-        return " (" + column + " " + c.operatorText() + " " + literal(f, c.Value, dialect) + ")";
+        return test(column, op, literal(f, c.Value, dialect));
     }
     const QVariant v = adjusted(c.Value);
     if (!v.toString().endsWith(Wildcard)) // an empty text: plain comparison
-        return " (" + column + " " + c.operatorText() + " " + literal(f, v, dialect) + ")";
-    return " (" + column + " " + op + " " + literal(f, v, dialect) + ")";
+        return test(column, op, literal(f, v, dialect));
+    return test(column, match, literal(f, v, dialect));
 }
 
 QString criterionSql(const GridFilterCriterion& c, const TDataSet* dataSet, const SqlDialect& dialect) {
     if (c.BlankTest) {
-        if (c.Operator == GridFilterOperator::Equal) return " (" + c.FieldName + " IS NULL)";
-        if (c.Operator == GridFilterOperator::NotEqual) return " (" + c.FieldName + " IS NOT NULL)";
+        if (c.Operator == GridFilterOperator::Equal) return " (" + SqlColumn(c.FieldName) + " IS NULL)";
+        if (c.Operator == GridFilterOperator::NotEqual)
+            return " (" + SqlColumn(c.FieldName) + " IS NOT NULL)";
         return QString();
     }
     const TField* f = dataSet ? dataSet->FindField(c.FieldName) : nullptr;
     if (!f) return QString();
-    if (!f->Lookup()) return condition(c, f, c.FieldName, dialect);
+    if (!f->Lookup()) return condition(c, f, SqlColumn(c.FieldName), dialect);
     // A lookup field: its key among the keys of the lookup rows whose result matches.
     const TDataSet* lookup = f->LookupDataSet;
     QString table;
@@ -137,10 +146,10 @@ QString criterionSql(const GridFilterCriterion& c, const TDataSet* dataSet, cons
     if (table.isEmpty() || f->KeyFields.isEmpty() || f->LookupKeyFields.isEmpty() ||
         f->LookupResultField.isEmpty())
         return QString();
-    const QString inner = condition(c, f, f->LookupResultField, dialect);
+    const QString inner = condition(c, f, SqlColumn(f->LookupResultField), dialect);
     if (inner.isEmpty()) return QString();
-    return "(" + f->KeyFields + " IN " + "(SELECT " + f->LookupKeyFields + " FROM " + table + " WHERE " +
-           inner + " )) ";
+    return "(" + SqlColumn(f->KeyFields) + " IN " + "(SELECT " + SqlColumn(f->LookupKeyFields) + " FROM " +
+           table + " WHERE " + inner + " )) ";
 }
 
 QString itemSql(const GridFilterList::Item& item, const TDataSet* dataSet, const SqlDialect& dialect) {
@@ -170,7 +179,7 @@ QString GridFilterSql(const GridFilterList& root, const TDataSet* dataSet, const
 
 QString DateFilterSql(const QString& dateField, const QDate& first, const QDate& second,
                       const SqlDialect& dialect) {
-    return "(" + dateField + " BETWEEN " + dialect.dateLiteral(first) + " AND " +
+    return "(" + SqlColumn(dateField) + " BETWEEN " + dialect.dateLiteral(first) + " AND " +
            dialect.dateLiteral(second) + ")";
 }
 
@@ -217,22 +226,23 @@ QString TabFilterSql(const QString& tabField, const TabChoice& choice, const Sql
         if (!ok)
             throw EUserError("'" + choice.value + "' " +
                              Translate(QStringLiteral("geçerli bir tarih değil")));
-        return "TARIH=" + dialect.dateLiteral(d);
+        return "[TARIH]=" + dialect.dateLiteral(d);
     }
-    if (!choice.numeric) return tabField + "=" + QuoteSql(choice.value);
+    const QString column = SqlColumn(tabField);
+    if (!choice.numeric) return column + "=" + QuoteSql(choice.value);
     // A number goes in as a number: text that is none adds no condition.
     const QString t = choice.value.trimmed();
     bool ok = false;
     const qlonglong whole = t.toLongLong(&ok);
-    if (ok) return tabField + "=" + QString::number(whole);
+    if (ok) return column + "=" + QString::number(whole);
     const double d = Workstation().parseFloat(t, &ok);
     if (!ok) {
         bool dot = false;
         const double alt = t.toDouble(&dot);
-        if (dot) return tabField + "=" + FloatToSqlText(alt);
+        if (dot) return column + "=" + FloatToSqlText(alt);
         throw EUserError("'" + choice.value + "' " + Translate(QStringLiteral("geçerli bir sayı değil")));
     }
-    return tabField + "=" + FloatToSqlText(d);
+    return column + "=" + FloatToSqlText(d);
 }
 
 } // namespace ListFilterSql

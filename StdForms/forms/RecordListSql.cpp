@@ -164,13 +164,13 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
         else
             condition = col + op + QuoteSql(text);
         if (in.nameOnBothGuests && name.compare(QLatin1String("MADI1"), Qt::CaseInsensitive) == 0)
-            condition = " ((MADI1 LIKE " + QuoteSql("%" + text + "%") + ") OR (MADI2 LIKE " +
+            condition = " (([MADI1] LIKE " + QuoteSql("%" + text + "%") + ") OR ([MADI2] LIKE " +
                         QuoteSql("%" + text + "%") + "))";
     }
     if (f.kind == fkLookup) {
         if (f.lookupTable.isEmpty() || f.keyFields.isEmpty() || f.lookupKeyFields.isEmpty()) return QString();
-        condition = "(" + f.keyFields + " IN (SELECT " + f.lookupKeyFields + " FROM " + f.lookupTable +
-                    " WHERE " + condition + "))";
+        condition = "(" + SqlColumn(f.keyFields) + " IN (SELECT " + SqlColumn(f.lookupKeyFields) + " FROM " +
+                    f.lookupTable + " WHERE " + condition + "))";
     }
     return condition;
 }
@@ -213,9 +213,9 @@ Result Build(const Input& in, const SqlDialect& dialect) {
         (in.columnList.isEmpty() ? QStringLiteral(" * FROM [") : in.columnList + " FROM [") + in.table + "]";
     if (!where.isEmpty()) sql += " WHERE " + where;
     if (!in.sortField.isEmpty())
-        sql += " ORDER BY " + in.sortField + " ";
+        sql += " ORDER BY " + OrderByList(in.sortField, dialect) + " ";
     else if (!in.order.isEmpty())
-        sql += " ORDER BY " + in.order + " ";
+        sql += " ORDER BY " + OrderByList(in.order, dialect) + " ";
     sql += dialect.limit(r.top);
     r.sql = sql;
     return r;

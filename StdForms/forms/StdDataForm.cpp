@@ -7,6 +7,7 @@
 #include "FormDesignerLink.h"
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
+#include "GridFilterRow.h"
 #include "Rights.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
@@ -21,6 +22,7 @@
 #include "Translate.h"
 #include "UiServices.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMenuBar>
 #include <QTabBar>
@@ -460,6 +462,17 @@ void StdDataForm::LeavePage() {
         close();
     else
         ShowListPage();
+}
+
+bool StdDataForm::EditorTakesEscape() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) return false;
+    auto within = [focus](QWidget* w) { return w && (w == focus || w->isAncestorOf(focus)); };
+    for (StdGridView* grid : findChildren<StdGridView*>())
+        if (within(grid->cellEditor()) ||
+            (grid->filterRow() && within(grid->filterRow()->editor()) && grid->filterRow()->editorChanged()))
+            return true;
+    return false;
 }
 
 void StdDataForm::BackToListPage() {

@@ -167,6 +167,10 @@ protected:
     // Escape while the list browses: the list page closes the form, as does any page of a form
     // opened on its record or detail page; any other page goes back to the list.
     void LeavePage();
+    // True while the focus is in an open editor of one of the form's grids (a cell's, or the
+    // filter row's holding text not applied yet): Esc is that editor's, which puts back what
+    // it held.
+    bool EditorTakesEscape() const;
     // Back from the record or detail page: a form opened on its detail page ends with OK,
     // any other goes to the list page.
     void BackToListPage();

@@ -573,6 +573,23 @@ void StdGridView::clearSorting() {
     emit sortingChanged();
 }
 
+void StdGridView::showSortOrder(const QList<std::pair<StdGridColumn*, GridSortOrder>>& order) {
+    int next = 0;
+    for (StdGridColumn* c : std::as_const(m_columns))
+        if (c->m_groupIndex >= 0) next = std::max(next, c->m_sortIndex + 1);
+    for (StdGridColumn* c : std::as_const(m_columns))
+        if (c->m_groupIndex < 0) {
+            c->m_sortOrder = GridSortOrder::None;
+            c->m_sortIndex = -1;
+        }
+    for (const auto& [c, o] : order)
+        if (c && c->m_groupIndex < 0 && o != GridSortOrder::None) {
+            c->m_sortOrder = o;
+            c->m_sortIndex = next++;
+        }
+    applySort();
+}
+
 void StdGridView::applySort() {
     QList<GridProxyModel::SortKey> keys = markSortedColumns();
     // Server mode: the rows stay as the server sent them.

@@ -172,6 +172,9 @@ public:
     void setSortOrder(StdGridColumn* column, GridSortOrder order);
     void clearSorting();
     QList<StdGridColumn*> sortedColumns() const;
+    // The sort the rows really have, as the server sorted them: the columns given, in order,
+    // carry the marks; every other column not grouped loses its own. No sortingChanged.
+    void showSortOrder(const QList<std::pair<StdGridColumn*, GridSortOrder>>& order);
 
     // Filtering.
     const GridFilterList& filter() const { return m_filter; }

@@ -110,6 +110,9 @@ public:
     // The input of the list's SELECT as the widgets hold it now.
     RecordListSql::Input ListQueryInput() const;
     QLineEdit* filterEdit(const QString& fieldName) const;
+    // Esc in a filter edit whose text the list has not read yet: the text goes back to the one
+    // it has; true when it did.
+    bool RevertFilterEdit(QWidget* focus);
     QDateEdit* datePicker() const;
 
     // Record actions.

@@ -23,11 +23,13 @@
 #include "UiServices.h"
 #include "WorkstationFormat.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -55,6 +57,19 @@ QLineEdit* TFStdAdo::filterEdit(const QString& fieldName) const {
     for (QLineEdit* e : PFilter->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
         if (e->objectName().compare(fieldName, Qt::CaseInsensitive) == 0) return e;
     return nullptr;
+}
+
+namespace {
+const char* const kAppliedText = "appliedText";
+}
+
+bool TFStdAdo::RevertFilterEdit(QWidget* focus) {
+    auto* e = qobject_cast<QLineEdit*>(focus);
+    if (!e || e->parentWidget() != PFilter) return false;
+    const QString applied = e->property(kAppliedText).toString();
+    if (e->text() == applied) return false;
+    e->setText(applied);
+    return true;
 }
 
 QDateEdit* TFStdAdo::datePicker() const {
@@ -102,6 +117,13 @@ void TFStdAdo::addFilterEdit(StdGridColumn* c, bool failed) {
         m_filterWidgets << picker;
         connect(picker, &QDateEdit::editingFinished, this,
                 [this, picker] { RunGuarded([this, picker] { dtpEFiltreCloseUp(picker); }); });
+        // A day chosen in the calendar (a click, or Enter on it) applies as the calendar closes:
+        // the picker's own handlers, connected first, have taken the date; the focus may well
+        // stay in the picker.
+        for (auto chosen : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+            connect(picker->calendarWidget(), chosen, this, [this, p = QPointer<QDateEdit>(picker)] {
+                if (p) RunGuarded([this, p] { dtpEFiltreCloseUp(p); });
+            });
         picker->raise();
         picker->setVisible(cbTarihFiltreVar->isChecked());
     }
@@ -191,6 +213,8 @@ void TFStdAdo::RefreshList() {
     auto* dd = qobject_cast<TDDSet*>(list);
     if (!dd) return;
     const RecordListSql::Result r = RecordListSql::Build(ListQueryInput(), DialectOf(list));
+    for (QLineEdit* e : PFilter->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        e->setProperty(kAppliedText, e->text());
     ListWhere = r.where;
     dd->eTop = r.top;
     StatusText(r.sql, 0);

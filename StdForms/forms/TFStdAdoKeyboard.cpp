@@ -41,6 +41,11 @@ void TFStdAdo::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
         return;
     }
     if (ToolKeyDown(key, shift)) return;
+    if (key == Qt::Key_Escape && EditorTakesEscape()) return;
+    if (key == Qt::Key_Escape && RevertFilterEdit(focus)) {
+        key = 0;
+        return;
+    }
     if (key == Qt::Key_Escape) {
         // Never the dialog's own Escape: while the list is edited the key does nothing.
         const bool browsing = list && list->State() == dsBrowse;

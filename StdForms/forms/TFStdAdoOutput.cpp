@@ -298,22 +298,21 @@ void TFStdAdo::ListeAlanlarnKaydet1Click() {
     if (!LayoutSaveAllowed()) return;
     TnmLayout layout(LayoutFile());
     const int page = activePage();
-    auto store = [&](const QString& section, StdGridView* grid, int minWidth, bool byTitle) {
+    // Each column keeps the title it shows (the field's label where it has none of its own).
+    auto store = [&](const QString& section, StdGridView* grid, int minWidth) {
         layout.ini().removeSection(section);
         for (StdGridColumn* c : grid->columns()) {
             const int w = c->section() >= 0 ? grid->header()->sectionSize(c->section()) : c->Width();
             if (w <= minWidth) continue;
-            TField* f = c->Field();
-            const QString title = byTitle || !f ? c->Caption() : f->DisplayLabel();
-            layout.ini().setValue(section, c->FieldName(), TnmLayout::columnValue(title, w));
+            layout.ini().setValue(section, c->FieldName(), TnmLayout::columnValue(c->Caption(), w));
         }
     };
     if (page == 0)
-        store(QStringLiteral("Alanlar"), DBG, 10, false);
+        store(QStringLiteral("Alanlar"), DBG, 10);
     else if (TSD && page == pageIndex(TSD))
-        store(QStringLiteral("Detay Alanlar"), DBD, 20, true);
+        store(QStringLiteral("Detay Alanlar"), DBD, 20);
     else if (TSR && page == pageIndex(TSR) && RDBD && RDBD->DataSource())
-        store(QStringLiteral("Record Form Detay Alanlar"), RDBD, 20, true);
+        store(QStringLiteral("Record Form Detay Alanlar"), RDBD, 20);
     if (!layout.save()) throw EUserError(Translate(QStringLiteral("Dosya yazılamadı : ")) + layout.path());
     AlanlariOku();
     update();

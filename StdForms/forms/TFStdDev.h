@@ -94,6 +94,8 @@ public:
     // The grid filter's before-change event: the criteria become GridFilterSql.
     virtual void DBGFilterChanging(const GridFilterList& filter, const QString& text, bool active);
     void DBGSortingChanged();
+    // The grid's sort marks as the list's ORDER BY text has them (data fields only).
+    void ShowListOrder(const QString& order);
 
     // Life cycle.
     void UpgradeFormlarTable();
@@ -251,6 +253,7 @@ private:
     // The list whose moves and state changes re-run updateActions.
     QPointer<TDataSet> m_actionsList;
     bool m_actionsUpdatePending = false;
+    QString m_markedOrder; // the ORDER BY text the grid's sort marks show
     bool m_refreshing = false;
     // The list whose AfterScroll and AfterCancel this form set, if it set them.
     QPointer<TDataSet> m_hookedList;

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -185,6 +186,9 @@ void TFStdDev::DBGSortingChanged() {
     TDDSet* list = ListDataSet();
     if (!list || m_refreshing) return;
     if (!list->Active()) list->Open();
+    // The marks show the order the last sort on the server gave the rows: a click that sorts
+    // nothing there (a looked-up or calculated column) leaves them as they were.
+    auto marks = qScopeGuard([this] { ShowListOrder(m_markedOrder); });
     QStringList order;
     for (StdGridColumn* c : DBG->sortedColumns()) {
         TField* f = c->Field();
@@ -194,10 +198,26 @@ void TFStdDev::DBGSortingChanged() {
     }
     if (order.isEmpty()) return;
     const QString text = order.join(u',');
+    m_markedOrder = text;
     if (text == list->eOrder) return;
     list->Close();
     list->eOrder = text;
     RefreshList();
+}
+
+void TFStdDev::ShowListOrder(const QString& order) {
+    static const QRegularExpression term(QStringLiteral("^\\s*\\[?([^\\]\\s,]+)\\]?(?:\\s+(ASC|DESC))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<StdGridColumn*, GridSortOrder>> marks;
+    for (const QString& t : order.split(u',')) {
+        const QRegularExpressionMatch m = term.match(t);
+        StdGridColumn* c = m.hasMatch() ? DBG->columnByFieldName(m.captured(1)) : nullptr;
+        if (!c || !c->Field() || c->Field()->FieldKind != fkData) continue;
+        marks.append({c, m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0
+                             ? GridSortOrder::Descending
+                             : GridSortOrder::Ascending});
+    }
+    DBG->showSortOrder(marks);
 }
 
 void TFStdDev::SDTP1Change() {

@@ -39,6 +39,7 @@ void TFStdDev::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     const int page = activePage();
 
     if (ToolKeyDown(key, shift)) return;
+    if (key == Qt::Key_Escape && EditorTakesEscape()) return;
     if (key == Qt::Key_Escape && DBG && DBG->DataSource() && DBG->DataSource()->State() == dsBrowse) {
         key = 0;
         LeavePage();

@@ -80,7 +80,7 @@ private slots:
         // The listing on master, the trial of the choice on it, then the main connection.
         QCOMPARE(engine.log.mid(0, 3),
                  QStringList({"ADOConnection1: SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
-                              "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')",
+                              "(N'MASTER',N'MODEL',N'MSDB',N'TEMPDB',N'PUBS',N'TEMPDB')",
                               "ADOConnection1: SELECT COUNT(*) FROM CONFIG", "DB: SELECT HOST_ID()"}));
         // Values holding ; are braced; the main connection logs in as the trial did.
         QCOMPARE(
@@ -162,7 +162,7 @@ private slots:
         QSet<QString> databases{"master", "OTEL2025", "MUHASEBE"};
         engine.responder = [&databases](const QString&,
                                         const QString& sql) -> std::optional<RecordingEngine::Answer> {
-            static const QRegularExpression presence("FROM master\\.dbo\\.sysdatabases WHERE name='(\\w+)'"),
+            static const QRegularExpression presence("FROM master\\.dbo\\.sysdatabases WHERE name=N'(\\w+)'"),
                 createDb("CREATE DATABASE \\[?(\\w+)");
             if (auto p = presence.match(sql); p.hasMatch()) {
                 RecordingEngine::Answer a;
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(iniText(), before);
         QCOMPARE(engine.log,
                  QStringList({"ADOConnection1: SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
-                              "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')",
+                              "(N'MASTER',N'MODEL',N'MSDB',N'TEMPDB',N'PUBS',N'TEMPDB')",
                               "ADOConnection1: SELECT COUNT(*) FROM CONFIG"}));
     }
 };

@@ -103,16 +103,16 @@ private slots:
                                << ""
                                << "" << 0 << "ODA DESC"
                                << ""
-                               << "" << false << "SELECT  * FROM [RES] ORDER BY ODA DESC "
-                               << "SELECT  * FROM [RES] ORDER BY ODA DESC ";
+                               << "" << false << "SELECT  * FROM [RES] ORDER BY [ODA] DESC "
+                               << "SELECT  * FROM [RES] ORDER BY [ODA] COLLATE TURKISH DESC ";
         QTest::newRow("top and order")
             << "RES"
             << "A=1"
             << ""
             << "" << 0 << "ODA"
             << "5"
-            << "" << false << "SELECT TOP 5  * FROM [RES] WHERE ( (A=1) ) ORDER BY ODA "
-            << "SELECT  * FROM [RES] WHERE ( (A=1) ) ORDER BY ODA  LIMIT 5";
+            << "" << false << "SELECT TOP 5  * FROM [RES] WHERE ( (A=1) ) ORDER BY [ODA] "
+            << "SELECT  * FROM [RES] WHERE ( (A=1) ) ORDER BY [ODA] COLLATE TURKISH  LIMIT 5";
         QTest::newRow("columns distinct top")
             << "RES"
             << ""
@@ -193,7 +193,9 @@ private slots:
         ds.Open();
         QVERIFY(ds.Active());
         QCOMPARE(ds.State(), dsBrowse);
-        QCOMPARE(ds.CommandText(), QString("SELECT  * FROM [RES] ORDER BY RESID "));
+        // The Turkish collation is the file database's own: another driver sorts by codes.
+        QCOMPARE(ds.CommandText(), odbc ? QString("SELECT  * FROM [RES] ORDER BY [RESID] ")
+                                        : QString("SELECT  * FROM [RES] ORDER BY [RESID] COLLATE TURKISH "));
         QCOMPARE(ds.RecordCount(), 3);
         QCOMPARE(ds.FieldCount(), 9);
         QVERIFY(ds.Bof());

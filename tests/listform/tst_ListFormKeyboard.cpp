@@ -14,6 +14,7 @@
 #include "TDataSource.h"
 #include "TField.h"
 #include "TFormML.h"
+#include "TypeText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -340,6 +341,51 @@ private slots:
         // The key goes on to the grid, which cancels its record.
         QTest::newRow("list, editing: the grid's") << 0 << false << true << false << 0 << int(dsBrowse);
     }
+    // Esc belongs to an open editor first, which gives back what it held; only with none
+    // open does it close the form. The clerk loses neither the list's filter nor its rows.
+    void escapeGoesToAnOpenEditorFirst_data() {
+        QTest::addColumn<bool>("filterRow");
+        QTest::newRow("filter row") << true;
+        QTest::newRow("grid cell") << false;
+    }
+    void escapeGoesToAnOpenEditorFirst() {
+        QFETCH(bool, filterRow);
+        ListFormFixture fx;
+        auto f = makeKeys(fx, [](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            r->SDTP1->setProperty("Tag", 0);
+            r->tDBG->eColumns = QStringLiteral("KNO, ODANO, DURUM, MADI1");
+        });
+        StdGridColumn* name = f->DBG->columnByFieldName("MADI1");
+        QWidget* editor = nullptr;
+        if (filterRow) {
+            f->DBG->filterRow()->enter(name);
+            editor = f->DBG->filterRow()->editor();
+        } else {
+            focus(f->DBG);
+            f->DBG->focusRecord(0, name);
+            static_cast<QAbstractItemView*>(f->DBG.data())->edit(f->DBG->currentIndex());
+            editor = f->DBG->cellEditor();
+        }
+        QVERIFY(editor);
+        focus(editor);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+        testsupport::typeText(editor, QStringLiteral("Şahin"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QTRY_VERIFY(!f->DBG->cellEditor());
+        if (filterRow) QCOMPARE(qobject_cast<QLineEdit*>(editor)->text(), QString());
+        QCOMPARE(f->tDBG->eFilterUser, QString());
+        QCOMPARE(f->tDBG->RecordCount(), 3);
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Ali Veli"));
+        // With no editor open the key is the form's: a record still edited is given up first.
+        QWidget* target = filterRow ? editor : f->DBG.data();
+        for (int i = 0; i < 2 && f->isVisible(); ++i)
+            QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_VERIFY(!f->isVisible());
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Ali Veli"));
+    }
+
     void escape() {
         QFETCH(int, openPage);
         QFETCH(bool, onRecordPage);

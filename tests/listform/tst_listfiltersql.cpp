@@ -12,6 +12,7 @@
 #include "TMorvaneDB.h"
 #include "WorkstationFormat.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,27 +133,27 @@ private slots:
         using Op = GridFilterOperator;
         using B = GridFilterList;
 
-        QTest::newRow("equal text is a prefix LIKE with two blanks")
+        QTest::newRow("equal text is a prefix LIKE")
             << Tree([] { return root(B::And, {crit("ADI", Op::Equal, QStringLiteral("Al"))}); })
-            << " (ADI  LIKE  'Al%')"
-            << " (ADI  LIKE  'Al%')" << QList<int>{1};
+            << " ([ADI] LIKE 'Al%')"
+            << " ([ADI] LIKE 'Al%')" << QList<int>{1};
         QTest::newRow("blank =") << Tree([] { return root(B::And, {blank("ADI", Op::Equal)}); })
-                                 << " (ADI IS NULL)"
-                                 << " (ADI IS NULL)" << QList<int>{4};
+                                 << " ([ADI] IS NULL)"
+                                 << " ([ADI] IS NULL)" << QList<int>{4};
         QTest::newRow("blank <>") << Tree([] { return root(B::And, {blank("TUTAR", Op::NotEqual)}); })
-                                  << " (TUTAR IS NOT NULL)"
-                                  << " (TUTAR IS NOT NULL)" << QList<int>{1, 2, 3, 5, 6};
+                                  << " ([TUTAR] IS NOT NULL)"
+                                  << " ([TUTAR] IS NOT NULL)" << QList<int>{1, 2, 3, 5, 6};
         QTest::newRow("blank with another operator adds nothing, no dangling AND") << Tree([] {
             return root(B::And, {blank("ADI", Op::Less), crit("ADET", Op::Equal, qlonglong(3))});
-        }) << " (ADET = '3')"
-                                                                                   << " (ADET = '3')"
+        }) << " ([ADET] = '3')"
+                                                                                   << " ([ADET] = '3')"
                                                                                    << QList<int>{3};
         QTest::newRow("empty group adds nothing") << Tree([] {
             GridFilterList l = root(B::And, {crit("ADET", Op::Greater, qlonglong(2))});
             l.addGroup(B::Or);
             return l;
-        }) << " (ADET > '2')"
-                                                  << " (ADET > '2')" << QList<int>{3, 6};
+        }) << " ([ADET] > '2')"
+                                                  << " ([ADET] > '2')" << QList<int>{3, 6};
         QTest::newRow("nested not-or keeps its NOT")
             << Tree([] {
                    GridFilterList l = root(B::And, {crit("ID", Op::Greater, qlonglong(1))});
@@ -161,84 +162,85 @@ private slots:
                    g.add(crit("ADI", Op::Equal, QStringLiteral("Ca")));
                    return l;
                })
-            << " (ID > '1') AND  NOT ( (ADI  LIKE  'Ay%') OR  (ADI  LIKE  'Ca%'))"
-            << " (ID > '1') AND  NOT ( (ADI  LIKE  'Ay%') OR  (ADI  LIKE  'Ca%'))" << QList<int>{5, 6};
+            << " ([ID] > '1') AND  NOT ( ([ADI] LIKE 'Ay%') OR  ([ADI] LIKE 'Ca%'))"
+            << " ([ID] > '1') AND  NOT ( ([ADI] LIKE 'Ay%') OR  ([ADI] LIKE 'Ca%'))" << QList<int>{5, 6};
         QTest::newRow("negated root") << Tree([] {
             return root(B::NotAnd, {crit("ADI", Op::Equal, QStringLiteral("A")), blank("ADI", Op::NotEqual)});
-        }) << "NOT ( (ADI  LIKE  'A%') AND  (ADI IS NOT NULL))"
-                                      << "NOT ( (ADI  LIKE  'A%') AND  (ADI IS NOT NULL))"
+        }) << "NOT ( ([ADI] LIKE 'A%') AND  ([ADI] IS NOT NULL))"
+                                      << "NOT ( ([ADI] LIKE 'A%') AND  ([ADI] IS NOT NULL))"
                                       << QList<int>{3, 4, 5, 6};
         QTest::newRow("text range is BETWEEN on the plain values") << Tree([] {
             return root(B::And, {crit("ADI", Op::Between, QStringLiteral("A"), QStringLiteral("B"))});
-        }) << " (ADI BETWEEN 'A' AND 'B')"
-                                                                   << " (ADI BETWEEN 'A' AND 'B')"
+        }) << " ([ADI] BETWEEN 'A' AND 'B')"
+                                                                   << " ([ADI] BETWEEN 'A' AND 'B')"
                                                                    << QList<int>{1, 2};
         QTest::newRow("float as a number from the value")
-            << Tree([] { return root(B::And, {crit("TUTAR", Op::Equal, 10.5)}); }) << " (TUTAR = 10.5)"
-            << " (TUTAR = 10.5)" << QList<int>{1};
+            << Tree([] { return root(B::And, {crit("TUTAR", Op::Equal, 10.5)}); }) << " ([TUTAR] = 10.5)"
+            << " ([TUTAR] = 10.5)" << QList<int>{1};
         QTest::newRow("float typed as text")
             << Tree([] { return root(B::And, {crit("TUTAR", Op::Equal, QStringLiteral("45,35"))}); })
-            << " (TUTAR = 45.35)"
-            << " (TUTAR = 45.35)" << QList<int>{5};
+            << " ([TUTAR] = 45.35)"
+            << " ([TUTAR] = 45.35)" << QList<int>{5};
         QTest::newRow("float text that is no number adds nothing") << Tree([] {
             return root(B::Or, {crit("TUTAR", Op::Equal, QStringLiteral("1) OR (1=1")),
                                 crit("ID", Op::Equal, qlonglong(2))});
-        }) << " (ID = '2')"
-                                                                   << " (ID = '2')" << QList<int>{2};
+        }) << " ([ID] = '2')"
+                                                                   << " ([ID] = '2')" << QList<int>{2};
         QTest::newRow("float of four digits")
-            << Tree([] { return root(B::Or, {crit("TUTAR", Op::GreaterEqual, 980.0)}); }) << " (TUTAR >= 980)"
-            << " (TUTAR >= 980)" << QList<int>{3};
+            << Tree([] { return root(B::Or, {crit("TUTAR", Op::GreaterEqual, 980.0)}); })
+            << " ([TUTAR] >= 980)"
+            << " ([TUTAR] >= 980)" << QList<int>{3};
         QTest::newRow("float with thousands in its edit text")
-            << Tree([] { return root(B::Or, {crit("TUTAR", Op::Less, 1250.1)}); }) << " (TUTAR < 1250.1)"
-            << " (TUTAR < 1250.1)" << QList<int>{1, 2, 3, 5, 6};
+            << Tree([] { return root(B::Or, {crit("TUTAR", Op::Less, 1250.1)}); }) << " ([TUTAR] < 1250.1)"
+            << " ([TUTAR] < 1250.1)" << QList<int>{1, 2, 3, 5, 6};
         QTest::newRow("float range") << Tree([] {
             return root(B::And, {crit("TUTAR", Op::NotBetween, 0.1, 45.35)});
-        }) << " (TUTAR NOT BETWEEN 0.1 AND 45.35)"
-                                     << " (TUTAR NOT BETWEEN 0.1 AND 45.35)" << QList<int>{3};
+        }) << " ([TUTAR] NOT BETWEEN 0.1 AND 45.35)"
+                                     << " ([TUTAR] NOT BETWEEN 0.1 AND 45.35)" << QList<int>{3};
         QTest::newRow("date") << Tree([] { return root(B::And, {crit("TARIH", Op::Equal, at(2024, 5, 2))}); })
-                              << " (TARIH= '05.02.2024')"
-                              << " (TARIH= '2024-05-02')" << QList<int>{3};
+                              << " ([TARIH] = '05.02.2024')"
+                              << " ([TARIH] = '2024-05-02')" << QList<int>{3};
         QTest::newRow("date range") << Tree([] {
             return root(B::And, {crit("TARIH", Op::Between, at(2024, 5, 1), at(2024, 5, 2))});
-        }) << " (TARIH BETWEEN '05.01.2024' AND '05.02.2024')"
-                                    << " (TARIH BETWEEN '2024-05-01' AND '2024-05-02')" << QList<int>{1, 3};
+        }) << " ([TARIH] BETWEEN '05.01.2024' AND '05.02.2024')"
+                                    << " ([TARIH] BETWEEN '2024-05-01' AND '2024-05-02')" << QList<int>{1, 3};
         QTest::newRow("HH:MM compares hours and minutes")
             << Tree([] { return root(B::And, {crit("SAAT", Op::Equal, at(2024, 1, 1, 14, 30))}); })
-            << " ( SUBSTRING(CONVERT(NVARCHAR(10),SAAT,8),1,5)= '14:30')"
-            << " ( strftime('%H:%M',SAAT)= '14:30')" << QList<int>{1, 5};
+            << " (SUBSTRING(CONVERT(NVARCHAR(10),[SAAT],8),1,5) = '14:30')"
+            << " (strftime('%H:%M',[SAAT]) = '14:30')" << QList<int>{1, 5};
         QTest::newRow("HH:MM at 00:00 adds nothing") << Tree([] {
             return root(B::And,
                         {crit("SAAT", Op::Equal, at(2024, 1, 1)), crit("ID", Op::Less, qlonglong(3))});
-        }) << " (ID < '3')"
-                                                     << " (ID < '3')" << QList<int>{1, 2};
+        }) << " ([ID] < '3')"
+                                                     << " ([ID] < '3')" << QList<int>{1, 2};
         QTest::newRow("Boolean true")
-            << Tree([] { return root(B::And, {crit("ODENDI", Op::Equal, true)}); }) << " (ODENDI = '-1')"
-            << " (ODENDI = 1)" << QList<int>{1, 3};
+            << Tree([] { return root(B::And, {crit("ODENDI", Op::Equal, true)}); }) << " ([ODENDI] = '-1')"
+            << " ([ODENDI] = 1)" << QList<int>{1, 3};
         QTest::newRow("Boolean false")
-            << Tree([] { return root(B::And, {crit("ODENDI", Op::Equal, false)}); }) << " (ODENDI = '0')"
-            << " (ODENDI = 0)" << QList<int>{2, 5, 6};
+            << Tree([] { return root(B::And, {crit("ODENDI", Op::Equal, false)}); }) << " ([ODENDI] = '0')"
+            << " ([ODENDI] = 0)" << QList<int>{2, 5, 6};
         QTest::newRow("text holding True stays as typed")
             << Tree([] { return root(B::And, {crit("ADI", Op::Equal, QStringLiteral("Trueman"))}); })
-            << " (ADI  LIKE  'Trueman%')"
-            << " (ADI  LIKE  'Trueman%')" << QList<int>{6};
+            << " ([ADI] LIKE 'Trueman%')"
+            << " ([ADI] LIKE 'Trueman%')" << QList<int>{6};
         QTest::newRow("quotes doubled")
             << Tree([] { return root(B::And, {crit("ADI", Op::Equal, QStringLiteral("O'B"))}); })
-            << " (ADI  LIKE  'O''B%')"
-            << " (ADI  LIKE  'O''B%')" << QList<int>{5};
+            << " ([ADI] LIKE 'O''B%')"
+            << " ([ADI] LIKE 'O''B%')" << QList<int>{5};
         QTest::newRow("lookup") << Tree([] {
             return root(B::And, {crit("MISAFIR", Op::Equal, QStringLiteral("Ayş"))});
-        }) << "(KNO IN (SELECT KNO FROM RES WHERE  (MADI1  LIKE  'Ayş%') )) "
-                                << "(KNO IN (SELECT KNO FROM RES WHERE  (MADI1  LIKE  'Ayş%') )) "
+        }) << "([KNO] IN (SELECT [KNO] FROM RES WHERE  ([MADI1] LIKE 'Ayş%') )) "
+                                << "([KNO] IN (SELECT [KNO] FROM RES WHERE  ([MADI1] LIKE 'Ayş%') )) "
                                 << QList<int>{2, 6};
         QTest::newRow("lookup of date type takes the date rules inside")
             << Tree([] { return root(B::Or, {crit("GIRIS", Op::Equal, at(2024, 5, 3))}); })
-            << "(KNO IN (SELECT KNO FROM RES WHERE  (CITARIHI= '05.03.2024') )) "
-            << "(KNO IN (SELECT KNO FROM RES WHERE  (CITARIHI= '2024-05-03') )) " << QList<int>{2, 6};
+            << "([KNO] IN (SELECT [KNO] FROM RES WHERE  ([CITARIHI] = '05.03.2024') )) "
+            << "([KNO] IN (SELECT [KNO] FROM RES WHERE  ([CITARIHI] = '2024-05-03') )) " << QList<int>{2, 6};
         QTest::newRow("or of a field the list lacks and a criterion") << Tree([] {
             return root(B::Or,
                         {crit("YOK", Op::Equal, QStringLiteral("x")), crit("ID", Op::Equal, qlonglong(4))});
-        }) << " (ID = '4')"
-                                                                      << " (ID = '4')" << QList<int>{4};
+        }) << " ([ID] = '4')"
+                                                                      << " ([ID] = '4')" << QList<int>{4};
     }
 
     void filterToWhere() {
@@ -251,6 +253,73 @@ private slots:
         const QString lite = ListFilterSql::GridFilterSql(t, m_list.get(), SqliteDialect());
         QCOMPARE(lite, sqlite);
         QCOMPARE(idsWhere(lite), ids);
+    }
+
+    // Whatever the field's kind and the operator the filter builder offers, the operator
+    // stands between blanks, the column in brackets, and the file database runs the text.
+    void everyOperatorOnEveryKind_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("value2");
+        using Op = GridFilterOperator;
+        const struct {
+            const char* field;
+            QVariant value, value2;
+        } kinds[] = {
+            {"ADI", QStringLiteral("A"), QStringLiteral("Z")},
+            {"TUTAR", 1.5, 100.0},
+            {"ADET", qlonglong(1), qlonglong(5)},
+            {"TARIH", at(2024, 5, 1), at(2024, 6, 1)},
+            {"TARIH", QStringLiteral("05.01.2024"), QStringLiteral("06.01.2024")}, // typed as text
+            {"SAAT", at(2024, 1, 1, 8, 0), at(2024, 1, 1, 14, 30)},
+            {"ODENDI", true, true},
+            {"MISAFIR", QStringLiteral("Ay"), QStringLiteral("Z")},
+            {"GIRIS", at(2024, 5, 1), at(2024, 5, 3)},
+        };
+        const Op ops[] = {Op::Equal,        Op::NotEqual, Op::Less,    Op::LessEqual, Op::Greater,
+                          Op::GreaterEqual, Op::Like,     Op::NotLike, Op::Between,   Op::NotBetween};
+        for (const auto& k : kinds)
+            for (Op op : ops)
+                QTest::addRow("%s %s %s", k.field, qPrintable(GridFilterCriterion::operatorText(op)),
+                              k.value.typeId() == QMetaType::QString ? "text" : k.value.typeName())
+                    << QString::fromLatin1(k.field) << int(op) << k.value << k.value2;
+    }
+    void everyOperatorOnEveryKind() {
+        QFETCH(QString, field);
+        QFETCH(int, op);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, value2);
+        GridFilterCriterion c = crit("", GridFilterOperator(op), value, value2);
+        c.FieldName = field;
+        const GridFilterList t = root(GridFilterList::And, {c});
+        const TField* f = m_list->FindField(field);
+        const QString column = "[" + (f->Lookup() ? f->LookupResultField : field) + "]";
+        for (const SqlDialect* d : {&SqlServerDialect(), &SqliteDialect()}) {
+            const QString sql = ListFilterSql::GridFilterSql(t, m_list.get(), *d);
+            if (sql.isEmpty()) continue; // nothing to compare (a time of 00:00)
+            QVERIFY2(sql.contains(column), qPrintable(sql));
+            // The operators the text uses: each with one blank either side.
+            static const QRegularExpression anyOp(
+                QStringLiteral("(NOT BETWEEN|BETWEEN|NOT LIKE|LIKE|<>|<=|>=|=|<|>)"));
+            int seen = 0;
+            for (auto it = anyOp.globalMatch(sql); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.captured(1) == QLatin1String("=") && sql.mid(m.capturedStart(1) - 1, 1) == u'<')
+                    continue;
+                const QChar before = sql.at(m.capturedStart(1) - 1);
+                const QChar after = sql.at(m.capturedEnd(1));
+                QVERIFY2(before == u' ' && after == u' ', qPrintable(m.captured(1) + " in " + sql));
+                ++seen;
+            }
+            QVERIFY2(seen > 0, qPrintable(sql));
+            if (d->isSqlServer()) continue;
+            try {
+                idsWhere(sql);
+            } catch (const std::exception& e) {
+                QFAIL(qPrintable(sql + ": " + ExceptionMessage(e)));
+            }
+        }
     }
 
     void emptyTreeGivesNothing() {
@@ -293,32 +362,32 @@ private slots:
                                         << "";
         QTest::newRow("numbered text") << "DURUM"
                                        << "&1 G"
-                                       << "DURUM='G'"
-                                       << "DURUM='G'";
+                                       << "[DURUM]='G'"
+                                       << "[DURUM]='G'";
         QTest::newRow("no number prefix loses up to its first blank") << "MADI1"
                                                                       << "Ayşe Kaya"
-                                                                      << "MADI1='Kaya'"
-                                                                      << "MADI1='Kaya'";
+                                                                      << "[MADI1]='Kaya'"
+                                                                      << "[MADI1]='Kaya'";
         QTest::newRow("quote in the text") << "MADI1"
                                            << "&2 O'Brien"
-                                           << "MADI1='O''Brien'"
-                                           << "MADI1='O''Brien'";
+                                           << "[MADI1]='O''Brien'"
+                                           << "[MADI1]='O''Brien'";
         QTest::newRow("label after ': '") << "DURUM"
                                           << "&1 R: Rezerve"
-                                          << "DURUM='R'"
-                                          << "DURUM='R'";
+                                          << "[DURUM]='R'"
+                                          << "[DURUM]='R'";
         QTest::newRow("number") << "ODA"
                                 << "&1 101:: Oda"
-                                << "ODA=101"
-                                << "ODA=101";
+                                << "[ODA]=101"
+                                << "[ODA]=101";
         QTest::newRow("decimal number") << "ODA"
                                         << "&1 1,5:: x"
-                                        << "ODA=1.5"
-                                        << "ODA=1.5";
+                                        << "[ODA]=1.5"
+                                        << "[ODA]=1.5";
         QTest::newRow("date") << "TARIH"
                               << "&1 02.05.2024"
-                              << "TARIH='05.02.2024'"
-                              << "TARIH='2024-05-02'";
+                              << "[TARIH]='05.02.2024'"
+                              << "[TARIH]='2024-05-02'";
     }
     void tabCaption() {
         QFETCH(QString, field);
@@ -354,7 +423,7 @@ private slots:
         QCOMPARE(ListFilterSql::JoinConditions({"a OR b", "", "c"}), QStringLiteral("(a OR b) AND (c)"));
         QCOMPARE(ListFilterSql::DateFilterSql("CITARIHI", QDate(2024, 5, 1), QDate(2024, 5, 31),
                                               SqlServerDialect()),
-                 QStringLiteral("(CITARIHI BETWEEN '05.01.2024' AND '05.31.2024')"));
+                 QStringLiteral("([CITARIHI] BETWEEN '05.01.2024' AND '05.31.2024')"));
     }
 
     void clipboardLines_data() {

@@ -515,7 +515,7 @@ private slots:
         ListFormFixture fx;
         auto f = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 2); });
         // May: two of the three reservations; the date condition lifts the row limit.
-        QCOMPARE(f->DateFilterSql, QStringLiteral("(CITARIHI BETWEEN '2024-05-01' AND '2024-05-31')"));
+        QCOMPARE(f->DateFilterSql, QStringLiteral("([CITARIHI] BETWEEN '2024-05-01' AND '2024-05-31')"));
         QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5001", "5002"}));
         QCOMPARE(f->tDBG->eTop, QString());
         // A first date after the second moves the second; neither refreshes the list.
@@ -579,9 +579,9 @@ private slots:
         ListFormFixture fx;
         auto f = fx.make();
         f->DBG->setFilter(textFilter("MADI1", QStringLiteral("Ay")));
-        QCOMPARE(f->GridFilterSql, QStringLiteral(" (MADI1  LIKE  'Ay%')"));
+        QCOMPARE(f->GridFilterSql, QStringLiteral(" ([MADI1] LIKE 'Ay%')"));
         QCOMPARE(f->tDBG->eFilterUser,
-                 QStringLiteral(" (MADI1  LIKE  'Ay%') AND (CITARIHI BETWEEN '2024-05-15' "
+                 QStringLiteral(" ([MADI1] LIKE 'Ay%') AND ([CITARIHI] BETWEEN '2024-05-15' "
                                 "AND '2024-05-15')"));
         QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5002"}));
         f->DBG->clearFilter();
@@ -808,7 +808,7 @@ private slots:
         QTest::keyClick(line, Qt::Key_Return);
         QVERIFY2(fx.ui.calls().isEmpty(), qPrintable(fx.ui.calls().value(0).text));
         QVERIFY2(fx.ui.infos.isEmpty(), qPrintable(fx.ui.infos.join(" | ")));
-        QCOMPARE(f->GridFilterSql, QStringLiteral(" ( strftime('%H:%M',CISAATI)= '14:30')"));
+        QCOMPARE(f->GridFilterSql, QStringLiteral(" (strftime('%H:%M',[CISAATI]) = '14:30')"));
         QCOMPARE(columnValues(f->tDBG, "KNO"), (QStringList{"5001", "5003"}));
     }
 
@@ -931,9 +931,9 @@ private slots:
                                   "('FRes',1,'TARIH','&1 01.05.2024\r\n&2 dün','')"));
         auto f = fx.make([](TFRes* r) { r->PStdT->setWindowTitle(QString()); });
         f->TabG->setCurrentIndex(1);
-        QCOMPARE(f->TabFilterSql, QStringLiteral("TARIH='2024-05-01'"));
+        QCOMPARE(f->TabFilterSql, QStringLiteral("[TARIH]='2024-05-01'"));
         f->TabG->setCurrentIndex(2);
-        QCOMPARE(f->TabFilterSql, QStringLiteral("TARIH='2024-05-01'"));
+        QCOMPARE(f->TabFilterSql, QStringLiteral("[TARIH]='2024-05-01'"));
     }
 
     void headerSortToEOrder() {

@@ -7,6 +7,7 @@
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
 #include "GridFilterRow.h"
+#include "IniFile.h"
 #include "ReportServices.h"
 #include "ReportsLibrary.h"
 #include "StatusText.h"
@@ -17,6 +18,7 @@
 #include "TMorvaneDB.h"
 #include "TypedSqlPayloads.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
@@ -28,6 +30,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -537,6 +541,127 @@ private slots:
         f->tDBG->Cancel();
         QTest::keyClick(f->EAra, Qt::Key_Escape);
         QTRY_VERIFY(!f->isVisible());
+    }
+
+    // Esc goes to what the clerk is typing into first, which gives back the text the list was
+    // read with; with nothing to give back it closes the form.
+    void escapeRevertsAnEditorFirst_data() {
+        QTest::addColumn<bool>("filterEdit");
+        QTest::newRow("filter edit") << true;
+        QTest::newRow("list grid cell") << false;
+    }
+    void escapeRevertsAnEditorFirst() {
+        QFETCH(bool, filterEdit);
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        auto f = fx.make([](TFResAdo* r) {
+            delete r->eKno;
+            delete r->eMadi;
+        });
+        QApplication::setActiveWindow(f.get());
+        QLineEdit* edit = f->filterEdit(QStringLiteral("MADI1"));
+        QWidget* typed = edit;
+        if (filterEdit) {
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+        } else {
+            f->DBG->setFocus();
+            f->DBG->focusRecord(1, f->DBG->columnByFieldName(QStringLiteral("MADI1")));
+        }
+        typeKeys(QStringLiteral("Şahin"));
+        if (!filterEdit) {
+            typed = f->DBG->cellEditor();
+            QVERIFY(typed);
+        }
+        QTest::keyClick(typed, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QCOMPARE(edit->text(), QString());
+        QTRY_VERIFY(!f->DBG->cellEditor());
+        QCOMPARE(knos(f->tDBG), (QStringList{"5001", "5002", "5003"}));
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5002"), QStringLiteral("Ayşe Kaya"));
+        QWidget* target = filterEdit ? static_cast<QWidget*>(edit) : f->DBG.data();
+        for (int i = 0; i < 2 && f->isVisible(); ++i) {
+            if (!filterEdit && f->tDBG->State() != dsBrowse) f->tDBG->Cancel(); // a record left in edit
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!f->isVisible());
+        QCOMPARE(fx.scalar("SELECT MADI1 FROM RES WHERE KNO=5002"), QStringLiteral("Ayşe Kaya"));
+    }
+
+    // A day chosen in the date filter's calendar, by keys or with the mouse, filters the list as
+    // the calendar closes.
+    void calendarChoiceAppliesAtOnce_data() {
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("keys") << false;
+        QTest::newRow("mouse") << true;
+    }
+    void calendarChoiceAppliesAtOnce() {
+        QFETCH(bool, mouse);
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout) +
+                                         "[Genel]\r\nTarih Filitresi Aktif=1\r\nTablodaki Tarih Alaninin Adi="
+                                         "CITARIHI\r\n");
+        auto f = fx.make();
+        QApplication::setActiveWindow(f.get());
+        QCOMPARE(knos(f->tDBG), QStringList{"5002"}); // today, the 15th
+        QDateEdit* picker = f->datePicker();
+        QVERIFY(picker && picker->isVisible());
+        picker->setFocus();
+        QTRY_VERIFY(picker->hasFocus());
+        QCalendarWidget* calendar = picker->calendarWidget();
+        // The calendar opens from the picker's arrow.
+        QStyleOptionComboBox option;
+        option.initFrom(picker);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QRect arrow =
+            picker->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
+        QTRY_VERIFY(calendar->isVisible());
+        if (mouse) {
+            // The 1st of the month, in the calendar's table of days.
+            auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+            QVERIFY(days);
+            QModelIndex first;
+            for (int r = 0; r < days->model()->rowCount() && !first.isValid(); ++r)
+                for (int c = 0; c < days->model()->columnCount(); ++c) {
+                    const QModelIndex i = days->model()->index(r, c);
+                    if (i.data().toString() == QLatin1String("1")) {
+                        first = i;
+                        break;
+                    }
+                }
+            QVERIFY(first.isValid());
+            QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(first).center());
+        } else {
+            for (int i = 0; i < 14; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        // Applied with the choice itself, before the focus could go anywhere.
+        QCOMPARE(picker->date(), QDate(2024, 5, 1));
+        QCOMPARE(f->filterEdit(QStringLiteral("CITARIHI"))->text(), QStringLiteral("01.05.2024"));
+        QCOMPARE(knos(f->tDBG), QStringList{"5001"});
+        QTRY_VERIFY(!calendar->isVisible());
+    }
+
+    // "Form Tasarımını Kaydet" on the list page keeps each column's title: the form opened again
+    // shows the titles the clerk saw, not the field names.
+    void savedListLayoutKeepsTheTitles() {
+        RecordFormFixture fx;
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        auto f = fx.make();
+        QCOMPARE(f->activePage(), 0);
+        f->PupM->findChild<QAction*>(QStringLiteral("ListeAlanlarnKaydet1"))->trigger();
+        const IniFile saved(fx.layoutPath());
+        const std::pair<const char*, const char*> titles[] = {
+            {"KNO", "No"}, {"ODANO", "Oda"}, {"MADI1", "Adı"}, {"DURUM", "Durum"}, {"CITARIHI", "Giriş"}};
+        for (const auto& [field, title] : titles)
+            QCOMPARE(saved.value("Alanlar", field).section(u',', 0, 0), QString::fromUtf8(title));
+        f.reset();
+        f = fx.make();
+        for (const auto& [field, title] : titles)
+            QCOMPARE(f->DBG->columnByFieldName(QLatin1String(field))->Caption(), QString::fromUtf8(title));
     }
 
     void ctrlInsertSavesAndStartsANewRecord_data() {
@@ -1152,9 +1277,9 @@ private slots:
         auto f = fx.makeLaidOut();
         StdGridColumn* madi = f->DBG->columnByFieldName(QStringLiteral("MADI1"));
         f->DBGTitleClick(madi);
-        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY MADI1 ")));
+        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [MADI1] COLLATE TURKISH ")));
         f->DBGTitleClick(madi);
-        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY KNO ")));
+        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [KNO] COLLATE TURKISH ")));
     }
 
     void quickFind() {

@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
+#include "GridFilterRow.h"
 #include "ReportServices.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
@@ -14,6 +15,7 @@
 #include "TField.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -162,6 +164,47 @@ private slots:
         QCOMPARE(fx->value("SELECT COUNT(*) FROM REHBER").toInt(), 5);
         QCOMPARE(fx->value("SELECT [NOT] FROM REHBER WHERE ADISOYADI = 'Eda Yıldız'").toString(),
                  QStringLiteral("ilk satir\nikinci"));
+    }
+
+    // The NOT column ("Notlar") is a keyword in SQL: the clerk filters on it in the filter row
+    // and sorts on it by its title, both through the list's own statement.
+    void filterAndSortOnTheNotColumn() {
+        fx->exec(QString::fromUtf8("UPDATE REHBER SET [NOT] = 'VIP misafir' WHERE ADISOYADI = 'Cem Er';"
+                                   "UPDATE REHBER SET [NOT] = 'Basın' WHERE ADISOYADI = 'Ayşe Kaya';"
+                                   "UPDATE REHBER SET [NOT] = 'Çiçekçi' WHERE ADISOYADI = 'Deniz Su';"));
+        auto f = fx->make();
+        auto names = [&] {
+            QStringList out;
+            for (f->tDBG->First(); !f->tDBG->Eof(); f->tDBG->Next())
+                out << f->tDBG->FieldByName("ADISOYADI")->AsString();
+            return out;
+        };
+        GridFilterRow* row = f->DBG->filterRow();
+        row->enter(f->DBG->columnByFieldName("NOT"));
+        QVERIFY(row->editor());
+        QTest::keyClicks(row->editor(), "VIP");
+        QTest::keyClick(row->editor(), Qt::Key_Return);
+        QVERIFY(f->tDBG->Active());
+        QCOMPARE(names(), QStringList{"Cem Er"});
+        row->enter(f->DBG->columnByFieldName("NOT"));
+        qobject_cast<QLineEdit*>(row->editor())->clear();
+        QTest::keyClick(row->editor(), Qt::Key_Return);
+        QCOMPARE(f->tDBG->RecordCount(), 4);
+
+        QHeaderView* h = f->DBG->header();
+        const int section = f->DBG->columnByFieldName("NOT")->section();
+        h->setOffsetToSectionPosition(h->visualIndex(section));
+        QCoreApplication::processEvents();
+        const QPoint title(h->sectionViewportPosition(section) + h->sectionSize(section) / 2,
+                           h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, title);
+        QVERIFY(f->tDBG->Active());
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("NOT"));
+        QVERIFY2(fx->ui.calls().isEmpty(), qPrintable(fx->ui.calls().value(0).text));
+        QVERIFY2(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [NOT]")),
+                 qPrintable(f->tDBG->CommandText()));
+        // Empty notes first, then Basın, Çiçekçi, VIP: C before Ç before V.
+        QCOMPARE(names(), (QStringList{"Bora Ak", "Ayşe Kaya", "Deniz Su", "Cem Er"}));
     }
 
     // Each word is stored as a code of its own and shown as the word when the book opens again;

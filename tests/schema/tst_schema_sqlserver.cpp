@@ -1,5 +1,6 @@
 // The SQL Server paths, checked as statement lists against golden files: the start-up, the
 // once-only steps, the setup database and the database creation.
+#include "AppHome.h"
 #include "Clock.h"
 #include "DatabaseCreation.h"
 #include "DbParameters.h"
@@ -9,6 +10,7 @@
 #include "RecordingBackend.h"
 #include "SchemaFixture.h"
 #include "SchemaUpgrade.h"
+#include "Settings.h"
 #include "SqlExecution.h"
 #include "TDDSet.h"
 
@@ -213,7 +215,7 @@ private slots:
         QCOMPARE(m_server.config.value("Guncelleme YeniTablolar|FORMLAR Olusturuldu"), QString("1"));
         QCOMPARE(m_server.config.value("Guncelleme YeniAlanlar|OTEL KISISAYI Eklendi"), QString("1"));
         QVERIFY(m_server.databases.contains("DEZIREDEVO"));
-        QVERIFY(m_engine.log.contains("DB: INSERT INTO DOVIZ (KODU,ADI) VALUES ('TL','TURK LIRASI')"));
+        QVERIFY(m_engine.log.contains("DB: INSERT INTO DOVIZ (KODU,ADI) VALUES (N'TL',N'TURK LIRASI')"));
         // OTEL is made after the company title is read: the failure was only logged.
         QVERIFY(ReportTitle1.isEmpty());
         QVERIFY(MdiTabs);
@@ -336,6 +338,7 @@ private slots:
         if (scriptInFolder)
             QVERIFY(QFile::copy(qEnvironmentVariable("OSTREL_BINARY_DIR") + "/DB/dbscript.sql",
                                 f.path("DB/dbscript.sql")));
+        WriteDbIni("SQL Server Params", "Server Name", "127.0.0.1");
         m_engine.log.clear();
         f.ui.clear();
         if (asksDefault) f.ui.answer(mrCancel);
@@ -351,6 +354,105 @@ private slots:
                 s.replace(AppHome::dir(), "<home>/");
             compareGolden(log, "create_database");
         }
+    }
+
+    // The server keeps its files where the script says only when it runs on this computer;
+    // another computer cannot reach this program folder and puts them in its own.
+    void createSqlDatabaseWhereTheServerIs_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("loopback") << "127.0.0.1" << true;
+        QTest::newRow("loopback with an instance and a port") << "127.0.0.1\\SQLEXPRESS,1433" << true;
+        QTest::newRow("IPv6 loopback") << "[::1]" << true;
+        QTest::newRow("(local) instance") << "(local)\\SQLEXPRESS" << true;
+        QTest::newRow("this computer by name") << ComputerName().toLower() + "\\OTEL" << true;
+        QTest::newRow("another computer") << "RESEPSIYON-SUNUCU\\SQLEXPRESS" << false;
+        QTest::newRow("another computer by address") << "tcp:10.1.2.3,1433" << false;
+    }
+    void createSqlDatabaseWhereTheServerIs() {
+        QFETCH(QString, server);
+        QFETCH(bool, local);
+        QCOMPARE(IsLocalServer(server), local);
+        SchemaFixture f;
+        f.start(kServerArgs);
+        WriteDbIni("SQL Server Params", "Server Name", server);
+        m_engine.log.clear();
+        f.ui.answer(mrCancel);
+        QVERIFY(CreateSqlDatabase("GRAND2"));
+        QVERIFY(m_server.databases.contains("GRAND2"));
+        QStringList creates;
+        for (const QString& s : m_engine.log)
+            if (s.contains("CREATE DATABASE")) creates << s;
+        QCOMPARE(creates.size(), 1);
+        if (local)
+            QVERIFY(creates[0].contains("FILENAME = N'" + AppHome::dir() + "DBSQL/GRAND2_Data.MDF'"));
+        else
+            QCOMPARE(creates[0], QStringLiteral("ADOdb: CREATE DATABASE [GRAND2]\r\n COLLATE Turkish_CI_AS"));
+    }
+
+    // The setup database's files grow to their sizes but never shrink: a file already as large
+    // (a newer server's smallest log is 8 MB) keeps its size; a statement the server refuses is
+    // told to the user.
+    void setupDatabaseFilesGrowOnly_data() {
+        QTest::addColumn<QList<QVariantList>>("files"); // name, size in 8 KB pages
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QStringList>("modified");
+        const QString data = "DB: ALTER  DATABASE [DEZIREDEVO] MODIFY FILE (NAME = DEZIREDEVO    ";
+        const QString log = "DB: ALTER  DATABASE [DEZIREDEVO] MODIFY FILE (NAME = DEZIREDEVO_log";
+        QTest::newRow("sizes unknown") << QList<QVariantList>{} << ""
+                                       << QStringList{data + ", SIZE = 30MB, FILEGROWTH = 10%)",
+                                                      log + ", SIZE =  5MB, FILEGROWTH = 10%)"};
+        QTest::newRow("a newer server's 8 MB files")
+            << QList<QVariantList>{{"DEZIREDEVO", 1024}, {"DEZIREDEVO_log", 1024}} << ""
+            << QStringList{data + ", SIZE = 30MB, FILEGROWTH = 10%)", log + ", FILEGROWTH = 10%)"};
+        QTest::newRow("an older server's small files")
+            << QList<QVariantList>{{"DEZIREDEVO", 256}, {"DEZIREDEVO_log", 128}} << ""
+            << QStringList{data + ", SIZE = 30MB, FILEGROWTH = 10%)",
+                           log + ", SIZE =  5MB, FILEGROWTH = 10%)"};
+        QTest::newRow("both as large already")
+            << QList<QVariantList>{{"DEZIREDEVO", 3840}, {"DEZIREDEVO_LOG", 640}} << ""
+            << QStringList{data + ", FILEGROWTH = 10%)", log + ", FILEGROWTH = 10%)"};
+        QTest::newRow("a refusal is told")
+            << QList<QVariantList>{} << "MODIFY FILE failed. Specified size is less than current size."
+            << QStringList{data + ", SIZE = 30MB, FILEGROWTH = 10%)",
+                           log + ", SIZE =  5MB, FILEGROWTH = 10%)"};
+    }
+    void setupDatabaseFilesGrowOnly() {
+        QFETCH(QList<QVariantList>, files);
+        QFETCH(QString, refused);
+        QFETCH(QStringList, modified);
+        SchemaFixture f;
+        f.start(kServerArgs);
+        m_engine.responder = [&](const QString& c,
+                                 const QString& s) -> std::optional<RecordingEngine::Answer> {
+            RecordingEngine::Answer a;
+            if (s.contains("sys.master_files")) {
+                a.result = RecordingEngine::rows({"name", "size"}, files);
+                return a;
+            }
+            if (!refused.isEmpty() && s.contains("DEZIREDEVO_log,")) {
+                a.fail = true;
+                a.message = refused;
+                return a;
+            }
+            return m_server.answer(c, s);
+        };
+        m_engine.log.clear();
+        f.ui.clear();
+        CreateSetupDatabase();
+        QStringList got;
+        for (const QString& s : m_engine.log)
+            if (s.contains("MODIFY FILE")) got << s;
+        QCOMPARE(got, modified);
+        QVERIFY(m_engine.log.contains("DB: SELECT name, size FROM sys.master_files WHERE database_id = "
+                                      "DB_ID(N'DEZIREDEVO')"));
+        QStringList told;
+        for (const auto& c : f.ui.calls())
+            told << c.text;
+        if (refused.isEmpty())
+            QVERIFY2(told.join("").indexOf("MODIFY FILE") < 0, qPrintable(told.join(" | ")));
+        else
+            QVERIFY2(told.join(" | ").contains(refused), qPrintable(told.join(" | ")));
     }
 
     // Database.ini names a server but no database, and the demo database cannot be made:
@@ -516,7 +618,7 @@ private slots:
         m_engine.answerRows("SELECT USERID FROM [USER]", {"USERID"}, {{5}});
         m_engine.log.clear();
         TrackAccess("P");
-        m_engine.answerRows("SELECT * FROM ERISIM WHERE USERID='5'", {"USERID"}, {{5}});
+        m_engine.answerRows("SELECT * FROM ERISIM WHERE USERID=N'5'", {"USERID"}, {{5}});
         TrackAccess("A");
         compareGolden(schemaStatements(), "track_access");
     }

@@ -36,6 +36,8 @@ public:
         sql.replace(
             QRegularExpression(QStringLiteral("\\bISNULL\\("), QRegularExpression::CaseInsensitiveOption),
             QStringLiteral("IFNULL("));
+        // SQL Server's Unicode literals are plain ones here.
+        sql.replace(QRegularExpression(QStringLiteral("(?<![\\w'])N'")), QStringLiteral("'"));
         return sql;
     }
 };

@@ -1,0 +1,88 @@
+// The file database's Turkish text order against its order by character codes: the same
+// 100,000 guest names read back sorted, once through the collation and once by codes.
+#include "BenchRatio.h"
+#include "SqliteTurkishCollation.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+QTemporaryDir* tempDir;
+sqlite3* db;
+
+// Names as a hotel's guests have them: Turkish and foreign, upper and lower case.
+void makeFile() {
+    tempDir = new QTemporaryDir;
+    const QByteArray path = (tempDir->path() + "/misafir.db").toUtf8();
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    InstallTurkishCollation(db);
+    sqlite3_exec(db, "CREATE TABLE KISI (ID INTEGER PRIMARY KEY, MADI NVARCHAR(50)); BEGIN", nullptr, nullptr,
+                 nullptr);
+    const QStringList first = {"Ahmet",  "Ayşe",  "Çağrı", "Deniz", "Emre",   "Gül",     "Hakan",
+                               "İsmail", "Irmak", "Kemal", "Leyla", "Mehmet", "Öykü",    "Oğuz",
+                               "Selin",  "Şahin", "Tuğba", "Ümit",  "Uğur",   "Yasemin", "Zeynep",
+                               "John",   "Marie", "Hans",  "Olga",  "Anna"};
+    const QStringList last = {"YILMAZ", "KAYA",  "DEMİR", "ŞAHİN",  "ÇELİK",   "Öztürk", "aydın", "Arslan",
+                              "Doğan",  "KILIÇ", "Smith", "Müller", "Ivanova", "Rossi",  "Güneş", "Erdoğan"};
+    std::mt19937 random(7);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO KISI (MADI) VALUES (?)", -1, &st, nullptr);
+    for (int i = 0; i < kRows; ++i) {
+        const QByteArray name = (first[int(random() % first.size())] + ' ' +
+                                 last[int(random() % last.size())] + ' ' + QString::number(random() % 1000))
+                                    .toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void sortedRead(benchmark::State& state, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    for (auto _ : state) {
+        int rows = 0;
+        qsizetype bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            bytes += sqlite3_column_int(st, 0) + sqlite3_column_bytes(st, 1);
+            ++rows;
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(bytes);
+        if (rows != kRows) state.SkipWithError("wrong row count");
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_TurkishSort(benchmark::State& state) {
+    sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI] COLLATE TURKISH");
+}
+void BM_CodeSort(benchmark::State& state) {
+    sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI]");
+}
+
+// Both sides take turns, each warmed up once.
+BENCHMARK(BM_CodeSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+BENCHMARK(BM_TurkishSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    makeFile();
+    benchratio::RunAndPrintRatio(&argc, argv, "BM_TurkishSort", "BM_CodeSort",
+                                 "100,000-row text sort, Turkish collation / character codes", 2.0);
+    sqlite3_close(db);
+    delete tempDir;
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The file database's text order against the grid's own comparer: a sort on the server gives
+// the rows in the order the grid would put them in, letter by letter of the Turkish alphabet.
+#include "SqlDialect.h"
+#include "SqliteTurkishCollation.h"
+#include "TMorvaneDB.h"
+#include "TurkishText.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QStringList kNames = {
+    "Zeki",  "Şahin",  "sahin", "Sahin",    "İsmail",  "ismail", "Ismail", "ılgaz",  "Ilgaz", "Çelik",
+    "Cem",   "cem",    "Ülkü",  "Uğur",     "Ugur",    "Öz",     "Oz",     "oz",     "Ğ",     "Gül",
+    "Ali",   "ali",    "ALİ",   "Ali Veli", "Alis",    "",       "10",     "9",      "-",     "Émile",
+    "Emine", "éclair", "ÇAĞLA", "çağla",    "Dilek",   "Ş",      "ş",      "I",      "ı",     "i",
+    "İ",     "Ab",     "AB",    "ab",       "a\u0301", "Ö",      "x",      "Xavier", "Wendy", "Quentin"};
+
+QString key(const QString& s) {
+    return TurkishSortKey(s);
+}
+
+int sign(int v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+} // namespace
+
+class tst_TurkishCollation : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMorvaneDB> m_db;
+
+private slots:
+    void initTestCase() {
+        const QString path = m_dir.path() + "/sira.db";
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly)); // an empty file is an empty database
+        empty.close();
+        m_db = std::make_unique<TMorvaneDB>();
+        m_db->setConnectionString("Provider=SQLite;Data Source=" + path);
+        m_db->Execute("CREATE TABLE KISI (ID INTEGER PRIMARY KEY, ADI NVARCHAR(50))");
+        for (const QString& n : kNames)
+            m_db->Execute("INSERT INTO KISI (ADI) VALUES (?)", {n});
+    }
+
+    // ORDER BY through the dialect: the keys of the rows come out in the grid's order, both
+    // ways, and the letters the code order puts after Z stand in their places.
+    void orderByIsTheGridsOrder_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("ascending") << "ADI" << false;
+        QTest::newRow("descending") << "ADI DESC" << true;
+        QTest::newRow("by column number") << "1" << false;
+    }
+    void orderByIsTheGridsOrder() {
+        QFETCH(QString, order);
+        QFETCH(bool, descending);
+        const DbResult r =
+            m_db->Query("SELECT ADI FROM KISI ORDER BY " + OrderByList(order, SqliteDialect()));
+        QStringList got, keys;
+        for (qsizetype i = 0; i < r.rowCount(); ++i) {
+            got << r.value(i, 0).toString();
+            keys << key(got.last());
+        }
+        QStringList want = keys;
+        std::sort(want.begin(), want.end());
+        if (descending) std::reverse(want.begin(), want.end());
+        QCOMPARE(keys, want);
+        if (descending) std::reverse(got.begin(), got.end());
+        auto before = [&](const char* a, const char* b) {
+            QVERIFY2(
+                got.indexOf(QString::fromUtf8(a)) < got.indexOf(QString::fromUtf8(b)),
+                qPrintable(QString::fromUtf8(a) + " before " + QString::fromUtf8(b) + ": " + got.join(',')));
+        };
+        before("Cem", "Çelik");
+        before("Çelik", "Dilek");
+        before("Gül", "Ğ");
+        before("Ilgaz", "İsmail");
+        before("ılgaz", "ismail");
+        before("Oz", "Öz");
+        before("Sahin", "Şahin");
+        before("Şahin", "Zeki");
+        before("Ugur", "Uğur");
+        before("Uğur", "Ülkü");
+        before("Ülkü", "Wendy");
+        before("", "-");
+        before("9", "Ali");
+    }
+
+    // The comparison SQLite calls agrees with comparing the keys, for every pair: ASCII runs,
+    // one text the start of another, letters past ASCII early and late, NUL inside.
+    void compareAgreesWithTheKeys() {
+        QStringList texts = kNames;
+        texts << QStringLiteral("Ab\u0000c") << QStringLiteral("Ab") << QStringLiteral("Abç")
+              << QStringLiteral("AbÇ") << QStringLiteral("Abc") << QStringLiteral("ab\u0000");
+        for (const QString& a : texts)
+            for (const QString& b : texts) {
+                const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+                const int got =
+                    CompareTurkishUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+                const int want = sign(key(a).compare(key(b)));
+                QVERIFY2(got == want,
+                         qPrintable(QString("%1 vs %2: %3, keys say %4").arg(a, b).arg(got).arg(want)));
+            }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TurkishCollation)
+#include "tst_TurkishCollation.moc"

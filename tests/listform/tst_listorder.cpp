@@ -1,0 +1,150 @@
+// The order of the list form's rows on the SQLite file: a title click sorts on the server in
+// the Turkish alphabet, as the grid itself would, also under the row limit; the sort marks
+// show the order the rows have, never one a looked-up column cannot give.
+#include "ListFormFixture.h"
+
+#include "GridHeaderView.h"
+#include "StdGridColumn.h"
+#include "StdGridView.h"
+#include "TField.h"
+#include "TurkishText.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+
+#include <algorithm>
+
+using namespace listformtest;
+
+namespace {
+
+// A click in the middle of a column's title.
+void clickTitle(StdGridView* grid, const QString& fieldName) {
+    QHeaderView* h = grid->header();
+    const int section = grid->columnByFieldName(fieldName)->section();
+    const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The texts of a column as the grid shows them, top to bottom.
+QStringList shown(StdGridView* grid, const QString& fieldName) {
+    const int section = grid->columnByFieldName(fieldName)->section();
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, section).data().toString();
+    return out;
+}
+
+// The marks the grid draws: each sorted column's field with its direction.
+QStringList marks(StdGridView* grid) {
+    QStringList out;
+    for (StdGridColumn* c : grid->sortedColumns())
+        out << c->FieldName() + (c->SortOrder() == GridSortOrder::Descending ? " DESC" : "");
+    return out;
+}
+
+// A column's title as it shows on the screen.
+QImage titleImage(StdGridView* grid, const QString& fieldName) {
+    QHeaderView* h = grid->header();
+    const int section = grid->columnByFieldName(fieldName)->section();
+    return h->viewport()
+        ->grab(QRect(h->sectionViewportPosition(section), 0, h->sectionSize(section), h->height()))
+        .toImage();
+}
+
+} // namespace
+
+class tst_ListOrder : public QObject {
+    Q_OBJECT
+private slots:
+    // 1,200 guests, a row limit of 1,000: a click on the name's title brings the first 1,000
+    // in the alphabet, Ç after C, İ after I, Ş after S, Ü after U, in the grid's own order.
+    void titleClickSortsInTheTurkishAlphabet_data() {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("ascending") << 1;
+        QTest::newRow("descending") << 2;
+    }
+    void titleClickSortsInTheTurkishAlphabet() {
+        QFETCH(int, clicks);
+        ListFormFixture fx;
+        const QStringList first = {"Ayşe",  "Bora",  "Can",   "Çağla",  "Deniz", "Emre",  "Fikret", "Gül",
+                                   "Hakan", "ırmak", "Irmak", "İsmail", "ismet", "Jale",  "Kemal",  "Leyla",
+                                   "Mert",  "Nur",   "Oya",   "Öykü",   "Pelin", "Rıza",  "Selin",  "şahin",
+                                   "Şahin", "Tuna",  "Umut",  "Ümit",   "Veli",  "Yasin", "Zeki"};
+        QStringList names;
+        QString rows;
+        for (int i = 0; i < 1200; ++i) {
+            names << first[i % first.size()] + QStringLiteral(" %1").arg(i, 4, 10, QChar(u'0'));
+            rows += QStringLiteral("%1(%2,'%3','R')").arg(i ? "," : "").arg(10000 + i).arg(names.last());
+        }
+        fx.exec("DELETE FROM RES; INSERT INTO RES (KNO,MADI1,DURUM) VALUES " + rows);
+        fx.exec("INSERT INTO FORMLAR (FORMADI,WSTATE,MAXKAYIT,TARIHALANI) VALUES ('FRes',1,1000,'')");
+        auto f = fx.make([](TFRes* r) { r->PStdT->setWindowTitle(QString()); });
+        QCOMPARE(f->tDBG->RecordCount(), 1000);
+        for (int i = 0; i < clicks; ++i)
+            clickTitle(f->DBG, "MADI1");
+        QStringList want = names;
+        std::sort(want.begin(), want.end(),
+                  [](const QString& a, const QString& b) { return TurkishSortKey(a) < TurkishSortKey(b); });
+        if (clicks == 2) std::reverse(want.begin(), want.end());
+        want = want.mid(0, 1000);
+        QTRY_COMPARE(shown(f->DBG, "MADI1"), want);
+        for (const char* letter : {"Ş", "İ", clicks == 2 ? "Ü" : "Ç"})
+            QVERIFY2(std::any_of(want.begin(), want.end(),
+                                 [&](const QString& n) { return n.startsWith(QString::fromUtf8(letter)); }),
+                     letter);
+    }
+
+    // Only a data field sorts the server's rows: a click on a looked-up column's title changes
+    // neither the order nor the marks, which stay where the rows' order is.
+    void marksFollowTheListOrder() {
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("CREATE TABLE DURUMLAR (KOD NVARCHAR(5), AD NVARCHAR(30));"
+                               "INSERT INTO DURUMLAR VALUES ('R','Rezervasyon'),('G','Giriş');"));
+        TDDSet states;
+        states.setConnection(fx.fsdm->DB);
+        states.eTableName = QStringLiteral("DURUMLAR");
+        states.Open();
+        auto f = fx.make([&](TFRes* r) {
+            r->PStdT->setWindowTitle(QString());
+            r->SDTP1->setProperty("Tag", 0);
+            for (const char* name : {"KNO", "DURUM", "ODANO", "MADI1"}) {
+                TField* fl =
+                    CreateField(QLatin1String(name) == QLatin1String("KNO") ? DbFieldType::Integer
+                                                                            : DbFieldType::WideString,
+                                r->tDBG);
+                fl->FieldName = QLatin1String(name);
+                r->tDBG->AddField(fl);
+            }
+            TField* state = CreateField(DbFieldType::WideString, r->tDBG);
+            state->FieldName = QStringLiteral("DURUMADI");
+            state->FieldKind = fkLookup;
+            state->KeyFields = QStringLiteral("DURUM");
+            state->LookupDataSet = &states;
+            state->LookupKeyFields = QStringLiteral("KOD");
+            state->LookupResultField = QStringLiteral("AD");
+            r->tDBG->AddField(state);
+        });
+        const QImage plain = titleImage(f->DBG, "DURUMADI");
+        const QStringList before = shown(f->DBG, "KNO");
+        QCOMPARE(marks(f->DBG), QStringList());
+        clickTitle(f->DBG, "DURUMADI");
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("KNO"));
+        QCOMPARE(shown(f->DBG, "KNO"), before);
+        QCOMPARE(marks(f->DBG), QStringList());
+        QCOMPARE(titleImage(f->DBG, "DURUMADI"), plain);
+
+        clickTitle(f->DBG, "MADI1");
+        clickTitle(f->DBG, "MADI1");
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI1 DESC"));
+        QCOMPARE(shown(f->DBG, "MADI1"), (QStringList{"Can Demir", "Ayşe Kaya", "Ali Veli"}));
+        QCOMPARE(marks(f->DBG), QStringList{"MADI1 DESC"});
+        clickTitle(f->DBG, "DURUMADI");
+        QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI1 DESC"));
+        QCOMPARE(marks(f->DBG), QStringList{"MADI1 DESC"});
+        QCOMPARE(titleImage(f->DBG, "DURUMADI"), plain);
+    }
+};
+
+QTEST_MAIN(tst_ListOrder)
+#include "tst_listorder.moc"
