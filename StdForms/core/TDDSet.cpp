@@ -18,20 +18,9 @@ bool isSecretField(const TField* f) {
            f->FieldName.compare(QLatin1String("SIFREHASH"), Qt::CaseInsensitive) == 0;
 }
 
-bool isNumberKind(DbFieldType t) {
-    switch (t) {
-    case DbFieldType::Smallint:
-    case DbFieldType::Integer:
-    case DbFieldType::Word:
-    case DbFieldType::Boolean:
-    case DbFieldType::Float:
-    case DbFieldType::Currency:
-    case DbFieldType::BCD:
-    case DbFieldType::Largeint:
-        return true;
-    default:
-        return false;
-    }
+// An empty number or flag posts as zero; an auto-numbered key is the database's to fill.
+bool zeroedWhenEmpty(DbFieldType t) {
+    return IsNumberOrFlagFieldType(t) && t != DbFieldType::AutoInc;
 }
 
 QString fieldText(const TField* f) {
@@ -165,7 +154,7 @@ void TDDSet::DoBeforePost() {
         try {
             for (int i = 0; i < FieldCount(); ++i) {
                 TField* f = Fields(i);
-                if (f->FieldKind == fkData && isNumberKind(f->DataType()) && f->IsNull() &&
+                if (f->FieldKind == fkData && zeroedWhenEmpty(f->DataType()) && f->IsNull() &&
                     !f->FieldName.contains(QLatin1String("ID")))
                     f->setValue(QVariant(0));
             }

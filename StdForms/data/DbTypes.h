@@ -52,6 +52,12 @@ inline bool IsNumericFieldType(DbFieldType t) {
            t == DbFieldType::BCD;
 }
 
+// The kinds stored as numbers: the numeric ones and the 0/1 flags. They go into SQL unquoted,
+// stand right-aligned in lists and take zero when left empty.
+inline bool IsNumberOrFlagFieldType(DbFieldType t) {
+    return IsNumericFieldType(t) || t == DbFieldType::Boolean;
+}
+
 struct DbColumn {
     QString name;
     QString declaredType; // as declared (SQLite) or the driver's type name (ODBC)

@@ -17,18 +17,11 @@ namespace RecordListSql {
 
 namespace {
 
-bool isWholeNumberKind(DbFieldType t) {
-    switch (t) {
-    case DbFieldType::Smallint:
-    case DbFieldType::Integer:
-    case DbFieldType::Word:
-    case DbFieldType::Boolean:
-    case DbFieldType::Float:
-    case DbFieldType::Currency:
-        return true;
-    default:
-        return false;
-    }
+// The kinds the list compares as numbers; its keys (auto-numbered and 64-bit) and decimals are
+// searched by their text.
+bool comparedAsNumber(DbFieldType t) {
+    return IsNumberOrFlagFieldType(t) && t != DbFieldType::AutoInc && t != DbFieldType::Largeint &&
+           t != DbFieldType::BCD;
 }
 
 bool isDateKind(DbFieldType t) {
@@ -121,14 +114,14 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
     };
     QString condition;
     const DbFieldType type = f.type;
-    if (isWholeNumberKind(type)) {
+    if (comparedAsNumber(type)) {
         if (op.isEmpty()) op = QStringLiteral(" = ");
         QString number = text;
         if (!isWholeNumber(text)) {
             // The workstation's number, its grouping included ("1.000", "1.000,50").
             bool ok = false;
             const double d = Workstation().parseFloat(text, &ok);
-            const bool whole = type != DbFieldType::Float && type != DbFieldType::Currency;
+            const bool whole = IsIntegerFieldType(type) || type == DbFieldType::Boolean;
             if (!ok || !std::isfinite(d) || (whole && d != std::trunc(d)) || std::fabs(d) >= 1e15)
                 return refuse();
             number = whole ? QString::number(qlonglong(d)) : FloatToSqlText(d);

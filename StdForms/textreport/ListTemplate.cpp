@@ -8,23 +8,6 @@
 
 namespace {
 
-bool isNumericColumn(DbFieldType t) {
-    switch (t) {
-    case DbFieldType::Smallint:
-    case DbFieldType::Integer:
-    case DbFieldType::Word:
-    case DbFieldType::Boolean:
-    case DbFieldType::Float:
-    case DbFieldType::Currency:
-    case DbFieldType::BCD:
-    case DbFieldType::AutoInc:
-    case DbFieldType::Largeint:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString padded(const QString& s, qsizetype width) {
     return s.left(width).leftJustified(width, u' ');
 }
@@ -65,7 +48,7 @@ QStringList BuildListTemplate(const QList<ListTemplateColumn>& columns, const QS
     QString titles, rules, slotLine;
     for (const ListTemplateColumn& c : columns) {
         QString name = c.fieldName;
-        if (isNumericColumn(c.kind)) name = (options.foreignLanguage ? "|" : ">") + name;
+        if (IsNumberOrFlagFieldType(c.kind)) name = (options.foreignLanguage ? "|" : ">") + name;
         qsizetype width = std::max<qsizetype>(c.pixelWidth / 8, name.size() + 2);
         const QString upper = c.fieldName.toUpper();
         if (upper == QLatin1String("TARIH") || upper == QStringLiteral("TARİH"))
