@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include "LineBreaks.h"
 #include "Win1254.h"
 
 #include <QDir>
@@ -39,18 +40,13 @@ bool TextFile::load(const QString& path) {
         m_error = f.errorString();
         return false;
     }
-    QString text = decode(f.readAll(), &m_encoding, &m_bom);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    m_text = text;
+    m_text = LfLineBreaks(decode(f.readAll(), &m_encoding, &m_bom));
     return true;
 }
 
 bool TextFile::save(const QString& path, const QString& text) {
     m_error.clear();
-    QString crlf = text;
-    crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    crlf.replace(u'\r', u'\n');
+    QString crlf = LfLineBreaks(text);
     crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     const QByteArray bytes = encode(crlf, m_encoding, m_bom);
     QDir().mkpath(QFileInfo(path).absolutePath());
