@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -123,7 +124,20 @@ private slots:
         QCOMPARE(got, answer);
     }
 
-    // Every button of the program's boxes is Turkish; Qt's standard dialogs speak Turkish too.
+    // Qt's standard dialogs speak Turkish: the application object loaded Qt's translations.
+    void standardDialogsSpeakTurkish() {
+        QStringList shown;
+        whenBoxShows([&](QWidget* box) {
+            shown = buttonTexts(box);
+            static_cast<QDialog*>(box)->reject();
+        });
+        Ui().openFileName("Dosya", QDir::tempPath(), "Metin (*.txt)");
+        QVERIFY2(shown.contains("İptal"), qPrintable(shown.join('|')));
+        QVERIFY2(!shown.contains("Cancel") && !shown.contains("&Open"), qPrintable(shown.join('|')));
+    }
+
+    // Every button of the program's boxes is Turkish, also where Qt's own translations are
+    // missing.
     void buttonsSpeakTurkish_data() {
         QTest::addColumn<QString>("routine");
         QTest::addColumn<QStringList>("buttons");
@@ -139,23 +153,22 @@ private slots:
     void buttonsSpeakTurkish() {
         QFETCH(QString, routine);
         QFETCH(QStringList, buttons);
-        QStringList shown;
-        whenBoxShows([&](QWidget* box) {
-            shown = buttonTexts(box);
-            static_cast<QDialog*>(box)->reject();
-        });
-        runBox(routine, "Mesaj");
-        QCOMPARE(shown, buttons);
-    }
-    void standardDialogsSpeakTurkish() {
-        QStringList shown;
-        whenBoxShows([&](QWidget* box) {
-            shown = buttonTexts(box);
-            static_cast<QDialog*>(box)->reject();
-        });
-        Ui().openFileName("Dosya", QDir::tempPath(), "Metin (*.txt)");
-        QVERIFY2(shown.contains("İptal"), qPrintable(shown.join('|')));
-        QVERIFY2(!shown.contains("Cancel") && !shown.contains("&Open"), qPrintable(shown.join('|')));
+        for (const bool qtTranslations : {true, false}) {
+            const QList<QTranslator*> loaded = qApp->findChildren<QTranslator*>();
+            QVERIFY(!loaded.isEmpty());
+            if (!qtTranslations)
+                for (QTranslator* t : loaded)
+                    qApp->removeTranslator(t);
+            QStringList shown;
+            whenBoxShows([&](QWidget* box) {
+                shown = buttonTexts(box);
+                static_cast<QDialog*>(box)->reject();
+            });
+            runBox(routine, "Mesaj");
+            QCOMPARE(shown, buttons);
+        }
+        for (QTranslator* t : qApp->findChildren<QTranslator*>())
+            qApp->installTranslator(t);
     }
 
     // A text's lines end with CR LF, LF or a lone CR (a lock server's reply): every box shows

@@ -181,13 +181,13 @@ private slots:
     }
 
     // The title is not cut: the window holds it in a bold title-bar font with room left for
-    // the icon and three title-bar buttons.
+    // the icon, three buttons and the padding of a title bar, each about 24 pixels.
     void windowHoldsItsTitle() {
         auto form = shownForm();
         QVERIFY(form);
         QFont bold = QApplication::font();
         bold.setBold(true);
-        QVERIFY2(form->width() >= QFontMetrics(bold).horizontalAdvance(form->windowTitle()) + 4 * 24,
+        QVERIFY2(form->width() >= QFontMetrics(bold).horizontalAdvance(form->windowTitle()) + 5 * 24,
                  qPrintable(QString::number(form->width())));
     }
 

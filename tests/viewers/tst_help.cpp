@@ -264,6 +264,8 @@ private slots:
         bool helpClosed = false;
         QString shownText;
         QTimer::singleShot(0, [&] {
+            // Whatever fails here, the dialog ends and the test goes on.
+            auto end = qScopeGuard([&] { change.setModalResult(mrCancel); });
             QVERIFY(QApplication::activeModalWidget() == &change);
             QTest::mouseClick(change.SBHelp, Qt::LeftButton);
             auto* help = qobject_cast<TFHelp*>(FindOpenForm(QStringLiteral("FHelp")));
