@@ -277,6 +277,8 @@ private:
     void bindColumns();
     // The width a column made for a field starts with.
     int defaultWidth(const StdGridColumn* column) const;
+    // What shows a column's title and the longest of its first values (up to 40 characters).
+    int contentWidth(const StdGridColumn* column) const;
     void applyColumns();
     void applySort();
     QList<GridProxyModel::SortKey> markSortedColumns();

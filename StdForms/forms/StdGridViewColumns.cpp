@@ -35,20 +35,20 @@ StdGridColumn* StdGridView::createColumn(const QString& fieldName) {
 }
 
 int StdGridView::defaultWidth(const StdGridColumn* column) const {
+    // The field's size in characters, wider where the title or the first values need it.
+    return std::max({40, std::clamp(column->Field()->DisplayWidth(), 4, 40) * 8 + 8, contentWidth(column)});
+}
+
+int StdGridView::contentWidth(const StdGridColumn* column) const {
     TField* f = column->Field();
-    const int characters = std::clamp(f->DisplayWidth(), 4, 40);
-    int width = characters * 8 + 8;
-    // Room for the title beside the sort mark, and for the longest of the first values, up
-    // to the widest a field's size gives.
-    width = std::max(width, QFontMetrics(m_header->font()).horizontalAdvance(column->Caption()) + 28);
-    if (m_model) {
+    int widest = 0;
+    if (f && m_model) {
+        // Never every row: a sample from the top.
         const QFontMetrics fm(column->HasFont ? column->Font : font());
-        int widest = 0;
         for (int r = 0, rows = std::min(m_model->rowCount(), 100); r < rows; ++r)
             widest = std::max(widest, fm.horizontalAdvance(m_model->displayText(r, f)));
-        width = std::max(width, std::min(widest + 12, 40 * 8 + 8));
     }
-    return width;
+    return std::max(m_header->titleWidth(column->Caption()), std::min(widest + 12, 40 * 8 + 8));
 }
 
 void StdGridView::removeColumn(StdGridColumn* column) {

@@ -321,6 +321,7 @@ private slots:
         QTest::newRow("at open") << "open";
         QTest::newRow("default columns") << "default";
         QTest::newRow("one column by code") << "created";
+        QTest::newRow("fitted to a narrow window: the titles") << "fitted";
     }
     void columnsFitTitleAndValues() {
         QFETCH(QString, made);
@@ -332,6 +333,10 @@ private slots:
             folio->FieldByName("ODENDI")->setDisplayLabel("Ödendi mi");
         });
         if (made == "default") fx->grid->createDefaultColumns();
+        if (made == "fitted") {
+            fx->grid->resize(760, 360);
+            fx->grid->setColumnAutoWidth(true);
+        }
         if (made == "created") {
             fx->grid->clearColumns();
             for (const char* f : {"ACIKLAMA", "ADET", "ODENDI"})
@@ -343,7 +348,8 @@ private slots:
             QVERIFY(c);
             const int width = fx->grid->header()->sectionSize(c->section());
             QVERIFY2(width > header.horizontalAdvance(c->Caption()) + 10, f);
-            QVERIFY2(width > cells.horizontalAdvance(fx->columnTexts(f).value(2)) + 6, f);
+            if (made != "fitted")
+                QVERIFY2(width > cells.horizontalAdvance(fx->columnTexts(f).value(2)) + 6, f);
         }
     }
 
