@@ -8,6 +8,8 @@
 #include "UiServices.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -55,8 +57,10 @@ private slots:
         QString password;
         saveBox("dialogs-sms-password.png");
         Ui().inputQuery("Şifre", "Şifre", password, true);
+        QTemporaryDir folder;
+        QFile(folder.filePath("Rapor.txt")).open(QIODevice::WriteOnly);
         saveBox("dialogs-file.png");
-        Ui().openFileName("Dosya Aç", QDir::tempPath(), "Metin (*.txt)");
+        Ui().openFileName("Dosya Aç", folder.path(), "Metin (*.txt)");
     }
 
     void liraConverter() {
