@@ -1,6 +1,7 @@
 #include "QtUiServices.h"
 
 #include "AppHome.h"
+#include "MessageBoxes.h"
 #include "Translate.h"
 
 #include <QAbstractButton>
@@ -66,30 +67,28 @@ int QtUiServices::messageBox(const QString& text, const QString& caption, MsgIco
     case MsgIcon::None:
         break;
     }
-    QMessageBox box(qi, caption, text, toQt(buttons));
-    // The buttons speak the program's language, as its own confirmation form does.
-    static const QList<QPair<QMessageBox::StandardButton, const char*>> captions{
-        {QMessageBox::Yes, "&Evet"},      {QMessageBox::No, "&Hayır"},
-        {QMessageBox::Cancel, "&Vazgeç"}, {QMessageBox::Ok, "&Tamam"},
-        {QMessageBox::Abort, "&Durdur"},  {QMessageBox::Retry, "&Yeniden Dene"},
-        {QMessageBox::Ignore, "&Yoksay"}};
-    for (const auto& [which, caption] : captions)
-        if (QAbstractButton* b = box.button(which)) b->setText(Translate(QString::fromUtf8(caption)));
+    QMessageBox box(qi, caption, MessageBoxText(text), toQt(buttons));
+    PrepareMessageBox(&box);
     if ((buttons & mbDefaultNo) && (buttons & mbNo)) box.setDefaultButton(QMessageBox::No);
     return fromQt(box.exec());
 }
 
 void QtUiServices::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), MessageBoxText(text), QMessageBox::Ok);
+    PrepareMessageBox(&box);
     box.exec();
 }
 
 bool QtUiServices::inputQuery(const QString& caption, const QString& prompt, QString& value, bool password) {
-    bool ok = false;
-    QString v = QInputDialog::getText(nullptr, caption, prompt,
-                                      password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    if (ok) value = v;
-    return ok;
+    QInputDialog box;
+    box.setWindowTitle(caption);
+    box.setLabelText(MessageBoxText(prompt));
+    box.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(value);
+    PrepareMessageBox(&box);
+    if (box.exec() != QDialog::Accepted) return false;
+    value = box.textValue();
+    return true;
 }
 
 int QtUiServices::runModal(QDialog* dialog) {
@@ -123,10 +122,14 @@ int QtUiServices::chooseDatabase() {
 }
 
 int QtUiServices::pickItem(const QString& caption, const QStringList& items, int current) {
-    bool ok = false;
-    QString v =
-        QInputDialog::getItem(nullptr, caption, caption, items, current < 0 ? 0 : current, false, &ok);
-    return ok ? int(items.indexOf(v)) : -1;
+    QInputDialog box;
+    box.setWindowTitle(caption);
+    box.setLabelText(caption);
+    box.setComboBoxItems(items);
+    box.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size()) box.setTextValue(items.at(current));
+    PrepareMessageBox(&box);
+    return box.exec() == QDialog::Accepted ? int(items.indexOf(box.textValue())) : -1;
 }
 
 QString QtUiServices::saveFileName(const QString& caption, const QString& folder, const QString& filter,

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "FsdmGlobals.h"
+#include "MessageBoxes.h"
 #include "Settings.h"
 #include "Translate.h"
 
@@ -36,11 +37,11 @@ void TFConfirmMsgForm::buildComponents() {
     btnYes->setDefault(true);
     btnNo = new QPushButton(QStringLiteral("&Hayır"), this);
     btnNo->setObjectName(QStringLiteral("btnNo"));
-    btnNo->setAutoDefault(false);
     row->addWidget(btnYes);
     row->addWidget(btnNo);
     row->addStretch();
     lay->addLayout(row);
+    PrepareMessageBox(this);
     connect(btnYes, &QPushButton::clicked, this, [this] { setModalResult(1); });
     connect(btnNo, &QPushButton::clicked, this, [this] { setModalResult(2); });
     resize(420, m_designedHeight);
@@ -49,7 +50,7 @@ void TFConfirmMsgForm::buildComponents() {
 void TFConfirmMsgForm::FormShow() {
     TFormML::FormShow();
     QString text = ForeignLanguage ? Translate(MessageText) : MessageText;
-    LblMsg->setText(text);
+    LblMsg->setText(MessageBoxText(text));
     // 30 pixels more for every full 50 characters.
     int h = m_designedHeight + 30 * int(text.size() / 50);
     setMinimumHeight(h);
@@ -68,7 +69,7 @@ bool TFConfirmMsgForm::eventFilter(QObject* watched, QEvent* event) {
             // Lets the translator confirm or correct the translation of this text.
             WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
                         QStringLiteral("1"));
-            LblMsg->setText(Translate(MessageText));
+            LblMsg->setText(MessageBoxText(Translate(MessageText)));
             WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
                         QStringLiteral("0"));
         });

@@ -5,6 +5,8 @@
 #include "UiServices.h"
 #include "WorkstationFormat.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <algorithm>
 #include <limits>
 
 QPointer<TFYTLCevir> FYTLCevir;
@@ -151,6 +154,11 @@ void TFYTLCevir::buildComponents() {
 
 void TFYTLCevir::FormShow() {
     TFormML::FormShow();
+    // The edits alone make a narrow window: wide enough for the (translated) title in a bold
+    // title-bar font, with the icon and the title bar's buttons beside it.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    setMinimumWidth(std::max(minimumWidth(), QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 140));
     ETL->setFocus();
 }
 

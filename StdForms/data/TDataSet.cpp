@@ -375,8 +375,14 @@ QVariant TDataSet::fieldValue(const TField* field) const {
     if (m_state == dsInactive || field->m_slot < 0) return QVariant();
     if (field->FieldKind != fkData)
         return size_t(field->m_slot) < m_calc.size() ? m_calc[size_t(field->m_slot)] : QVariant();
-    if (m_state == dsEdit || m_state == dsInsert) return m_buffer[size_t(field->m_slot)];
+    if (readsBuffer()) return m_buffer[size_t(field->m_slot)];
     return cell(currentPhysical(), field->m_slot);
+}
+
+bool TDataSet::readsBuffer() const {
+    if (m_calcOtherRow) return false;
+    const TDataSetState s = m_state == dsCalcFields ? m_calcOuterState : m_state;
+    return s == dsEdit || s == dsInsert;
 }
 
 QVariant TDataSet::fieldOldValue(const TField* field) const {
@@ -396,6 +402,8 @@ QVariant TDataSet::valueAt(int row, const TField* field) const {
         auto* self = const_cast<TDataSet*>(this);
         QScopedValueRollback<std::vector<QVariant>> calc(self->m_calc);
         QScopedValueRollback<int> cursor(self->m_cursor, row);
+        // The row's own keys, not the edit buffer of the record in edit.
+        QScopedValueRollback<bool> other(self->m_calcOtherRow, true);
         self->calcFields();
         return self->m_calc[size_t(field->m_slot)];
     }
@@ -448,7 +456,7 @@ void TDataSet::setFieldValue(TField* field, const QVariant& value) {
 void TDataSet::calcFields() {
     if (!m_calcCount) return;
     std::fill(m_calc.begin(), m_calc.end(), QVariant());
-    if (m_cursor < 0 && m_state != dsInsert && m_state != dsEdit) return;
+    if (m_cursor < 0 && !readsBuffer()) return;
     for (TField* f : std::as_const(m_fields)) {
         if (f->FieldKind != fkLookup || !f->LookupDataSet || !f->LookupDataSet->Active()) continue;
         QVariantList keys;
@@ -457,6 +465,7 @@ void TDataSet::calcFields() {
         QVariant kv = keys.size() == 1 ? keys.first() : QVariant(keys);
         m_calc[size_t(f->m_slot)] = f->LookupDataSet->Lookup(f->LookupKeyFields, kv, f->LookupResultField);
     }
+    QScopedValueRollback<TDataSetState> outer(m_calcOuterState, m_state);
     QScopedValueRollback<TDataSetState> state(m_state, dsCalcFields);
     DoOnCalcFields();
 }

@@ -259,6 +259,9 @@ private:
     void setCursor(int pos, bool fireScroll);
     void afterMove();
     void calcFields();
+    // Whether field values come from the edit buffer: the record in edit, also while its
+    // calculated fields are computed, never another row computed on its behalf.
+    bool readsBuffer() const;
     void notify(TField* field);
     void notifyLayout();
     void masterChanged();
@@ -325,6 +328,8 @@ private:
     int m_insertPos = -1;
     std::vector<QVariant> m_calc;
     int m_calcCount = 0;
+    TDataSetState m_calcOuterState = dsInactive; // the state dsCalcFields stands in for
+    bool m_calcOtherRow = false;                 // computing a row that is not the one in edit
 
     QString m_filterText;
     bool m_filtered = false;

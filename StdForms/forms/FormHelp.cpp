@@ -5,8 +5,10 @@
 #include "FormRegistry.h"
 #include "Translate.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QWidget>
+#include <QWindow>
 
 void ShowFormHelp(QWidget* form) {
     if (!form) return;
@@ -26,6 +28,23 @@ void ShowFormHelp(QWidget* form) {
         return;
     }
     if (auto* file = help->findChild<QLabel*>(QStringLiteral("LDosya"))) file->setText(form->objectName());
-    help->show();
-    help->raise();
+    ShowInFront(help);
+}
+
+void ShowInFront(QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == window) modal = nullptr;
+    // A modal dialog blocks every window shown before it or beside it: only a window modal
+    // itself, shown after it, takes input. The modality counts from the next show.
+    const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (window->windowModality() != wanted) {
+        if (window->isVisible()) window->hide();
+        window->setWindowModality(wanted);
+    }
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(modal ? modal->window()->windowHandle() : nullptr);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

@@ -18,6 +18,8 @@ public:
     explicit GridHeaderView(QWidget* parent = nullptr);
 
     void setSortMarks(const QHash<int, SortMark>& marks, int sortedCount);
+    // The least width of a section that shows this title beside a sort mark.
+    int titleWidth(const QString& title) const { return fontMetrics().horizontalAdvance(title) + 28; }
     void setFilteredSections(const QList<int>& sections);
     // The tree view gives its header all the room above and below the rows; the grid's own
     // bars take this much of it, the header keeps its natural height.

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
 
 QString StdGridView::cellText(const TField* field, const QVariant& value) {
     if (!field) return value.toString();
@@ -350,13 +351,37 @@ void StdGridView::fitColumnsToWidth() {
         viewport()->width() - (rootIsDecorated() || !m_proxy->groupLevels().isEmpty() ? indentation() : 0);
     if (total <= 0 || avail <= 0) return;
     ++m_applying;
-    // In proportion to the columns' own widths, none narrower than the header allows; the last
+    // Every column keeps what shows its title and first values, else its title, when those
+    // fit; the rest is shared in proportion to what the columns' own widths ask beyond that.
+    // Otherwise in proportion to the widths, none narrower than the header allows. The last
     // column takes what is left.
-    const int least = m_header->minimumSectionSize();
+    const int smallest = m_header->minimumSectionSize();
+    std::vector<int> least(size_t(shown.size()), smallest);
+    qint64 leastSum = 0;
+    for (const bool withValues : {true, false}) {
+        leastSum = 0;
+        for (int i = 0; i < shown.size(); ++i) {
+            const int needs = withValues ? contentWidth(shown[i]) : m_header->titleWidth(shown[i]->Caption());
+            least[size_t(i)] = std::max(smallest, std::min(shown[i]->m_width, needs));
+            leastSum += least[size_t(i)];
+        }
+        if (leastSum <= avail) break;
+    }
+    const bool fits = leastSum <= avail;
+    qint64 beyond = 0;
+    for (int i = 0; i < shown.size(); ++i)
+        beyond += shown[i]->m_width - least[size_t(i)];
     int used = 0;
     for (int i = 0; i < shown.size(); ++i) {
-        int w = i + 1 == shown.size() ? avail - used : int(qint64(shown[i]->m_width) * avail / total);
-        w = std::max(w, least);
+        int w;
+        if (i + 1 == shown.size())
+            w = avail - used;
+        else if (!fits)
+            w = int(qint64(shown[i]->m_width) * avail / total);
+        else
+            w = least[size_t(i)] +
+                (beyond > 0 ? int((shown[i]->m_width - least[size_t(i)]) * (avail - leastSum) / beyond) : 0);
+        w = std::max(w, fits ? least[size_t(i)] : smallest);
         used += w;
         m_header->resizeSection(shown[i]->m_section, w);
     }

@@ -268,6 +268,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
@@ -277,6 +278,10 @@ private:
     void modelWasReset();
     void rowsRenewed();
     void bindColumns();
+    // The width a column made for a field starts with.
+    int defaultWidth(const StdGridColumn* column) const;
+    // What shows a column's title and the longest of its first values (up to 40 characters).
+    int contentWidth(const StdGridColumn* column) const;
     void applyColumns();
     void applySort();
     QList<GridProxyModel::SortKey> markSortedColumns();
@@ -351,6 +356,7 @@ private:
     int m_syncing = 0;
     bool m_syncPending = false;
     QTimer m_syncTimer;
+    QPersistentModelIndex m_tickPressed; // a tick cell pressed while no editor was open
     int m_applying = 0;
     bool m_inGeometry = false;
     StdGridColumn* m_lastColumn = nullptr;

@@ -10,6 +10,8 @@
 #include "TDataSet.h"
 #include "TField.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 StdGridColumn* StdGridView::columnByFieldName(const QString& fieldName) const {
@@ -25,11 +27,28 @@ StdGridColumn* StdGridView::createColumn(const QString& fieldName) {
     }
     auto* c = new StdGridColumn(this, fieldName);
     c->setObjectName(objectName() + fieldName);
-    if (TField* f = fieldOf(fieldName)) c->m_width = std::max(40, std::min(f->DisplayWidth(), 40) * 8 + 8);
+    if (fieldOf(fieldName)) c->m_width = defaultWidth(c);
     m_columns << c;
     bindColumns();
     applyColumns();
     return c;
+}
+
+int StdGridView::defaultWidth(const StdGridColumn* column) const {
+    // The field's size in characters, wider where the title or the first values need it.
+    return std::max({40, std::clamp(column->Field()->DisplayWidth(), 4, 40) * 8 + 8, contentWidth(column)});
+}
+
+int StdGridView::contentWidth(const StdGridColumn* column) const {
+    TField* f = column->Field();
+    int widest = 0;
+    if (f && m_model) {
+        // Never every row: a sample from the top.
+        const QFontMetrics fm(column->HasFont ? column->Font : font());
+        for (int r = 0, rows = std::min(m_model->rowCount(), 100); r < rows; ++r)
+            widest = std::max(widest, fm.horizontalAdvance(m_model->displayText(r, f)));
+    }
+    return std::max(m_header->titleWidth(column->Caption()), std::min(widest + 12, 40 * 8 + 8));
 }
 
 void StdGridView::removeColumn(StdGridColumn* column) {
@@ -66,7 +85,7 @@ void StdGridView::createDefaultColumns() {
     m_ownColumns = true;
     bindColumns();
     for (StdGridColumn* c : std::as_const(m_columns))
-        if (TField* f = c->Field()) c->m_width = std::clamp(f->DisplayWidth(), 4, 40) * 8 + 8;
+        if (c->Field()) c->m_width = defaultWidth(c);
     applyColumns();
 }
 
@@ -118,7 +137,7 @@ void StdGridView::bindColumns() {
             if (columnByFieldName(f->FieldName)) continue;
             auto* c = new StdGridColumn(this, f->FieldName);
             c->setObjectName(objectName() + f->FieldName);
-            c->m_width = std::clamp(f->DisplayWidth(), 4, 40) * 8 + 8;
+            c->m_width = defaultWidth(c);
             m_columns << c;
         }
         m_ownColumns = true;

@@ -93,8 +93,7 @@ void StdGridView::bestFit(StdGridColumn* column) {
     for (int i = 0; i < std::min<int>(int(texts.size()), 20); ++i)
         width = std::max(width, fm.horizontalAdvance(texts[i]));
     if (m_footerVisible) width = std::max(width, fm.horizontalAdvance(footerText(column)) + 4);
-    QFontMetrics hm(m_header->font());
-    width = std::max(width + 12, hm.horizontalAdvance(column->Caption()) + 28);
+    width = std::max(width + 12, m_header->titleWidth(column->Caption()));
     if (column->m_section == m_header->logicalIndex(0)) width += indentation() * int(groupedColumns().size());
     column->setWidth(width);
 }

@@ -15,6 +15,7 @@
 #include "Translate.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -46,7 +47,25 @@ void StdGridView::mousePressEvent(QMouseEvent* e) {
         setGroupExpanded(i, !m_proxy->isExpanded(i));
         return;
     }
+    // One click on a tick turns it over, as the platform's grid does: its editor opens at the
+    // release already turned. A press on an open editor reaches the editor, not the grid.
+    const bool plain =
+        e->button() == Qt::LeftButton && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    m_tickPressed = plain && state() != EditingState && i.isValid() &&
+                            editorKind(columnForSection(i.column()), false) == GridEditorKind::CheckBox
+                        ? QPersistentModelIndex(i)
+                        : QPersistentModelIndex();
     QTreeView::mousePressEvent(e);
+}
+
+void StdGridView::mouseReleaseEvent(QMouseEvent* e) {
+    const QModelIndex pressed = m_tickPressed;
+    m_tickPressed = QPersistentModelIndex();
+    QTreeView::mouseReleaseEvent(e);
+    if (!pressed.isValid() || indexAt(e->position().toPoint()) != pressed || currentIndex() != pressed)
+        return;
+    if (state() != EditingState && !edit(pressed, AllEditTriggers, nullptr)) return;
+    if (auto* box = qobject_cast<QCheckBox*>(cellEditor())) box->toggle();
 }
 
 void StdGridView::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -4,6 +4,7 @@
 #include "AppHome.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "FormHelp.h"
 #include "ListFormOutput.h"
 #include "Translate.h"
 
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -87,14 +89,14 @@ void TFHelp::ShowHelp(const QString& formName) {
         LDosya->setText(formName);
         if (isVisible()) FormShow();
     }
-    show();
-    raise();
-    activateWindow();
+    // Shown again for a change of modality, the pages stay as they are.
+    QScopedValueRollback<bool> keep(m_keepPages, isVisible());
+    ShowInFront(this);
 }
 
 void TFHelp::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous() && !m_keepPages) FormShow();
 }
 
 void TFHelp::FormShow() {

@@ -51,4 +51,5 @@ private:
     TextFile m_manual, m_notes;
     // The files the pages were read from: writes go there, whatever LDosya says later.
     QString m_manualPath, m_notesPath;
+    bool m_keepPages = false;
 };

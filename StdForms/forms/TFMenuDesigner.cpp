@@ -97,7 +97,8 @@ void TFMenuDesigner::buildComponents() {
                          QStringLiteral("Komut")});
     TV->header()->setSectionResizeMode(QHeaderView::Interactive);
     TV->setColumnWidth(ColCaption, 220);
-    TV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // F2 renames the focused node; which nodes may be renamed their flags say.
+    TV->setEditTriggers(QAbstractItemView::EditKeyPressed);
     TV->setDragDropMode(QAbstractItemView::InternalMove);
     TV->setDefaultDropAction(Qt::MoveAction);
     TV->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -334,8 +334,8 @@ private slots:
         fx.tool()->close();
         SetUi(&fx.ui);
         captions.sort();
-        QCOMPARE(captions, (QStringList{"&Evet", "&Hayır", "&Vazgeç"}));
-        QVERIFY(fx.tool()); // Vazgeç: the window stays
+        QCOMPARE(captions, (QStringList{"&Evet", "&Hayır", "&İptal"}));
+        QVERIFY(fx.tool()); // İptal: the window stays
     }
 
     // A stored script that does not compile binds nothing when the form opens; mended in the

@@ -88,14 +88,15 @@ struct GridFixture {
         QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
     }
 
-    // The folio with fields of its own and MISAFIR, the guest's name looked up by KNO.
-    void openFolio(QSize size = QSize(760, 360)) {
+    // The folio with fields of its own and MISAFIR, the guest's name looked up by KNO; more
+    // adds fields after those.
+    void openFolio(QSize size = QSize(760, 360), const std::function<void(TDDSet*)>& more = {}) {
         res = std::make_unique<TDDSet>();
         res->setConnection(db.get());
         res->eTableName = QStringLiteral("RES");
         res->eOrder = QStringLiteral("KNO");
         res->Open();
-        open("FOLYO", "FOLYOID", size, [this](TDDSet* folio) {
+        open("FOLYO", "FOLYOID", size, [this, more](TDDSet* folio) {
             const std::pair<const char*, DbFieldType> fields[] = {
                 {"FOLYOID", DbFieldType::Integer},     {"KNO", DbFieldType::Integer},
                 {"ACIKLAMA", DbFieldType::WideString}, {"TUTAR", DbFieldType::Currency},
@@ -114,6 +115,7 @@ struct GridFixture {
             guest->LookupKeyFields = QStringLiteral("KNO");
             guest->LookupResultField = QStringLiteral("MADI1");
             folio->AddField(guest);
+            if (more) more(folio);
         });
     }
 

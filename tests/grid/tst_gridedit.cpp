@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 
 class TestGridEdit : public QObject {
     Q_OBJECT
@@ -209,6 +211,146 @@ private slots:
         QCOMPARE(fx->proxyText(0, "MISAFIR"), QString("Can Demir"));
         QTest::keyClick(fx->grid.get(), Qt::Key_Down);
         QCOMPARE(folio(1, "KNO"), QString("3"));
+    }
+
+    // While a record is in edit or new, every other row's lookup and calculated cells show
+    // that row's own values and the record's show what was typed; when the edit ends, by Esc
+    // or by a post, every row shows what is stored.
+    void lookupAndCalculatedCellsShowTheirOwnRow_data() {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<int>("endKey");
+        QTest::newRow("edit, Esc") << false << int(Qt::Key_Escape);
+        QTest::newRow("edit, posted by Down") << false << int(Qt::Key_Down);
+        QTest::newRow("new record, Esc") << true << int(Qt::Key_Escape);
+        QTest::newRow("new record, posted by Down") << true << int(Qt::Key_Down);
+    }
+    void lookupAndCalculatedCellsShowTheirOwnRow() {
+        QFETCH(bool, insert);
+        QFETCH(int, endKey);
+        fx = std::make_unique<GridFixture>();
+        fx->openFolio(QSize(900, 360), [](TDDSet* folio) {
+            TField* label = CreateField(DbFieldType::WideString, folio);
+            label->FieldName = QStringLiteral("ETIKET");
+            label->FieldKind = fkCalculated;
+            folio->AddField(label);
+            folio->OnCalcFields = [](TDataSet* d) {
+                d->FieldByName("ETIKET")->setAsString(d->FieldByName("ACIKLAMA")->AsString() + "/" +
+                                                      d->FieldByName("KNO")->AsString());
+            };
+        });
+        fx->grid->setEditing(true);
+        fx->grid->setInserting(true);
+        QStringList guests{"Ali Veli", "Ali Veli", "Ayşe Kaya", "Ayşe Kaya", "Can Demir", "Can Demir"};
+        QStringList labels{"Oda/1", "Bar/1", "Oda/2", "Minibar/2", "Oda/3", "Bar/3"};
+        const QStringList storedGuests = guests, storedLabels = labels;
+        if (insert) {
+            focusCell(2, "ACIKLAMA");
+            QTest::keyClick(fx->grid.get(), Qt::Key_Insert);
+            QCOMPARE(fx->ds->State(), dsInsert);
+            typeInCell(2, "ACIKLAMA", "Kahve");
+            QTest::keyClick(editor(), Qt::Key_Return);
+            QTRY_VERIFY(!editor());
+            guests.insert(2, "Ece Tan");
+            labels.insert(2, "Kahve/5");
+        } else {
+            guests[0] = "Ece Tan";
+            labels[0] = "Oda/5";
+        }
+        const int row = insert ? 2 : 0;
+        typeInCell(row, "KNO", "5");
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QTRY_VERIFY(!editor());
+        QCOMPARE(fx->ds->State(), insert ? dsInsert : dsEdit);
+        QCOMPARE(fx->columnTexts("MISAFIR"), guests);
+        QCOMPARE(fx->columnTexts("ETIKET"), labels);
+
+        QTest::keyClick(fx->grid.get(), Qt::Key(endKey));
+        QCOMPARE(fx->ds->State(), dsBrowse);
+        const bool posted = endKey == Qt::Key_Down;
+        QCOMPARE(fx->columnTexts("MISAFIR"), posted ? guests : storedGuests);
+        QCOMPARE(fx->columnTexts("ETIKET"), posted ? labels : storedLabels);
+        QCOMPARE(fx->scalar("SELECT COUNT(*) FROM FOLYO WHERE KNO=5"), QString(posted ? "1" : "0"));
+    }
+
+    // One click on a tick turns it over and the row change stores it; a second click on the
+    // open tick turns it back. A read-only column or a grid that does not edit keeps it.
+    void oneClickTurnsATick_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("unticked, one click") << 1 << 1 << false << true << "1";
+        QTest::newRow("ticked, one click") << 0 << 1 << false << true << "0";
+        QTest::newRow("second click on the open tick: as it was") << 1 << 2 << false << true << "0";
+        QTest::newRow("read-only column") << 1 << 1 << true << true << "0";
+        QTest::newRow("grid not editing") << 1 << 1 << false << false << "0";
+    }
+    void oneClickTurnsATick() {
+        QFETCH(int, row);
+        QFETCH(int, clicks);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, editing);
+        QFETCH(QString, stored);
+        fx->grid->setEditing(editing);
+        fx->grid->columnByFieldName("ODENDI")->ReadOnly = readOnly;
+        focusCell(3, "ACIKLAMA");
+        fx->grid->scrollTo(
+            fx->grid->proxy()->indexForRecord(row, fx->grid->columnByFieldName("ODENDI")->section()));
+        QTest::mouseClick(fx->grid->viewport(), Qt::LeftButton, {}, fx->cellCenter(row, "ODENDI"));
+        if (clicks == 2) {
+            // The second click lands on the open tick itself.
+            auto* box = qobject_cast<QCheckBox*>(editor());
+            QVERIFY(box);
+            QStyleOptionButton option;
+            option.initFrom(box);
+            QTest::mouseClick(
+                box, Qt::LeftButton, {},
+                box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+        }
+        // Down to the next row posts the record.
+        focusCell(row + 2, "ACIKLAMA");
+        QCOMPARE(fx->ds->State(), dsBrowse);
+        QCOMPARE(folio(row + 1, "ODENDI"), stored);
+    }
+
+    // A column made for a field is as wide as its title and its longest first values, by
+    // whichever way it was made.
+    void columnsFitTitleAndValues_data() {
+        QTest::addColumn<QString>("made");
+        QTest::newRow("at open") << "open";
+        QTest::newRow("default columns") << "default";
+        QTest::newRow("one column by code") << "created";
+        QTest::newRow("fitted to a narrow window: the titles") << "fitted";
+    }
+    void columnsFitTitleAndValues() {
+        QFETCH(QString, made);
+        fx = std::make_unique<GridFixture>();
+        testsupport::ExecSqlite(
+            fx->path, "UPDATE FOLYO SET ACIKLAMA='Şef İşletme Müdürü ve Yardımcısı' WHERE FOLYOID=3");
+        fx->openFolio(QSize(1400, 360), [](TDDSet* folio) {
+            folio->FieldByName("ADET")->setDisplayLabel("Departman Adedi");
+            folio->FieldByName("ODENDI")->setDisplayLabel("Ödendi mi");
+        });
+        if (made == "default") fx->grid->createDefaultColumns();
+        if (made == "fitted") {
+            fx->grid->resize(760, 360);
+            fx->grid->setColumnAutoWidth(true);
+        }
+        if (made == "created") {
+            fx->grid->clearColumns();
+            for (const char* f : {"ACIKLAMA", "ADET", "ODENDI"})
+                fx->grid->createColumn(f);
+        }
+        const QFontMetrics header(fx->grid->header()->font()), cells(fx->grid->font());
+        for (const char* f : {"ACIKLAMA", "ADET", "ODENDI"}) {
+            StdGridColumn* c = fx->grid->columnByFieldName(f);
+            QVERIFY(c);
+            const int width = fx->grid->header()->sectionSize(c->section());
+            QVERIFY2(width > header.horizontalAdvance(c->Caption()) + 10, f);
+            if (made != "fitted")
+                QVERIFY2(width > cells.horizontalAdvance(fx->columnTexts(f).value(2)) + 6, f);
+        }
     }
 
     void checkBoxAndEllipsis() {

@@ -7,6 +7,7 @@
 #include "TFSDM.h"
 #include "TFYTLCevir.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -177,6 +178,17 @@ private slots:
         QCOMPARE(form->ETL->text(), fromTl ? QStringLiteral("1.235.000") : QStringLiteral("3.000.000"));
         QCOMPARE(form->EYTL->text(), fromTl ? QStringLiteral("1,24") : QStringLiteral("3"));
         QCOMPARE(edit->selectedText(), edit->text());
+    }
+
+    // The title is not cut: the window holds it in a bold title-bar font with room left for
+    // the icon, three buttons and the padding of a title bar, each about 24 pixels.
+    void windowHoldsItsTitle() {
+        auto form = shownForm();
+        QVERIFY(form);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(form->width() >= QFontMetrics(bold).horizontalAdvance(form->windowTitle()) + 5 * 24,
+                 qPrintable(QString::number(form->width())));
     }
 
     void closeButtonCloses() {

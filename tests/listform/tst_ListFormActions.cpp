@@ -5,18 +5,23 @@
 
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
+#include "QtUiServices.h"
 #include "StdGridView.h"
 #include "TDataSource.h"
 #include "TFLCSecim.h"
 #include "TField.h"
 #include "Translate.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace listformtest;
 
@@ -619,6 +624,59 @@ private slots:
         const QString count = QString::number(left.size());
         if (!left.isEmpty())
             QVERIFY2(f->mnuRecInfo->text().endsWith(" / " + count), qPrintable(f->mnuRecInfo->text()));
+    }
+
+    // The real question box: Enter presses the button the clerk tabbed to, the default "Evet"
+    // only while no button has the focus.
+    void deleteQuestionAnsweredWithEnter_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("Enter at once: Evet") << "" << QStringList{"5003"};
+        QTest::newRow("tabbed to Hayır") << "&Hayır" << QStringList{"5001", "5002", "5003"};
+        QTest::newRow("tabbed to İptal") << "&İptal" << QStringList{"5001", "5002", "5003"};
+        QTest::newRow("tabbed round to Evet") << "&Evet" << QStringList{"5003"};
+    }
+    void deleteQuestionAnsweredWithEnter() {
+        QFETCH(QString, focus);
+        QFETCH(QStringList, left);
+        ListFormFixture fx;
+        auto f = form(fx);
+        f->DBG->focusRecord(0);
+        f->DBG->clearSelection();
+        f->DBG->selectRow(0);
+        f->DBG->selectRow(1);
+        QtUiServices real;
+        SetUi(&real);
+        auto restore = qScopeGuard([&] { SetUi(&fx.ui); });
+        QString question;
+        bool tabbed = focus.isEmpty();
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QApplication::setActiveWindow(box);
+            for (QLabel* l : box->findChildren<QLabel*>())
+                if (l->text().contains("Silinecek")) question = l->text();
+            if (!focus.isEmpty()) {
+                // From the default "Evet" round the buttons to the wanted one.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                for (int i = 0; i < 4 && !tabbed; ++i) {
+                    auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                    if (b && b->text() == focus)
+                        tabbed = true;
+                    else
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        f->action("ASil")->trigger();
+        QVERIFY(tabbed);
+        QCOMPARE(question, QStringLiteral("2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
+        QStringList stored;
+        for (const QString k : {"5001", "5002", "5003"})
+            if (fx.scalar("SELECT COUNT(*) FROM RES WHERE KNO=" + k) == QLatin1String("1")) stored << k;
+        QCOMPARE(stored, left);
+        QCOMPARE(column(f->tDBG, "KNO"), left);
     }
 
     void foreignKeyMessage_data() {

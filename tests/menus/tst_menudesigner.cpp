@@ -195,6 +195,52 @@ private slots:
         QCOMPARE(fx->count("CAPTION<>'&İşlemler'"), 0);
     }
 
+    // F2 renames the focused user item in place, as a double click does; the form's own
+    // items keep their captions. The new caption is stored with "Tamam".
+    void f2RenamesUserItems_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("caption"); // stored after F2, typing and Enter
+        QTest::newRow("user item") << "Araçlar"
+                                   << "Raporlar";
+        QTest::newRow("user sub-item") << "Hesap"
+                                       << "Raporlar";
+        QTest::newRow("the form's own entry") << "&İşlemler"
+                                              << "";
+    }
+    void f2RenamesUserItems() {
+        QFETCH(QString, node);
+        QFETCH(QString, caption);
+        fx->menuRow(1, "FRes", "Araçlar", 0);
+        fx->menuRow(2, "FRes", "Hesap", 1);
+        auto f = makeForm();
+        QString shown;
+        design(f.get(), [&](TFMenuDesigner* md) {
+            md->TV->expandAll();
+            md->TV->setFocus();
+            md->TV->setCurrentItem(nodeOf(md->TV, node), 0);
+            QTest::keyClick(md->TV, Qt::Key_F2);
+            if (QPointer<QLineEdit> editor = md->TV->viewport()->findChild<QLineEdit*>()) {
+                editor->selectAll();
+                QTest::keyClicks(editor, "Raporlar");
+                QTest::keyClick(editor, Qt::Key_Return);
+                QTRY_VERIFY(!editor || !editor->isVisible());
+            }
+            shown = treeText(md->TV);
+            fx->ui.confirms = {int(mrOk)};
+            ok(md);
+        });
+        const QString stored =
+            fx->scalar("SELECT GROUP_CONCAT(CAPTION, ',') FROM TDMENU WHERE MENUID IN (1,2)");
+        if (caption.isEmpty()) {
+            QVERIFY2(!shown.contains("Raporlar"), qPrintable(shown));
+            QCOMPARE(stored, QStringLiteral("Araçlar,Hesap"));
+        } else {
+            QVERIFY2(shown.contains("Raporlar[" + QString(node == "Araçlar" ? "1" : "2") + "]"),
+                     qPrintable(shown));
+            QVERIFY2(stored.split(',').contains(caption), qPrintable(stored));
+        }
+    }
+
     void newItemsGetFreshIds() {
         auto f = makeForm();
         const bool result = design(f.get(), [&](TFMenuDesigner* md) {

@@ -42,6 +42,10 @@ private slots:
                 md->TV->findItems("Günlük Rapor", Qt::MatchExactly | Qt::MatchRecursive).value(0));
             md->TV->resizeColumnToContents(3);
             save(md, "menus-designer.png");
+            // F2 edits the focused user item's caption in place.
+            md->TV->setFocus();
+            QTest::keyClick(md->TV, Qt::Key_F2);
+            save(md, "menus-designer-rename.png");
             return int(mrCancel);
         };
         EditFormMenu(f.get(), f->StdMenu);

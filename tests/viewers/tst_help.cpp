@@ -4,13 +4,20 @@
 #include "HelpFixture.h"
 
 #include "FormHelp.h"
+#include "QtUiServices.h"
 #include "TFHelp.h"
+#include "TFSifreD.h"
 #include "Win1254.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 
 using namespace viewerstest;
 
@@ -235,6 +242,57 @@ private slots:
         QTest::mouseClick(help->BtnClose, Qt::LeftButton);
         QCOMPARE(fx->bytes("Help/FKasaEk"), QByteArray("kasa notu"));
         QVERIFY(!exists("Help/FResEk"));
+    }
+
+    // Help asked for in a modal dialog (the password change) stands in front of it and takes
+    // clicks at once, whether it was closed or already open beside the forms with notes typed;
+    // its Close closes it, the dialog goes on, and later help beside a plain form blocks none.
+    void helpFromAModalDialogIsUsable_data() {
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("help closed") << false;
+        QTest::newRow("help open beside the forms") << true;
+    }
+    void helpFromAModalDialogIsUsable() {
+        QFETCH(bool, openBefore);
+        fx->writeBytes("Help/FSifreD", "şifre değiştirme");
+        if (openBefore) typeNotes(open(QStringLiteral("FRes")), QStringLiteral("not"));
+        QtUiServices real;
+        SetUi(&real);
+        auto restore = qScopeGuard([this] { SetUi(&fx->ui); });
+        TFSifreD change;
+        change.create();
+        bool helpClosed = false;
+        QString shownText;
+        QTimer::singleShot(0, [&] {
+            // Whatever fails here, the dialog ends and the test goes on.
+            auto end = qScopeGuard([&] { change.setModalResult(mrCancel); });
+            QVERIFY(QApplication::activeModalWidget() == &change);
+            QTest::mouseClick(change.SBHelp, Qt::LeftButton);
+            auto* help = qobject_cast<TFHelp*>(FindOpenForm(QStringLiteral("FHelp")));
+            QVERIFY(help && QTest::qWaitForWindowExposed(help));
+            QCOMPARE(QApplication::activeModalWidget(), help);
+            shownText = help->HelpText->toPlainText() + u'|' + help->KullaniciText->toPlainText();
+            // A click as the window system brings it, which a blocked window never gets.
+            if (openBefore)
+                QTimer::singleShot(0, [] {
+                    if (auto* ask = qobject_cast<TFConfirmMsgForm*>(QApplication::activeModalWidget()))
+                        ask->btnYes->click();
+                });
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                              help->BtnClose->mapTo(help, help->BtnClose->rect().center()));
+            QTRY_VERIFY(!help->isVisible());
+            helpClosed = true;
+            QTest::mouseClick(change.windowHandle(), Qt::LeftButton, {},
+                              change.BtnVazgec->mapTo(&change, change.BtnVazgec->rect().center()));
+        });
+        QCOMPARE(change.ShowModal(), int(mrCancel));
+        QVERIFY(helpClosed);
+        // Notes typed for another form stay that form's and are written on Close.
+        QCOMPARE(shownText, openBefore ? QString("|not") : QString("şifre değiştirme|"));
+        if (openBefore) QCOMPARE(fx->bytes("Help/FResEk"), QByteArray("not"));
+        TFHelp* help = open(QStringLiteral("FRes"));
+        QCOMPARE(help->windowModality(), Qt::NonModal);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void theRecordFormsHelpButtonShowsIt() {
