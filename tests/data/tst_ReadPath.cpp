@@ -2,6 +2,7 @@
 // reads, on the SQLite file (the check, then the engine's own word on the prepared statement) and
 // on SQL Server (the check, before anything is sent). The program's own batches keep Execute.
 #include "SqliteBackend.h"
+#include "SqlServerText.h"
 #include "SqliteFile.h"
 #include "TMorvaneDB.h"
 #include "TypedSqlPayloads.h"
@@ -124,7 +125,8 @@ private slots:
             server.QueryRead(sql);
         } catch (const EDatabaseError&) {
         }
-        QCOMPARE(m_sent, sent ? QStringList{sql} : QStringList{});
+        // What was checked is what is sent: the text with its literals in Unicode form.
+        QCOMPARE(m_sent, sent ? QStringList{WideTextLiterals(sql)} : QStringList{});
     }
 
     void engineAlone_data() {
