@@ -1,8 +1,8 @@
 // The read path of the connection: SQL composed with typed text runs as one statement that only
 // reads, on the SQLite file (the check, then the engine's own word on the prepared statement) and
 // on SQL Server (the check, before anything is sent). The program's own batches keep Execute.
-#include "SqliteBackend.h"
 #include "SqlServerText.h"
+#include "SqliteBackend.h"
 #include "SqliteFile.h"
 #include "TMorvaneDB.h"
 #include "TypedSqlPayloads.h"
