@@ -324,13 +324,7 @@ void TestScript::language_data() {
 }
 
 void TestScript::language() {
-    QFETCH(QString, source);
-    QFETCH(QString, output);
-    try {
-        QCOMPARE(run(source), output);
-    } catch (const EScriptError& e) {
-        QFAIL(qPrintable(e.message()));
-    }
+    printsOutput();
 }
 
 void TestScript::conversions_data() {
