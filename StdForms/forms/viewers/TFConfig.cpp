@@ -111,6 +111,13 @@ void TFConfig::buildComponents() {
     installMask();
 }
 
+TFConfig::~TFConfig() {
+    // The grid lives on while the base classes close the window down and may still lay out
+    // its cells; the mask asks this part of the form, which is gone by then.
+    if (DBG)
+        if (DataSetModel* model = DBG->dataSetModel()) model->CellMasked = nullptr;
+}
+
 void TFConfig::addFields() {
     for (const Column& c : kColumns) {
         TField* f = CreatePersistentField(tDBG, c.size == 0 ? DbFieldType::AutoInc : DbFieldType::String,

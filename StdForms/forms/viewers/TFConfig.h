@@ -15,6 +15,7 @@ class TFConfig : public TFStdDev {
     Q_OBJECT
 public:
     explicit TFConfig(QWidget* parent = nullptr);
+    ~TFConfig() override;
 
     // The name of the database the list is connected to, at the right of the bottom bar.
     QLabel* LDataBase = nullptr;
