@@ -10,6 +10,7 @@
 #include "ListFormOutput.h"
 #include "Settings.h"
 #include "SqliteFile.h"
+#include "SqliteTurkishCollation.h"
 #include "TDDSet.h"
 #include "TFLog.h"
 #include "TFSDM.h"
@@ -70,6 +71,8 @@ void fillLog(const QString& path) {
 int rawSelect(const QByteArray& sql) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The statement sorts its texts as the program's connection does.
+    InstallTurkishCollation(db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     int rows = 0;
