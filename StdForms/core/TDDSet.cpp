@@ -100,7 +100,12 @@ QString TDDSet::BuildSelectSql(const SqlDialect& d) const {
             parts << QLatin1String(" (") + *text + QLatin1String(") ");
     QString joined = parts.join(QLatin1String(" AND "));
     if (!joined.trimmed().isEmpty()) sql += QLatin1String(" WHERE (") + joined + u')';
-    if (!eOrder.isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderByList(eOrder, d) + u' ';
+    // The dataset's own fields tell which sort columns hold no text.
+    auto kindOf = [this](const QString& name) {
+        const TField* f = FindField(name);
+        return f && f->FieldKind == fkData ? f->DataType() : DbFieldType::Unknown;
+    };
+    if (!eOrder.isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderByList(eOrder, d, kindOf) + u' ';
     if (!eTop.isEmpty()) sql += d.limit(eTop);
     return sql;
 }

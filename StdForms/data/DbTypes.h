@@ -58,6 +58,13 @@ inline bool IsNumberOrFlagFieldType(DbFieldType t) {
     return IsNumericFieldType(t) || t == DbFieldType::Boolean;
 }
 
+// The kinds that never hold text: numbers, flags, dates and times. A sort on them needs no text
+// collation, and without one the database can keep a key's or an index's order.
+inline bool IsNonTextFieldType(DbFieldType t) {
+    return IsNumberOrFlagFieldType(t) || t == DbFieldType::Date || t == DbFieldType::Time ||
+           t == DbFieldType::DateTime;
+}
+
 struct DbColumn {
     QString name;
     QString declaredType; // as declared (SQLite) or the driver's type name (ODBC)

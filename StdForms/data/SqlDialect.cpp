@@ -26,7 +26,8 @@ QString SqlColumn(const QString& name) {
     return IsSafeIdentifier(name) ? u'[' + name + u']' : name;
 }
 
-QString OrderByList(const QString& order, const SqlDialect& dialect) {
+QString OrderByList(const QString& order, const SqlDialect& dialect,
+                    const std::function<DbFieldType(const QString& column)>& kindOf) {
     static const QRegularExpression term(
         QStringLiteral("^\\s*(?:\\[([^\\W\\d]\\w*)\\]|([^\\W\\d]\\w*)|([0-9]+))"
                        "(\\s+(?:ASC|DESC))?\\s*$"),
@@ -43,7 +44,9 @@ QString OrderByList(const QString& order, const SqlDialect& dialect) {
         const QString name = !m.captured(1).isEmpty() ? m.captured(1) : m.captured(2);
         const QString column = name.isEmpty() ? m.captured(3) : u'[' + name + u']';
         const QString direction = m.captured(4).trimmed().toUpper();
-        out << column + dialect.textCollation() + (direction.isEmpty() ? QString() : u' ' + direction);
+        const bool noText = kindOf && !name.isEmpty() && IsNonTextFieldType(kindOf(name));
+        out << column + (noText ? QString() : dialect.textCollation()) +
+                   (direction.isEmpty() ? QString() : u' ' + direction);
     }
     return out.join(u',');
 }

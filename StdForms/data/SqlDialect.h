@@ -1,8 +1,12 @@
 #pragma once
+#include "DbTypes.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TMorvaneDB;
 
@@ -57,9 +61,11 @@ const SqlDialect& DialectFor(const TMorvaneDB& connection);
 // expression) as it is.
 QString SqlColumn(const QString& name);
 // An ORDER BY list as the forms keep it ("MADI1 DESC,KNO", "2 DESC"): a term that is a column
-// name or number gets the name bracketed and the dialect's text collation; any other term
-// stays as written.
-QString OrderByList(const QString& order, const SqlDialect& dialect);
+// name or number gets the name bracketed and the dialect's text collation, but for a column
+// that kindOf names as one that holds no text (IsNonTextFieldType); any other term stays as
+// written.
+QString OrderByList(const QString& order, const SqlDialect& dialect,
+                    const std::function<DbFieldType(const QString& column)>& kindOf = {});
 
 // Quoted SQL string literal: ' doubled. A NUL cannot stand inside a literal (the file
 // database ends the statement there), so a text holding one is refused with an EUserError

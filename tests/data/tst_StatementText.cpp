@@ -2,8 +2,11 @@
 // BY list in each dialect, and SQL Server's text literals in Unicode form.
 #include "SqlDialect.h"
 #include "SqlServerText.h"
+#include "SqliteTurkishCollation.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 class tst_StatementText : public QObject {
     Q_OBJECT
@@ -69,6 +72,44 @@ private slots:
         QFETCH(QString, sqlite);
         QCOMPARE(OrderByList(order, SqlServerDialect()), sqlServer);
         QCOMPARE(OrderByList(order, SqliteDialect()), sqlite);
+    }
+
+    // A column known to hold no text is sorted without the text collation, so that the file
+    // database walks its key or index in order instead of sorting every row.
+    void noCollationWhereNoText() {
+        auto kindOf = [](const QString& name) {
+            if (name == "KNO") return DbFieldType::AutoInc;
+            if (name == "CITARIHI") return DbFieldType::DateTime;
+            if (name == "TUTAR") return DbFieldType::Float;
+            if (name == "MADI1") return DbFieldType::WideString;
+            return DbFieldType::Unknown;
+        };
+        QCOMPARE(OrderByList("KNO DESC,MADI1,CITARIHI,TUTAR,DIGER", SqliteDialect(), kindOf),
+                 QString("[KNO] DESC,[MADI1] COLLATE TURKISH,[CITARIHI],[TUTAR],[DIGER] COLLATE TURKISH"));
+
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        InstallTurkishCollation(db);
+        QCOMPARE(sqlite3_exec(db,
+                              "CREATE TABLE RES (ID INTEGER PRIMARY KEY, KNO INTEGER, MADI1 TEXT);"
+                              "CREATE INDEX RESKNO ON RES (KNO)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        auto plan = [&](const QString& order) {
+            const QByteArray sql = ("EXPLAIN QUERY PLAN SELECT * FROM RES ORDER BY " + order).toUtf8();
+            sqlite3_stmt* st = nullptr;
+            QString text;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    text +=
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + ';';
+            sqlite3_finalize(st);
+            return text;
+        };
+        QVERIFY2(!plan(OrderByList("KNO", SqliteDialect(), kindOf)).contains("TEMP B-TREE"),
+                 qPrintable(plan(OrderByList("KNO", SqliteDialect(), kindOf))));
+        QVERIFY(plan(OrderByList("KNO", SqliteDialect())).contains("TEMP B-TREE"));
+        sqlite3_close(db);
     }
 
     void wideTextLiterals_data() {

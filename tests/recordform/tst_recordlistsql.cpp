@@ -92,39 +92,35 @@ private slots:
         QTest::addColumn<QString>("sqlite");
         QTest::addColumn<QStringList>("rows");
         const QString plain = QStringLiteral("SELECT TOP 1000  * FROM [RES] ORDER BY [KNO] ");
-        const QString plainLite =
-            QStringLiteral("SELECT  * FROM [RES] ORDER BY [KNO] COLLATE TURKISH  LIMIT 1000");
+        const QString plainLite = QStringLiteral("SELECT  * FROM [RES] ORDER BY [KNO]  LIMIT 1000");
         const QStringList all = {"5001", "5002", "5003", "5004"};
         QTest::newRow("no filter") << ""
                                    << "" << plain << plainLite << all;
         QTest::newRow(">=5") << "KNO=>=5002"
                              << ""
                              << "SELECT  * FROM [RES] WHERE [KNO]  >= 5002 ORDER BY [KNO] "
-                             << "SELECT  * FROM [RES] WHERE [KNO]  >= 5002 ORDER BY [KNO] COLLATE TURKISH "
+                             << "SELECT  * FROM [RES] WHERE [KNO]  >= 5002 ORDER BY [KNO] "
                              << QStringList{"5002", "5003", "5004"};
         QTest::newRow("5") << "KNO=5001"
                            << ""
                            << "SELECT  * FROM [RES] WHERE [KNO]  = 5001 ORDER BY [KNO] "
-                           << "SELECT  * FROM [RES] WHERE [KNO]  = 5001 ORDER BY [KNO] COLLATE TURKISH "
+                           << "SELECT  * FROM [RES] WHERE [KNO]  = 5001 ORDER BY [KNO] "
                            << QStringList{"5001"};
-        QTest::newRow("abc")
-            << "MADI1=Ali"
-            << ""
-            << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'Ali%' ORDER BY [KNO] "
-            << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'Ali%' ORDER BY [KNO] COLLATE TURKISH "
-            << QStringList{"5001"};
-        QTest::newRow("<>abc")
-            << "ODANO=<>101"
-            << ""
-            << "SELECT  * FROM [RES] WHERE [ODANO]  <> '101' ORDER BY [KNO] "
-            << "SELECT  * FROM [RES] WHERE [ODANO]  <> '101' ORDER BY [KNO] COLLATE TURKISH "
-            << QStringList{"5002", "5003", "5004"};
-        QTest::newRow("O'Brien")
-            << "MADI1=O'Brien"
-            << ""
-            << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'O''Brien%' ORDER BY [KNO] "
-            << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'O''Brien%' ORDER BY [KNO] COLLATE TURKISH "
-            << QStringList{"5004"};
+        QTest::newRow("abc") << "MADI1=Ali"
+                             << ""
+                             << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'Ali%' ORDER BY [KNO] "
+                             << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'Ali%' ORDER BY [KNO] "
+                             << QStringList{"5001"};
+        QTest::newRow("<>abc") << "ODANO=<>101"
+                               << ""
+                               << "SELECT  * FROM [RES] WHERE [ODANO]  <> '101' ORDER BY [KNO] "
+                               << "SELECT  * FROM [RES] WHERE [ODANO]  <> '101' ORDER BY [KNO] "
+                               << QStringList{"5002", "5003", "5004"};
+        QTest::newRow("O'Brien") << "MADI1=O'Brien"
+                                 << ""
+                                 << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'O''Brien%' ORDER BY [KNO] "
+                                 << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'O''Brien%' ORDER BY [KNO] "
+                                 << QStringList{"5004"};
         QTest::newRow("1.5 in a float column") << "UCRET=1.5"
                                                << "" << plain << plainLite << all;
         QTest::newRow("letters in a number column") << "KNO=abc"
@@ -137,15 +133,14 @@ private slots:
             << "CITARIHI=12.05"
             << ""
             << "SELECT  * FROM [RES] WHERE [CITARIHI]  = '05.12.2024 00:00' ORDER BY [KNO] "
-            << "SELECT  * FROM [RES] WHERE [CITARIHI]  = '2024-05-12' ORDER BY [KNO] COLLATE TURKISH "
-            << QStringList{"5004"};
+            << "SELECT  * FROM [RES] WHERE [CITARIHI]  = '2024-05-12' ORDER BY [KNO] " << QStringList{"5004"};
         QTest::newRow("a whole date, compared without the time")
             << "CITARIHI=15.05.2024"
             << "datefield=CITARIHI"
             << "SELECT  * FROM [RES] WHERE CAST(CONVERT(NVARCHAR(10),[CITARIHI],126) AS DATETIME)  = "
                "'05.15.2024' "
                "ORDER BY [KNO] "
-            << "SELECT  * FROM [RES] WHERE date([CITARIHI])  = '2024-05-15' ORDER BY [KNO] COLLATE TURKISH "
+            << "SELECT  * FROM [RES] WHERE date([CITARIHI])  = '2024-05-15' ORDER BY [KNO] "
             << QStringList{"5002"};
         QTest::newRow("lookup")
             << "ODAADI=Suit"
@@ -153,26 +148,25 @@ private slots:
             << "SELECT  * FROM [RES] WHERE ([ODA] IN (SELECT [ODA] FROM ODATIP WHERE [ADI]  "
                "LIKE 'Suit%')) ORDER BY [KNO] "
             << "SELECT  * FROM [RES] WHERE ([ODA] IN (SELECT [ODA] FROM ODATIP WHERE [ADI]  "
-               "LIKE 'Suit%')) ORDER BY [KNO] COLLATE TURKISH "
+               "LIKE 'Suit%')) ORDER BY [KNO] "
             << QStringList{"5002", "5003"};
         QTest::newRow("MADI1 and MADI2") << "MADI1=Kaya"
                                          << "both=1"
                                          << "SELECT  * FROM [RES] WHERE  (([MADI1] LIKE '%Kaya%') OR "
                                             "([MADI2] LIKE '%Kaya%')) ORDER BY [KNO] "
                                          << "SELECT  * FROM [RES] WHERE  (([MADI1] LIKE '%Kaya%') OR "
-                                            "([MADI2] LIKE '%Kaya%')) ORDER BY [KNO] COLLATE TURKISH "
+                                            "([MADI2] LIKE '%Kaya%')) ORDER BY [KNO] "
                                          << QStringList{"5002", "5003"};
         QTest::newRow("two columns")
             << "KNO=>=5002|MADI1=C"
             << ""
             << "SELECT  * FROM [RES] WHERE [KNO]  >= 5002 AND [MADI1]  LIKE 'C%' ORDER BY [KNO] "
-            << "SELECT  * FROM [RES] WHERE [KNO]  >= 5002 AND [MADI1]  LIKE 'C%' ORDER BY [KNO] COLLATE "
-               "TURKISH "
+            << "SELECT  * FROM [RES] WHERE [KNO]  >= 5002 AND [MADI1]  LIKE 'C%' ORDER BY [KNO] "
             << QStringList{"5003"};
         QTest::newRow("tab") << ""
                              << "tab=DURUM='R'"
                              << "SELECT  * FROM [RES] WHERE (DURUM='R') ORDER BY [KNO] "
-                             << "SELECT  * FROM [RES] WHERE (DURUM='R') ORDER BY [KNO] COLLATE TURKISH "
+                             << "SELECT  * FROM [RES] WHERE (DURUM='R') ORDER BY [KNO] "
                              << QStringList{"5001", "5003"};
         QTest::newRow("sort column") << ""
                                      << "sort=MADI1"
@@ -186,7 +180,7 @@ private slots:
             << "SELECT  * FROM [RES] WHERE (DURUM='R' OR DURUM='X') AND (KNO=5003) AND (ODA>0) ORDER BY "
                "[KNO] "
             << "SELECT  * FROM [RES] WHERE (DURUM='R' OR DURUM='X') AND (KNO=5003) AND (ODA>0) ORDER BY "
-               "[KNO] COLLATE TURKISH "
+               "[KNO] "
             << QStringList{"5003"};
         QTest::newRow("an extra filter with a separator is left out")
             << ""
@@ -195,13 +189,12 @@ private slots:
             << "KNO=5001"
             << "extra=1=1 -- x"
             << "SELECT  * FROM [RES] WHERE [KNO]  = 5001 ORDER BY [KNO] "
-            << "SELECT  * FROM [RES] WHERE [KNO]  = 5001 ORDER BY [KNO] COLLATE TURKISH "
-            << QStringList{"5001"};
+            << "SELECT  * FROM [RES] WHERE [KNO]  = 5001 ORDER BY [KNO] " << QStringList{"5001"};
         QTest::newRow("a quoted separator is text")
             << ""
             << "extra=MADI1<>'a;b'"
             << "SELECT TOP 1000  * FROM [RES] WHERE (MADI1<>'a;b') ORDER BY [KNO] "
-            << "SELECT  * FROM [RES] WHERE (MADI1<>'a;b') ORDER BY [KNO] COLLATE TURKISH  LIMIT 1000" << all;
+            << "SELECT  * FROM [RES] WHERE (MADI1<>'a;b') ORDER BY [KNO]  LIMIT 1000" << all;
     }
 
     void statements() {

@@ -1279,7 +1279,7 @@ private slots:
         f->DBGTitleClick(madi);
         QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [MADI1] COLLATE TURKISH ")));
         f->DBGTitleClick(madi);
-        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [KNO] COLLATE TURKISH ")));
+        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [KNO] ")));
     }
 
     void quickFind() {

@@ -205,10 +205,18 @@ Result Build(const Input& in, const SqlDialect& dialect) {
     sql +=
         (in.columnList.isEmpty() ? QStringLiteral(" * FROM [") : in.columnList + " FROM [") + in.table + "]";
     if (!where.isEmpty()) sql += " WHERE " + where;
+    // The list's fields tell which sort columns hold no text.
+    auto kindOf = [&in](const QString& name) {
+        for (const FilterColumn& c : in.columns)
+            if (c.field.valid && c.field.kind == fkData &&
+                c.field.name.compare(name, Qt::CaseInsensitive) == 0)
+                return c.field.type;
+        return DbFieldType::Unknown;
+    };
     if (!in.sortField.isEmpty())
-        sql += " ORDER BY " + OrderByList(in.sortField, dialect) + " ";
+        sql += " ORDER BY " + OrderByList(in.sortField, dialect, kindOf) + " ";
     else if (!in.order.isEmpty())
-        sql += " ORDER BY " + OrderByList(in.order, dialect) + " ";
+        sql += " ORDER BY " + OrderByList(in.order, dialect, kindOf) + " ";
     sql += dialect.limit(r.top);
     r.sql = sql;
     return r;
