@@ -1,6 +1,7 @@
 #include "TypedSqlCheck.h"
 
 #include "SqlDialect.h"
+#include "SqlTextPieces.h"
 
 #include <QList>
 #include <QSet>
@@ -34,54 +35,17 @@ Lexed lex(const QString& s, const SqlDialect& dialect) {
     Lexed out;
     const qsizetype n = s.size();
     qsizetype i = 0;
-    auto at = [&](qsizetype k) { return k < n ? s[k] : QChar(); };
     while (i < n) {
         const QChar c = s[i];
-        if (c == u'\'' || c == u'"' || (c == u'`' && !server) || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            qsizetype k = i + 1;
-            for (;; ++k) {
-                if (k >= n) {
-                    out.unclosedQuote = true;
-                    return out;
-                }
-                if (s[k] != close) continue;
-                // A doubled closing character stands for itself; SQLite's [...] has no such escape.
-                if (at(k + 1) == close && (close != u']' || server)) {
-                    ++k;
-                    continue;
-                }
-                break;
+        if (const SqlPiece piece = SqlPieceAt(s, i, server); piece.kind != SqlPiece::Code) {
+            if (piece.kind == SqlPiece::Quoted && !piece.closed) {
+                out.unclosedQuote = true;
+                return out;
             }
-            out.tokens.append({Token::Other, {}, out.depth});
-            i = k + 1;
-            continue;
-        }
-        if (c == u'-' && at(i + 1) == u'-') {
-            qsizetype k = i + 2;
-            while (k < n && s[k] != u'\n')
-                ++k;
-            out.tokens.append({Token::Comment, {}, out.depth});
-            i = k;
-            continue;
-        }
-        if (c == u'/' && at(i + 1) == u'*') {
-            int nesting = 1;
-            qsizetype k = i + 2;
-            while (k < n && nesting > 0) {
-                if (s[k] == u'*' && at(k + 1) == u'/') {
-                    --nesting;
-                    k += 2;
-                } else if (server && s[k] == u'/' && at(k + 1) == u'*') {
-                    ++nesting;
-                    k += 2;
-                } else {
-                    ++k;
-                }
-            }
-            if (nesting > 0) out.unclosedComment = true;
-            out.tokens.append({Token::Comment, {}, out.depth});
-            i = k;
+            if (!piece.closed) out.unclosedComment = true;
+            out.tokens.append(
+                {piece.kind == SqlPiece::Quoted ? Token::Other : Token::Comment, {}, out.depth});
+            i = piece.end;
             continue;
         }
         if (isWordPart(c)) {
