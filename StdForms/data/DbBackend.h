@@ -2,6 +2,51 @@
 #include "DbTypes.h"
 
 #include <memory>
+#include <unordered_set>
+
+// The error of a statement or call made on a connection that is not open.
+[[noreturn]] inline void RaiseConnectionClosed() {
+    throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
+                         QStringLiteral("Bağlantı kapalı."));
+}
+
+// The statements a connection has prepared and not yet seen freed. A statement kept past its
+// connection's close (a dataset across a reconnect, a statement outliving its backend) finds
+// itself gone from the set and refuses to run instead of reaching freed handles; reopening
+// starts a new set, so a handle the engine hands out again is not taken for an old one.
+class DbLiveStatements {
+public:
+    using Set = std::unordered_set<const void*>;
+    std::shared_ptr<Set> set() const { return m_set; }
+    void add(const void* h) { m_set->insert(h); }
+    // The handles still live, for the connection to free before it goes; the set starts anew.
+    Set takeAll() {
+        Set all = std::move(*m_set);
+        m_set->clear();
+        m_set = std::make_shared<Set>();
+        return all;
+    }
+
+private:
+    std::shared_ptr<Set> m_set = std::make_shared<Set>();
+};
+
+// A statement's side of the set: whether its connection still holds it.
+class DbStatementLife {
+public:
+    DbStatementLife(std::shared_ptr<DbLiveStatements::Set> set, const void* h)
+        : m_set(std::move(set)), m_h(h) {}
+    bool alive() const { return m_set->count(m_h) != 0; }
+    void require() const {
+        if (!alive()) RaiseConnectionClosed();
+    }
+    // True when the statement was still live: it is now the caller's to free.
+    bool leave() { return m_set->erase(m_h) != 0; }
+
+private:
+    std::shared_ptr<DbLiveStatements::Set> m_set;
+    const void* m_h;
+};
 
 // One compiled statement with '?' parameters. After execute(), columns() describes the
 // result (empty for a statement without rows) and fetch() steps through the rows.

@@ -287,18 +287,22 @@ void bindParam(SQLHSTMT st, int i, const QVariant& v, ParamBuffers& pb, bool wid
 
 class OdbcStatement : public DbStatement {
 public:
-    OdbcStatement(OdbcBackend* be, SQLHSTMT st) : m_be(be), m_st(st) {
+    OdbcStatement(OdbcBackend* be, SQLHSTMT st) : m_be(be), m_st(st), m_life(be->liveStatements().set(), st) {
+        be->liveStatements().add(st);
         SQLSMALLINT n = 0;
         SQLNumParams(m_st, &n);
         m_paramCount = n;
     }
-    ~OdbcStatement() override { SQLFreeHandle(SQL_HANDLE_STMT, m_st); }
+    ~OdbcStatement() override {
+        if (m_life.leave()) SQLFreeHandle(SQL_HANDLE_STMT, m_st);
+    }
     int parameterCount() const override { return m_paramCount; }
     void bindValue(int index, const QVariant& v) override {
         if (index >= m_params.size()) m_params.resize(index + 1);
         m_params[index] = v;
     }
     void execute() override {
+        m_life.require();
         SQLFreeStmt(m_st, SQL_CLOSE);
         SQLFreeStmt(m_st, SQL_RESET_PARAMS);
         m_buffers = ParamBuffers();
@@ -312,6 +316,7 @@ public:
     }
     bool fetch() override {
         if (m_cols.isEmpty()) return false;
+        m_life.require();
         SQLRETURN r = SQLFetch(m_st);
         if (r == SQL_NO_DATA) return false;
         check(r, SQL_HANDLE_STMT, m_st, "SQLFetch");
@@ -322,10 +327,13 @@ public:
         return true;
     }
     QVariant value(int column) const override { return m_row.value(column); }
-    void release() override { SQLFreeStmt(m_st, SQL_CLOSE); }
+    void release() override {
+        if (m_life.alive()) SQLFreeStmt(m_st, SQL_CLOSE);
+    }
     const QVector<DbColumn>& columns() const override { return m_cols; }
     qint64 rowsAffected() const override { return m_rows; }
     bool nextResult() override {
+        m_life.require();
         SQLRETURN r = SQLMoreResults(m_st);
         if (r == SQL_NO_DATA) return false;
         check(r, SQL_HANDLE_STMT, m_st, "SQLMoreResults");
@@ -344,6 +352,7 @@ private:
     }
     OdbcBackend* m_be;
     SQLHSTMT m_st;
+    DbStatementLife m_life;
     int m_paramCount = 0;
     QVariantList m_params;
     ParamBuffers m_buffers;
@@ -398,6 +407,9 @@ void OdbcBackend::open(const QString& connectionString, int loginTimeoutSeconds)
 }
 
 void OdbcBackend::close() {
+    // Statements still held are freed while their connection stands; their owners see them closed.
+    for (const void* h : m_live.takeAll())
+        SQLFreeHandle(SQL_HANDLE_STMT, const_cast<void*>(h));
     if (m_dbc) {
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
@@ -411,9 +423,7 @@ void OdbcBackend::close() {
 }
 
 DbResult OdbcBackend::run(const QString& sql, const QVariantList& params, bool wantRows) {
-    if (!m_dbc)
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
-                             QStringLiteral("Bağlantı kapalı."));
+    if (!m_dbc) RaiseConnectionClosed();
     SQLHSTMT st = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle");
     struct Free {
@@ -460,9 +470,7 @@ DbResult OdbcBackend::run(const QString& sql, const QVariantList& params, bool w
 }
 
 std::unique_ptr<DbStatement> OdbcBackend::prepare(const QString& sql) {
-    if (!m_dbc)
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
-                             QStringLiteral("Bağlantı kapalı."));
+    if (!m_dbc) RaiseConnectionClosed();
     SQLHSTMT st = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle");
     QByteArray q = sql.toUtf8();

@@ -28,6 +28,7 @@ public:
     // apart for drivers that speak both).
     bool wideText() const { return m_wideText; }
     void setWideText(bool on) { m_wideText = on; }
+    DbLiveStatements& liveStatements() { return m_live; }
 
 private:
     bool m_sqlServer;
@@ -36,4 +37,5 @@ private:
     void* m_dbc = nullptr;
     int m_commandTimeout = 0;
     bool m_inTx = false;
+    DbLiveStatements m_live;
 };

@@ -165,10 +165,16 @@ QVariant parseTemporal(const QString& s, DbFieldType type) {
 
 class SqliteStatement : public DbStatement {
 public:
-    SqliteStatement(SqliteBackend* be, sqlite3_stmt* st) : m_be(be), m_st(st) {}
-    ~SqliteStatement() override { sqlite3_finalize(m_st); }
-    int parameterCount() const override { return sqlite3_bind_parameter_count(m_st); }
+    SqliteStatement(SqliteBackend* be, sqlite3_stmt* st)
+        : m_be(be), m_st(st), m_life(be->liveStatements().set(), st) {
+        be->liveStatements().add(st);
+    }
+    ~SqliteStatement() override {
+        if (m_life.leave()) sqlite3_finalize(m_st);
+    }
+    int parameterCount() const override { return m_life.alive() ? sqlite3_bind_parameter_count(m_st) : 0; }
     void bindValue(int index, const QVariant& v) override {
+        m_life.require();
         // A statement that has run refuses new bindings until it is reset.
         if (m_stepped) {
             sqlite3_reset(m_st);
@@ -181,6 +187,7 @@ public:
         SqliteBackend::bind(m_st, index + 1, v);
     }
     void execute() override {
+        m_life.require();
         sqlite3_reset(m_st);
         m_stepped = true;
         m_be->startDeadline();
@@ -201,6 +208,7 @@ public:
         }
     }
     bool fetch() override {
+        m_life.require();
         if (m_pending) {
             m_pending = false;
             return true;
@@ -217,6 +225,7 @@ public:
         return false;
     }
     void release() override {
+        if (!m_life.alive()) return;
         // Keeps the bindings; the cursor and its read lock go.
         sqlite3_reset(m_st);
         m_stepped = false;
@@ -224,6 +233,7 @@ public:
         m_done = true;
     }
     QVariant value(int column) const override {
+        if (!m_life.alive()) return QVariant();
         return SqliteBackend::read(m_st, column, m_cols[column].type);
     }
     const QVector<DbColumn>& columns() const override { return m_cols; }
@@ -248,6 +258,7 @@ private:
     std::vector<QByteArray> m_text;
     SqliteBackend* m_be;
     sqlite3_stmt* m_st;
+    DbStatementLife m_life;
     QVector<DbColumn> m_cols;
     bool m_pending = false;
     bool m_done = false;
@@ -325,6 +336,9 @@ void SqliteBackend::dropSelects() {
 
 void SqliteBackend::close() {
     dropSelects();
+    // Statements still held are finalized with their connection; their owners see them closed.
+    for (const void* st : m_live.takeAll())
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(const_cast<void*>(st)));
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -617,9 +631,7 @@ void SqliteBackend::collectRows(sqlite3_stmt* st, QVector<DbColumn>& columns, in
 }
 
 DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool wantRows) {
-    if (!m_db)
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
-                             QStringLiteral("Bağlantı kapalı."));
+    if (!m_db) RaiseConnectionClosed();
     DbResult result;
     QByteArray utf8 = sql.toUtf8();
     startDeadline();
@@ -752,9 +764,7 @@ bool blankTail(const char* p, const char* end) {
 } // namespace
 
 DbResult SqliteBackend::runRead(const QString& sql, const QVariantList& params) {
-    if (!m_db)
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
-                             QStringLiteral("Bağlantı kapalı."));
+    if (!m_db) RaiseConnectionClosed();
     DbResult result;
     const QByteArray utf8 = sql.toUtf8();
     startDeadline();
@@ -785,9 +795,7 @@ DbResult SqliteBackend::runRead(const QString& sql, const QVariantList& params) 
 }
 
 std::unique_ptr<DbStatement> SqliteBackend::prepare(const QString& sql) {
-    if (!m_db)
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08003"), 0,
-                             QStringLiteral("Bağlantı kapalı."));
+    if (!m_db) RaiseConnectionClosed();
     QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()) + 1, &st, nullptr);

@@ -31,6 +31,7 @@ public:
 
     void setBusyTimeoutMs(int ms);
     sqlite3* handle() const { return m_db; }
+    DbLiveStatements& liveStatements() { return m_live; }
 
     // Shared with the statement class.
     void startDeadline();
@@ -63,6 +64,7 @@ private:
         int reprepares = 0;
     };
     std::vector<KeptSelect> m_selects;
+    DbLiveStatements m_live;
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_commandTimeout = 0;
