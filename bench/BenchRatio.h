@@ -17,10 +17,16 @@ inline void Print(const char* what, double ratio, double goal) {
 
 class Collect : public benchmark::ConsoleReporter {
 public:
+    // Each benchmark's time; of several repetitions the fastest, the one least disturbed by
+    // the rest of the machine.
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const double t = r.GetAdjustedRealTime();
+            auto [it, fresh] = seconds.emplace(r.run_name.function_name, t);
+            if (!fresh && t < it->second) it->second = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -31,8 +37,9 @@ inline void RunAndPrintRatio(int* argc, char** argv, const char* measured, const
     benchmark::Initialize(argc, argv);
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // A side that failed leaves no time, and the program no ratio.
     const double m = reporter.seconds[measured], b = reporter.seconds[baseline];
-    if (b > 0) Print(what, m / b, goal);
+    if (m > 0 && b > 0) Print(what, m / b, goal);
 }
 
 } // namespace benchratio

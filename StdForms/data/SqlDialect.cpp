@@ -45,7 +45,7 @@ QString OrderByList(const QString& order, const SqlDialect& dialect,
         const QString column = name.isEmpty() ? m.captured(3) : u'[' + name + u']';
         const QString direction = m.captured(4).trimmed().toUpper();
         const bool noText = kindOf && !name.isEmpty() && IsNonTextFieldType(kindOf(name));
-        out << column + (noText ? QString() : dialect.textCollation()) +
+        out << (noText ? column : dialect.textSortTerm(column)) +
                    (direction.isEmpty() ? QString() : u' ' + direction);
     }
     return out.join(u',');
@@ -110,7 +110,7 @@ public:
                               "AND name <> 'sysdiagrams'");
     }
     QString identitySql() const override { return QStringLiteral("SELECT SCOPE_IDENTITY()"); }
-    QString textCollation() const override { return {}; }
+    QString textSortTerm(const QString& term) const override { return term; }
 };
 
 class Lite : public SqlDialect {
@@ -152,15 +152,20 @@ public:
                               "'sqlite|_%' ESCAPE '|'");
     }
     QString identitySql() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
-    // Numbers and NULLs never meet a collation; dates are ISO text, in the same order by it.
-    QString textCollation() const override { return QStringLiteral(" COLLATE ") + kTurkishCollation; }
+    // Numbers and NULLs keep their order; dates are ISO text, in the same order by the key. A
+    // column number must stay a bare number to name a column: it takes the collation.
+    QString textSortTerm(const QString& term) const override {
+        if (!term.isEmpty() && term[0].isDigit())
+            return term + QStringLiteral(" COLLATE ") + kTurkishCollation;
+        return QLatin1String(kTurkishKeyFunction) + u'(' + term + u')';
+    }
 };
 
 // The file database's text reached through another engine's driver (any other ODBC source,
 // the SQLite ODBC driver in tests): the Turkish collation lives on our own connection only.
 class LiteElsewhere : public Lite {
 public:
-    QString textCollation() const override { return {}; }
+    QString textSortTerm(const QString& term) const override { return term; }
 };
 
 } // namespace

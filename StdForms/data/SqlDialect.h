@@ -45,9 +45,10 @@ public:
     virtual QString tablesSql() const = 0;
     // Identity of the last inserted row.
     virtual QString identitySql() const = 0;
-    // What follows a sort term so that text sorts in the Turkish alphabet, as the grid does:
-    // the file database's collation; SQL Server's database collation already does.
-    virtual QString textCollation() const = 0;
+    // A sort term (a bracketed column or a column number) as it sorts text in the Turkish
+    // alphabet, as the grid does: on the file database by the Turkish key or collation; SQL
+    // Server's database collation already does.
+    virtual QString textSortTerm(const QString& term) const = 0;
 };
 
 const SqlDialect& SqlServerDialect();
@@ -61,9 +62,9 @@ const SqlDialect& DialectFor(const TMorvaneDB& connection);
 // expression) as it is.
 QString SqlColumn(const QString& name);
 // An ORDER BY list as the forms keep it ("MADI1 DESC,KNO", "2 DESC"): a term that is a column
-// name or number gets the name bracketed and the dialect's text collation, but for a column
-// that kindOf names as one that holds no text (IsNonTextFieldType); any other term stays as
-// written.
+// name or number gets the name bracketed and sorts text as the dialect's textSortTerm has it,
+// but for a column that kindOf names as one that holds no text (IsNonTextFieldType); any other
+// term stays as written.
 QString OrderByList(const QString& order, const SqlDialect& dialect,
                     const std::function<DbFieldType(const QString& column)>& kindOf = {});
 

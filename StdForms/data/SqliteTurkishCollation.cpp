@@ -100,6 +100,45 @@ int collate(void*, int aBytes, const void* a, int bBytes, const void* b) {
     return CompareTurkishUtf8(static_cast<const char*>(a), aBytes, static_cast<const char*>(b), bBytes);
 }
 
+// Each weight w of the key as the UTF-8 of a code point that grows with it: w + 1, past the
+// surrogates above them. UTF-8 bytes compare as their code points do, a shorter key that is the
+// start of a longer one stays first, and the text holds no NUL.
+void appendKeyText(const std::u16string& key, std::string& out) {
+    out.clear();
+    out.reserve(key.size() * 2);
+    for (const char16_t w : key) {
+        const char32_t c = char32_t(w) + 1 + (w >= 0xD7FF ? 0x800 : 0);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+void keyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int bytes = sqlite3_value_bytes(v);
+    thread_local std::u16string key;
+    thread_local std::string out;
+    key.clear();
+    AppendTurkishSortKey(text, bytes, key);
+    appendKeyText(key, out);
+    sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 int CompareTurkishUtf8(const char* a, int aBytes, const char* b, int bBytes) {
@@ -138,6 +177,17 @@ int CompareTurkishUtf8(const char* a, int aBytes, const char* b, int bBytes) {
     return aFirst ? -1 : 1;
 }
 
+std::string TurkishKeyUtf8(const char* text, int bytes) {
+    std::u16string key;
+    AppendTurkishSortKey(text, bytes, key);
+    std::string out;
+    appendKeyText(key, out);
+    return out;
+}
+
 void InstallTurkishCollation(sqlite3* db) {
     sqlite3_create_collation_v2(db, kTurkishCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    sqlite3_create_function_v2(db, kTurkishKeyFunction, 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, keyFunction,
+                               nullptr, nullptr, nullptr);
 }

@@ -1,6 +1,8 @@
 // The file database's Turkish text order against its order by character codes: the same
-// 100,000 guest names read back sorted, once through the collation and once by codes.
+// 100,000 guest names read back sorted, once as the program's ORDER BY sorts text (by the
+// Turkish key), once by codes; the collation itself is timed alongside.
 #include "BenchRatio.h"
+#include "SqlDialect.h"
 #include "SqliteTurkishCollation.h"
 
 #include <QString>
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -66,22 +69,35 @@ void sortedRead(benchmark::State& state, const char* sql) {
 }
 
 void BM_TurkishSort(benchmark::State& state) {
+    static const QByteArray sql =
+        ("SELECT ID, MADI FROM KISI ORDER BY " + OrderByList("MADI", SqliteDialect())).toUtf8();
+    sortedRead(state, sql.constData());
+}
+void BM_CollationSort(benchmark::State& state) {
     sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI] COLLATE TURKISH");
 }
 void BM_CodeSort(benchmark::State& state) {
     sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI]");
 }
 
-// Both sides take turns, each warmed up once.
-BENCHMARK(BM_CodeSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
-BENCHMARK(BM_TurkishSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+// Each side warmed up once and run five times; the fastest run of each is compared.
+BENCHMARK(BM_CodeSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_TurkishSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_CollationSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
     makeFile();
-    benchratio::RunAndPrintRatio(&argc, argv, "BM_TurkishSort", "BM_CodeSort",
-                                 "100,000-row text sort, Turkish collation / character codes", 2.0);
+    benchmark::Initialize(&argc, argv);
+    benchratio::Collect reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double turkish = reporter.seconds["BM_TurkishSort"], codes = reporter.seconds["BM_CodeSort"],
+                 collation = reporter.seconds["BM_CollationSort"];
+    if (turkish > 0 && codes > 0)
+        benchratio::Print("100,000-row text sort, Turkish order / character codes", turkish / codes, 2.0);
+    if (collation > 0 && codes > 0)
+        std::printf("the same through COLLATE TURKISH / character codes: %.2f\n", collation / codes);
     sqlite3_close(db);
     delete tempDir;
     return 0;

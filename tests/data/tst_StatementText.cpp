@@ -41,24 +41,23 @@ private slots:
         QTest::addColumn<QString>("sqlite");
         QTest::newRow("one name") << "ADISOYADI"
                                   << "[ADISOYADI]"
-                                  << "[ADISOYADI] COLLATE TURKISH";
+                                  << "TURKISH_KEY([ADISOYADI])";
         QTest::newRow("reserved word, descending") << "NOT DESC"
                                                    << "[NOT] DESC"
-                                                   << "[NOT] COLLATE TURKISH DESC";
-        QTest::newRow("two, mixed case direction")
-            << "TARIH desc, SAAT  Desc"
-            << "[TARIH] DESC,[SAAT] DESC"
-            << "[TARIH] COLLATE TURKISH DESC,[SAAT] COLLATE TURKISH DESC";
+                                                   << "TURKISH_KEY([NOT]) DESC";
+        QTest::newRow("two, mixed case direction") << "TARIH desc, SAAT  Desc"
+                                                   << "[TARIH] DESC,[SAAT] DESC"
+                                                   << "TURKISH_KEY([TARIH]) DESC,TURKISH_KEY([SAAT]) DESC";
         QTest::newRow("bracketed") << "[USER] ASC"
                                    << "[USER] ASC"
-                                   << "[USER] COLLATE TURKISH ASC";
+                                   << "TURKISH_KEY([USER]) ASC";
         QTest::newRow("column numbers") << "2 DESC,1"
                                         << "2 DESC,1"
                                         << "2 COLLATE TURKISH DESC,1 COLLATE TURKISH";
         QTest::newRow("an expression stays as written, a name beside it does not")
             << "CASE WHEN A=1 THEN 0 ELSE 1 END, B"
             << "CASE WHEN A=1 THEN 0 ELSE 1 END,[B]"
-            << "CASE WHEN A=1 THEN 0 ELSE 1 END,[B] COLLATE TURKISH";
+            << "CASE WHEN A=1 THEN 0 ELSE 1 END,TURKISH_KEY([B])";
         QTest::newRow("commas inside a call") << "ISNULL(A,0) DESC"
                                               << "ISNULL(A,0) DESC"
                                               << "ISNULL(A,0) DESC";
@@ -85,7 +84,7 @@ private slots:
             return DbFieldType::Unknown;
         };
         QCOMPARE(OrderByList("KNO DESC,MADI1,CITARIHI,TUTAR,DIGER", SqliteDialect(), kindOf),
-                 QString("[KNO] DESC,[MADI1] COLLATE TURKISH,[CITARIHI],[TUTAR],[DIGER] COLLATE TURKISH"));
+                 QString("[KNO] DESC,TURKISH_KEY([MADI1]),[CITARIHI],[TUTAR],TURKISH_KEY([DIGER])"));
 
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);

@@ -93,20 +93,46 @@ private slots:
         before("9", "Ali");
     }
 
-    // The comparison SQLite calls agrees with comparing the keys, for every pair: ASCII runs,
-    // one text the start of another, letters past ASCII early and late, NUL inside.
+    // Values that are not text keep SQLite's order under the key: numbers by value before
+    // the texts, NULL first.
+    void numbersKeepTheirOrder() {
+        m_db->Execute("CREATE TABLE KARISIK (ID INTEGER PRIMARY KEY, V)");
+        m_db->Execute("INSERT INTO KARISIK (V) VALUES (10),(9),('Şahin'),(NULL),(100),(2.5),('Ali')");
+        const DbResult r = m_db->Query("SELECT V FROM KARISIK ORDER BY " + OrderByList("V", SqliteDialect()));
+        QStringList got;
+        for (qsizetype i = 0; i < r.rowCount(); ++i)
+            got << (r.value(i, 0).isNull() ? QStringLiteral("NULL") : r.value(i, 0).toString());
+        QCOMPARE(got.join(u','), QStringLiteral("NULL,2.5,9,10,100,Ali,Şahin"));
+    }
+
+    // The comparison SQLite calls and the bytes of the key function's texts agree with comparing
+    // the keys, for every pair: ASCII runs, one text the start of another, letters past ASCII
+    // early and late, NUL inside, bytes that are not UTF-8.
     void compareAgreesWithTheKeys() {
-        QStringList texts = kNames;
-        texts << QStringLiteral("Ab\u0000c") << QStringLiteral("Ab") << QStringLiteral("Abç")
-              << QStringLiteral("AbÇ") << QStringLiteral("Abc") << QStringLiteral("ab\u0000");
-        for (const QString& a : texts)
-            for (const QString& b : texts) {
-                const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        QList<QByteArray> texts;
+        for (const QString& n : kNames)
+            texts << n.toUtf8();
+        for (const QString& n :
+             {QStringLiteral("Ab\u0000c"), QStringLiteral("Ab"), QStringLiteral("Abç"), QStringLiteral("AbÇ"),
+              QStringLiteral("Abc"), QStringLiteral("ab\u0000"), QStringLiteral("\U0001F600"),
+              QStringLiteral("\uFFFD"), QStringLiteral("\uE000")})
+            texts << n.toUtf8();
+        texts << QByteArray("Ab\xC3") << QByteArray("Ab\xFF\xFE") << QByteArray("\xED\xA0\x80");
+        for (const QByteArray& a : texts)
+            for (const QByteArray& b : texts) {
+                const int want = sign(key(QString::fromUtf8(a)).compare(key(QString::fromUtf8(b))));
                 const int got =
-                    CompareTurkishUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
-                const int want = sign(key(a).compare(key(b)));
-                QVERIFY2(got == want,
-                         qPrintable(QString("%1 vs %2: %3, keys say %4").arg(a, b).arg(got).arg(want)));
+                    CompareTurkishUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));
+                const std::string ka = TurkishKeyUtf8(a.constData(), int(a.size())),
+                                  kb = TurkishKeyUtf8(b.constData(), int(b.size()));
+                const int bytes = sign(ka.compare(kb));
+                QVERIFY(QByteArrayView(ka.data(), qsizetype(ka.size())).isValidUtf8());
+                QVERIFY2(got == want && bytes == want,
+                         qPrintable(QString("%1 vs %2: %3, key texts %4, keys say %5")
+                                        .arg(QString::fromUtf8(a), QString::fromUtf8(b))
+                                        .arg(got)
+                                        .arg(bytes)
+                                        .arg(want)));
             }
     }
 };
