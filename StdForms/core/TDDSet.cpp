@@ -100,12 +100,10 @@ QString TDDSet::BuildSelectSql(const SqlDialect& d) const {
             parts << QLatin1String(" (") + *text + QLatin1String(") ");
     QString joined = parts.join(QLatin1String(" AND "));
     if (!joined.trimmed().isEmpty()) sql += QLatin1String(" WHERE (") + joined + u')';
-    // The dataset's own fields tell which sort columns hold no text.
-    auto kindOf = [this](const QString& name) {
-        const TField* f = FindField(name);
-        return f && f->FieldKind == fkData ? f->DataType() : DbFieldType::Unknown;
-    };
-    if (!eOrder.isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderByList(eOrder, d, kindOf) + u' ';
+    // The dataset's own fields tell which sort columns hold text.
+    auto kindOf = [this](const QString& name) { return sortColumnKind(name); };
+    if (!eOrder.isEmpty())
+        sql += QLatin1String(" ORDER BY ") + OrderByList(eOrder, d, kindOf, eTop.isEmpty()) + u' ';
     if (!eTop.isEmpty()) sql += d.limit(eTop);
     return sql;
 }
@@ -121,7 +119,19 @@ void TDDSet::DoBeforeOpen() {
     setCommandText(BuildSelectSql(dialect()));
 }
 
+DbFieldType TDDSet::sortColumnKind(const QString& name) const {
+    if (const TField* f = FindField(name))
+        return f->FieldKind == fkData ? f->DataType() : DbFieldType::Unknown;
+    return m_lastKindsOf == columnsSource() ? m_lastKinds.value(name.toUpper(), DbFieldType::Unknown)
+                                            : DbFieldType::Unknown;
+}
+
 void TDDSet::DoAfterOpen() {
+    m_lastKinds.clear();
+    for (int i = 0; i < FieldCount(); ++i)
+        if (const TField* f = Fields(i); f->FieldKind == fkData)
+            m_lastKinds.insert(f->FieldName.toUpper(), f->DataType());
+    m_lastKindsOf = columnsSource();
     TDataSet::DoAfterOpen();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "TDataSet.h"
 
+#include <QHash>
+
 class SqlDialect;
 
 // The framework's table-bound dataset. Opened without a command text it builds its SELECT
@@ -85,6 +87,12 @@ private:
     const SqlDialect& dialect() const;
     void writeAudit(const QString& action, const QString& summary, const QString& listing);
     QString auditDate() const;
+    // The kind of a sort column: from its field, or, while the dataset is closed to be opened
+    // again, from its last open on the same table and columns.
+    DbFieldType sortColumnKind(const QString& name) const;
+    QString columnsSource() const { return eTableName + u'\n' + eColumns; }
+    QHash<QString, DbFieldType> m_lastKinds; // upper-cased field name -> kind
+    QString m_lastKindsOf;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDDSet::TeFilterOption)
 

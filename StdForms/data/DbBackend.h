@@ -12,17 +12,21 @@
 
 // The statements a connection has prepared and not yet seen freed. A statement kept past its
 // connection's close (a dataset across a reconnect, a statement outliving its backend) finds
-// itself gone from the set and refuses to run instead of reaching freed handles; reopening
-// starts a new set, so a handle the engine hands out again is not taken for an old one.
+// its set closed and refuses to run instead of reaching freed handles; reopening starts a new
+// set, so a handle the engine hands out again is not taken for an old one.
 class DbLiveStatements {
 public:
-    using Set = std::unordered_set<const void*>;
+    struct Set {
+        std::unordered_set<const void*> handles;
+        bool closed = false;
+    };
     std::shared_ptr<Set> set() const { return m_set; }
-    void add(const void* h) { m_set->insert(h); }
+    void add(const void* h) { m_set->handles.insert(h); }
     // The handles still live, for the connection to free before it goes; the set starts anew.
-    Set takeAll() {
-        Set all = std::move(*m_set);
-        m_set->clear();
+    std::unordered_set<const void*> takeAll() {
+        std::unordered_set<const void*> all = std::move(m_set->handles);
+        m_set->handles.clear();
+        m_set->closed = true;
         m_set = std::make_shared<Set>();
         return all;
     }
@@ -31,17 +35,18 @@ private:
     std::shared_ptr<Set> m_set = std::make_shared<Set>();
 };
 
-// A statement's side of the set: whether its connection still holds it.
+// A statement's side of the set: whether its connection still holds it (checked on every
+// step, so a flag rather than a look-up).
 class DbStatementLife {
 public:
     DbStatementLife(std::shared_ptr<DbLiveStatements::Set> set, const void* h)
         : m_set(std::move(set)), m_h(h) {}
-    bool alive() const { return m_set->count(m_h) != 0; }
+    bool alive() const { return !m_set->closed; }
     void require() const {
-        if (!alive()) RaiseConnectionClosed();
+        if (m_set->closed) RaiseConnectionClosed();
     }
     // True when the statement was still live: it is now the caller's to free.
-    bool leave() { return m_set->erase(m_h) != 0; }
+    bool leave() { return !m_set->closed && m_set->handles.erase(m_h) != 0; }
 
 private:
     std::shared_ptr<DbLiveStatements::Set> m_set;

@@ -65,6 +65,11 @@ inline bool IsNonTextFieldType(DbFieldType t) {
            t == DbFieldType::DateTime;
 }
 
+// The kinds that hold text.
+inline bool IsTextFieldType(DbFieldType t) {
+    return t == DbFieldType::String || t == DbFieldType::WideString || t == DbFieldType::Memo;
+}
+
 struct DbColumn {
     QString name;
     QString declaredType; // as declared (SQLite) or the driver's type name (ODBC)

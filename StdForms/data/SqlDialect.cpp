@@ -27,7 +27,7 @@ QString SqlColumn(const QString& name) {
 }
 
 QString OrderByList(const QString& order, const SqlDialect& dialect,
-                    const std::function<DbFieldType(const QString& column)>& kindOf) {
+                    const std::function<DbFieldType(const QString& column)>& kindOf, bool everyRow) {
     static const QRegularExpression term(
         QStringLiteral("^\\s*(?:\\[([^\\W\\d]\\w*)\\]|([^\\W\\d]\\w*)|([0-9]+))"
                        "(\\s+(?:ASC|DESC))?\\s*$"),
@@ -44,8 +44,9 @@ QString OrderByList(const QString& order, const SqlDialect& dialect,
         const QString name = !m.captured(1).isEmpty() ? m.captured(1) : m.captured(2);
         const QString column = name.isEmpty() ? m.captured(3) : u'[' + name + u']';
         const QString direction = m.captured(4).trimmed().toUpper();
-        const bool noText = kindOf && !name.isEmpty() && IsNonTextFieldType(kindOf(name));
-        out << (noText ? column : dialect.textSortTerm(column)) +
+        const DbFieldType kind = kindOf && !name.isEmpty() ? kindOf(name) : DbFieldType::Unknown;
+        const bool byKey = everyRow && IsTextFieldType(kind);
+        out << (IsNonTextFieldType(kind) ? column : dialect.textSortTerm(column, byKey)) +
                    (direction.isEmpty() ? QString() : u' ' + direction);
     }
     return out.join(u',');
@@ -110,7 +111,7 @@ public:
                               "AND name <> 'sysdiagrams'");
     }
     QString identitySql() const override { return QStringLiteral("SELECT SCOPE_IDENTITY()"); }
-    QString textSortTerm(const QString& term) const override { return term; }
+    QString textSortTerm(const QString& term, bool) const override { return term; }
 };
 
 class Lite : public SqlDialect {
@@ -152,12 +153,13 @@ public:
                               "'sqlite|_%' ESCAPE '|'");
     }
     QString identitySql() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
-    // Numbers and NULLs keep their order; dates are ISO text, in the same order by the key. A
-    // column number must stay a bare number to name a column: it takes the collation.
-    QString textSortTerm(const QString& term) const override {
-        if (!term.isEmpty() && term[0].isDigit())
-            return term + QStringLiteral(" COLLATE ") + kTurkishCollation;
-        return QLatin1String(kTurkishKeyFunction) + u'(' + term + u')';
+    // Numbers and NULLs keep their order either way; dates are ISO text, in the same order. A
+    // column number must stay a bare number to name a column, and the collation keeps the order
+    // of a row number or an index where the column turns out to hold no text.
+    QString textSortTerm(const QString& term, bool byKey) const override {
+        if (byKey && !term.isEmpty() && !term[0].isDigit())
+            return QLatin1String(kTurkishKeyFunction) + u'(' + term + u')';
+        return term + QStringLiteral(" COLLATE ") + kTurkishCollation;
     }
 };
 
@@ -165,7 +167,7 @@ public:
 // the SQLite ODBC driver in tests): the Turkish collation lives on our own connection only.
 class LiteElsewhere : public Lite {
 public:
-    QString textSortTerm(const QString& term) const override { return term; }
+    QString textSortTerm(const QString& term, bool) const override { return term; }
 };
 
 } // namespace

@@ -46,9 +46,9 @@ public:
     // Identity of the last inserted row.
     virtual QString identitySql() const = 0;
     // A sort term (a bracketed column or a column number) as it sorts text in the Turkish
-    // alphabet, as the grid does: on the file database by the Turkish key or collation; SQL
-    // Server's database collation already does.
-    virtual QString textSortTerm(const QString& term) const = 0;
+    // alphabet, as the grid does: on the file database through the Turkish collation, or, with
+    // byKey, by the Turkish key of each row; SQL Server's database collation already does.
+    virtual QString textSortTerm(const QString& term, bool byKey) const = 0;
 };
 
 const SqlDialect& SqlServerDialect();
@@ -64,9 +64,12 @@ QString SqlColumn(const QString& name);
 // An ORDER BY list as the forms keep it ("MADI1 DESC,KNO", "2 DESC"): a term that is a column
 // name or number gets the name bracketed and sorts text as the dialect's textSortTerm has it,
 // but for a column that kindOf names as one that holds no text (IsNonTextFieldType); any other
-// term stays as written.
+// term stays as written. everyRow: the statement reads every row it sorts (no row limit), so a
+// column kindOf names as text sorts by its key, computed once a row; a sort cut by a limit
+// turns most rows away after one comparison and goes through the collation.
 QString OrderByList(const QString& order, const SqlDialect& dialect,
-                    const std::function<DbFieldType(const QString& column)>& kindOf = {});
+                    const std::function<DbFieldType(const QString& column)>& kindOf = {},
+                    bool everyRow = false);
 
 // Quoted SQL string literal: ' doubled. A NUL cannot stand inside a literal (the file
 // database ends the statement there), so a text holding one is refused with an EUserError

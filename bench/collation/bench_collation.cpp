@@ -1,6 +1,7 @@
 // The file database's Turkish text order against its order by character codes: the same
-// 100,000 guest names read back sorted, once as the program's ORDER BY sorts text (by the
-// Turkish key), once by codes; the collation itself is timed alongside.
+// 100,000 guest names read back sorted, once as the program's ORDER BY sorts a text column when
+// it reads every row (by the Turkish key), once by codes; the collation itself, which the
+// program's sorts cut by a row limit use, is timed alongside.
 #include "BenchRatio.h"
 #include "SqlDialect.h"
 #include "SqliteTurkishCollation.h"
@@ -70,7 +71,10 @@ void sortedRead(benchmark::State& state, const char* sql) {
 
 void BM_TurkishSort(benchmark::State& state) {
     static const QByteArray sql =
-        ("SELECT ID, MADI FROM KISI ORDER BY " + OrderByList("MADI", SqliteDialect())).toUtf8();
+        ("SELECT ID, MADI FROM KISI ORDER BY " +
+         OrderByList(
+             "MADI", SqliteDialect(), [](const QString&) { return DbFieldType::WideString; }, true))
+            .toUtf8();
     sortedRead(state, sql.constData());
 }
 void BM_CollationSort(benchmark::State& state) {

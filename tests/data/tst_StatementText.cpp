@@ -41,23 +41,24 @@ private slots:
         QTest::addColumn<QString>("sqlite");
         QTest::newRow("one name") << "ADISOYADI"
                                   << "[ADISOYADI]"
-                                  << "TURKISH_KEY([ADISOYADI])";
+                                  << "[ADISOYADI] COLLATE TURKISH";
         QTest::newRow("reserved word, descending") << "NOT DESC"
                                                    << "[NOT] DESC"
-                                                   << "TURKISH_KEY([NOT]) DESC";
-        QTest::newRow("two, mixed case direction") << "TARIH desc, SAAT  Desc"
-                                                   << "[TARIH] DESC,[SAAT] DESC"
-                                                   << "TURKISH_KEY([TARIH]) DESC,TURKISH_KEY([SAAT]) DESC";
+                                                   << "[NOT] COLLATE TURKISH DESC";
+        QTest::newRow("two, mixed case direction")
+            << "TARIH desc, SAAT  Desc"
+            << "[TARIH] DESC,[SAAT] DESC"
+            << "[TARIH] COLLATE TURKISH DESC,[SAAT] COLLATE TURKISH DESC";
         QTest::newRow("bracketed") << "[USER] ASC"
                                    << "[USER] ASC"
-                                   << "TURKISH_KEY([USER]) ASC";
+                                   << "[USER] COLLATE TURKISH ASC";
         QTest::newRow("column numbers") << "2 DESC,1"
                                         << "2 DESC,1"
                                         << "2 COLLATE TURKISH DESC,1 COLLATE TURKISH";
         QTest::newRow("an expression stays as written, a name beside it does not")
             << "CASE WHEN A=1 THEN 0 ELSE 1 END, B"
             << "CASE WHEN A=1 THEN 0 ELSE 1 END,[B]"
-            << "CASE WHEN A=1 THEN 0 ELSE 1 END,TURKISH_KEY([B])";
+            << "CASE WHEN A=1 THEN 0 ELSE 1 END,[B] COLLATE TURKISH";
         QTest::newRow("commas inside a call") << "ISNULL(A,0) DESC"
                                               << "ISNULL(A,0) DESC"
                                               << "ISNULL(A,0) DESC";
@@ -84,7 +85,7 @@ private slots:
             return DbFieldType::Unknown;
         };
         QCOMPARE(OrderByList("KNO DESC,MADI1,CITARIHI,TUTAR,DIGER", SqliteDialect(), kindOf),
-                 QString("[KNO] DESC,TURKISH_KEY([MADI1]),[CITARIHI],[TUTAR],TURKISH_KEY([DIGER])"));
+                 QString("[KNO] DESC,[MADI1] COLLATE TURKISH,[CITARIHI],[TUTAR],[DIGER] COLLATE TURKISH"));
 
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);

@@ -50,19 +50,28 @@ private slots:
     }
 
     // ORDER BY through the dialect: the keys of the rows come out in the grid's order, both
-    // ways, and the letters the code order puts after Z stand in their places.
+    // ways, through the collation and by the key, and the letters the code order puts after Z
+    // stand in their places.
     void orderByIsTheGridsOrder_data() {
         QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("everyRow");
+        QTest::addColumn<QString>("term");
         QTest::addColumn<bool>("descending");
-        QTest::newRow("ascending") << "ADI" << false;
-        QTest::newRow("descending") << "ADI DESC" << true;
-        QTest::newRow("by column number") << "1" << false;
+        QTest::newRow("ascending, limited") << "ADI" << false << "COLLATE" << false;
+        QTest::newRow("descending, limited") << "ADI DESC" << false << "COLLATE" << true;
+        QTest::newRow("ascending, every row") << "ADI" << true << "TURKISH_KEY" << false;
+        QTest::newRow("descending, every row") << "ADI DESC" << true << "TURKISH_KEY" << true;
+        QTest::newRow("by column number") << "1" << true << "COLLATE" << false;
     }
     void orderByIsTheGridsOrder() {
         QFETCH(QString, order);
+        QFETCH(bool, everyRow);
+        QFETCH(QString, term);
         QFETCH(bool, descending);
-        const DbResult r =
-            m_db->Query("SELECT ADI FROM KISI ORDER BY " + OrderByList(order, SqliteDialect()));
+        const QString sorted = OrderByList(
+            order, SqliteDialect(), [](const QString&) { return DbFieldType::WideString; }, everyRow);
+        QVERIFY2(sorted.contains(term), qPrintable(sorted));
+        const DbResult r = m_db->Query("SELECT ADI FROM KISI ORDER BY " + sorted);
         QStringList got, keys;
         for (qsizetype i = 0; i < r.rowCount(); ++i) {
             got << r.value(i, 0).toString();
@@ -98,7 +107,10 @@ private slots:
     void numbersKeepTheirOrder() {
         m_db->Execute("CREATE TABLE KARISIK (ID INTEGER PRIMARY KEY, V)");
         m_db->Execute("INSERT INTO KARISIK (V) VALUES (10),(9),('Şahin'),(NULL),(100),(2.5),('Ali')");
-        const DbResult r = m_db->Query("SELECT V FROM KARISIK ORDER BY " + OrderByList("V", SqliteDialect()));
+        const DbResult r = m_db->Query(
+            "SELECT V FROM KARISIK ORDER BY " +
+            OrderByList(
+                "V", SqliteDialect(), [](const QString&) { return DbFieldType::WideString; }, true));
         QStringList got;
         for (qsizetype i = 0; i < r.rowCount(); ++i)
             got << (r.value(i, 0).isNull() ? QStringLiteral("NULL") : r.value(i, 0).toString());

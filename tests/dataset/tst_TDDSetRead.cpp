@@ -104,7 +104,7 @@ private slots:
                                << "" << 0 << "ODA DESC"
                                << ""
                                << "" << false << "SELECT  * FROM [RES] ORDER BY [ODA] DESC "
-                               << "SELECT  * FROM [RES] ORDER BY TURKISH_KEY([ODA]) DESC ";
+                               << "SELECT  * FROM [RES] ORDER BY [ODA] COLLATE TURKISH DESC ";
         QTest::newRow("top and order")
             << "RES"
             << "A=1"
@@ -112,7 +112,7 @@ private slots:
             << "" << 0 << "ODA"
             << "5"
             << "" << false << "SELECT TOP 5  * FROM [RES] WHERE ( (A=1) ) ORDER BY [ODA] "
-            << "SELECT  * FROM [RES] WHERE ( (A=1) ) ORDER BY TURKISH_KEY([ODA])  LIMIT 5";
+            << "SELECT  * FROM [RES] WHERE ( (A=1) ) ORDER BY [ODA] COLLATE TURKISH  LIMIT 5";
         QTest::newRow("columns distinct top")
             << "RES"
             << ""
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(ds.State(), dsBrowse);
         // The Turkish collation is the file database's own: another driver sorts by codes.
         QCOMPARE(ds.CommandText(), odbc ? QString("SELECT  * FROM [RES] ORDER BY [RESID] ")
-                                        : QString("SELECT  * FROM [RES] ORDER BY TURKISH_KEY([RESID]) "));
+                                        : QString("SELECT  * FROM [RES] ORDER BY [RESID] COLLATE TURKISH "));
         QCOMPARE(ds.RecordCount(), 3);
         QCOMPARE(ds.FieldCount(), 9);
         QVERIFY(ds.Bof());

@@ -58,14 +58,26 @@ class tst_ListOrder : public QObject {
     Q_OBJECT
 private slots:
     // 1,200 guests, a row limit of 1,000: a click on the name's title brings the first 1,000
-    // in the alphabet, Ç after C, İ after I, Ş after S, Ü after U, in the grid's own order.
+    // in the alphabet, Ç after C, İ after I, Ş after S, Ü after U, in the grid's own order;
+    // without a limit, all of them in that order (the file database then sorts by the key).
     void titleClickSortsInTheTurkishAlphabet_data() {
         QTest::addColumn<int>("clicks");
-        QTest::newRow("ascending") << 1;
-        QTest::newRow("descending") << 2;
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("term");
+        QTest::newRow("ascending") << 1 << "1000"
+                                   << "[MADI1] COLLATE TURKISH";
+        QTest::newRow("descending") << 2 << "1000"
+                                    << "[MADI1] COLLATE TURKISH DESC";
+        QTest::newRow("ascending, every row") << 1 << "NULL"
+                                              << "TURKISH_KEY([MADI1])";
+        QTest::newRow("descending, every row") << 2 << "NULL"
+                                               << "TURKISH_KEY([MADI1]) DESC";
     }
     void titleClickSortsInTheTurkishAlphabet() {
         QFETCH(int, clicks);
+        QFETCH(QString, limit);
+        QFETCH(QString, term);
+        const int listed = limit == QLatin1String("NULL") ? 1200 : limit.toInt();
         ListFormFixture fx;
         const QStringList first = {"Ayşe",  "Bora",  "Can",   "Çağla",  "Deniz", "Emre",  "Fikret", "Gül",
                                    "Hakan", "ırmak", "Irmak", "İsmail", "ismet", "Jale",  "Kemal",  "Leyla",
@@ -78,16 +90,18 @@ private slots:
             rows += QStringLiteral("%1(%2,'%3','R')").arg(i ? "," : "").arg(10000 + i).arg(names.last());
         }
         fx.exec("DELETE FROM RES; INSERT INTO RES (KNO,MADI1,DURUM) VALUES " + rows);
-        fx.exec("INSERT INTO FORMLAR (FORMADI,WSTATE,MAXKAYIT,TARIHALANI) VALUES ('FRes',1,1000,'')");
+        fx.exec("INSERT INTO FORMLAR (FORMADI,WSTATE,MAXKAYIT,TARIHALANI) VALUES ('FRes',1," + limit +
+                ",'')");
         auto f = fx.make([](TFRes* r) { r->PStdT->setWindowTitle(QString()); });
-        QCOMPARE(f->tDBG->RecordCount(), 1000);
+        QCOMPARE(f->tDBG->RecordCount(), listed);
         for (int i = 0; i < clicks; ++i)
             clickTitle(f->DBG, "MADI1");
+        QTRY_VERIFY2(f->tDBG->CommandText().contains("ORDER BY " + term), qPrintable(f->tDBG->CommandText()));
         QStringList want = names;
         std::sort(want.begin(), want.end(),
                   [](const QString& a, const QString& b) { return TurkishSortKey(a) < TurkishSortKey(b); });
         if (clicks == 2) std::reverse(want.begin(), want.end());
-        want = want.mid(0, 1000);
+        want = want.mid(0, listed);
         QTRY_COMPARE(shown(f->DBG, "MADI1"), want);
         for (const char* letter : {"Ş", "İ", clicks == 2 ? "Ü" : "Ç"})
             QVERIFY2(std::any_of(want.begin(), want.end(),

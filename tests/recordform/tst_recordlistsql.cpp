@@ -171,7 +171,7 @@ private slots:
         QTest::newRow("sort column") << ""
                                      << "sort=MADI1"
                                      << "SELECT TOP 1000  * FROM [RES] ORDER BY [MADI1] "
-                                     << "SELECT  * FROM [RES] ORDER BY TURKISH_KEY([MADI1])  LIMIT 1000"
+                                     << "SELECT  * FROM [RES] ORDER BY [MADI1] COLLATE TURKISH  LIMIT 1000"
                                      << QStringList{"5001", "5002", "5003", "5004"};
         // Each of the fixed, tab and extra conditions in parentheses: the OR stays inside.
         QTest::newRow("an OR in the fixed filter")

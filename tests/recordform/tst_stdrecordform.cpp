@@ -1277,7 +1277,7 @@ private slots:
         auto f = fx.makeLaidOut();
         StdGridColumn* madi = f->DBG->columnByFieldName(QStringLiteral("MADI1"));
         f->DBGTitleClick(madi);
-        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY TURKISH_KEY([MADI1]) ")));
+        QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [MADI1] COLLATE TURKISH ")));
         f->DBGTitleClick(madi);
         QVERIFY(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [KNO] ")));
     }

@@ -201,7 +201,7 @@ private slots:
         QVERIFY(f->tDBG->Active());
         QCOMPARE(f->tDBG->eOrder, QStringLiteral("NOT"));
         QVERIFY2(fx->ui.calls().isEmpty(), qPrintable(fx->ui.calls().value(0).text));
-        QVERIFY2(f->tDBG->CommandText().contains(QLatin1String("ORDER BY TURKISH_KEY([NOT])")),
+        QVERIFY2(f->tDBG->CommandText().contains(QLatin1String("ORDER BY [NOT]")),
                  qPrintable(f->tDBG->CommandText()));
         // Empty notes first, then Basın, Çiçekçi, VIP: C before Ç before V.
         QCOMPARE(names(), (QStringList{"Bora Ak", "Ayşe Kaya", "Deniz Su", "Cem Er"}));

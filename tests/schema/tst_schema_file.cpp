@@ -471,8 +471,8 @@ private slots:
         QCOMPARE(m.tUser->CommandText(), QString("SELECT  * FROM [USER]"));
 
         m.tLog->Open();
-        QVERIFY(
-            m.tLog->CommandText().endsWith(" ORDER BY TURKISH_KEY([TARIH]) DESC,TURKISH_KEY([SAAT]) DESC "));
+        QVERIFY(m.tLog->CommandText().endsWith(
+            " ORDER BY [TARIH] COLLATE TURKISH DESC,[SAAT] COLLATE TURKISH DESC "));
     }
 
     // Table repair on the file database: the file dialect's column types through the module's

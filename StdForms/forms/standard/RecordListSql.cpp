@@ -214,9 +214,9 @@ Result Build(const Input& in, const SqlDialect& dialect) {
         return DbFieldType::Unknown;
     };
     if (!in.sortField.isEmpty())
-        sql += " ORDER BY " + OrderByList(in.sortField, dialect, kindOf) + " ";
+        sql += " ORDER BY " + OrderByList(in.sortField, dialect, kindOf, r.top.isEmpty()) + " ";
     else if (!in.order.isEmpty())
-        sql += " ORDER BY " + OrderByList(in.order, dialect, kindOf) + " ";
+        sql += " ORDER BY " + OrderByList(in.order, dialect, kindOf, r.top.isEmpty()) + " ";
     sql += dialect.limit(r.top);
     r.sql = sql;
     return r;
