@@ -297,6 +297,30 @@ private slots:
         QCOMPARE(ds.RecordCount(), 2);
     }
 
+    // A reopen sorts by what the last open found each column to hold, but only on the same
+    // table: a sort column that holds text elsewhere still sorts in the Turkish alphabet.
+    void reopenSortsByTheColumnsKinds() {
+        DataSetFixture fx(kRes);
+        fx.exec("CREATE TABLE SAYI (AD INTEGER); INSERT INTO SAYI VALUES (10),(9);"
+                "CREATE TABLE KISI (AD NVARCHAR(20)); INSERT INTO KISI VALUES ('Zeki'),('Şahin'),('Sibel');");
+        TDDSet ds;
+        ds.setConnection(fx.db.get());
+        ds.eTableName = "SAYI";
+        ds.eOrder = "AD";
+        ds.Open();
+        ReopenDataSet(&ds);
+        QCOMPARE(ds.CommandText(), QString("SELECT  * FROM [SAYI] ORDER BY [AD] "));
+        ds.eTableName = "KISI";
+        ReopenDataSet(&ds);
+        QCOMPARE(ds.CommandText(), QString("SELECT  * FROM [KISI] ORDER BY [AD] COLLATE TURKISH "));
+        ReopenDataSet(&ds); // every row, a text column: by the key
+        QCOMPARE(ds.CommandText(), QString("SELECT  * FROM [KISI] ORDER BY TURKISH_KEY([AD]) "));
+        QStringList names;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            names << ds.FieldByName("AD")->AsString();
+        QCOMPARE(names, QStringList({"Sibel", "Şahin", "Zeki"}));
+    }
+
     void commandTextAndParameters() {
         DataSetFixture fx(kRes);
         TDDSet ds;
