@@ -68,8 +68,9 @@ const QList<LockSettings::Entry>& LockSettings::Table() {
         // How long a request waits for its reply before it is given up.
         {Key::CevapBeklemeSuresi, kKilit, "Cevap Bekleme Suresi (ms)", "30000", Scope::Shared, G::Replies,
          std::nullopt},
-        // The size at which an exchange log is set aside (one file kept beside the current one).
-        {Key::LogDosyasiSiniri, kKart, "Log Dosyasi Siniri (KB)", "10240", Scope::Shared, G::Replies,
+        // The size at which an exchange log is set aside (one file kept beside the current one);
+        // beside the reply wait, where the settings button lists it.
+        {Key::LogDosyasiSiniri, kKilit, "Log Dosyasi Siniri (KB)", "10240", Scope::Shared, G::Replies,
          std::nullopt},
     };
     return table;

@@ -1025,7 +1025,7 @@ private slots:
     void exchangeLogIsSetAside() {
         QVERIFY(startSim());
         lockOn("Inhova TCP Aktif");
-        m_hotel->setting("Kapi Kart", "Log Dosyasi Siniri (KB)", "1");
+        m_hotel->setting("Kapi Kilit", "Log Dosyasi Siniri (KB)", "1");
         startWindow(m_sim->port());
         QTRY_VERIFY(m_form->SckClient->isOpen());
         choose(5001);

@@ -99,7 +99,7 @@ void tst_LockSettings::table_data() {
     row("Kapi Kilit", "Cout Date Index", "4", S::Shared);
     row("Kapi Kilit", "Cout Time Index", "5", S::Shared);
     row("Kapi Kilit", "Cevap Bekleme Suresi (ms)", "30000", S::Shared);
-    row("Kapi Kart", "Log Dosyasi Siniri (KB)", "10240", S::Shared);
+    row("Kapi Kilit", "Log Dosyasi Siniri (KB)", "10240", S::Shared);
 }
 
 void tst_LockSettings::table() {
@@ -186,7 +186,7 @@ void tst_LockSettings::groupsReadOnlyTheirKeys_data() {
     QTest::newRow("replies") << unsigned(LockSettings::Replies)
                              << QStringList{"Kapi Kilit/Cout Date Index", "Kapi Kilit/Cout Time Index",
                                             "Kapi Kilit/Cevap Bekleme Suresi (ms)",
-                                            "Kapi Kart/Log Dosyasi Siniri (KB)"};
+                                            "Kapi Kilit/Log Dosyasi Siniri (KB)"};
     QTest::newRow("vingcard") << unsigned(LockSettings::VingCard)
                               << QStringList{"Kapi Kart/Lisans Anahtari",    "Kapi Kart/Uygulama Kodu",
                                              "Kapi Kart/Ving Kart Type",     "Kapi Kart/Ving Guest Type",

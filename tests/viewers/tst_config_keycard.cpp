@@ -159,6 +159,7 @@ private slots:
         QStringList expected = rows(where);
         QVERIFY(expected.contains(pcSection + "/Client ID"));
         QVERIFY(expected.contains("Kapi Kilit/Cevap Bekleme Suresi (ms)"));
+        QVERIFY(expected.contains("Kapi Kilit/Log Dosyasi Siniri (KB)"));
         listed.sort();
         expected.sort();
         QCOMPARE(listed, expected);
