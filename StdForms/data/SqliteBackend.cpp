@@ -1,5 +1,6 @@
 #include "SqliteBackend.h"
 
+#include "SqlTextPieces.h"
 #include "SqliteTurkishCollation.h"
 #include "SqliteTurkishLike.h"
 
@@ -75,10 +76,12 @@ QString clerkText(int rc, const QString& path, int waitedSeconds) {
     }
 }
 
-// The clerk's text for rc, SQLite's own going to the error log; else SQLite's text.
-QString reportedText(int rc, const QString& driverText, const QString& path, int waitedSeconds) {
+// The clerk's text for rc, SQLite's own going to the error log; else otherwise, or SQLite's
+// text when otherwise is empty.
+QString reportedText(int rc, const QString& driverText, const QString& path, int waitedSeconds,
+                     const QString& otherwise = QString()) {
     const QString clerk = clerkText(rc, path, waitedSeconds);
-    if (clerk.isEmpty()) return driverText;
+    if (clerk.isEmpty()) return otherwise.isEmpty() ? driverText : otherwise;
     LogDriverError(QStringLiteral("SQLite (%1): %2 : %3").arg(rc).arg(driverText, path));
     return clerk;
 }
@@ -299,10 +302,9 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        const QString clerk = clerkText(rc, path, 0);
-        throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), rc,
-                             clerk.isEmpty() ? QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg)
-                                             : reportedText(rc, msg, path, 0));
+        throw EDatabaseError(
+            DbErrorKind::Connection, QStringLiteral("08001"), rc,
+            reportedText(rc, msg, path, 0, QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg)));
     }
     m_db = db;
     m_path = path;
@@ -321,10 +323,9 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
         sqlite3_free(err);
         sqlite3_close(m_db);
         m_db = nullptr;
-        const QString clerk = clerkText(rc, path, loginTimeoutSeconds);
         throw EDatabaseError(DbErrorKind::Connection, QStringLiteral("08001"), rc,
-                             clerk.isEmpty() ? QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg)
-                                             : reportedText(rc, msg, path, loginTimeoutSeconds));
+                             reportedText(rc, msg, path, loginTimeoutSeconds,
+                                          QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg)));
     }
 }
 
@@ -740,23 +741,18 @@ void SqliteBackend::collectAndKeep(const QByteArray& utf8, sqlite3_stmt* st, DbR
 
 namespace {
 
-// Past the first statement only blanks and comments may stand. Read here rather than handed to
-// SQLite: some PRAGMAs act while they are prepared.
+// Past the first statement only blanks and closed comments may stand. Read here rather than
+// handed to SQLite: some PRAGMAs act while they are prepared.
 bool blankTail(const char* p, const char* end) {
-    while (p < end) {
-        if (std::isspace(static_cast<unsigned char>(*p))) {
-            ++p;
-        } else if (end - p >= 2 && p[0] == '-' && p[1] == '-') {
-            while (p < end && *p != '\n')
-                ++p;
-        } else if (end - p >= 2 && p[0] == '/' && p[1] == '*') {
-            static constexpr char closeMark[] = "*/";
-            const char* close = std::search(p + 2, end, closeMark, closeMark + 2);
-            if (close == end) return false;
-            p = close + 2;
-        } else {
-            return false;
-        }
+    const QString tail = QString::fromUtf8(p, end - p);
+    for (qsizetype i = 0; i < tail.size();) {
+        const SqlPiece piece = SqlPieceAt(tail, i, false);
+        const char16_t c = tail[i].unicode();
+        const bool blank = piece.kind == SqlPiece::Comment ? piece.closed
+                                                           : piece.kind == SqlPiece::Code && c < 0x80 &&
+                                                                 std::isspace(static_cast<unsigned char>(c));
+        if (!blank) return false;
+        i = piece.end;
     }
     return true;
 }
