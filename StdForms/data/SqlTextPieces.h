@@ -11,3 +11,7 @@ struct SqlPiece {
     bool closed = true; // false: a quote or a "/*" that the text never closes
 };
 SqlPiece SqlPieceAt(const QString& sql, qsizetype at, bool sqlServer);
+// A character of a word of code (a name, a keyword, a variable): letters, digits, _ @ # $.
+inline bool IsSqlWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}

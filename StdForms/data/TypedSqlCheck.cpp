@@ -26,10 +26,6 @@ struct Lexed {
     int depth = 0;           // parentheses left open at the end
 };
 
-bool isWordPart(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
 Lexed lex(const QString& s, const SqlDialect& dialect) {
     const bool server = dialect.isSqlServer();
     Lexed out;
@@ -48,9 +44,9 @@ Lexed lex(const QString& s, const SqlDialect& dialect) {
             i = piece.end;
             continue;
         }
-        if (isWordPart(c)) {
+        if (IsSqlWordChar(c)) {
             qsizetype k = i;
-            while (k < n && isWordPart(s[k]))
+            while (k < n && IsSqlWordChar(s[k]))
                 ++k;
             out.tokens.append({Token::Word, s.mid(i, k - i).toUpper(), out.depth});
             i = k;
