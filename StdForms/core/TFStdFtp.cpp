@@ -347,7 +347,7 @@ bool TFStdFtp::UploadFile(const QString& remotePath, const QString& localPath) {
         const QString keyPath = QDir::isAbsolutePath(slashes(keyFile)) ? slashes(keyFile) : AppPath(keyFile);
         if (UpdateSignature::ReadSecretKeyFile(keyPath, secret))
             signature = UpdateSignature::SignFile(local, signedPath, QString(),
-                                                  quint64(ClockNow().toSecsSinceEpoch()), secret);
+                                                  UpdateSignature::SigningTimeSequence(), secret);
         secret.fill(0);
     }
     const bool signedUpload = !signature.isEmpty();

@@ -1,5 +1,7 @@
 #include "UpdateSignature.h"
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -53,16 +55,6 @@ struct SignatureText {
     QByteArray signature;
 };
 
-// A sequence is a positive decimal number; 0 stands for none.
-bool parseSequence(const QByteArray& text, quint64& out) {
-    if (text.isEmpty() || text.size() > 19) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    bool ok = false;
-    out = text.toULongLong(&ok);
-    return ok && out > 0;
-}
-
 bool parseSignature(const QByteArray& text, SignatureText& out) {
     bool haveSignature = false;
     for (QByteArray line : text.split('\n')) {
@@ -74,7 +66,7 @@ bool parseSignature(const QByteArray& text, SignatureText& out) {
             out.version = QString::fromLatin1(value);
             if (!IsVersion(out.version)) return false;
         } else if (key == "sequence") {
-            if (!parseSequence(value, out.sequence)) return false;
+            if (!ParseSequence(value, out.sequence)) return false;
         } else if (key == "signature") {
             auto r = QByteArray::fromBase64Encoding(value, QByteArray::AbortOnBase64DecodingErrors);
             if (!r || r.decoded.size() != crypto_sign_BYTES) return false;
@@ -235,8 +227,17 @@ bool VerifyData(const QByteArray& data, const QString& path, const QByteArray& s
                   publicKeys, version, sequence);
 }
 
+bool ParseSequence(const QByteArray& text, quint64& out) {
+    if (text.isEmpty() || text.size() > 19) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    bool ok = false;
+    out = text.toULongLong(&ok);
+    return ok && out > 0;
+}
+
 quint64 SigningTimeSequence() {
-    return quint64(QDateTime::currentSecsSinceEpoch());
+    return quint64(ClockNow().toSecsSinceEpoch());
 }
 
 AcceptedSequences AcceptedSequences::read(const QString& file) {
@@ -248,7 +249,7 @@ AcceptedSequences AcceptedSequences::read(const QString& file) {
         const QByteArray line = raw.trimmed();
         const qsizetype tab = line.indexOf('\t');
         quint64 sequence = 0;
-        if (tab <= 0 || !parseSequence(line.left(tab), sequence)) continue;
+        if (tab <= 0 || !ParseSequence(line.left(tab), sequence)) continue;
         const QString path = CanonicalPath(QString::fromUtf8(line.mid(tab + 1)));
         if (!path.isEmpty() && sequence > a.m_highest.value(path)) a.m_highest.insert(path, sequence);
     }

@@ -42,6 +42,9 @@ bool VerifyData(const QByteArray& data, const QString& path, const QByteArray& s
 
 // The sequence a signature made now gets by default: the signing time in seconds (UTC).
 quint64 SigningTimeSequence();
+// A sequence as a signature writes it: a positive decimal number of at most 19 digits (0 stands
+// for none and is refused here).
+bool ParseSequence(const QByteArray& text, quint64& out);
 
 // The accepted sequences' file: a download whose sequence is below the highest accepted for
 // its path is an older copy and refused; an equal one is the same copy again.

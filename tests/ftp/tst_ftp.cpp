@@ -782,6 +782,9 @@ void TestFtp::updateSignTool() {
                                          keys));
     QVERIFY(run({"sign", key, "--root", tree, "--sequence", "0", report}) != 0);
     QVERIFY(run({"sign", key, "--root", tree, "--sequence", "x", report}) != 0);
+    // One the program could never read back is not written either.
+    QVERIFY(run({"sign", key, "--root", tree, "--sequence", "18446744073709551615", report}) != 0);
+    QVERIFY(run({"sign", key, "--root", tree, "--sequence", "+42", report}) != 0);
     // The path is signed: the same bytes under another name do not verify.
     QVERIFY(!UpdateSignature::VerifyFile(report, "RPR/Diger.RPR", sigOf(report), keys));
     QVERIFY(!UpdateSignature::VerifyFile(report, "Gunluk.RPR", sigOf(report), keys));

@@ -48,9 +48,8 @@ bool parseOptions(QStringList args, bool withVersion, Options& o) {
         else if (opt == "--version" && withVersion)
             o.version = args.takeFirst();
         else if (opt == "--sequence" && withVersion) {
-            bool ok = false;
-            o.sequence = args.takeFirst().toULongLong(&ok);
-            if (!ok || o.sequence == 0) return false;
+            // As the program reads it back: a signature it would refuse is never written.
+            if (!UpdateSignature::ParseSequence(args.takeFirst().toLatin1(), o.sequence)) return false;
         } else
             return false;
     }
