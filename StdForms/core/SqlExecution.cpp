@@ -70,7 +70,8 @@ bool execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailur
     ds->setCommandText(sql);
     ds->setConnection(db);
     if (timeout == Timeout::Setting) ds->CommandTimeout = seconds;
-    if (!IsSqlQuery(sql)) {
+    // A query on the read path opens whatever its first word: the read refuses what is no read.
+    if (!ds->ReadPath && !IsSqlQuery(sql)) {
         try {
             AppendSqlActionLog(sql);
             if (timeout == Timeout::Setting) db->CommandTimeout = seconds;

@@ -130,6 +130,28 @@ private slots:
         QCOMPARE(f.fsdm->DB->CommandTimeout, opened ? 90 : 300);
     }
 
+    // A query marked for the read path (the report query dialog's conditions in it) only ever
+    // reads, whatever its first word: it opens or is refused, and nothing is executed.
+    void readPathOnlyReads_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("lower case") << "select A from T" << true;
+        QTest::newRow("three blanks") << "   SELECT A FROM T" << true;
+        QTest::newRow("insert from select") << "INSERT INTO T2 SELECT A FROM T" << false;
+        QTest::newRow("a second statement") << "select A from T; INSERT INTO T2 SELECT A FROM T" << false;
+    }
+    void readPathOnlyReads() {
+        QFETCH(QString, sql);
+        QFETCH(bool, opened);
+        SdmFixture f(kTables);
+        f.fsdm->q->ReadPath = true;
+        ExecOrOpenSql(sql);
+        f.fsdm->q->ReadPath = false;
+        QCOMPARE(f.fsdm->q->Active(), opened);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM T2").toInt(), 0);
+        QCOMPARE(f.ui.calls().isEmpty(), opened);
+    }
+
     // A statement on a file another program has locked waits up to the command time-out
     // (the setting), not a fixed 10 s; past it the clerk reads what to do in Turkish and the
     // driver's own words go to the error log.
