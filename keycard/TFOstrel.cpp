@@ -531,15 +531,12 @@ void TFOstrel::nextStep() {
 }
 
 LockPendingRequest TFOstrel::pending(LockSystem system, LockPendingRequest::Kind kind, qint32 kno,
-                                     const LockCardRequest& request, const QString& logText,
-                                     const QString& logFile) {
+                                     const LockCardRequest& request) {
     LockPendingRequest r;
     r.system = system;
     r.kind = kind;
     r.kno = kno;
     r.request = request;
-    r.logText = logText;
-    r.logFile = logFile;
     return r;
 }
 
@@ -563,8 +560,8 @@ void TFOstrel::exchangeLog(const QString& file, const QString& line, bool reply)
 void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
                            const QString& writtenStatus) {
     // Everything sent to a system that keeps an exchange log is logged there.
-    if (request.logFile.isEmpty()) request.logFile = ExchangeLogFile(request.system);
-    if (!request.logFile.isEmpty() && request.logText.isEmpty())
+    request.logFile = ExchangeLogFile(request.system);
+    if (!request.logFile.isEmpty())
         request.logText =
             request.system == LockSystem::Hafele ? QString::fromUtf8(bytes) : Win1254::decode(bytes);
     SckClient->send(

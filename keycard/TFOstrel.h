@@ -133,8 +133,7 @@ private:
     void clearSelection();
     void setStatus(const QString& text);
     static LockPendingRequest pending(LockSystem system, LockPendingRequest::Kind kind, qint32 kno = 0,
-                                      const LockCardRequest& request = {}, const QString& logText = {},
-                                      const QString& logFile = {});
+                                      const LockCardRequest& request = {});
     // Sends a request: once written it waits for its reply; a failed send is logged and shown.
     void sendRequest(LockPendingRequest request, const QByteArray& bytes, const QString& writtenStatus = {});
     // Logs requests given up; true when one of them was more than an opening message.

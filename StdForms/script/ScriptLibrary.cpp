@@ -109,18 +109,11 @@ ScriptStringList* stringList(ScriptCall& c) {
 unsigned dialogButtons(const ScriptValue& v) {
     // Delphi's TMsgDlgBtn order: mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, ...
     static const unsigned map[] = {::mbYes, ::mbNo, ::mbOK, ::mbCancel, ::mbAbort, ::mbRetry, ::mbIgnore};
+    // A set literal or its bit mask.
+    const quint64 bits = ScriptLibraryDetail::setBits(v);
     unsigned flags = 0;
-    auto addOrdinal = [&](qint64 o) {
-        if (o >= 0 && o < 7) flags |= map[o];
-    };
-    if (v.isArray()) {
-        for (const ScriptValue& e : v.items())
-            addOrdinal(e.toInt());
-    } else {
-        qint64 bits = v.toInt(); // a set passed as its bit mask
-        for (int i = 0; i < 7; ++i)
-            if (bits & (qint64(1) << i)) addOrdinal(i);
-    }
+    for (int i = 0; i < 7; ++i)
+        if (bits & (quint64(1) << i)) flags |= map[i];
     return flags ? flags : unsigned(::mbOK);
 }
 } // namespace

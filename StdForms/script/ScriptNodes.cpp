@@ -5,6 +5,8 @@
 #include "ScriptExceptionObject.h"
 #include "ScriptRuntime.h"
 
+#include <utility>
+
 void ExecContext::slowHook() {
     runtime->slowHook(*this);
 }
@@ -496,7 +498,7 @@ bool changeRecord(ExecContext& ex, const Expr& base, const QString& name, const 
 
 ScriptValue MemberExpr::eval(ExecContext& ex) const {
     ScriptValue o = object->eval(ex);
-    if (o.recordType()) return o.at(fieldIndex(o, name, upper));
+    if (o.recordType()) return std::as_const(o).at(fieldIndex(o, name, upper)); // read, no copy
     return ScriptBridge::getMember(ex, o, name, upper, cache);
 }
 
@@ -533,7 +535,7 @@ ScriptValue IndexExpr::eval(ExecContext& ex) const {
     ScriptValue b = base->eval(ex);
     QVector<ScriptValue> idx = evalAll(ex, indices);
     if (!upper.isEmpty() && b.recordType()) {
-        ScriptValue field = b.at(fieldIndex(b, name, upper));
+        ScriptValue field = std::as_const(b).at(fieldIndex(b, name, upper));
         return indexOne(ex, field, idx.constData(), int(idx.size()));
     }
     if (!upper.isEmpty()) {
