@@ -1,6 +1,7 @@
 #include "SqliteBackend.h"
 
 #include "SqlTextPieces.h"
+#include "SqliteTextCollation.h"
 #include "SqliteTurkishCollation.h"
 #include "SqliteTurkishLike.h"
 
@@ -327,6 +328,22 @@ void SqliteBackend::open(const QString& path, int loginTimeoutSeconds) {
                              reportedText(rc, msg, path, loginTimeoutSeconds,
                                           QStringLiteral("Veri tabanı açılamadı: %1 (%2)").arg(path, msg)));
     }
+    sqlite3_set_authorizer(m_db, &SqliteBackend::authorize, this);
+    collateTextColumns();
+}
+
+int SqliteBackend::authorize(void* self, int action, const char*, const char*, const char*, const char*) {
+    if (action == SQLITE_CREATE_TABLE || action == SQLITE_ALTER_TABLE)
+        static_cast<SqliteBackend*>(self)->m_tablesChanged = true;
+    return SQLITE_OK;
+}
+
+void SqliteBackend::collateTextColumns() {
+    m_tablesChanged = false;
+    QString error;
+    if (!CollateTextColumnsTurkish(m_db, &error) && !error.isEmpty())
+        qWarning("%s: text columns keep the order of character codes: %s", qPrintable(m_path),
+                 qPrintable(error));
 }
 
 void SqliteBackend::dropSelects() {
@@ -700,6 +717,7 @@ DbResult SqliteBackend::run(const QString& sql, const QVariantList& params, bool
         }
     }
     result.rowsAffected = anyDml ? changes : -1;
+    if (m_tablesChanged && !inTransaction()) collateTextColumns();
     return result;
 }
 

@@ -44,6 +44,10 @@ public:
 
 private:
     static int progress(void* self);
+    // Notes a statement that makes or alters a table, whose text columns are then collated.
+    static int authorize(void* self, int action, const char*, const char*, const char*, const char*);
+    void collateTextColumns();
+    bool m_tablesChanged = false;
     // A batch that holds text SQLite will not read (a NUL byte outside quotes).
     [[noreturn]] static void unexpectedCharacter(const QByteArray& utf8, const char* at);
     // Steps st and collects its rows; the statement is left reset.

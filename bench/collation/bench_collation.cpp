@@ -1,9 +1,12 @@
-// The file database's Turkish text order against its order by character codes: the same
-// 100,000 guest names read back sorted, once as the program's ORDER BY sorts a text column when
-// it reads every row (by the Turkish key), once by codes; the collation itself, which the
-// program's sorts cut by a row limit use, is timed alongside.
+// The file database's Turkish text order against its order by character codes, on a file whose
+// text columns the connection has declared in the Turkish collation: the same 100,000 guest
+// names read back sorted, once as the list form's ORDER BY sorts a text column when it reads
+// every row (by the Turkish key), once as any other statement's ORDER BY does (a report's own,
+// through the column's collation), once by codes; and a filtered list (a range of names,
+// sorted), through the collation against the same by codes.
 #include "BenchRatio.h"
 #include "SqlDialect.h"
+#include "SqliteTextCollation.h"
 #include "SqliteTurkishCollation.h"
 
 #include <QString>
@@ -49,9 +52,11 @@ void makeFile() {
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    // As the program's connection leaves every file it opens.
+    if (!CollateTextColumnsTurkish(db)) std::fprintf(stderr, "text columns not collated\n");
 }
 
-void sortedRead(benchmark::State& state, const char* sql) {
+void sortedRead(benchmark::State& state, const char* sql, int rowsWanted = kRows) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     for (auto _ : state) {
@@ -63,7 +68,7 @@ void sortedRead(benchmark::State& state, const char* sql) {
         }
         sqlite3_reset(st);
         benchmark::DoNotOptimize(bytes);
-        if (rows != kRows) state.SkipWithError("wrong row count");
+        if (rowsWanted >= 0 && rows != rowsWanted) state.SkipWithError("wrong row count");
     }
     sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -78,16 +83,29 @@ void BM_TurkishSort(benchmark::State& state) {
     sortedRead(state, sql.constData());
 }
 void BM_CollationSort(benchmark::State& state) {
-    sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI] COLLATE TURKISH");
+    sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI]");
 }
 void BM_CodeSort(benchmark::State& state) {
-    sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI]");
+    sortedRead(state, "SELECT ID, MADI FROM KISI ORDER BY [MADI] COLLATE BINARY");
+}
+// Names from D to M, about a third of the rows; the Turkish range holds Ç.. and İ.. names
+// that the code range leaves out, so the row counts differ a little.
+void BM_FilteredList(benchmark::State& state) {
+    sortedRead(state, "SELECT ID, MADI FROM KISI WHERE MADI BETWEEN 'd' AND 'm' ORDER BY [MADI]", -1);
+}
+void BM_FilteredListByCodes(benchmark::State& state) {
+    sortedRead(state,
+               "SELECT ID, MADI FROM KISI WHERE MADI COLLATE BINARY BETWEEN 'D' AND 'm' "
+               "ORDER BY [MADI] COLLATE BINARY",
+               -1);
 }
 
 // Each side warmed up once and run five times; the fastest run of each is compared.
 BENCHMARK(BM_CodeSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
 BENCHMARK(BM_TurkishSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
 BENCHMARK(BM_CollationSort)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_FilteredListByCodes)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_FilteredList)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
 
 } // namespace
 
@@ -97,11 +115,17 @@ int main(int argc, char** argv) {
     benchratio::Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double turkish = reporter.seconds["BM_TurkishSort"], codes = reporter.seconds["BM_CodeSort"],
-                 collation = reporter.seconds["BM_CollationSort"];
+                 collation = reporter.seconds["BM_CollationSort"],
+                 filtered = reporter.seconds["BM_FilteredList"],
+                 filteredCodes = reporter.seconds["BM_FilteredListByCodes"];
     if (turkish > 0 && codes > 0)
         benchratio::Print("100,000-row text sort, Turkish order / character codes", turkish / codes, 2.0);
     if (collation > 0 && codes > 0)
-        std::printf("the same through COLLATE TURKISH / character codes: %.2f\n", collation / codes);
+        benchratio::Print("100,000-row text sort through the column's collation / character codes",
+                          collation / codes, 2.0);
+    if (filtered > 0 && filteredCodes > 0)
+        benchratio::Print("filtered list (a range of names, sorted), Turkish / character codes",
+                          filtered / filteredCodes, 2.0);
     sqlite3_close(db);
     delete tempDir;
     return 0;

@@ -178,7 +178,9 @@ void tst_users::groupsAddedForTurkishCaption() {
     QCOMPARE(rightsOf(f, "KAT", caption), QString("1,1,1,1,1,1,1,1,1"));
     // Users are left for their own command.
     QCOMPARE(count(f, "KODU IN ('ALI','AYSE','CAN')"), 0);
-    QCOMPARE(rowsShown, 2); // the list read again shows the rows of exactly this caption
+    // The list read again shows the rows of this caption as the server's Turkish collation reads
+    // it: GENEL's "KULLANICI TANIMLARI" is the caption in capitals, ON's dotted i's are not.
+    QCOMPARE(rowsShown, 3);
 }
 
 void tst_users::deletedRowsTakeTheirRights_data() {

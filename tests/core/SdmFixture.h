@@ -59,9 +59,7 @@ struct SdmFixture {
         DbResult r = db.Query(sql);
         return r.rowCount() ? r.value(0, 0) : QVariant();
     }
-    void exec(const QString& sql) const {
-        TMorvaneDB db;
-        db.setConnectionString("Provider=SQLite;Data Source=" + file);
-        db.Execute(sql);
-    }
+    // Straight to the file: the program's connection would declare its text columns in the
+    // Turkish collation, which the SQLite ODBC driver of the ODBC cases does not have.
+    void exec(const QString& sql) const { QVERIFY(testsupport::ExecSqlite(file, sql)); }
 };

@@ -147,10 +147,12 @@ private slots:
                      FConfirmMsgForm->MessageText.startsWith("Metinde NUL karakteri (kod 0) var"),
                  qPrintable(FConfirmMsgForm ? FConfirmMsgForm->MessageText : QString()));
         QCOMPARE(f.statements.filter(QRegularExpression("^(DELETE|INSERT)")), QStringList{});
-        QCOMPARE(f.scalar("SELECT COUNT(*) FROM CONFIG").toInt(), 1);
-        QCOMPARE(f.scalar("SELECT VALUESTR FROM CONFIG").toString(), QString("old"));
         QVERIFY(!f.fsdm->DB->InTransaction());
         QCOMPARE(ReadConfig("S", "K", "x"), QString("old"));
+        // Read last: the program's connection declares the file's text columns in the Turkish
+        // collation, which the SQLite ODBC driver does not have.
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM CONFIG").toInt(), 1);
+        QCOMPARE(f.scalar("SELECT VALUESTR FROM CONFIG").toString(), QString("old"));
     }
 
     void nullValueReadsEmpty() {

@@ -41,6 +41,7 @@ struct DataSetFixture {
     QString scalar(const char* sql) const {
         sqlite3* h = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        InstallTurkishCollation(h); // the connection declares the text columns in it
         sqlite3_stmt* st = nullptr;
         QString out = QStringLiteral("<none>");
         if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)

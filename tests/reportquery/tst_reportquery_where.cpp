@@ -66,6 +66,14 @@ void TestReportWhere::buildReportWhere_data() {
         << ""
         << "" << spliced("KNO   BETWEEN 5001 AND 5002    AND  ODANO   >= '102'  ") << QStringList{"5002"}
         << "";
+    QTest::newRow("a text range compares as the server's Turkish collation")
+        << kSql << QStringList{"MADI1|a|b"} << ""
+        << ""
+        << "" << spliced("MADI1   BETWEEN 'a' AND 'b'  ") << QStringList{"5001"} << "";
+    QTest::newRow("a text bound in another case")
+        << kSql << QStringList{"MADI1||ali veli"} << ""
+        << ""
+        << "" << spliced("MADI1   <= 'ali veli'  ") << QStringList{"5001"} << "";
     QTest::newRow("alias of a column")
         << "SELECT R.KNO AS NUMARA, R.ODANO FROM RES R WHERE R.DURUM='R' ORDER BY R.KNO"
         << QStringList{"NUMARA|5001|5003"} << ""

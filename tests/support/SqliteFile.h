@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include "SqliteTurkishCollation.h"
+
 #include <sqlite3.h>
 
 namespace testsupport {
@@ -33,6 +35,8 @@ inline bool CopyTemplateDatabase(const QString& home, QString* db) {
 inline bool ExecSqlite(const QString& path, const QString& sql) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The program's connection declares the text columns in its collation.
+    InstallTurkishCollation(db);
     char* err = nullptr;
     bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK;
     if (!ok) {
@@ -47,6 +51,7 @@ inline bool ExecSqlite(const QString& path, const QString& sql) {
 inline QVariant SqliteValue(const QString& path, const QString& sql) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    InstallTurkishCollation(db);
     sqlite3_stmt* st = nullptr;
     QVariant v;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&

@@ -286,7 +286,8 @@ private slots:
         QCOMPARE(fx.translationOf("FUC", "cbAdi", 1), QStringLiteral("A,B"));
         QCOMPARE(fx.translationOf("FDORT", "Label4", 0, QStringLiteral("DE")), QString());
         QCOMPARE(fx.translationOf("FBES", "Label5"), QString());
-        QCOMPARE(fx.translationOf("FALTI", "Label6"), QString());
+        // The sentence is found as the server's Turkish case-insensitive collation finds it.
+        QCOMPARE(fx.translationOf("FALTI", "Label6"), QStringLiteral("Name"));
         QCOMPARE(fx.rows("LANGSENT"), 6);
         QCOMPARE(rows->RecNo(), recNo);
         QCOMPARE(fx.list->action(QStringLiteral("ACogalt"))->text(), QStringLiteral("&Tüm Formlarda Çevir"));
