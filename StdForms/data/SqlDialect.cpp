@@ -15,6 +15,11 @@ QString QuoteSql(const QString& text) {
     return u'\'' + t + u'\'';
 }
 
+QString TypedLikePattern(const QString& typed) {
+    if (typed.isEmpty() || typed.contains(u'%') || typed.contains(u'*')) return typed;
+    return typed + u'%';
+}
+
 QString VisibleNul(const QString& text) {
     if (!text.contains(QChar(0))) return text;
     QString t = text;
@@ -112,6 +117,22 @@ public:
     }
     QString identitySql() const override { return QStringLiteral("SELECT SCOPE_IDENTITY()"); }
     QString textSortTerm(const QString& term, bool) const override { return term; }
+    // A letter SQL Server's LIKE would read otherwise stands alone in brackets.
+    QString likePattern(const QString& pattern) const override {
+        QString out;
+        for (const QChar c : pattern)
+            out += c == u'*'   ? QStringLiteral("%")
+                   : c == u'?' ? QStringLiteral("_")
+                   : c == u'[' ? QStringLiteral("[[]")
+                               : QString(c);
+        return QuoteSql(out);
+    }
+    QString likePrefix(const QString& letters) const override {
+        QString out;
+        for (const QChar c : letters)
+            out += c == u'%' || c == u'_' || c == u'[' ? u'[' + QString(c) + u']' : QString(c);
+        return QuoteSql(out + u'%');
+    }
 };
 
 class Lite : public SqlDialect {
@@ -160,6 +181,19 @@ public:
         if (byKey && !term.isEmpty() && !term[0].isDigit())
             return QLatin1String(kTurkishKeyFunction) + u'(' + term + u')';
         return term + QStringLiteral(" COLLATE ") + kTurkishCollation;
+    }
+    // SQLite's LIKE knows no character classes: a [ is a letter already.
+    QString likePattern(const QString& pattern) const override {
+        QString out = pattern;
+        out.replace(u'*', u'%').replace(u'?', u'_');
+        return QuoteSql(out);
+    }
+    QString likePrefix(const QString& letters) const override {
+        if (!letters.contains(u'%') && !letters.contains(u'_')) return QuoteSql(letters + u'%');
+        QString out;
+        for (const QChar c : letters)
+            out += c == u'%' || c == u'_' || c == u'\\' ? u'\\' + QString(c) : QString(c);
+        return QuoteSql(out + u'%') + QStringLiteral(" ESCAPE '\\'");
     }
 };
 

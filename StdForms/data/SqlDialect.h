@@ -49,6 +49,13 @@ public:
     // alphabet, as the grid does: on the file database through the Turkish collation, or, with
     // byKey, by the Turkish key of each row; SQL Server's database collation already does.
     virtual QString textSortTerm(const QString& term, bool byKey) const = 0;
+    // The one writer of a LIKE pattern: the SQL that follows LIKE (a literal, and an ESCAPE
+    // clause where the dialect needs one) matching the texts the grid's own test matches.
+    // likePattern: a pattern as the grid reads it, * and % any run of characters, ? and _ one;
+    // every other character is itself, a [ too (on SQL Server it would open a character class).
+    // likePrefix: a text taken letter for letter (its %, _ and [ too), followed by any run.
+    virtual QString likePattern(const QString& pattern) const = 0;
+    virtual QString likePrefix(const QString& letters) const = 0;
 };
 
 const SqlDialect& SqlServerDialect();
@@ -70,6 +77,11 @@ QString SqlColumn(const QString& name);
 QString OrderByList(const QString& order, const SqlDialect& dialect,
                     const std::function<DbFieldType(const QString& column)>& kindOf = {},
                     bool everyRow = false);
+
+// A pattern as a user types it for LIKE (the filter row, the builder, the record form), as the
+// grid's own test and the dialect's likePattern read it: a text with no run wildcard (* or %)
+// is a prefix, so a % ends it; any other is the whole pattern.
+QString TypedLikePattern(const QString& typed);
 
 // Quoted SQL string literal: ' doubled. A NUL cannot stand inside a literal (the file
 // database ends the statement there), so a text holding one is refused with an EUserError

@@ -1,6 +1,7 @@
 #include "GridFilterCriterion.h"
 
 #include "Errors.h"
+#include "SqlDialect.h"
 #include "SqlText.h"
 #include "TField.h"
 #include "WorkstationFormat.h"
@@ -138,7 +139,7 @@ bool GridFilterCriterion::matches(const QVariant& value, const TField* field) co
         // A blank value is like nothing, as in SQL.
         if (value.isNull()) return false;
         QString text = field ? field->textFor(value, false) : value.toString();
-        bool like = likeMatch(text, Value.toString());
+        bool like = likeMatch(text, TypedLikePattern(Value.toString()));
         return Operator == GridFilterOperator::Like ? like : !like;
     }
     if (value.isNull() || Value.isNull()) return false;

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "GridHeaderView.h"
 #include "PromptColor.h"
+#include "SqlDialect.h"
 #include "StdGridView.h"
 #include "TDataSet.h"
 #include "TField.h"
@@ -201,7 +202,7 @@ bool GridFilterRow::apply() {
             has = false;
         } else if (isTextKind(f, kind) || !f) {
             c.Operator = GridFilterOperator::Like;
-            c.Value = text.contains(u'%') || text.contains(u'*') ? text : text + u'%';
+            c.Value = TypedLikePattern(text);
         } else {
             try {
                 c.Value = GridFilterCriterion::parseValue(f, text);

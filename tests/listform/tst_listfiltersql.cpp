@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 using Tree = std::function<GridFilterList()>;
 Q_DECLARE_METATYPE(Tree)
@@ -280,10 +281,15 @@ private slots:
         const Op ops[] = {Op::Equal,        Op::NotEqual, Op::Less,    Op::LessEqual, Op::Greater,
                           Op::GreaterEqual, Op::Like,     Op::NotLike, Op::Between,   Op::NotBetween};
         for (const auto& k : kinds)
-            for (Op op : ops)
+            for (Op op : ops) {
+                // LIKE only where the builder offers it: on text columns.
+                const bool text =
+                    k.field == std::string_view("ADI") || k.field == std::string_view("MISAFIR");
+                if (!text && (op == Op::Like || op == Op::NotLike)) continue;
                 QTest::addRow("%s %s %s", k.field, qPrintable(GridFilterCriterion::operatorText(op)),
                               k.value.typeId() == QMetaType::QString ? "text" : k.value.typeName())
                     << QString::fromLatin1(k.field) << int(op) << k.value << k.value2;
+            }
     }
     void everyOperatorOnEveryKind() {
         QFETCH(QString, field);
@@ -297,7 +303,7 @@ private slots:
         const QString column = "[" + (f->Lookup() ? f->LookupResultField : field) + "]";
         for (const SqlDialect* d : {&SqlServerDialect(), &SqliteDialect()}) {
             const QString sql = ListFilterSql::GridFilterSql(t, m_list.get(), *d);
-            if (sql.isEmpty()) continue; // nothing to compare (a time of 00:00)
+            QVERIFY2(!sql.isEmpty(), "no condition: the filter would be dropped");
             QVERIFY2(sql.contains(column), qPrintable(sql));
             // The operators the text uses: each with one blank either side.
             static const QRegularExpression anyOp(
@@ -319,6 +325,89 @@ private slots:
             } catch (const std::exception& e) {
                 QFAIL(qPrintable(sql + ": " + ExceptionMessage(e)));
             }
+        }
+    }
+
+    // A pattern typed into the filter row or the builder finds on both servers the rows the
+    // grid's own test keeps: * and ? are wildcards as % and _ are, a [ is a letter, a text
+    // without * or % a prefix; = searches the letters typed, %, _ and [ among them.
+    void patternsFindWhatTheGridKeeps_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sqlServer");
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<QList<int>>("ids");
+        using Op = GridFilterOperator;
+        QTest::newRow("Ay* from the row") << int(Op::Like) << "Ay*"
+                                          << " ([ADI] LIKE 'Ay%')"
+                                          << " ([ADI] LIKE 'Ay%')" << QList<int>{1, 5};
+        QTest::newRow("*Demir from the row") << int(Op::Like) << "*Demir"
+                                             << " ([ADI] LIKE '%Demir')"
+                                             << " ([ADI] LIKE '%Demir')" << QList<int>{1, 6};
+        QTest::newRow("A?HAN") << int(Op::Like) << "A?HAN"
+                               << " ([ADI] LIKE 'A_HAN%')"
+                               << " ([ADI] LIKE 'A_HAN%')" << QList<int>{5};
+        QTest::newRow("a [ typed in the row") << int(Op::Like) << "Demir [VIP"
+                                              << " ([ADI] LIKE 'Demir [[]VIP%')"
+                                              << " ([ADI] LIKE 'Demir [VIP%')" << QList<int>{2};
+        QTest::newRow("a closed [ is no class") << int(Op::Like) << "Demir [VIP]"
+                                                << " ([ADI] LIKE 'Demir [[]VIP]%')"
+                                                << " ([ADI] LIKE 'Demir [VIP]%')" << QList<int>{2};
+        QTest::newRow("% from the builder") << int(Op::Like) << "100%"
+                                            << " ([ADI] LIKE '100%')"
+                                            << " ([ADI] LIKE '100%')" << QList<int>{7, 8};
+        QTest::newRow("i* takes İ") << int(Op::Like) << "i*"
+                                    << " ([ADI] LIKE 'i%')"
+                                    << " ([ADI] LIKE 'i%')" << QList<int>{11};
+        QTest::newRow("NOT LIKE *Demir")
+            << int(Op::NotLike) << "*Demir"
+            << " ([ADI] NOT LIKE '%Demir')"
+            << " ([ADI] NOT LIKE '%Demir')" << QList<int>{2, 3, 4, 5, 7, 8, 9, 10, 11};
+        QTest::newRow("= takes % as a letter") << int(Op::Equal) << "100%"
+                                               << " ([ADI] LIKE '100[%]%')"
+                                               << " ([ADI] LIKE '100\\%%' ESCAPE '\\')" << QList<int>{7};
+        QTest::newRow("= takes _ as a letter") << int(Op::Equal) << "a_b"
+                                               << " ([ADI] LIKE 'a[_]b%')"
+                                               << " ([ADI] LIKE 'a\\_b%' ESCAPE '\\')" << QList<int>{9};
+        QTest::newRow("= takes [ as a letter") << int(Op::Equal) << "Demir ["
+                                               << " ([ADI] LIKE 'Demir [[]%')"
+                                               << " ([ADI] LIKE 'Demir [%')" << QList<int>{2};
+        QTest::newRow("<> the prefix")
+            << int(Op::NotEqual) << "Demir"
+            << " ([ADI] NOT LIKE 'Demir%')"
+            << " ([ADI] NOT LIKE 'Demir%')" << QList<int>{1, 5, 6, 7, 8, 9, 10, 11};
+    }
+    void patternsFindWhatTheGridKeeps() {
+        QFETCH(int, op);
+        QFETCH(QString, typed);
+        QFETCH(QString, sqlServer);
+        QFETCH(QString, sqlite);
+        QFETCH(QList<int>, ids);
+        static bool made = false;
+        if (!made) {
+            m_db->Execute(QString::fromUtf8(
+                "CREATE TABLE KONUK (ID INTEGER PRIMARY KEY, ADI NVARCHAR(40));"
+                "INSERT INTO KONUK (ADI) VALUES ('Ayşe Demir'),('Demir [VIP]'),('Demir V'),('Demir I'),"
+                "('AYHAN'),('Ali Demir'),('100% Pamuk'),('1000 Pamuk'),('a_b'),('axb'),('İnci [x]')"));
+            made = true;
+        }
+        const GridFilterCriterion c = crit("ADI", GridFilterOperator(op), typed);
+        const GridFilterList t = root(GridFilterList::And, {c});
+        QCOMPARE(ListFilterSql::GridFilterSql(t, m_list.get(), SqlServerDialect()), sqlServer);
+        const QString lite = ListFilterSql::GridFilterSql(t, m_list.get(), SqliteDialect());
+        QCOMPARE(lite, sqlite);
+        const DbResult r = m_db->Query("SELECT ID, ADI FROM KONUK WHERE " + lite + " ORDER BY ID");
+        QList<int> got;
+        for (qsizetype i = 0; i < r.rowCount(); ++i)
+            got << r.value(i, 0).toInt();
+        QCOMPARE(got, ids);
+        // The grid's own test of the pattern keeps the same rows.
+        if (c.Operator == GridFilterOperator::Like || c.Operator == GridFilterOperator::NotLike) {
+            const DbResult all = m_db->Query("SELECT ID, ADI FROM KONUK ORDER BY ID");
+            QList<int> kept;
+            for (qsizetype i = 0; i < all.rowCount(); ++i)
+                if (c.matches(all.value(i, 1), m_list->FindField("ADI"))) kept << all.value(i, 0).toInt();
+            QCOMPARE(kept, ids);
         }
     }
 

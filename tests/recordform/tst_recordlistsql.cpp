@@ -121,6 +121,33 @@ private slots:
                                  << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'O''Brien%' ORDER BY [KNO] "
                                  << "SELECT  * FROM [RES] WHERE [MADI1]  LIKE 'O''Brien%' ORDER BY [KNO] "
                                  << QStringList{"5004"};
+        // The text typed is a pattern as the grid reads it; a [ is a letter; a comparison typed
+        // compares as the server's Turkish collation does.
+        auto same = [](const QString& where) {
+            return "SELECT  * FROM [RES] WHERE " + where + " ORDER BY [KNO] ";
+        };
+        QTest::newRow("typed Ay*") << "MADI1=Ay*"
+                                   << "" << same("[MADI1]  LIKE 'Ay%'") << same("[MADI1]  LIKE 'Ay%'")
+                                   << QStringList{"5002"};
+        QTest::newRow("typed *Demir")
+            << "MADI1=*Demir"
+            << "" << same("[MADI1]  LIKE '%Demir'") << same("[MADI1]  LIKE '%Demir'") << QStringList{"5003"};
+        QTest::newRow("typed A?i") << "MADI1=A?i"
+                                   << "" << same("[MADI1]  LIKE 'A_i%'") << same("[MADI1]  LIKE 'A_i%'")
+                                   << QStringList{"5001"};
+        QTest::newRow("typed [") << "MADI1=Can [VIP"
+                                 << "" << same("[MADI1]  LIKE 'Can [[]VIP%'")
+                                 << same("[MADI1]  LIKE 'Can [VIP%'") << QStringList{};
+        QTest::newRow("=, other case")
+            << "MADI1==ALİ VELİ"
+            << "" << same("[MADI1]  = 'ALİ VELİ'") << same("[MADI1]  = 'ALİ VELİ'") << QStringList{"5001"};
+        QTest::newRow("<>, other case")
+            << "MADI1=<>ali veli"
+            << "" << same("[MADI1]  <> 'ali veli'") << same("[MADI1]  <> 'ali veli'")
+            << QStringList{"5002", "5003", "5004"};
+        QTest::newRow(">= ç") << "MADI1=>=ç"
+                              << "" << same("[MADI1]  >= 'ç'") << same("[MADI1]  >= 'ç'")
+                              << QStringList{"5004"};
         QTest::newRow("1.5 in a float column") << "UCRET=1.5"
                                                << "" << plain << plainLite << all;
         QTest::newRow("letters in a number column") << "KNO=abc"

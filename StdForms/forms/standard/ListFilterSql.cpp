@@ -37,15 +37,6 @@ bool isText(const QVariant& v) {
     return v.metaType().id() == QMetaType::QString;
 }
 
-// A text value that is not empty ends with the wildcard: every text criterion of the grid is
-// a prefix match.
-QVariant adjusted(const QVariant& v) {
-    if (!isText(v)) return v;
-    QString s = v.toString();
-    if (!s.isEmpty() && !s.endsWith(Wildcard)) s += Wildcard;
-    return s;
-}
-
 // One value as it stands in the SQL text. Numbers go in as numbers, never as the text the
 // workstation shows them with; Booleans as each database stores a true value.
 QString literal(const TField* f, const QVariant& v, const SqlDialect& dialect) {
@@ -105,25 +96,23 @@ QString condition(GridFilterCriterion c, const TField* f, const QString& column,
         return range(column, op, literal(f, c.Value, dialect), literal(f, c.Value2, dialect));
     }
     if (!isText(c.Value)) return test(column, op, literal(f, c.Value, dialect));
-    // Text: = and LIKE are the prefix search, <> and NOT LIKE its negation; the ordering
-    // operators compare the value as typed.
-    QString match;
+    // Text: LIKE takes the pattern as the grid reads it (a plain text is a prefix); = and <> are the prefix
+    // search of the letters typed and its negation; the ordering operators compare the value as typed.
+    const QString text = c.Value.toString();
     switch (c.Operator) {
-    case GridFilterOperator::Equal:
     case GridFilterOperator::Like:
-        match = QStringLiteral("LIKE");
-        break;
-    case GridFilterOperator::NotEqual:
     case GridFilterOperator::NotLike:
-        match = QStringLiteral("NOT LIKE");
-        break;
+        return test(column, op, dialect.likePattern(TypedLikePattern(text)));
+    case GridFilterOperator::Equal:
+    case GridFilterOperator::NotEqual:
+        if (text.isEmpty()) return test(column, op, literal(f, c.Value, dialect));
+        return test(column,
+                    c.Operator == GridFilterOperator::Equal ? QStringLiteral("LIKE")
+                                                            : QStringLiteral("NOT LIKE"),
+                    dialect.likePrefix(text));
     default:
         return test(column, op, literal(f, c.Value, dialect));
     }
-    const QVariant v = adjusted(c.Value);
-    if (!v.toString().endsWith(Wildcard)) // an empty text: plain comparison
-        return test(column, op, literal(f, v, dialect));
-    return test(column, match, literal(f, v, dialect));
 }
 
 QString criterionSql(const GridFilterCriterion& c, const TDataSet* dataSet, const SqlDialect& dialect) {

@@ -152,13 +152,14 @@ QString ColumnCondition(const FilterColumn& column, const Input& in, const SqlDi
         }
     } else {
         if (op.isEmpty()) op = QStringLiteral(" LIKE ");
+        // The text typed is a pattern as the grid reads it; a plain text is a prefix.
         if (op == QLatin1String(" LIKE "))
-            condition = col + " LIKE " + QuoteSql(text + "%");
+            condition = col + " LIKE " + dialect.likePattern(TypedLikePattern(text));
         else
             condition = col + op + QuoteSql(text);
         if (in.nameOnBothGuests && name.compare(QLatin1String("MADI1"), Qt::CaseInsensitive) == 0)
-            condition = " (([MADI1] LIKE " + QuoteSql("%" + text + "%") + ") OR ([MADI2] LIKE " +
-                        QuoteSql("%" + text + "%") + "))";
+            condition = " (([MADI1] LIKE " + dialect.likePattern("%" + text + "%") + ") OR ([MADI2] LIKE " +
+                        dialect.likePattern("%" + text + "%") + "))";
     }
     if (f.kind == fkLookup) {
         if (f.lookupTable.isEmpty() || f.keyFields.isEmpty() || f.lookupKeyFields.isEmpty()) return QString();
