@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -160,12 +161,26 @@ QTreeWidgetItem* GridFilterBuilder::addConditionItem(QTreeWidgetItem* parent, co
     }
     auto* op = new QComboBox(row);
     op->setObjectName(QStringLiteral("operator"));
+    // LIKE reads a text: a column of another kind has its cells' text only in the grid, never on
+    // the server, so it is offered only on a text column. The choice stays where the field
+    // still offers it.
+    auto fillOperators = [this, op](const QString& fieldName, int chosen) {
+        const TField* f = m_view ? m_view->fieldOf(fieldName) : nullptr;
+        const bool text = !f || IsTextFieldType(f->DataType());
+        const QSignalBlocker quiet(op);
+        op->clear();
+        for (int i = 0; i < int(std::size(kOperators)); ++i) {
+            const bool like = kOperators[i].op == GridFilterOperator::Like ||
+                              kOperators[i].op == GridFilterOperator::NotLike;
+            if (like && !text) continue;
+            op->addItem(QString::fromLatin1(kOperators[i].text), i);
+        }
+        op->setCurrentIndex(std::max(0, op->findData(chosen)));
+    };
     int current = 0;
-    for (int i = 0; i < int(std::size(kOperators)); ++i) {
-        op->addItem(QString::fromLatin1(kOperators[i].text), i);
+    for (int i = 0; i < int(std::size(kOperators)); ++i)
         if (kOperators[i].op == c.Operator && kOperators[i].blank == c.BlankTest) current = i;
-    }
-    op->setCurrentIndex(current);
+    fillOperators(field->currentData().toString(), current);
     auto* value = new QLineEdit(row);
     value->setObjectName(QStringLiteral("value"));
     auto* value2 = new QLineEdit(row);
@@ -182,6 +197,10 @@ QTreeWidgetItem* GridFilterBuilder::addConditionItem(QTreeWidgetItem* parent, co
     };
     shape();
     connect(op, &QComboBox::currentIndexChanged, row, shape);
+    connect(field, &QComboBox::currentIndexChanged, row, [field, op, fillOperators, shape] {
+        fillOperators(field->currentData().toString(), op->currentData().toInt());
+        shape();
+    });
     QToolButton* remove = smallButton(QStringLiteral("✕"), QStringLiteral("remove"), row);
     connect(remove, &QToolButton::clicked, this, [item] { delete item; });
     h->addWidget(field, 2);

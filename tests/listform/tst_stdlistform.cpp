@@ -641,6 +641,49 @@ private slots:
         QCOMPARE(columnValues(f->tDBG, "KNO"), rows);
     }
 
+    // LIKE reads a text: the builder offers it on a text column only, so a money or date column
+    // never gets a condition the server drops or empties; a field changed to another kind
+    // leaves LIKE for "=", and back on a text column LIKE is there again.
+    void builderOffersLikeOnTextOnly_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("like");
+        QTest::newRow("text") << "MADI1" << true;
+        QTest::newRow("money") << "TUTAR" << false;
+        QTest::newRow("date") << "CITARIHI" << false;
+        QTest::newRow("whole number") << "KNO" << false;
+    }
+    void builderOffersLikeOnTextOnly() {
+        QFETCH(QString, field);
+        QFETCH(bool, like);
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("ALTER TABLE RES ADD TUTAR MONEY; UPDATE RES SET TUTAR = KNO - 4990;"));
+        auto f = fx.make([](TFRes* r) { r->SDTP1->setProperty("Tag", 0); });
+        QVERIFY(f->DBG->columnByFieldName(field));
+        QStringList offered;
+        QString after;
+        fx.ui.onModal([&](QDialog* d) {
+            auto* b = qobject_cast<GridFilterBuilder*>(d);
+            if (!b) return int(mrCancel);
+            QTreeWidgetItem* item = b->addCondition(b->rootItem());
+            auto* fields = qobject_cast<QComboBox*>(b->rowEditor(item, "field"));
+            auto* ops = qobject_cast<QComboBox*>(b->rowEditor(item, "operator"));
+            fields->setCurrentIndex(fields->findData("MADI1"));
+            ops->setCurrentIndex(ops->findText("LIKE"));
+            fields->setCurrentIndex(fields->findData(field));
+            for (int i = 0; i < ops->count(); ++i)
+                offered << ops->itemText(i);
+            after = ops->currentText();
+            fields->setCurrentIndex(fields->findData("MADI1"));
+            if (ops->findText("LIKE") < 0) after += " / no LIKE back on text";
+            return int(mrCancel);
+        });
+        f->DBG->showFilterBuilder();
+        QCOMPARE(offered.contains("LIKE"), like);
+        QCOMPARE(offered.contains("NOT LIKE"), like);
+        QVERIFY(offered.contains("BETWEEN") && offered.contains("IS NULL"));
+        QCOMPARE(after, like ? QString("LIKE") : QString("="));
+    }
+
     void filterRowOpensItsEditorAtOnce() {
         ListFormFixture fx;
         auto f = fx.make();
