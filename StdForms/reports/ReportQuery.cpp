@@ -164,15 +164,39 @@ QString PrepareLookupSql(const QString& sql) {
     return prepare(sql, false);
 }
 
+namespace {
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Where name stands as a whole word at or after from, case aside; -1 when nowhere.
+qsizetype wholeName(const QString& text, const QString& name, qsizetype from = 0) {
+    for (qsizetype at = text.indexOf(name, from, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + name.size();
+        if ((at == 0 || !isNameChar(text[at - 1])) && (end == text.size() || !isNameChar(text[end])))
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
 QString GroupDetailLine(const QString& line, const QString& groupField) {
-    if (groupField.isEmpty() || !line.contains(groupField)) return line;
+    if (groupField.isEmpty()) return line;
+    // The slot whose name is the field: "[" then the name, whole; [DURUMSIRA] and [ODURUM]
+    // are other fields.
     QString s = line;
     const qsizetype mark = s.indexOf(u'^');
     if (mark >= 0) s.remove(mark, 1);
-    const qsizetype at = s.indexOf(groupField);
-    QString left = s.left(at);
-    if (left.endsWith(u'[')) left += u'^';
-    return left + s.mid(at);
+    for (qsizetype at = wholeName(s, groupField); at >= 0; at = wholeName(s, groupField, at + 1))
+        if (at > 0 && s[at - 1] == u'[') return s.insert(at, u'^');
+    return line;
+}
+
+bool SortNamesField(const QString& sort, const QString& field) {
+    return !field.isEmpty() && wholeName(sort, field) >= 0;
 }
 
 FieldKind KindOf(const QString& layoutText, const QString& field) {

@@ -52,9 +52,11 @@ QString PrepareSqlText(const QString& sql);
 // The same without the period words: the lookup keys' base.
 QString PrepareLookupSql(const QString& sql);
 
-// Group-by: the detail line with its first "^" moved in front of the group field's slot.
-// A line without the field stays as it is.
+// Group-by: the detail line with its first "^" moved in front of the slot whose name is the
+// group field, matched as a whole name. A line without such a slot stays as it is.
 QString GroupDetailLine(const QString& line, const QString& groupField);
+// Whether a sort text names the field as a whole name ("DURUMSIRA" does not name DURUM).
+bool SortNamesField(const QString& sort, const QString& field);
 
 // The condition of one row on expression (the field's column) by the field's type in the layout
 // (":N" numeric, ":D" date, else text): BETWEEN with both values, >= with the first alone, <=

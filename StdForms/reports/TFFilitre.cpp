@@ -620,7 +620,7 @@ void TFFilitre::applyGroupBy() {
     const QString order = OrderByEdit->currentText();
     if (order.isEmpty())
         OrderByEdit->setEditText(groupField);
-    else if (!order.contains(groupField))
+    else if (!SortNamesField(order, groupField))
         OrderByEdit->setEditText(groupField + u',' + order);
 }
 

@@ -62,6 +62,8 @@ private slots:
     void outputKindLines();
     void brokenFilesStopTheLoad();
     void showRprReportRunsTheDialog();
+    void groupMarkOnTheFieldsSlot_data();
+    void groupMarkOnTheFieldsSlot();
     void conditionsReachTheQuery_data();
     void conditionsReachTheQuery();
     void statementOnLine0IsExecuted();
@@ -184,6 +186,68 @@ void TestReportQueryDialog::showRprReportRunsTheDialog() {
     QVERIFY(lines.join("\n").contains("Can Demir"));
     QVERIFY(!lines.join("\n").contains("Ali Veli"));
     QVERIFY(!f.fsdm->q->Active());
+}
+
+// "Göre Grupla" marks the slot whose name is the field, never one whose name only starts or
+// ends with it, and sorts by the field unless the sort already names it as a whole name.
+void TestReportQueryDialog::groupMarkOnTheFieldsSlot_data() {
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("grouped");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QStringList>("groups"); // as the printout heads them
+    const QStringList byState{"I", "R"};
+    QTest::newRow("a longer name before it") << "{[DURUMSIRA][DURUM ][KNO:N ]}"
+                                             << ""
+                                             << "{[DURUMSIRA][^DURUM ][KNO:N ]}"
+                                             << "DURUM" << byState;
+    QTest::newRow("a name ending with it before it") << "{[ODURUM][DURUM ][KNO:N ]}"
+                                                     << ""
+                                                     << "{[ODURUM][^DURUM ][KNO:N ]}"
+                                                     << "DURUM" << byState;
+    QTest::newRow("the mark moves") << "{[^KNO:N ][DURUMSIRA][DURUM ]}"
+                                    << "KNO"
+                                    << "{[KNO:N ][DURUMSIRA][^DURUM ]}"
+                                    << "DURUM,KNO" << byState;
+    QTest::newRow("a sort by the longer name") << "{[DURUMSIRA][DURUM ][KNO:N ]}"
+                                               << "DURUMSIRA"
+                                               << "{[DURUMSIRA][^DURUM ][KNO:N ]}"
+                                               << "DURUM,DURUMSIRA" << byState;
+    QTest::newRow("a sort that names it") << "{[DURUM ][KNO:N ]}"
+                                          << "KNO, DURUM DESC"
+                                          << "{[^DURUM ][KNO:N ]}"
+                                          << "KNO, DURUM DESC" << QStringList{"R", "I", "R"};
+}
+
+void TestReportQueryDialog::groupMarkOnTheFieldsSlot() {
+    QFETCH(QString, detail);
+    QFETCH(QString, order);
+    QFETCH(QString, grouped);
+    QFETCH(QString, sort);
+    QFETCH(QStringList, groups);
+    ReportQueryFixture f;
+    QVERIFY(f.ok());
+    const QString sql = QStringLiteral(
+        "SELECT KNO, DURUM, ODA AS DURUMSIRA, ODANO AS ODURUM FROM RES WHERE 1=1 ORDER BY KNO");
+    QVERIFY(f.writeReport("G.RPR", QStringList{sql, "0", "   Durumlar", "Durum No"} + QStringList{detail}));
+    QStringList lines;
+    f.ui.onForm = [&](QDialog* d) {
+        if (auto* dialog = qobject_cast<TFFilitre*>(d)) {
+            dialog->GruplaE->setEditText("DURUM");
+            dialog->OrderByEdit->setEditText(order);
+            dialog->Raporla->click();
+            return int(mrCancel);
+        }
+        lines = viewerLines(d);
+        return int(mrCancel);
+    };
+    ShowRprReport("G.RPR");
+    QCOMPARE(f.readLines("Tsr/G.RPR").value(2), grouped);
+    QVERIFY2(ReportSql.endsWith(" ORDER BY " + sort), qPrintable(ReportSql));
+    QStringList headed;
+    for (const QString& line : lines)
+        if (line.startsWith(" Grup : ")) headed << line.mid(8).trimmed();
+    QCOMPARE(headed, groups);
 }
 
 // What the user picks and types in the dialog selects the rows the printout shows, whatever the
