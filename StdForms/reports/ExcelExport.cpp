@@ -14,6 +14,7 @@
 #include "TDataSet.h"
 #include "TFSDM.h"
 #include "TField.h"
+#include "TextFile.h"
 #include "Translate.h"
 #include "TscExcelExport.h"
 #include "Win1254.h"
@@ -291,6 +292,11 @@ void ExcelExport(TDataSet* dataSet, const QString& name) {
     if (!e.ExcelVisible) saveHidden(e);
 }
 
+QByteArray CsvFileBytes(const QString& text) {
+    TextFile::Encoding encoding = TextFile::Encoding::Win1254;
+    return TextFile::encode(text, encoding, true);
+}
+
 void CsvExport(const QString& fileName, TDataSet* dataSet) {
     QString path = QString(fileName).replace(u'\\', u'/');
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -303,10 +309,12 @@ void CsvExport(const QString& fileName, TDataSet* dataSet) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path + u' ' + out.errorString());
+    // Written whole: Windows-1254 as the peers read it, UTF-8 when a value does not fit it.
+    QString text;
     QString line;
     for (int i = 0; i < dataSet->FieldCount(); ++i)
         line += csvField(dataSet->Fields(i)->FieldName);
-    out.write(Win1254::encode(line) + "\r\n");
+    text += line + QLatin1String("\r\n");
     if (dataSet->Active()) {
         // Every row, whatever the current one; the current one is kept.
         dataSet->DisableControls();
@@ -322,9 +330,10 @@ void CsvExport(const QString& fileName, TDataSet* dataSet) {
             line.clear();
             for (int i = 0; i < dataSet->FieldCount(); ++i)
                 line += csvField(dataSet->Fields(i)->AsString());
-            out.write(Win1254::encode(line) + "\r\n");
+            text += line + QLatin1String("\r\n");
         }
     }
+    out.write(CsvFileBytes(text));
     if (!out.commit())
         throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path + u' ' + out.errorString());
 

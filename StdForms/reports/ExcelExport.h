@@ -17,5 +17,9 @@ void ExcelExport(TDataSet* dataSet, const QString& name);
 // Every row, from the first, as a ';' separated file in the ANSI code page. The file name
 // part is upper-cased, ".XLS" and ".RPR" are taken out and ".csv" is added.
 void CsvExport(const QString& fileName, TDataSet* dataSet);
+// The bytes of a whole CSV text by the rule of the program's text files: Windows-1254, or
+// UTF-8 when a character does not fit the code page, then with the byte-order mark spreadsheet
+// programs read it by.
+QByteArray CsvFileBytes(const QString& text);
 // Where a hidden export is kept: <program folder>QUENBYSETUP/EXPORT/TEST.xlsx.
 QString HiddenExportPath();

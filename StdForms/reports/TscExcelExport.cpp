@@ -6,6 +6,7 @@
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "ExcelExport.h"
 #include "TField.h"
 #include "Translate.h"
 #include "Win1254.h"
@@ -166,12 +167,14 @@ void writeSheetCsv(const XlsxWorksheet& sheet, const QString& path) {
     if (!f.open(QIODevice::WriteOnly))
         throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
     const int cols = sheet.lastColumn();
+    QString text;
     for (int r = 1; r <= sheet.lastRow(); ++r) {
         QStringList fields;
         for (int c = 1; c <= cols; ++c)
             fields << csvField(sheet.displayText(r, c));
-        f.write(Win1254::encode(fields.join(u',')) + "\r\n");
+        text += fields.join(u',') + QLatin1String("\r\n");
     }
+    f.write(CsvFileBytes(text));
     if (!f.commit()) throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
 }
 

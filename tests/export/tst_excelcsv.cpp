@@ -8,6 +8,7 @@
 #include "SqlText.h"
 #include "TDDSet.h"
 #include "TField.h"
+#include "TextFile.h"
 #include "TscExcelExport.h"
 
 #include <QApplication>
@@ -181,6 +182,49 @@ private slots:
                                            "\"M3\";\"\xd6ner; \xd0\";\"x\";\"30,25\";\r\n"));
         QTest::qWait(100);
         QVERIFY(f.opened(0).isEmpty());
+    }
+
+    // Both CSV writers, the list's and the export component's: a name the Turkish code page
+    // cannot hold makes the file UTF-8 with its mark, every letter kept; Turkish alone stays
+    // in the code page.
+    void csvKeepsEveryLetter_data() {
+        QTest::addColumn<bool>("component");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("list, Russian") << false << QString("Иван Петров") << true;
+        QTest::newRow("list, Greek and Turkish") << false << QString("Ελένη Şahin") << true;
+        QTest::newRow("list, Turkish") << false << QString("Ayşe Işık") << false;
+        QTest::newRow("component, Russian") << true << QString("Иван Петров") << true;
+        QTest::newRow("component, Turkish") << true << QString("Ayşe Işık") << false;
+    }
+    void csvKeepsEveryLetter() {
+        QFETCH(bool, component);
+        QFETCH(QString, name);
+        QFETCH(bool, utf8);
+        ExportFixture f(kCustomers);
+        f.exec("INSERT INTO MUSTERI VALUES ('M4', '" + name + "', NULL, 1)");
+        auto ds = f.open("SELECT KOD, ADI FROM MUSTERI WHERE KOD = 'M4'");
+        QString path;
+        if (component) {
+            TscExcelExport e;
+            e.setDataset(ds.get());
+            e.ExcelVisible = false;
+            e.ExportDataset();
+            e.SaveAs(f.home() + "EXPORT/MISAFIR.XLS", 2);
+            path = f.home() + "EXPORT/MISAFIR.csv";
+        } else {
+            CsvExport(ExportFolder() + "misafir", ds.get());
+            path = ExportFolder() + "MISAFIR.csv";
+        }
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), utf8);
+        TextFile::Encoding encoding;
+        const QString text = TextFile::decode(bytes, &encoding);
+        QCOMPARE(encoding, utf8 ? TextFile::Encoding::Utf8 : TextFile::Encoding::Win1254);
+        QVERIFY2(text.contains(name), qPrintable(text));
+        QVERIFY(!text.contains(u'?'));
     }
 
     void csvFileNames_data() {
