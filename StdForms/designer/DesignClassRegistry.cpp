@@ -95,6 +95,18 @@ const DesignClassRegistry::FieldClass* DesignClassRegistry::findField(const QStr
     return it == m_fields.constEnd() ? nullptr : &*it;
 }
 
+QString DesignClassRegistry::designClassOf(const QObject* control) const {
+    if (!control) return {};
+    static const QHash<QString, QString> kinds{{QStringLiteral("QPushButton"), QStringLiteral("TBitBtn")},
+                                               {QStringLiteral("QLabel"), QStringLiteral("TcxLabel")}};
+    for (const QMetaObject* mo = control->metaObject(); mo; mo = mo->superClass()) {
+        const QString name = QString::fromLatin1(mo->className());
+        if (const ControlClass* c = findControl(name)) return c->name;
+        if (const QString kind = kinds.value(name); !kind.isEmpty() && findControl(kind)) return kind;
+    }
+    return QString::fromLatin1(control->metaObject()->className());
+}
+
 bool DesignClassRegistry::isWindowed(const QObject* control) const {
     if (!control || !control->isWidgetType()) return false;
     for (const QMetaObject* mo = control->metaObject(); mo; mo = mo->superClass())

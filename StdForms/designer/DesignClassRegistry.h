@@ -42,6 +42,11 @@ public:
     // are windowed.
     bool isWindowed(const QObject* control) const;
 
+    // The registered class a copy of the control is made as: its own class, the nearest
+    // registered one it derives from, or for the form's own Qt controls the designer's class
+    // of their kind (a push button a TBitBtn, a label a TcxLabel); its own name when none fits.
+    QString designClassOf(const QObject* control) const;
+
 private:
     QHash<QString, ControlClass> m_controls; // by upper-case name
     QHash<QString, FieldClass> m_fields;

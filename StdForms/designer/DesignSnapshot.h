@@ -1,28 +1,29 @@
 #pragma once
+#include "FormDesignRow.h"
+
 #include <QList>
 #include <QPointer>
-#include <QRect>
 
 class QWidget;
 
-// Where the form's own controls stood when design mode began: parent, place, size, whether
-// shown and tab order. Design work that is not saved is undone by putting them back and
-// loading the stored design again.
+// What the form's own controls were when design mode began, as the rows a save would store
+// for them (FormDesignRow::FromControl, the save's own mapping): parent, place, size, shown,
+// tab order, caption, binding and lists. Design work that is not saved is undone by putting
+// every stored column back and loading the stored design again.
 class DesignSnapshot {
 public:
     // The form's own (declared) controls under root, into what holds controls.
     void Take(QWidget* form, QWidget* root);
-    // Every control of the snapshot back in its parent, place and tab order.
+    // Every control of the snapshot back as its row was.
     void Restore() const;
 
 private:
     struct Entry {
         QPointer<QWidget> control;
         QPointer<QWidget> parent;
-        QRect geometry;
-        bool hidden = false;
+        FormDesignRow row;
         bool hiddenByDesign = false;
-        int tabOrder = -1;
     };
+    QPointer<QWidget> m_form;
     QList<Entry> m_entries;
 };

@@ -4,6 +4,7 @@
 #include "DesignClassRegistry.h"
 #include "Errors.h"
 #include "FormDesignRow.h"
+#include "LabelCaptions.h"
 #include "ScriptEventBroker.h"
 #include "SqlDialect.h"
 #include "TADODataSet.h"
@@ -17,6 +18,7 @@
 #include "TcxDataBinding.h"
 #include "TcxEditProperties.h"
 #include "Translate.h"
+#include "TranslateForm.h"
 #include "UiServices.h"
 
 #include <QHash>
@@ -96,8 +98,19 @@ void FormDesignLoader::LoadDesign(TMorvaneDB* connection) {
     for (qsizetype r = 0; r < result.rowCount(); ++r)
         rows << FormDesignRow::FromResult(result, r);
     applyRows(rows);
+    applyLabelCaptions(connection);
     loadScript(connection, m_designer ? m_designer->Scripter() : nullptr);
     reportFailures();
+}
+
+void FormDesignLoader::applyLabelCaptions(TMorvaneDB* connection) {
+    // A caption given with the caption editor (FORMLAR.ETIKETLER) wins over a design row's:
+    // the design save keeps such an entry up to date, so the two never disagree on purpose.
+    const DbResult row =
+        connection->Query("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=" + QuoteSql(m_form->objectName()));
+    if (row.rowCount() == 0) return;
+    for (const auto& [name, caption] : ParseLabelEntries(row.value(0, 0).toString()))
+        if (QObject* o = FindComponent(m_form, name)) SetComponentCaption(o, caption);
 }
 
 void FormDesignLoader::ApplyRows(const QList<FormDesignRow>& rows) {
@@ -130,9 +143,12 @@ void FormDesignLoader::applyRows(const QList<FormDesignRow>& rows) {
     NameIndex index(m_form);
     m_index = &index;
     const auto done = qScopeGuard([this] { m_index = nullptr; });
+    // Only rows that were made or found go on to the parent and tab-order passes.
+    QList<FormDesignRow> applied;
     for (const FormDesignRow& row : rows) {
         try {
             createDesignedComponent(row);
+            applied << row;
         } catch (const std::exception& e) {
             // A row that cannot be made or bound is told (once, with the others at the end)
             // and the others still come.
@@ -140,19 +156,31 @@ void FormDesignLoader::applyRows(const QList<FormDesignRow>& rows) {
         }
     }
     // Parents after every creation, so a row may name a parent a later row makes.
-    applyParents(rows);
-    // Tab orders once every control sits in its parent: an order counts among siblings.
-    for (const FormDesignRow& row : rows) {
+    applyParents(applied);
+    // Tab orders once every control sits in its parent: an order counts among siblings, and
+    // the lowest place goes first so each one set leaves those before it where they are.
+    QList<QPair<int, QWidget*>> places;
+    for (const FormDesignRow& row : std::as_const(applied)) {
         auto* w = qobject_cast<QWidget*>(find(row.text(QStringLiteral("OBJEADI"))));
-        const int order = row.integer(QStringLiteral("SIRALAMA"));
-        if (w && order != 0 && DesignClassRegistry::instance().isWindowed(w))
-            ControlProperties::SetTabOrder(w, order);
+        const int place = FormDesignRow::TabPlace(row);
+        if (w && place >= 0 && DesignClassRegistry::instance().isWindowed(w)) places << qMakePair(place, w);
     }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [place, w] : std::as_const(places))
+        ControlProperties::SetTabOrder(w, place);
 }
 
 QObject* FormDesignLoader::createDesignedComponent(const FormDesignRow& row) {
     const QString name = row.text(QStringLiteral("OBJEADI"));
     QObject* component = find(name);
+    // Rows the save never writes (the form, its design root, a composite's own parts), as a
+    // hand-edited table may hold them, are refused by the save's own rule.
+    const auto* existing = qobject_cast<QWidget*>(component);
+    if (!FormDesignRow::StorableName(name, m_form) ||
+        (existing && !FormDesignRow::Storable(existing, m_form)) ||
+        (existing && m_designer && existing == m_designer->Root()))
+        throw EUserError(Translate(QStringLiteral("%1: bu bileşenin tasarımı saklanamaz")).arg(name));
     if (!component) {
         const QString cls = row.text(QStringLiteral("CLASSNAME"));
         const DesignClassRegistry::ControlClass* c = DesignClassRegistry::instance().findControl(cls);

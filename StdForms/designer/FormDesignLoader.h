@@ -48,6 +48,7 @@ public:
 private:
     void applyRows(const QList<FormDesignRow>& rows);
     void loadScript(TMorvaneDB* connection, TMScripter* scripter);
+    void applyLabelCaptions(TMorvaneDB* connection);
     // One message for everything a load skipped: the first few and how many in all.
     void reportFailures();
 

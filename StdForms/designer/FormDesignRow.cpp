@@ -2,6 +2,7 @@
 
 #include "ControlProperties.h"
 #include "DbTypes.h"
+#include "FormDesignLoader.h"
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TcxDBComboBox.h"
@@ -20,6 +21,18 @@ QString className(const QObject* o) {
 
 bool FormDesignRow::HasPublishedProperty(const QObject* object, const char* name) {
     return object && object->metaObject()->indexOfProperty(name) >= 0;
+}
+
+bool FormDesignRow::StorableName(const QString& name, const QWidget* form) {
+    // The parts Qt makes inside a composite control (a spin edit's line edit) are named qt_...:
+    // they come with their control and are no designed controls of their own.
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
+           name.compare(QLatin1String("Panel3"), Qt::CaseInsensitive) != 0 &&
+           (!form || name.compare(form->objectName(), Qt::CaseInsensitive) != 0);
+}
+
+bool FormDesignRow::Storable(const QWidget* control, const QWidget* form) {
+    return control && control != form && control->parentWidget() && StorableName(control->objectName(), form);
 }
 
 bool FormDesignRow::HasOwnCaption(const QObject* control) {
@@ -69,12 +82,42 @@ FormDesignRow FormDesignRow::FromControl(const QWidget* control, const QString& 
     v.insert(QStringLiteral("YUKSEKLIK"), control->height());
     v.insert(QStringLiteral("GENISLIK"), control->width());
     v.insert(QStringLiteral("GORUNUR"), !control->isHidden());
-    v.insert(QStringLiteral("SIRALAMA"), ControlProperties::TabOrder(control));
+    v.insert(QStringLiteral("SIRALAMA"), StoredTabPlace(ControlProperties::TabOrder(control)));
     v.insert(QStringLiteral("FORMADI"), formName);
     v.insert(QStringLiteral("OBJEADI"), control->objectName());
     if (HasOwnCaption(control))
         v.insert(QStringLiteral("CAPTION"), ControlProperties::Get(control, QStringLiteral("Caption")));
     return row;
+}
+
+void FormDesignRow::ApplyTo(QWidget* control, QWidget* form) const {
+    if (!control) return;
+    control->setGeometry(integer(QStringLiteral("SOL")), integer(QStringLiteral("UST")),
+                         integer(QStringLiteral("GENISLIK")), integer(QStringLiteral("YUKSEKLIK")));
+    if (has(QStringLiteral("CAPTION")) && HasOwnCaption(control))
+        ControlProperties::Set(control, QStringLiteral("Caption"), text(QStringLiteral("CAPTION")));
+    auto source = [form](const QString& name) {
+        return name.isEmpty() ? nullptr
+                              : qobject_cast<TDataSource*>(FormDesignLoader::FindComponent(form, name));
+    };
+    if (HasPublishedProperty(control, "DataBinding"))
+        if (auto* binding =
+                qobject_cast<TcxDataBinding*>(control->property("DataBinding").value<QObject*>())) {
+            if (has(QStringLiteral("ALANADI"))) binding->setDataField(text(QStringLiteral("ALANADI")));
+            binding->setDataSource(source(text(QStringLiteral("TABLOADI"))));
+        }
+    if (auto* combo = qobject_cast<TcxDBComboBox*>(control); combo && has(QStringLiteral("SECIMLISTESI"))) {
+        QStringList items = text(QStringLiteral("SECIMLISTESI")).split(QStringLiteral("\r\n"));
+        if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
+        combo->Properties()->setItems(items);
+    }
+    if (auto* lookup = qobject_cast<TcxDBLookupComboBox*>(control)) {
+        TcxEditProperties* p = lookup->Properties();
+        if (has(QStringLiteral("LVERIKAYNAGI")))
+            p->setListSource(source(text(QStringLiteral("LVERIKAYNAGI"))));
+        if (has(QStringLiteral("LLISTEALANI"))) p->setListFieldNames(text(QStringLiteral("LLISTEALANI")));
+        if (has(QStringLiteral("LKEYALANI"))) p->setKeyFieldNames(text(QStringLiteral("LKEYALANI")));
+    }
 }
 
 FormDesignRow FormDesignRow::FromResult(const DbResult& rows, qsizetype r) {

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FormDesignLoader.h"
 #include "FormDesignRow.h"
+#include "LabelCaptions.h"
 #include "ScriptApi.h"
 #include "ScriptEventBroker.h"
 #include "SqlDialect.h"
@@ -19,11 +20,7 @@
 #include <QWidget>
 
 bool FormDesignStore::skipped(const QWidget* control) const {
-    // The parts Qt makes inside a composite control (a spin edit's line edit) are named qt_...:
-    // they come with their control and are no designed controls of their own.
-    return !control || control->objectName().isEmpty() ||
-           control->objectName().startsWith(QLatin1String("qt_")) || control == m_form ||
-           control->objectName() == QLatin1String("Panel3") || !control->parentWidget();
+    return !FormDesignRow::Storable(control, m_form);
 }
 
 void FormDesignStore::collect(QWidget* control, QList<QWidget*>& out) const {
@@ -112,9 +109,28 @@ void FormDesignStore::SaveDesign(const QStringList& deleted, const QList<QWidget
         TDDSet rows;
         openRows(rows);
         writeRows(rows, designed);
+        saveLabelCaptions(designed);
         SaveScript(script, scripter);
         SaveWindowState();
     });
+}
+
+void FormDesignStore::saveLabelCaptions(const QList<FormDesignRow>& designed) {
+    // The loader lets a caption editor's entry win over a row's caption: a caption saved here
+    // goes into that entry too, where there is one.
+    const QString form = QuoteSql(m_form->objectName());
+    const DbResult row = m_connection->Query("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=" + form);
+    if (row.rowCount() == 0) return;
+    const QString before = row.value(0, 0).toString();
+    QString entries = before;
+    for (const FormDesignRow& r : designed) {
+        const QString name = r.text(QStringLiteral("OBJEADI"));
+        if (!r.has(QStringLiteral("CAPTION")) || FindLabelEntry(entries, name) < 0) continue;
+        entries = RemoveLabelEntry(entries, name) + name + QLatin1Char('=') +
+                  r.text(QStringLiteral("CAPTION")) + QLatin1Char(';');
+    }
+    if (entries != before)
+        m_connection->Execute("UPDATE FORMLAR SET ETIKETLER=" + QuoteSql(entries) + " WHERE FORMADI=" + form);
 }
 
 void FormDesignStore::DeleteRemovedObjects(const QStringList& names) {

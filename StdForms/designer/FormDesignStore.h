@@ -47,6 +47,7 @@ private:
     QList<FormDesignRow> checkedRows(const QList<QWidget*>& controls, const TDataSet* table) const;
     void openRows(TDDSet& rows) const;
     static void writeRows(TDDSet& rows, const QList<FormDesignRow>& designed);
+    void saveLabelCaptions(const QList<FormDesignRow>& designed);
     void inTransaction(const std::function<void()>& work);
     void collect(QWidget* control, QList<QWidget*>& out) const;
     bool skipped(const QWidget* control) const;

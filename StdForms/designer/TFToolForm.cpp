@@ -160,7 +160,7 @@ void TFToolForm::buildComponents() {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(4 + (i % 8) * size, 4 + (i / 8) * (size + 2), size, size);
-        connect(b, &QToolButton::clicked, this, [this, action = t.action] { RunGuarded(action); });
+        connect(b, &QToolButton::clicked, this, [this, action = t.action] { runCommand(action); });
         *t.button = b;
     }
     sbtLock->setCheckable(true);
@@ -235,7 +235,7 @@ void TFToolForm::FormShow() {
         connect(fd, &TMDesigner::SelectControl, this,
                 [this](QWidget* c) { RunGuarded([&] { FormDesignerSelectControl(c); }); });
         connect(fd, &TMDesigner::KeyDown, this, [this](int key, Qt::KeyboardModifiers shift) {
-            RunGuarded([&] { FormDesignerKeyDown(key, shift); });
+            runCommand([&] { FormDesignerKeyDown(key, shift); });
         });
         connect(fd, &TMDesigner::AddControl, this, [this](QWidget* c) { FormDesignerAddControl(c); });
         connect(fd, &TMDesigner::Message, this, [this] { FormDesignerMessage(); });
@@ -371,25 +371,49 @@ void TFToolForm::SaveDesign() {
     m_otherChanges = false;
 }
 
-void TFToolForm::FormClose() {
-    TFormML::FormClose();
+bool TFToolForm::settleChanges(bool mayCancel) {
     commitInspectorEdit();
-    if (!HasUnsavedChanges()) return;
+    if (!HasUnsavedChanges()) return true;
     const int answer =
         Ui().messageBox(Translate(QStringLiteral("Değişiklikleri kaydetmek istiyor musunuz ?")),
-                        ApplicationTitle(), MsgIcon::Question, mbYesNoCancel);
+                        ApplicationTitle(), MsgIcon::Question, mayCancel ? mbYesNoCancel : mbYesNo);
     if (answer == mrYes) {
-        try {
-            SaveDesign();
-        } catch (...) {
-            CloseAction = caNone; // the work is not saved: the window stays
-            throw;
-        }
-    } else if (answer == mrNo) {
-        m_discard = true;
-    } else {
-        CloseAction = caNone;
+        SaveDesign(); // a refused save throws: nothing is dropped
+        return true;
     }
+    if (answer == mrNo) {
+        m_discard = true;
+        return true;
+    }
+    return !mayCancel;
+}
+
+bool TFToolForm::EndSession(bool mayCancel) {
+    TFToolForm* tool = Current();
+    if (!tool) return true;
+    bool settled = false;
+    RunGuarded([&] { settled = tool->settleChanges(mayCancel); });
+    if (!settled) return false;
+    delete tool;
+    return true;
+}
+
+void TFToolForm::FormClose() {
+    TFormML::FormClose();
+    try {
+        if (!settleChanges(true)) CloseAction = caNone;
+    } catch (...) {
+        CloseAction = caNone; // the work is not saved: the window stays
+        throw;
+    }
+}
+
+void TFToolForm::runCommand(const std::function<void()>& action) {
+    // A value typed into the inspector and not yet entered belongs to what the command sees.
+    RunGuarded([&] {
+        commitInspectorEdit();
+        action();
+    });
 }
 
 // ---- tool actions ----

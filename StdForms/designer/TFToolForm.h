@@ -44,6 +44,10 @@ public:
     // that differs from the one last saved.
     bool HasUnsavedChanges() const;
     void SaveDesign();
+    // Ends the design session, whichever way it is left: with unsaved work asks whether to
+    // save ("Hayır" puts the stored design back). False when the user kept design mode
+    // (İptal, or a save that failed); without mayCancel only Evet and Hayır are offered.
+    static bool EndSession(bool mayCancel = true);
     // The designed form is going: nothing is put back on it when the window goes.
     void FormGoing() { m_discard = false; }
 
@@ -110,6 +114,10 @@ private:
     QString currentScript() const;
     // A value typed into the inspector and not yet entered goes to its control first.
     void commitInspectorEdit();
+    // Every tool-window command (buttons and keys) runs through here.
+    void runCommand(const std::function<void()>& action);
+    // The close question: saves, marks for discarding, or (false) keeps the session.
+    bool settleChanges(bool mayCancel);
 
     QPointer<TMorvaneDesigner> m_designer;
     QList<QPointer<QWidget>> m_changed;

@@ -750,7 +750,10 @@ QList<FormDesignRow> TMDesigner::RowsOf(const QList<QWidget*>& controls) const {
         if (seen.contains(w) || w->objectName().isEmpty() || qobject_cast<const TComponentContainer*>(w))
             return;
         seen.insert(w);
-        rows << FormDesignRow::FromControl(w, formName);
+        FormDesignRow row = FormDesignRow::FromControl(w, formName);
+        // A copy of the form's own control is made again as a designed one of its kind.
+        row.values.insert(QStringLiteral("CLASSNAME"), DesignClassRegistry::instance().designClassOf(w));
+        rows << row;
         if (!IsContainer(w)) return;
         for (QObject* o : w->children())
             if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) add(c);

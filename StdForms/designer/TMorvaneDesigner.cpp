@@ -8,6 +8,7 @@
 #include "TMScripter.h"
 #include "TMorvaneDB.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QWidget>
@@ -57,8 +58,32 @@ void TMorvaneDesigner::ReloadDesign() {
         made << w;
         return false;
     });
-    for (const auto& w : made)
+    for (const auto& w : made) {
+        if (!w) continue;
+        // The form's own controls a stored design put inside a made one are the form's: they
+        // go back to the nearest of the form's own controls first, and the design loaded
+        // below places them again.
+        QWidget* keeper = w->parentWidget();
+        while (keeper && keeper != form && !TMDesigner::IsDeclared(keeper))
+            keeper = keeper->parentWidget();
+        if (!keeper) keeper = form;
+        QList<QWidget*> own;
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (!c->isWindow() && TMDesigner::IsDeclared(c) && !c->objectName().isEmpty()) {
+                bool inOwn = false;
+                for (QWidget* p = c->parentWidget(); p && p != w.data(); p = p->parentWidget())
+                    if (TMDesigner::IsDeclared(p) && !p->objectName().isEmpty()) inOwn = true;
+                if (!inOwn) own << c;
+            }
+        for (QWidget* c : std::as_const(own)) {
+            const bool shown = !c->isHidden();
+            const QPoint at = c->mapTo(keeper, QPoint(0, 0));
+            c->setParent(keeper);
+            c->move(at);
+            c->setVisible(shown);
+        }
         delete w.data();
+    }
     if (m_scripter) {
         m_scripter->EventBroker().UnbindAll();
         m_scripter->UnboundEvents.clear();
@@ -88,9 +113,11 @@ void TMorvaneDesigner::StartDesign(bool show) {
     ShowRootPage();
 
     // One tool window at a time: another form's design mode ends first.
-    if (TFToolForm* other = TFToolForm::Current()) delete other;
+    if (!TFToolForm::EndSession()) return;
     auto* tool = new TFToolForm(this);
     tool->create();
+    form->removeEventFilter(this);
+    form->installEventFilter(this);
     if (show) tool->show();
 
     if (!m_inspector) {
@@ -118,12 +145,23 @@ void TMorvaneDesigner::StartDesign(bool show) {
     m_formDesigner->SetActive(show);
 }
 
+bool TMorvaneDesigner::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == OwnerForm()) {
+        TFToolForm* tool = TFToolForm::Current();
+        if (tool && tool->Designer() == this && !TFToolForm::EndSession()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 bool TMorvaneDesigner::IsDesigning() const {
     return m_formDesigner && m_formDesigner->Active();
 }
 
-void TMorvaneDesigner::CloseToolForm() {
-    delete TFToolForm::Current();
+bool TMorvaneDesigner::CloseToolForm() {
+    return TFToolForm::EndSession();
 }
 
 void TMorvaneDesigner::RunScriptText(const QString& text) {

@@ -48,8 +48,8 @@ public:
     void ShowRootPage();
     void StartDesign(bool show);
     bool IsDesigning() const;
-    // Frees the tool window; its destruction ends design mode.
-    void CloseToolForm();
+    // Ends design mode through the close question; false when the user kept it (İptal).
+    bool CloseToolForm();
     // Runs free text in the ad-hoc scripter; errors reach the caller.
     void RunScriptText(const QString& text);
 
@@ -66,6 +66,10 @@ public:
 
     // The owner form, nullptr when the owner is no form.
     QWidget* OwnerForm() const;
+
+protected:
+    // Closing the designed form ends its design session through the close question first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<TMScripter> m_scripter;

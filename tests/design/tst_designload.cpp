@@ -195,7 +195,8 @@ const QVector<LoadCase>& loadCases() {
          [](DesignFixture&, TFRes* f) {
              auto* cb = comp<TcxDBComboBox>(f, "cbDurum");
              QCOMPARE(cb->Properties()->Items(), (QStringList{"R", "G"}));
-             QCOMPARE(ControlProperties::TabOrder(cb), 2);
+             // SIRALAMA counts places from 1.
+             QCOMPARE(ControlProperties::TabOrder(cb), 1);
              QVERIFY(comp<TcxDBSpinEdit>(f, "seGun"));
              QCOMPARE(ControlProperties::TabOrder(comp(f, "sbIkon")), -1);
          }},

@@ -49,6 +49,8 @@ struct SurfaceFixture : designtest::DesignFixture {
     }
     void close() {
         if (form) {
+            // Work a test leaves unsaved is dropped, as "Hayır" drops it.
+            if (TFToolForm* t = tool(); t && t->HasUnsavedChanges()) ui.answer(mrNo);
             if (TMorvaneDesigner* d = designtest::designerOf(form.get())) d->CloseToolForm();
             form.reset();
         }

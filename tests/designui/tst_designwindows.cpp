@@ -718,7 +718,7 @@ private slots:
             for (const QString& r : rows.split(';', Qt::SkipEmptyParts)) {
                 const QString name = r.section(',', 0, 0);
                 QWidget* w = fx.find(name);
-                // SIRALAMA 0 leaves the tab order as the form has it.
+                // SIRALAMA 0 leaves the tab order as the form has it; places count from 1.
                 const bool ordered = r.section(',', 7, 7) != "0";
                 shown << (w ? QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
                                   .arg(name, w->parentWidget()->objectName())
@@ -727,7 +727,7 @@ private slots:
                                   .arg(w->height())
                                   .arg(w->width())
                                   .arg(w->isHidden() ? 0 : 1)
-                                  .arg(ordered ? ControlProperties::TabOrder(w) : 0)
+                                  .arg(ordered ? ControlProperties::TabOrder(w) + 1 : 0)
                             : name + ",(none)");
             }
             QCOMPARE(shown.join(';'), rows);
@@ -804,7 +804,7 @@ private slots:
         QCOMPARE(fx.scalar("SELECT group_concat(OBJEADI) FROM (SELECT OBJEADI FROM FORMDETAY WHERE "
                            "FORMADI='FRes' ORDER BY 1)"),
                  rowsAfter.join(','));
-        QCOMPARE(fx.stored(listed[0], "SIRALAMA"), QStringLiteral("1"));
+        QCOMPARE(fx.stored(listed[0], "SIRALAMA"), QStringLiteral("2"));
         agrees();
         closeTool(mrNo);
         agrees();

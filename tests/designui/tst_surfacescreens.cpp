@@ -45,6 +45,56 @@ private slots:
         const QString dir = testsupport::ScreenshotFolder();
         QVERIFY(shot.save(dir + "/designer-surface.png"));
     }
+
+    // The form's own button saved inside a designed panel, after a later session's "Hayır":
+    // still there, in the panel made again.
+    void ownButtonAfterHayir() {
+        SurfaceFixture fx;
+        fx.open();
+        fx.drag(fx.centre("btnTest"), fx.centre("pnlBox"));
+        fx.press(fx.tool()->sbtSave);
+        fx.reopen(true);
+        fx.click(fx.centre("lblA"));
+        fx.key(Qt::Key_Right);
+        fx.ui.answer(mrNo);
+        fx.tool()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(200);
+        QCOMPARE(fx.find("btnTest")->parentWidget()->objectName(), QStringLiteral("pnlBox"));
+        QVERIFY(fx.form->grab().toImage().save(testsupport::ScreenshotFolder() +
+                                               "/designer-hayir-own-button.png"));
+    }
+
+    // Designing a second form asks about the first one's unsaved move; after "Hayır" the first
+    // shows its stored design and the second is in design mode.
+    void secondFormAfterTheQuestion() {
+        SurfaceFixture fx;
+        fx.open();
+        fx.click(fx.centre("lblA"));
+        for (int i = 0; i < 40; ++i)
+            fx.key(Qt::Key_Right);
+        std::unique_ptr<TFRes> other = fx.make();
+        other->setObjectName("FRes2");
+        other->resize(760, 520);
+        fx.ui.answer(mrNo);
+        designtest::designerOf(other.get())->StartDesign(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(200);
+        QCOMPARE(fx.find("lblA")->x(), 240);
+        const QImage first = fx.form->grab().toImage();
+        const QImage second = other->grab().toImage();
+        const QImage tool = TFToolForm::Current()->grab().toImage();
+        QImage shot(first.width() + second.width() + 8,
+                    qMax(first.height(), second.height() + tool.height() + 8), QImage::Format_ARGB32);
+        shot.fill(QColor(90, 90, 90));
+        QPainter p(&shot);
+        p.drawImage(0, 0, first);
+        p.drawImage(first.width() + 8, 0, tool);
+        p.drawImage(first.width() + 8, tool.height() + 8, second);
+        p.end();
+        QVERIFY(shot.save(testsupport::ScreenshotFolder() + "/designer-second-form-after-hayir.png"));
+        designtest::designerOf(other.get())->CloseToolForm();
+    }
 };
 
 QTEST_MAIN(TestSurfaceScreens)

@@ -607,7 +607,8 @@ private slots:
         QCOMPARE(ControlProperties::TabOrder(first), 1);
         QVERIFY(fx.tool()->ChangedControls().contains(first));
         fx.press(fx.tool()->sbtSave);
-        QCOMPARE(fx.stored(listed[0], "SIRALAMA"), QStringLiteral("1"));
+        // Places are stored counted from 1: 0 is no place.
+        QCOMPARE(fx.stored(listed[0], "SIRALAMA"), QStringLiteral("2"));
     }
 
     // The tab-order dialog's OK marks only the controls whose place it changed; a changed
