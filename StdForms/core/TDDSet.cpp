@@ -1,6 +1,7 @@
 #include "TDDSet.h"
 
 #include "Clock.h"
+#include "ColumnAdding.h"
 #include "FsdmGlobals.h"
 #include "SqlDialect.h"
 #include "TMorvaneDB.h"
@@ -380,8 +381,7 @@ void AddMissingFields(TDataSet* dataSet) {
         }
         if (!IsSafeIdentifier(f->FieldName))
             throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
-        db->Execute(QStringLiteral("ALTER TABLE [") + table + QLatin1String("] ADD ") +
-                    SqlColumn(f->FieldName) + u' ' + type);
+        AddColumnIfMissing(*db, table, f->FieldName, type, {}, false);
     }
     dataSet->Open();
 }
