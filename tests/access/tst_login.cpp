@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "Errors.h"
 #include "FormOpeners.h"
+#include "StatusText.h"
 #include "TDDSet.h"
 #include "TFLogin.h"
 #include "TFSifreD.h"
@@ -538,10 +539,14 @@ void tst_login::twoProgramsFirstLogInsOnAnOlderFile() {
         }
         if (will) will(c, sql);
     };
+    QStringList statusLine; // where the once-only upgrade's failures go
+    SetStatusSink([&](const QString& text, int) { statusLine << text; });
+    auto noSink = qScopeGuard([] { SetStatusSink(nullptr); });
     typeLogin(f.ui, "ALI", QString::fromUtf8("kuş"));
     const bool ok = runLogin();
     QVERIFY2(secondExit == 0, qPrintable(QString::number(secondExit) + ": " + second));
     QVERIFY2(f.ui.errors().isEmpty(), qPrintable(f.ui.errors().join(" | ")));
+    QVERIFY2(statusLine.filter("duplicate").isEmpty(), qPrintable(statusLine.join(" | ")));
     QVERIFY(ok);
     QCOMPARE(f.fsdm->UserCode, QString("ALI"));
     QVERIFY(f.scalar("SELECT SIFREHASH FROM [USER] WHERE KODU='ALI'").startsWith("$argon2id$"));
