@@ -478,8 +478,26 @@ const QString kLastAdministrator =
                    "ve Silinemez; Önce Başka Bir Kullanıcıya Bu Yetkiyi Veriniz.");
 
 // In the editor of className: deletes code's row from the list (change empty), or shows that
-// row alone and stores change ("FIELD=value") with the save action.
+// row alone and stores change ("FIELD=value") with the save action. "tUser": the same through
+// the shared user dataset, as a script does.
 void changeRow(AccessFixture& f, const QString& className, const QString& code, const QString& change) {
+    if (className == "tUser") {
+        TDDSet* t = f.fsdm->tUser;
+        RunGuarded([&] {
+            t->Open();
+            if (!t->Locate("KODU", code)) throw EUserError("no row " + code);
+            if (change.isEmpty()) {
+                t->Delete();
+                return;
+            }
+            t->Edit();
+            t->FieldByName(change.section('=', 0, 0))->setAsString(change.section('=', 1));
+            t->Post();
+        });
+        if (t->Active() && t->State() != dsBrowse) t->Cancel();
+        t->Close();
+        return;
+    }
     f.ui.handlers[className.mid(1)] = [&](TFormML* form) {
         auto* list = static_cast<TFStdDev*>(form);
         [&] { QVERIFY(list->tDBG->Locate("KODU", code)); }();
@@ -568,6 +586,16 @@ void tst_users::administratorIsKept_data() {
                                         << "CAN"
                                         << ""
                                         << "";
+    QTest::newRow("shared dataset: own row deleted") << ""
+                                                     << "ALI"
+                                                     << "tUser"
+                                                     << "ALI"
+                                                     << "" << kOwnRow;
+    QTest::newRow("shared dataset: group set below 5") << ""
+                                                       << "AYSE"
+                                                       << "tUser"
+                                                       << "GENEL"
+                                                       << "YETKISI=2" << kLastAdministrator;
 }
 
 // The administrator deleting or lowering the rows that let anyone open the user editor.
@@ -608,6 +636,10 @@ void tst_users::renamedCodeTakesItsRights_data() {
                                              << "TFUserGrup"
                                              << "MUTFAK"
                                              << "ASCI" << true;
+    QTest::newRow("group through the shared dataset") << ""
+                                                      << "tUser"
+                                                      << "MUTFAK"
+                                                      << "ASCI" << true;
     QTest::newRow("new code has rights rows of its own")
         << "INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('VELI','Kasa',1)"
         << "TFUser"
