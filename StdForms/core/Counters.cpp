@@ -2,11 +2,14 @@
 
 #include "Clock.h"
 #include "ErrorHandling.h"
+#include "Errors.h"
 #include "SqlDialect.h"
 #include "SqlExecution.h"
 #include "TFSDM.h"
+#include "Translate.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -15,15 +18,19 @@ qint64 drawCounter(const QString& name, TMorvaneDB* db, bool logStatements) {
     qint64 result = qint64(std::floor(DateTimeToSerial(ClockNow())));
     if (!db) return result;
     const QString quoted = QuoteSql(name);
+    const qint64 limit = CounterColumnLimit(*db);
     const QString select = "SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = " + quoted;
     // SQL Server's form on both engines: a NULL counter counts as 0 instead of staying NULL.
+    // A counter at the end of its column's range is left alone rather than overflowing.
     const QString update = "UPDATE SAYACLAR SET SIRANO = " + Dialect().isNull(QStringLiteral("SIRANO"), "0") +
-                           " + 1 WHERE [TABLENAME] = " + quoted;
+                           " + 1 WHERE [TABLENAME] = " + quoted + " AND (SIRANO IS NULL OR SIRANO < " +
+                           QString::number(limit) + ")";
     const QString insert = "INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(" + quoted + ",2)";
     auto exec = [&](const QString& sql) {
         if (logStatements) AppendSqlActionLog(sql);
-        db->Execute(sql);
+        return db->Execute(sql);
     };
+    bool exhausted = false;
     for (int attempt = 0;; ++attempt) {
         bool own = false;
         try {
@@ -33,14 +40,22 @@ qint64 drawCounter(const QString& name, TMorvaneDB* db, bool logStatements) {
             }
             // Increment first: the row stays locked until the commit, so nobody reads the
             // number between our read and our increment.
-            exec(update);
+            const qint64 changed = exec(update);
             DbResult r = db->Query(select);
             qint64 drawn;
             if (r.rowCount() == 0) {
                 exec(insert);
                 drawn = 1;
             } else {
-                drawn = r.value(0, 0).toLongLong() - 1;
+                bool whole = false;
+                const qint64 stored = r.value(0, 0).toLongLong(&whole);
+                // Left alone by the update: the counter stands at the end of its range.
+                if (changed <= 0 && (!whole || stored >= limit)) {
+                    exhausted = true;
+                    if (own) db->RollbackTrans();
+                    break;
+                }
+                drawn = stored - 1;
             }
             if (own) db->CommitTrans();
             return drawn;
@@ -59,9 +74,23 @@ qint64 drawCounter(const QString& name, TMorvaneDB* db, bool logStatements) {
             return result;
         }
     }
+    // Neither a number handed out before nor a wrapped one: no number at all.
+    if (exhausted) throw EUserError(CounterExhaustedMessage(name));
+    return result;
 }
 
 } // namespace
+
+qint64 CounterColumnLimit(const TMorvaneDB& db) {
+    // SIRANO is an int on SQL Server, a 64-bit INTEGER on the file database.
+    return db.IsSqlServerProvider() ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint64>::max();
+}
+
+QString CounterExhaustedMessage(const QString& counterName) {
+    return Translate(QStringLiteral("%1 Sayacı Son Değerine Ulaştı; Yeni Numara Verilemiyor. Sayaclar "
+                                    "Dosyasına Bakım Yaptırınız."))
+        .arg(counterName.trimmed());
+}
 
 qint64 NextCounter(const QString& counterName, TMorvaneDB* connection) {
     return drawCounter(counterName, connection ? connection : (FSDM ? FSDM->DB.data() : nullptr), false);

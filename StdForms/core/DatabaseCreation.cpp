@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "AppHome.h"
+#include "ColumnAdding.h"
 #include "ConnectionString.h"
 #include "DbParameters.h"
 #include "Dialogs.h"
@@ -510,7 +511,8 @@ void AddMissingColumns(TDDSet& dataSet) {
         if (!IsSafeIdentifier(f->FieldName))
             throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
         // Logged and timed as every statement of the module; a failure raises.
-        ExecOrOpenSqlQ3("ALTER TABLE [" + table + "] ADD " + f->FieldName + " " + type);
+        AddColumnIfMissing(
+            *FSDM->DB, table, f->FieldName, type, [](const QString& sql) { ExecOrOpenSqlQ3(sql); }, false);
     }
     dataSet.Open();
 }

@@ -10,6 +10,7 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "Translate.h"
+#include "UserRowRules.h"
 #include "WorkstationFormat.h"
 
 namespace {
@@ -207,6 +208,7 @@ void tUserBeforeDelete(TDataSet& tUser) {
 }
 
 void DeleteUserRights(TDataSet& user) {
+    CheckUserRowDelete(user);
     TMorvaneDB* db = user.Connection() ? user.Connection() : FSDM->DB.data();
     // Begun after any question, so no lock waits on the user. The dataset's delete ends it:
     // committed with the user row, rolled back when either delete fails.
@@ -223,6 +225,7 @@ void DeleteUserRights(TDataSet& user) {
 void BindUserHandlers(TDataSet& user) {
     user.OnNewRecord = [](TDataSet* ds) { tUserNewRecord(*ds); };
     user.BeforeDelete = [](TDataSet* ds) { tUserBeforeDelete(*ds); };
+    user.BeforePost = [](TDataSet* ds) { UserRowBeforePost(*ds); };
 }
 
 void ExcelRprGetFieldCount(int count) {

@@ -1,6 +1,8 @@
 #include "TDDSet.h"
 
 #include "Clock.h"
+#include "ColumnAdding.h"
+#include "Counters.h"
 #include "FsdmGlobals.h"
 #include "SqlDialect.h"
 #include "TMorvaneDB.h"
@@ -9,6 +11,9 @@
 
 #include <QSet>
 #include <QThread>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -267,13 +272,19 @@ void TDDSet::writeAudit(const QString& action, const QString& summary, const QSt
     db->Execute(sql);
 }
 
-int TDDSet::NextCounterValue() {
-    int result = 0;
+qint64 TDDSet::NextCounterValue() {
+    qint64 result = 0;
+    bool exhausted = false;
+    QString name;
     try {
         assignDefaultConnection();
         TMorvaneDB* db = Connection();
         if (!db) throw EUserError(QStringLiteral("Bağlantı tanımlı değil (no connection)"));
-        const QString name = TableNameFind();
+        name = TableNameFind();
+        // Keys as wide as their column: past it a key would wrap to a negative number.
+        qint64 limit = CounterColumnLimit(*db);
+        if (!Fields(0) || Fields(0)->DataType() != DbFieldType::Largeint)
+            limit = std::min<qint64>(limit, std::numeric_limits<qint32>::max());
         // Increment and read in one write transaction, so two clients never get one number.
         // Busy files and a lost race for the first SAYACLAR row are retried a few times.
         constexpr int attempts = 8;
@@ -281,20 +292,36 @@ int TDDSet::NextCounterValue() {
             const bool own = !db->InTransaction();
             try {
                 if (own) db->BeginTrans(true);
-                // A NULL counter counts as 0, as the counter routines treat it.
-                db->Execute("UPDATE SAYACLAR SET SIRANO = " +
-                                DialectFor(db->IsSqlServerProvider()).isNull(QStringLiteral("SIRANO"), "0") +
-                                " + 1 WHERE [TABLENAME] = ?",
-                            {name});
+                // A NULL counter counts as 0, as the counter routines treat it; one at the end
+                // of the range is left alone.
+                const qint64 changed = db->Execute(
+                    "UPDATE SAYACLAR SET SIRANO = " +
+                        DialectFor(db->IsSqlServerProvider()).isNull(QStringLiteral("SIRANO"), "0") +
+                        " + 1 WHERE [TABLENAME] = ? AND (SIRANO IS NULL OR SIRANO < " +
+                        QString::number(limit) + ')',
+                    {name});
                 DbResult r =
                     db->Query(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ?"), {name});
                 if (r.rowCount() > 0) {
-                    result = r.value(0, 0).toInt() - 1;
+                    bool whole = false;
+                    const qint64 stored = r.value(0, 0).toLongLong(&whole);
+                    if (changed <= 0 && (!whole || stored >= limit)) {
+                        exhausted = true;
+                        if (own) db->RollbackTrans();
+                        break;
+                    }
+                    result = stored - 1;
                 } else {
                     const QString first = Fields(0) ? Fields(0)->FieldName : QString();
                     DbResult m = db->Query(QStringLiteral("SELECT MAX(") + SqlColumn(first) +
                                            QLatin1String(") FROM ") + name);
-                    int n = (m.rowCount() == 0 || m.value(0, 0).isNull()) ? 1 : m.value(0, 0).toInt() + 1;
+                    const qint64 n =
+                        (m.rowCount() == 0 || m.value(0, 0).isNull()) ? 1 : m.value(0, 0).toLongLong() + 1;
+                    if (n >= limit) {
+                        exhausted = true;
+                        if (own) db->RollbackTrans();
+                        break;
+                    }
                     db->Execute(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(?,?)"),
                                 {name, n + 1});
                     result = n;
@@ -314,6 +341,8 @@ int TDDSet::NextCounterValue() {
         Ui().showMessage(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(") +
                          ExceptionMessage(e) + u')');
     }
+    // No key rather than a repeated or wrapped one: the new record is not started.
+    if (exhausted) throw EUserError(CounterExhaustedMessage(name));
     return result;
 }
 
@@ -380,8 +409,7 @@ void AddMissingFields(TDataSet* dataSet) {
         }
         if (!IsSafeIdentifier(f->FieldName))
             throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
-        db->Execute(QStringLiteral("ALTER TABLE [") + table + QLatin1String("] ADD ") +
-                    SqlColumn(f->FieldName) + u' ' + type);
+        AddColumnIfMissing(*db, table, f->FieldName, type, {}, false);
     }
     dataSet->Open();
 }

@@ -65,8 +65,9 @@ public:
 
     // eTableName, else the word after the first "FROM " of the command text.
     Q_INVOKABLE QString TableNameFind() const;
-    // The next number for the dataset's table from SAYACLAR; 0 (after a message) on failure.
-    int NextCounterValue();
+    // The next number for the dataset's table from SAYACLAR, within the key column's range; 0
+    // (after a message) on failure; EUserError when the range is used up.
+    qint64 NextCounterValue();
     // The SELECT the properties give, in a dialect's form.
     QString BuildSelectSql(const SqlDialect& dialect) const;
 

@@ -2,6 +2,7 @@
 
 #include "AppHome.h"
 #include "Clock.h"
+#include "ColumnAdding.h"
 #include "DbParameters.h"
 #include "ErrorHandling.h"
 #include "ProgramDate.h"
@@ -20,6 +21,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWidget>
+
+#include <utility>
 
 TFSDM* FSDM = nullptr;
 
@@ -235,12 +238,13 @@ void TFSDM::DBEntWillExecute(TMorvaneDB&, const QString& sql) {
 }
 
 void TFSDM::DBEntAfterConnect(TMorvaneDB& connection) {
-    for (const char* s : {"ALTER TABLE DEPGGMUH ADD FHESAPID INT", "ALTER TABLE FATISL ADD MASMERID INT",
-                          "ALTER TABLE PANDEPTGG ADD FHESAPID INT"}) {
+    for (const auto& [table, column] : {std::pair{"DEPGGMUH", "FHESAPID"}, std::pair{"FATISL", "MASMERID"},
+                                        std::pair{"PANDEPTGG", "FHESAPID"}}) {
         try {
-            connection.Execute(QString::fromLatin1(s));
+            AddColumnIfMissing(connection, QString::fromLatin1(table), QString::fromLatin1(column),
+                               QStringLiteral("INT"));
         } catch (const std::exception&) {
-            // The column exists already.
+            // The other program's database lacks the table.
         }
     }
 }

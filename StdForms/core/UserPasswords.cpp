@@ -1,5 +1,6 @@
 #include "UserPasswords.h"
 
+#include "ColumnAdding.h"
 #include "Errors.h"
 #include "Settings.h"
 #include "SqlDialect.h"
@@ -40,9 +41,9 @@ bool UserPasswords::HasHashColumn(TMorvaneDB& db) {
 }
 
 void UserPasswords::EnsureHashColumn(TMorvaneDB& db) {
-    if (HasHashColumn(db)) return;
-    db.Execute(isSqlServer(db) ? QStringLiteral("ALTER TABLE [USER] ADD SIFREHASH nvarchar(128) NULL")
-                               : QStringLiteral("ALTER TABLE [USER] ADD COLUMN SIFREHASH NVARCHAR(128)"));
+    AddColumnIfMissing(db, QStringLiteral("USER"), QStringLiteral("SIFREHASH"),
+                       isSqlServer(db) ? QStringLiteral("nvarchar(128) NULL")
+                                       : QStringLiteral("NVARCHAR(128)"));
 }
 
 UserPasswords::Stored UserPasswords::Read(TMorvaneDB& db, const QString& code, bool usersOnly) {

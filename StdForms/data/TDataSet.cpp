@@ -942,6 +942,19 @@ void TDataSet::Post() {
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert) return;
     UpdateRecord();
+    // As in Delete: a transaction the before-post step opens (a handler changing the rows
+    // that go with this one) belongs to this post.
+    const QPointer<TMorvaneDB> db = m_connection;
+    const bool outside = db && !db->InTransaction();
+    auto opened = [&] { return outside && db && db->InTransaction(); };
+    auto rollback = qScopeGuard([&] {
+        if (!opened()) return;
+        try {
+            db->RollbackTrans();
+        } catch (const std::exception&) {
+            // The connection is gone; its transaction went with it.
+        }
+    });
     DoBeforePost();
     for (TField* f : std::as_const(m_fields))
         if (f->Required && f->FieldKind == fkData && f->Value().isNull())
@@ -976,6 +989,8 @@ void TDataSet::Post() {
         m_cursor = pos;
         m_bof = m_eof = false;
     }
+    if (opened()) db->CommitTrans();
+    rollback.dismiss();
     const bool inserted = m_state == dsInsert;
     clearBuffer();
     setState(dsBrowse);

@@ -8,6 +8,7 @@
 #include "UserPasswords.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -59,6 +60,7 @@ private slots:
     void refusedChoicesLeaveIniAlone();
     void confirmsTheUserByRightsCodeLevel();
     void withoutLoginNoUserIsConfirmed();
+    void loginFailingAfterThePasswordEndsTheProgram();
     void serverValuesAreBraced();
 };
 
@@ -166,6 +168,46 @@ void tst_dbchoice::withoutLoginNoUserIsConfirmed() {
     QVERIFY(!f.ui.shownForms.contains("FLogin"));
     QCOMPARE(f.fsdm->UserCode, QString());
     QCOMPARE(UserLevel, 0);
+}
+
+// The user is not confirmed in the chosen database, the log-in's password matches there but a
+// later step fails, and the user gives up: the program ends, not running as him at level 0.
+void tst_dbchoice::loginFailingAfterThePasswordEndsTheProgram() {
+    AccessFixture f;
+    useRealBeforeConnect(f);
+    ProgramHasLogin = true;
+    const QString other = f.home.path() + "/DB/Sube2.mdb";
+    QVERIFY(QFile::copy(f.db, other));
+    QVERIFY(testsupport::ExecSqlite(other, "UPDATE [USER] SET SIFRESI='BAŞKA' WHERE KODU='AYSE';"
+                                           "CREATE TRIGGER NOUPDATE BEFORE UPDATE ON [USER] "
+                                           "BEGIN SELECT RAISE(ABORT,'kilitli'); END"));
+    f.fsdm->UserCode = "AYSE";
+    f.fsdm->UserPassword = QString::fromUtf8("GÜL");
+    f.fsdm->RightsCode = "GENEL";
+    UserLevel = 7;
+    QString afterFailure;
+    f.ui.handlers["FLogin"] = [&](TFormML* form) {
+        auto* login = static_cast<TFLogin*>(form);
+        login->activateWindow();
+        (void)QTest::qWaitForWindowActive(login);
+        typeText(login->EUserKodu, "ayse");
+        QTest::keyClick(login->EUserKodu, Qt::Key_Return);
+        typeText(login->ESifre, QString::fromUtf8("başka"));
+        QTest::keyClick(login->ESifre, Qt::Key_Return);
+        afterFailure = f.fsdm->UserCode + '|' + f.fsdm->RightsCode + '|' + QString::number(UserLevel);
+        login->BtnCancel->click(); // Evet: the program ends
+        return login->ModalResult();
+    };
+    bool exited = false;
+    try {
+        chooseFile(f, "Sube2.mdb");
+    } catch (const EProgramExit&) {
+        exited = true;
+    }
+    QVERIFY(f.ui.shownForms.contains("FLogin"));
+    QVERIFY2(f.ui.errors().join('|').contains("kilitli"), qPrintable(f.ui.errors().join('|')));
+    QCOMPARE(afterFailure, QString("||0"));
+    QVERIFY(exited);
 }
 
 void tst_dbchoice::serverValuesAreBraced() {

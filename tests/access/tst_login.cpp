@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "Errors.h"
 #include "FormOpeners.h"
+#include "StatusText.h"
 #include "TDDSet.h"
 #include "TFLogin.h"
 #include "TFSifreD.h"
@@ -10,6 +11,7 @@
 #include "UserPasswords.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 using namespace accesstest;
@@ -64,6 +66,11 @@ private slots:
     void compatibilityModeOverOdbc();
     void switchingModesLocksNobodyOut();
     void previewDropsKeysWithoutText();
+    void failureAfterThePasswordLeavesNoUser_data();
+    void failureAfterThePasswordLeavesNoUser();
+    void twoProgramsFirstLogInsOnAnOlderFile_data();
+    void twoProgramsFirstLogInsOnAnOlderFile();
+    void userUpgradeDoneOnlyWhenItsColumnIsThere();
 };
 
 void tst_login::login_data() {
@@ -456,5 +463,171 @@ void tst_login::previewDropsKeysWithoutText() {
     QCOMPARE(f.fsdm->UserCode, QString("ALI"));
 }
 
-QTEST_MAIN(tst_login)
+void tst_login::failureAfterThePasswordLeavesNoUser_data() {
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("then Vazgeç and Evet") << false;
+    QTest::newRow("then OK once the fault is gone") << true;
+}
+
+// The password matches, and a later step of the log-in (here the password's upgrade to a
+// hash, refused by the database) fails: nothing of the user is left in the session, and the
+// outcome is the success flag's.
+void tst_login::failureAfterThePasswordLeavesNoUser() {
+    QFETCH(bool, retry);
+    AccessFixture f;
+    f.exec("CREATE TRIGGER NOUPDATE BEFORE UPDATE ON [USER] BEGIN SELECT RAISE(ABORT,'kilitli'); END");
+    f.fsdm->DB->eUserCode = "ONCEKI (PC)";
+    QString afterFailure;
+    f.ui.handlers["FLogin"] = [&](TFormML* form) {
+        auto* login = static_cast<TFLogin*>(form);
+        login->activateWindow();
+        (void)QTest::qWaitForWindowActive(login);
+        typeText(login->EUserKodu, "ALI");
+        QTest::keyClick(login->EUserKodu, Qt::Key_Return);
+        typeText(login->ESifre, "kuş");
+        QTest::keyClick(login->ESifre, Qt::Key_Return);
+        afterFailure = QStringList{f.fsdm->UserCode, f.fsdm->RightsCode, f.fsdm->DB->eUserCode,
+                                   QString::number(UserLevel), login->isVisible() ? "open" : "closed"}
+                           .join('|');
+        if (retry) {
+            f.exec("DROP TRIGGER NOUPDATE");
+            QTest::keyClick(login->ESifre, Qt::Key_Return);
+        } else {
+            login->BtnCancel->click(); // "Program Kapanacaktır" answered Evet
+        }
+        return login->ModalResult();
+    };
+    QCOMPARE(runLogin(), retry);
+    QVERIFY2(f.ui.errors().join('|').contains("kilitli"), qPrintable(f.ui.errors().join('|')));
+    QCOMPARE(afterFailure, QString("|||0|open"));
+    if (retry) {
+        QCOMPARE(f.fsdm->UserCode, QString("ALI"));
+        QCOMPARE(f.fsdm->RightsCode, QString("ALI"));
+        QCOMPARE(UserLevel, 3);
+        QVERIFY(f.fsdm->DB->eUserCode.startsWith("ALI ("));
+    } else {
+        QCOMPARE(f.fsdm->UserCode, QString());
+        QCOMPARE(f.fsdm->DB->eUserCode, QString());
+    }
+}
+
+void tst_login::twoProgramsFirstLogInsOnAnOlderFile_data() {
+    QTest::addColumn<QString>("column");
+    QTest::newRow("password hash (log-in)") << "SIFREHASH";
+    QTest::newRow("QOR (once-only upgrade)") << "QOR";
+}
+
+// An older file without the column; this program's log-in is about to add it when a second
+// program, started right then, logs in and adds it first. This log-in goes on: the column is
+// there, whoever added it.
+void tst_login::twoProgramsFirstLogInsOnAnOlderFile() {
+    QFETCH(QString, column);
+    AccessFixture f;
+    f.exec("ALTER TABLE [USER] DROP COLUMN " + column);
+    QString second;
+    int secondExit = -1;
+    auto will = f.fsdm->DB->WillExecute;
+    f.fsdm->DB->WillExecute = [&](TMorvaneDB& c, const QString& sql) {
+        if (secondExit == -1 && sql.startsWith("ALTER TABLE [USER] ADD") && sql.contains(column)) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QCoreApplication::applicationFilePath(),
+                    {"--second-login", f.home.path(), f.db, "AYSE", QString::fromUtf8("GÜL")});
+            if (!p.waitForFinished(60000)) p.kill();
+            second = QString::fromUtf8(p.readAll());
+            secondExit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 99;
+        }
+        if (will) will(c, sql);
+    };
+    QStringList statusLine; // where the once-only upgrade's failures go
+    SetStatusSink([&](const QString& text, int) { statusLine << text; });
+    auto noSink = qScopeGuard([] { SetStatusSink(nullptr); });
+    typeLogin(f.ui, "ALI", QString::fromUtf8("kuş"));
+    const bool ok = runLogin();
+    QVERIFY2(secondExit == 0, qPrintable(QString::number(secondExit) + ": " + second));
+    QVERIFY2(f.ui.errors().isEmpty(), qPrintable(f.ui.errors().join(" | ")));
+    QVERIFY2(statusLine.filter("duplicate").isEmpty(), qPrintable(statusLine.join(" | ")));
+    QVERIFY(ok);
+    QCOMPARE(f.fsdm->UserCode, QString("ALI"));
+    QVERIFY(f.scalar("SELECT SIFREHASH FROM [USER] WHERE KODU='ALI'").startsWith("$argon2id$"));
+    QVERIFY(f.scalar("SELECT SIFREHASH FROM [USER] WHERE KODU='AYSE'").startsWith("$argon2id$"));
+    QCOMPARE(f.scalar("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='User Tablosu 4Guncellendi'"), QString("1"));
+}
+
+// The once-only USER step on an older file whose ALTER cannot run (another program holds the
+// write lock): not marked done, so the next log-in adds QOR and only then marks it.
+void tst_login::userUpgradeDoneOnlyWhenItsColumnIsThere() {
+    AccessFixture f;
+    f.exec("ALTER TABLE [USER] DROP COLUMN QOR");
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open_v2(f.db.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+    bool locked = false;
+    f.fsdm->DB->CommandTimeout = 1;
+    auto will = f.fsdm->DB->WillExecute;
+    f.fsdm->DB->WillExecute = [&](TMorvaneDB& c, const QString& sql) {
+        if (!locked && sql.startsWith("ALTER TABLE [USER] ADD") && sql.contains("QOR"))
+            locked = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (will) will(c, sql);
+    };
+    f.fsdm->DB->ExecuteComplete = [&](TMorvaneDB&, const QString& sql, qint64, const EDatabaseError*) {
+        if (sql.startsWith("ALTER TABLE [USER] ADD"))
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    const QString flag = "SELECT VALUESTR FROM CONFIG WHERE KEYNAME='User Tablosu 4Guncellendi'";
+    typeLogin(f.ui, "ALI", QString::fromUtf8("kuş"));
+    QVERIFY(runLogin());
+    QVERIFY(locked);
+    QCOMPARE(f.value("SELECT COUNT(*) FROM pragma_table_info('USER') WHERE name='QOR'").toInt(), 0);
+    QVERIFY2(f.scalar(flag) != "1", qPrintable(f.scalar(flag)));
+
+    typeLogin(f.ui, "ALI", QString::fromUtf8("kuş"));
+    QVERIFY(runLogin());
+    QCOMPARE(f.value("SELECT COUNT(*) FROM pragma_table_info('USER') WHERE name='QOR'").toInt(), 1);
+    QCOMPARE(f.scalar(flag), QString("1"));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM [USER] WHERE QOR IS NULL").toInt(), 0);
+}
+
+namespace {
+
+// The second program of twoProgramsFirstLogInsOnAnOlderFile: its own first log-in on the same
+// program folder and database.
+int secondLogin(const QString& home, const QString& db, const QString& code, const QString& password) {
+    ResetGlobals();
+    DestroyConfigCache();
+    Workstation() = WorkstationFormat();
+    AppHome::set(home);
+    AppHome::setProgramArgs({});
+    AccessUi ui;
+    SetUi(&ui);
+    IsSqlServer = false;
+    RightsActive = false;
+    LanguageCode = QStringLiteral("tr");
+    int rc = 1;
+    {
+        auto fsdm = std::make_unique<TFSDM>();
+        fsdm->DB->BeforeConnect = nullptr;
+        fsdm->DB->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + db);
+        RegisterFormsLibrary();
+        typeLogin(ui, code, password);
+        if (runLogin() && ui.errors().isEmpty()) rc = 0;
+        QTextStream(stdout) << ui.errors().join(QStringLiteral(" | ")) << Qt::endl;
+    }
+    SetUi(nullptr);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc == 6 && QByteArray(argv[1]) == "--second-login")
+        return secondLogin(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           QString::fromUtf8(argv[4]), QString::fromUtf8(argv[5]));
+    tst_login test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_login.moc"

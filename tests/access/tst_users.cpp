@@ -84,6 +84,10 @@ private slots:
     void groupNameBesideTheGroup_data();
     void groupNameBesideTheGroup();
     void groupButtonChoosesOrShowsTheGroup();
+    void administratorIsKept_data();
+    void administratorIsKept();
+    void renamedCodeTakesItsRights_data();
+    void renamedCodeTakesItsRights();
 };
 
 void tst_users::allModulesTwiceAddNothingMore() {
@@ -466,6 +470,218 @@ void tst_users::groupButtonChoosesOrShowsTheGroup() {
     };
     OpenFormByClassName("TFUser", 1, "KODU='ALI'", true);
     QCOMPARE(groupForms, QStringList({"1/2", "0/1"}));
+}
+
+namespace {
+
+const QString kOwnRow = QStringLiteral("Sisteme Giriş Yapmış Olan Kullanıcı Silinemez.");
+const QString kLastAdministrator =
+    QStringLiteral("Yetki Seviyesi 5 veya Üzeri Olan Son Kullanıcı veya Grup Bu Seviyenin Altına Düşürülemez "
+                   "ve Silinemez; Önce Başka Bir Kullanıcıya Bu Yetkiyi Veriniz.");
+
+// In the editor of className: deletes code's row from the list (change empty), or shows that
+// row alone and stores change ("FIELD=value") with the save action. "tUser": the same through
+// the shared user dataset, as a script does.
+void changeRow(AccessFixture& f, const QString& className, const QString& code, const QString& change) {
+    if (className == "tUser") {
+        TDDSet* t = f.fsdm->tUser;
+        RunGuarded([&] {
+            t->Open();
+            if (!t->Locate("KODU", code)) throw EUserError("no row " + code);
+            if (change.isEmpty()) {
+                t->Delete();
+                return;
+            }
+            t->Edit();
+            t->FieldByName(change.section('=', 0, 0))->setAsString(change.section('=', 1));
+            t->Post();
+        });
+        if (t->Active() && t->State() != dsBrowse) t->Cancel();
+        t->Close();
+        return;
+    }
+    f.ui.handlers[className.mid(1)] = [&](TFormML* form) {
+        auto* list = static_cast<TFStdDev*>(form);
+        [&] { QVERIFY(list->tDBG->Locate("KODU", code)); }();
+        if (change.isEmpty()) {
+            list->DBG->clearSelection();
+            RunGuarded([list] { list->ASilExecute(); });
+            return int(mrCancel);
+        }
+        const QString field = change.section('=', 0, 0), value = change.section('=', 1);
+        RunGuarded([&] {
+            list->tDBG->Edit();
+            list->tDBG->FieldByName(field)->setAsString(value);
+            list->AKaydetExecute();
+        });
+        if (list->tDBG->State() != dsBrowse) list->tDBG->Cancel();
+        return int(mrOk);
+    };
+    OpenFormByClassName(className, change.isEmpty() ? 0 : 1,
+                        change.isEmpty() ? QString() : "KODU=" + QuoteSql(code), true);
+}
+
+QString userRows(const AccessFixture& f) {
+    QStringList out;
+    for (const char* code : {"GENEL", "MUTFAK", "ALI", "AYSE", "CAN"})
+        out << f.scalar(
+            QStringLiteral("SELECT KODU||'/'||IFNULL(GRUBU,'')||'/'||IFNULL(YETKISI,'') FROM [USER] "
+                           "WHERE KODU='%1'")
+                .arg(QLatin1String(code)));
+    return out.join(' ');
+}
+
+} // namespace
+
+void tst_users::administratorIsKept_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("loggedIn");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("change"); // empty: delete
+    QTest::addColumn<QString>("refusal");
+    // AYSE is the only user at level 5 or above, through her group GENEL (7).
+    QTest::newRow("own row deleted") << ""
+                                     << "ALI"
+                                     << "TFUser"
+                                     << "ALI"
+                                     << "" << kOwnRow;
+    QTest::newRow("last administrator deleted") << ""
+                                                << "CAN"
+                                                << "TFUser"
+                                                << "AYSE"
+                                                << "" << kLastAdministrator;
+    QTest::newRow("last administrators' group deleted") << ""
+                                                        << "AYSE"
+                                                        << "TFUserGrup"
+                                                        << "GENEL"
+                                                        << "" << kLastAdministrator;
+    QTest::newRow("own group set below 5") << ""
+                                           << "AYSE"
+                                           << "TFUserGrup"
+                                           << "GENEL"
+                                           << "YETKISI=4" << kLastAdministrator;
+    QTest::newRow("last administrator moved to a lower group") << ""
+                                                               << "AYSE"
+                                                               << "TFUser"
+                                                               << "AYSE"
+                                                               << "GRUBU=MUTFAK" << kLastAdministrator;
+    QTest::newRow("last administrator's group code changed away") << ""
+                                                                  << "AYSE"
+                                                                  << "TFUser"
+                                                                  << "AYSE"
+                                                                  << "GRUBU=YOK" << kLastAdministrator;
+    const QString another = "UPDATE [USER] SET YETKISI=6 WHERE KODU='ALI'";
+    QTest::newRow("group set below 5, another administrator left") << another << "AYSE"
+                                                                   << "TFUserGrup"
+                                                                   << "GENEL"
+                                                                   << "YETKISI=4"
+                                                                   << "";
+    QTest::newRow("administrator deleted, another left") << another << "ALI"
+                                                         << "TFUser"
+                                                         << "AYSE"
+                                                         << ""
+                                                         << "";
+    QTest::newRow("lower user deleted") << ""
+                                        << "AYSE"
+                                        << "TFUser"
+                                        << "CAN"
+                                        << ""
+                                        << "";
+    QTest::newRow("shared dataset: own row deleted") << ""
+                                                     << "ALI"
+                                                     << "tUser"
+                                                     << "ALI"
+                                                     << "" << kOwnRow;
+    QTest::newRow("shared dataset: group set below 5") << ""
+                                                       << "AYSE"
+                                                       << "tUser"
+                                                       << "GENEL"
+                                                       << "YETKISI=2" << kLastAdministrator;
+}
+
+// The administrator deleting or lowering the rows that let anyone open the user editor.
+void tst_users::administratorIsKept() {
+    QFETCH(QString, setup);
+    QFETCH(QString, loggedIn);
+    QFETCH(QString, className);
+    QFETCH(QString, code);
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    AccessFixture f;
+    if (!setup.isEmpty()) f.exec(setup);
+    f.fsdm->UserCode = loggedIn;
+    UserLevel = 7;
+    const QString before = userRows(f);
+    changeRow(f, className, code, change);
+    if (refusal.isEmpty()) {
+        QVERIFY(userRows(f) != before);
+        QVERIFY2(f.ui.errors().size() == (change.isEmpty() ? 1 : 0), qPrintable(f.ui.errors().join(" | ")));
+    } else {
+        QVERIFY2(f.ui.errors().contains(refusal), qPrintable(f.ui.errors().join(" | ")));
+        QCOMPARE(userRows(f), before);
+    }
+    QVERIFY(!f.fsdm->DB->InTransaction());
+}
+
+void tst_users::renamedCodeTakesItsRights_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("newCode");
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("user") << ""
+                          << "TFUser"
+                          << "ALI"
+                          << "VELI" << true;
+    QTest::newRow("group, with its members") << ""
+                                             << "TFUserGrup"
+                                             << "MUTFAK"
+                                             << "ASCI" << true;
+    QTest::newRow("group through the shared dataset") << ""
+                                                      << "tUser"
+                                                      << "MUTFAK"
+                                                      << "ASCI" << true;
+    QTest::newRow("new code has rights rows of its own")
+        << "INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('VELI','Kasa',1)"
+        << "TFUser"
+        << "ALI"
+        << "VELI" << false;
+    QTest::newRow("the row's own write fails")
+        << "CREATE TRIGGER NORENAME BEFORE UPDATE ON [USER] WHEN NEW.KODU='ASCI' "
+           "BEGIN SELECT RAISE(ABORT,'kilitli'); END"
+        << "TFUserGrup"
+        << "MUTFAK"
+        << "ASCI" << false;
+}
+
+// A changed code keeps its refusals (the phone book stays refused) and leaves none behind
+// for a later row with the old code; a group's members follow it.
+void tst_users::renamedCodeTakesItsRights() {
+    QFETCH(QString, setup);
+    QFETCH(QString, className);
+    QFETCH(QString, code);
+    QFETCH(QString, newCode);
+    QFETCH(bool, renamed);
+    AccessFixture f;
+    f.fsdm->UserCode = "AYSE";
+    UserLevel = 7;
+    f.exec(
+        QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('%1','Rehber',0),('%1','Rehber Menu',0)")
+            .arg(code));
+    if (!setup.isEmpty()) f.exec(setup);
+    const int othersBefore = count(f, "KODU NOT IN ('" + code + "','" + newCode + "')");
+    changeRow(f, className, code, "KODU=" + newCode);
+    const QString now = renamed ? newCode : code, old = renamed ? code : newCode;
+    QCOMPARE(f.value("SELECT COUNT(*) FROM [USER] WHERE KODU='" + now + "'").toInt(), 1);
+    QCOMPARE(f.value("SELECT COUNT(*) FROM [USER] WHERE KODU='" + old + "'").toInt(), 0);
+    QCOMPARE(rightsOf(f, now, "Rehber"), QString("0,-,-,-,-,-,-,-,-"));
+    QCOMPARE(count(f, "KODU='" + now + "' AND FORM='Rehber Menu'"), 1);
+    QCOMPARE(count(f, "KODU='" + code + "'"), renamed ? 0 : 2);
+    QCOMPARE(count(f, "KODU NOT IN ('" + code + "','" + newCode + "')"), othersBefore);
+    if (className == "TFUserGrup") QCOMPARE(f.scalar("SELECT GRUBU FROM [USER] WHERE KODU='CAN'"), now);
+    QCOMPARE(f.ui.errors().isEmpty(), renamed);
+    QVERIFY(!f.fsdm->DB->InTransaction());
 }
 
 QTEST_MAIN(tst_users)

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "Counters.h"
+#include "Errors.h"
 #include "IniFile.h"
 #include "SdmFixture.h"
 
@@ -22,8 +23,9 @@ private slots:
                  qint64(3));
         QCOMPARE(NextCounterQ("INHOVA_KART"), qint64(3));
         QCOMPARE(NextCounter("LANGSENT"), qint64(1));
-        QVERIFY(f.statements.contains(
-            "UPDATE SAYACLAR SET SIRANO = IFNULL(SIRANO,0) + 1 WHERE [TABLENAME] = 'INHOVA_KART'"));
+        QVERIFY(f.statements.contains("UPDATE SAYACLAR SET SIRANO = IFNULL(SIRANO,0) + 1 WHERE [TABLENAME] = "
+                                      "'INHOVA_KART' AND (SIRANO IS "
+                                      "NULL OR SIRANO < 9223372036854775807)"));
         QVERIFY(f.statements.contains("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = 'INHOVA_KART'"));
         QVERIFY(f.statements.contains("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES('LANGSENT',2)"));
         QVERIFY(!f.fsdm->DB->InTransaction());
@@ -67,6 +69,34 @@ private slots:
         IniFile log(f.path("Errors/ErrorLog.Txt"));
         QCOMPARE(log.keys("14.12.2026").size(), 1);
         QVERIFY(!f.fsdm->DB->InTransaction());
+    }
+
+    void endOfRangeGivesNoNumber_data() {
+        QTest::addColumn<bool>("throughQ");
+        QTest::newRow("NextCounter") << false;
+        QTest::newRow("NextCounterQ") << true;
+    }
+    // The last number the column holds is handed out once; after it a Turkish message and no
+    // number, as often as it is asked for, never a repeated, wrapped or day number.
+    void endOfRangeGivesNoNumber() {
+        QFETCH(bool, throughQ);
+        SdmFixture f("INSERT INTO SAYACLAR VALUES ('INHOVA_KART', 9223372036854775806);");
+        auto draw = [&] { return throughQ ? NextCounterQ("INHOVA_KART") : NextCounter("INHOVA_KART"); };
+        QCOMPARE(draw(), qint64(9223372036854775806));
+        for (int i = 0; i < 2; ++i) {
+            QString refused;
+            try {
+                const qint64 n = draw();
+                refused = "handed out " + QString::number(n);
+            } catch (const EUserError& e) {
+                refused = e.message();
+            }
+            QCOMPARE(refused,
+                     QString::fromUtf8("INHOVA_KART Sayacı Son Değerine Ulaştı; Yeni Numara Verilemiyor. "
+                                       "Sayaclar Dosyasına Bakım Yaptırınız."));
+            QCOMPARE(f.scalar("SELECT SIRANO FROM SAYACLAR").toString(), QString("9223372036854775807"));
+            QVERIFY(!f.fsdm->DB->InTransaction());
+        }
     }
 
     // Two programs drawing from one counter at the same time: every number once.

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DataSetFixture.h"
+#include "Errors.h"
 #include "ScriptedUiServices.h"
 #include "TDDSet.h"
 #include "WorkstationFormat.h"
@@ -117,7 +118,7 @@ private slots:
                 ds.eTop = "1";
                 ds.Open();
                 for (int i = 0; i < each; ++i)
-                    got[size_t(t)].push_back(ds.NextCounterValue());
+                    got[size_t(t)].push_back(int(ds.NextCounterValue()));
             });
         for (auto& th : pool)
             th.join();
@@ -133,11 +134,48 @@ private slots:
         QCOMPARE(fx.scalar("SELECT SIRANO FROM SAYACLAR"), QString::number(threads * each + 1));
     }
 
+    // A 32-bit key past 2^31-1 would wrap to a negative number: the last key is handed out,
+    // then a Turkish message and no new record, whatever the counter row holds.
+    void keysStopAtTheEndOfTheirColumn() {
+        DataSetFixture fx(kOda);
+        fx.exec("INSERT INTO SAYACLAR VALUES ('ODA', 2147483646);");
+        auto ds = openOda(fx.db.get());
+        QCOMPARE(addOda(*ds, "son"), 2147483646);
+        for (int i = 0; i < 2; ++i) {
+            QString refused;
+            try {
+                ds->Append();
+                refused = "key " + ds->Fields(0)->AsString();
+                ds->Cancel();
+            } catch (const EUserError& e) {
+                refused = e.message();
+            }
+            QCOMPARE(refused,
+                     QString::fromUtf8("ODA Sayacı Son Değerine Ulaştı; Yeni Numara Verilemiyor. Sayaclar "
+                                       "Dosyasına Bakım Yaptırınız."));
+            QCOMPARE(ds->State(), dsBrowse);
+        }
+        QCOMPARE(fx.scalar("SELECT COUNT(*) FROM ODA"), QString("1"));
+        QCOMPARE(fx.scalar("SELECT MIN(ODAID) FROM ODA"), QString("2147483646"));
+        QCOMPARE(fx.scalar("SELECT SIRANO FROM SAYACLAR"), QString("2147483647"));
+        QVERIFY(!fx.db->InTransaction());
+
+        // A 64-bit key goes on past it.
+        DataSetFixture wide("CREATE TABLE KART (KARTID BIGINT PRIMARY KEY, AD VARCHAR(10));"
+                            "INSERT INTO SAYACLAR VALUES ('KART', 2147483647);");
+        TDDSet kart;
+        kart.setConnection(wide.db.get());
+        kart.eTableName = "KART";
+        kart.Open();
+        QCOMPARE(kart.NextCounterValue(), qint64(2147483647));
+        QCOMPARE(kart.NextCounterValue(), qint64(2147483648));
+    }
+
     void counterFailureShowsAndReturnsZero() {
         DataSetFixture fx(kOda);
         fx.exec("DROP TABLE SAYACLAR");
         auto ds = openOda(fx.db.get());
-        QCOMPARE(ds->NextCounterValue(), 0);
+        QCOMPARE(ds->NextCounterValue(), qint64(0));
         QCOMPARE(ui.calls().size(), 1);
         QVERIFY(ui.calls()[0].text.startsWith(
             "Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("));

@@ -512,10 +512,11 @@ private slots:
         QStringList ddl;
         for (const QString& st : std::as_const(f.statements))
             if (st.startsWith("ALTER") || st.startsWith("CREATE") || st.contains("sysobjects")) ddl << st;
-        QCOMPARE(ddl, QStringList(
-                          {"ALTER TABLE [KALEM] ADD BIRIM Text (5)", "ALTER TABLE [KALEM] ADD NOTLAR Text",
-                           "ALTER TABLE [KALEM] ADD RESIM Text", "ALTER TABLE [KALEM] ADD FIYAT FLOAT",
-                           "ALTER TABLE [KALEM] ADD TARIH DATETIME", "ALTER TABLE [KALEM] ADD AKTIF BIT"}));
+        QCOMPARE(
+            ddl,
+            QStringList({"ALTER TABLE [KALEM] ADD [BIRIM] Text (5)", "ALTER TABLE [KALEM] ADD [NOTLAR] Text",
+                         "ALTER TABLE [KALEM] ADD [RESIM] Text", "ALTER TABLE [KALEM] ADD [FIYAT] FLOAT",
+                         "ALTER TABLE [KALEM] ADD [TARIH] DATETIME", "ALTER TABLE [KALEM] ADD [AKTIF] BIT"}));
         QVERIFY(f.statements.contains("SELECT  * FROM [KALEM]"));
         QCOMPARE(f.scalar("SELECT group_concat(name, ',') FROM pragma_table_info('KALEM')").toString(),
                  QString("KALEMID,ADI,BIRIM,NOTLAR,RESIM,FIYAT,TARIH,AKTIF"));
@@ -538,7 +539,7 @@ private slots:
         QVERIFY2(f.ui.calls()[0].text.startsWith(
                      "SELECT  * FROM [YOK]EN: : Belirtilen Table Yok Yaratılsın mı ?\r"),
                  qPrintable(f.ui.calls()[0].text));
-        QVERIFY(f.statements.contains("ALTER TABLE [YOK] ADD AD Text (10)"));
+        QVERIFY(f.statements.contains("ALTER TABLE [YOK] ADD [AD] Text (10)"));
         QVERIFY(!f.fsdm->q->Active());
         QVERIFY(f.fsdm->q->eTableName.isEmpty());
     }

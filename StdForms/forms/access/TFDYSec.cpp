@@ -10,6 +10,7 @@
 #include "QtUiServices.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
+#include "StatusText.h"
 #include "TFLogin.h"
 #include "TFSDM.h"
 #include "TMorvaneDB.h"
@@ -420,19 +421,35 @@ void TFDYSec::reopenAndConfirm(bool created) {
 
 void TFDYSec::confirmUser() {
     TMorvaneDB& db = *FSDM->DB;
-    UserPasswords::Stored stored;
-    if (!FSDM->UserCode.isEmpty()) stored = UserPasswords::Read(db, FSDM->UserCode, false);
-    if (!UserPasswords::VerifierMatches(stored, FSDM->UserPassword)) {
+    // The new database's values are read first and set together: a read that fails leaves
+    // no half-confirmed session on the new database, and the user logs in instead.
+    QString rightsCode, fullName;
+    int level = 0;
+    bool confirmed = false;
+    try {
+        UserPasswords::Stored stored;
+        if (!FSDM->UserCode.isEmpty()) stored = UserPasswords::Read(db, FSDM->UserCode, false);
+        if (UserPasswords::VerifierMatches(stored, FSDM->UserPassword)) {
+            DbResult row =
+                db.Query(QStringLiteral("SELECT GRUBU,ADI FROM [USER] WHERE KODU=?"), {FSDM->UserCode});
+            const QString group = row.value(0, 0).toString().trimmed();
+            rightsCode = group.isEmpty() ? FSDM->UserCode : group;
+            fullName = row.value(0, 1).toString();
+            // The level is the rights code's, as at log-in.
+            DbResult r = db.Query(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU=?"), {rightsCode});
+            level = r.rowCount() ? r.value(0, 0).toInt() : 0;
+            confirmed = true;
+        }
+    } catch (const std::exception& e) {
+        StatusText(ExceptionMessage(e));
+    }
+    if (!confirmed) {
         TFLogin::Run();
         return;
     }
-    DbResult row = db.Query(QStringLiteral("SELECT GRUBU,ADI FROM [USER] WHERE KODU=?"), {FSDM->UserCode});
-    const QString group = row.value(0, 0).toString().trimmed();
-    FSDM->RightsCode = group.isEmpty() ? FSDM->UserCode : group;
-    FSDM->UserFullName = row.value(0, 1).toString();
-    // The level is the rights code's, as at log-in.
-    DbResult level = db.Query(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU=?"), {FSDM->RightsCode});
-    UserLevel = level.rowCount() ? level.value(0, 0).toInt() : 0;
+    FSDM->RightsCode = rightsCode;
+    FSDM->UserFullName = fullName;
+    UserLevel = level;
 }
 
 void TFDYSec::RegisterAsDatabaseChooser() {

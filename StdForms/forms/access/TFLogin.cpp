@@ -1,6 +1,7 @@
 #include "TFLogin.h"
 
 #include "AppFolders.h"
+#include "ColumnAdding.h"
 #include "DatabaseCreation.h"
 #include "Dialogs.h"
 #include "Errors.h"
@@ -125,32 +126,51 @@ void TFLogin::FormShow() {
     FSDM->RightsCode.clear();
     FSDM->UserFullName.clear();
     FSDM->UserPassword.clear();
+    db().eUserCode.clear();
     m_success = false;
     m_mustChange = false;
     LoadLanguages();
 }
 
 void TFLogin::UpgradeUserTable() {
+    // Errors only reach the status line; the log-in goes on.
+    auto addColumn = [](const QString& column, const QString& type) {
+        try {
+            AddColumnIfMissing(db(), QStringLiteral("USER"), column, type);
+        } catch (const std::exception& e) {
+            StatusText(ExceptionMessage(e));
+        }
+    };
     if (IsSqlServer) {
-        ExecOrOpenSqlQuiet(QStringLiteral("ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)"));
-        ExecOrOpenSqlQuiet(QStringLiteral("ALTER TABLE dbo.[USER] ADD QOR tinyint "));
+        addColumn(QStringLiteral("USERID"), QStringLiteral("int NOT NULL IDENTITY (1, 1)"));
+        addColumn(QStringLiteral("QOR"), QStringLiteral("tinyint"));
     } else {
-        // The file database's USER has both columns from its template; older files get QOR.
-        if (db().Query(Dialect().columnExistsSql(QStringLiteral("USER"), QStringLiteral("QOR"))).rowCount() ==
-            0)
-            ExecOrOpenSqlQuiet(QStringLiteral("ALTER TABLE [USER] ADD COLUMN QOR SMALLINT "));
+        // The file database's USER has USERID from its template; older files lack QOR.
+        addColumn(QStringLiteral("QOR"), QStringLiteral("SMALLINT"));
     }
+    bool declaredColumns = true;
     try {
         AddMissingColumns(*FSDM->tUser);
         FSDM->tUser->Close();
     } catch (const std::exception& e) {
+        declaredColumns = false;
         StatusText(ExceptionMessage(e));
     }
     for (const char* column : {"QOR", "VIRARI", "PERSONEL", "MUHASEBE"})
         ExecOrOpenSqlQuiet(
             QStringLiteral("UPDATE [USER] SET %1=1 WHERE %1 IS NULL").arg(QLatin1String(column)));
-    WriteConfig(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"),
-                QStringLiteral("1"));
+    // Done only when the columns are there: a step that failed is tried again at the next
+    // log-in, as the schema upgrades do.
+    bool there = false;
+    try {
+        there = declaredColumns && ColumnExists(db(), QStringLiteral("USER"), QStringLiteral("QOR")) &&
+                (!IsSqlServer || ColumnExists(db(), QStringLiteral("USER"), QStringLiteral("USERID")));
+    } catch (const std::exception& e) {
+        StatusText(ExceptionMessage(e));
+    }
+    if (there)
+        WriteConfig(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"),
+                    QStringLiteral("1"));
 }
 
 void TFLogin::LoadLanguages() {
@@ -254,37 +274,44 @@ void TFLogin::BtnOkClick() {
     const QString adi = row.value(0, 1).toString();
     const QString grubu = row.value(0, 2).toString().trimmed();
 
-    // Language and report folders.
+    // Every step that can still fail runs first, into locals: the session gets its user,
+    // rights code and audit user only once all of them have succeeded, so a refused log-in
+    // leaves nobody behind.
     // Without a language list (the file database) the user's own language is taken, as
     // leaving the code field would have chosen it in the list.
+    QString language = LanguageCode;
     if (DBLLang->isHidden())
-        LanguageCode = row.value(0, 5).toString();
+        language = row.value(0, 5).toString();
     else if (DBLLang->currentIndex() >= 0)
-        LanguageCode = DBLLang->currentData().toString();
-    LanguageCode = normalLanguage(LanguageCode);
-    ForeignLanguage = LanguageCode != QLatin1String("tr");
+        language = DBLLang->currentData().toString();
+    language = normalLanguage(language);
+    const bool foreign = language != QLatin1String("tr");
+    const QString suffix = foreign ? u'_' + language.toLower() : QString();
+    const QString rightsCode = grubu.isEmpty() ? kodu : grubu;
+    const QString verifier = UserPasswords::AfterLogin(db(), kodu, typed, stored);
+    DbResult level = db().Query(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU=?"), {rightsCode});
+    const int userLevel = level.rowCount() ? level.value(0, 0).toInt() : 0;
+    const bool audit = ReadConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"),
+                                  QStringLiteral("1")) == QLatin1String("1");
+
+    LanguageCode = language;
+    ForeignLanguage = foreign;
     db().eUserLang = LanguageCode;
-    const QString suffix = ForeignLanguage ? u'_' + LanguageCode.toLower() : QString();
     RprFolderName = QStringLiteral("RPR") + suffix;
     Fr3FolderName = QStringLiteral("FR3") + suffix;
     FrfFolderName = QStringLiteral("FRF") + suffix;
     for (const QString& folder : {RprFolderName, Fr3FolderName, FrfFolderName})
         AppFolder(folder);
-
     FSDM->UserCode = kodu;
     EnsureUserFolder();
-    if (ReadConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1")) ==
-        QLatin1String("1"))
+    if (audit)
         db().eUserCode = kodu + QStringLiteral(" (") +
                          (HostName.isEmpty() ? QSysInfo::machineHostName() : HostName) + u')';
     else
         db().eUserCode.clear();
-
-    FSDM->RightsCode = grubu.isEmpty() ? kodu : grubu;
-    FSDM->UserPassword = UserPasswords::AfterLogin(db(), kodu, typed, stored);
-    DbResult level =
-        db().Query(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU=?"), {FSDM->RightsCode});
-    UserLevel = level.rowCount() ? level.value(0, 0).toInt() : 0;
+    FSDM->RightsCode = rightsCode;
+    FSDM->UserPassword = verifier;
+    UserLevel = userLevel;
 
     UserBranches = row.value(0, 3).toString();
     SetBranchContext(row.value(0, 4));
@@ -380,6 +407,7 @@ void TFLogin::reject() {
 }
 
 void TFLogin::FormClose() {
+    s_lastSucceeded = m_success;
     FSDM->tUser->Close();
     TFormML::FormClose();
 }
@@ -418,7 +446,9 @@ bool TFLogin::eventFilter(QObject* watched, QEvent* event) {
 
 void TFLogin::Run() {
     QPointer<TFLogin> form;
+    s_lastSucceeded = false;
     ShowFormModal(form);
-    // A successful log-in leaves its user behind; every other way out ends the program.
-    if (FSDM->UserCode.isEmpty()) throw EProgramExit(0);
+    // Decided by the success flag alone: every other way out ends the program, whatever the
+    // session's values hold.
+    if (!s_lastSucceeded) throw EProgramExit(0);
 }

@@ -51,4 +51,6 @@ private:
 
     bool m_success = false;
     bool m_mustChange = false;
+    // The success flag of the dialog that closed last (the dialog frees itself on closing).
+    static inline bool s_lastSucceeded = false;
 };

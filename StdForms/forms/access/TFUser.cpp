@@ -18,6 +18,7 @@
 #include "UpperCaseEdit.h"
 #include "UserPasswords.h"
 #include "UserRightsEditing.h"
+#include "UserRowRules.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -76,7 +77,10 @@ void TFUser::buildComponents() {
     addFields();
     buildRecordPage();
     // The typed password goes with the record; the box empties whenever another record shows.
-    tDBG->BeforePost = [this](TDataSet*) { storeTypedPassword(); };
+    tDBG->BeforePost = [this](TDataSet* ds) {
+        storeTypedPassword();
+        UserRowBeforePost(*ds);
+    };
     tDBG->BeforeDelete = [](TDataSet* ds) { DeleteUserRights(*ds); };
     connect(tDBG, &TDataSet::RecordMoved, ESifre, &QLineEdit::clear);
     // As a data-aware box: typing starts the edit, and where none may start the box takes

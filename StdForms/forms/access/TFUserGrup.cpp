@@ -16,6 +16,7 @@
 #include "Translate.h"
 #include "UpperCaseEdit.h"
 #include "UserRightsEditing.h"
+#include "UserRowRules.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -69,6 +70,7 @@ void TFUserGrup::buildComponents() {
     buildRecordPage();
     tDBG->OnNewRecord = [](TDataSet* ds) { ds->FieldByName(QStringLiteral("YGRUBU"))->setValue(true); };
     tDBG->BeforeDelete = [](TDataSet* ds) { DeleteUserRights(*ds); };
+    tDBG->BeforePost = [](TDataSet* ds) { UserRowBeforePost(*ds); };
     tYetki->OnNewRecord = [this](TDataSet* ds) {
         ds->FieldByName(QStringLiteral("KODU"))->setAsString(groupCode());
     };
