@@ -510,7 +510,7 @@ void AddMissingColumns(TDDSet& dataSet) {
         if (!IsSafeIdentifier(f->FieldName))
             throw EUserError(QStringLiteral("Geçersiz alan adı: %1").arg(f->FieldName));
         // Logged and timed as every statement of the module; a failure raises.
-        ExecOrOpenSqlQ3("ALTER TABLE [" + table + "] ADD " + f->FieldName + " " + type);
+        ExecOrOpenSqlQ3("ALTER TABLE " + SqlColumn(table) + " ADD " + SqlColumn(f->FieldName) + " " + type);
     }
     dataSet.Open();
 }

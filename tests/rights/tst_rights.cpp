@@ -429,7 +429,7 @@ private slots:
             QFile file(fi.filePath());
             if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
         }
-        QVERIFY2(log.contains(QStringLiteral("\"ALTER TABLE [KALEM] ADD FIYAT FLOAT \"")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("\"ALTER TABLE [KALEM] ADD [FIYAT] FLOAT \"")), qPrintable(log));
     }
 
     void modalOpeningAlwaysMakesAFreshInstance() {

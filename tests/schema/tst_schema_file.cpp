@@ -500,6 +500,9 @@ private slots:
         add(new TFloatField(&ds), "FIYAT");
         add(new TDateTimeField(&ds), "TARIH");
         add(new TBooleanField(&ds), "AKTIF");
+        // Reserved words are names too: the repair writes every name through the name quoting.
+        add(new TStringField(&ds), "NOT", 10);
+        add(new TStringField(&ds), "ORDER", 10);
         struct Marked : TranslationService {
             QString translate(const QString& text) override { return "EN:" + text; }
         } marked;
@@ -512,13 +515,16 @@ private slots:
         QStringList ddl;
         for (const QString& st : std::as_const(f.statements))
             if (st.startsWith("ALTER") || st.startsWith("CREATE") || st.contains("sysobjects")) ddl << st;
-        QCOMPARE(ddl, QStringList(
-                          {"ALTER TABLE [KALEM] ADD BIRIM Text (5)", "ALTER TABLE [KALEM] ADD NOTLAR Text",
-                           "ALTER TABLE [KALEM] ADD RESIM Text", "ALTER TABLE [KALEM] ADD FIYAT FLOAT",
-                           "ALTER TABLE [KALEM] ADD TARIH DATETIME", "ALTER TABLE [KALEM] ADD AKTIF BIT"}));
+        QCOMPARE(
+            ddl,
+            QStringList({"ALTER TABLE [KALEM] ADD [BIRIM] Text (5)", "ALTER TABLE [KALEM] ADD [NOTLAR] Text",
+                         "ALTER TABLE [KALEM] ADD [RESIM] Text", "ALTER TABLE [KALEM] ADD [FIYAT] FLOAT",
+                         "ALTER TABLE [KALEM] ADD [TARIH] DATETIME", "ALTER TABLE [KALEM] ADD [AKTIF] BIT",
+                         "ALTER TABLE [KALEM] ADD [NOT] Text (10)",
+                         "ALTER TABLE [KALEM] ADD [ORDER] Text (10)"}));
         QVERIFY(f.statements.contains("SELECT  * FROM [KALEM]"));
         QCOMPARE(f.scalar("SELECT group_concat(name, ',') FROM pragma_table_info('KALEM')").toString(),
-                 QString("KALEMID,ADI,BIRIM,NOTLAR,RESIM,FIYAT,TARIH,AKTIF"));
+                 QString("KALEMID,ADI,BIRIM,NOTLAR,RESIM,FIYAT,TARIH,AKTIF,NOT,ORDER"));
         QCOMPARE(f.fsdm->DB->CommandTimeout, 77);
         QVERIFY(f.ui.calls().isEmpty());
 
@@ -538,7 +544,7 @@ private slots:
         QVERIFY2(f.ui.calls()[0].text.startsWith(
                      "SELECT  * FROM [YOK]EN: : Belirtilen Table Yok Yaratılsın mı ?\r"),
                  qPrintable(f.ui.calls()[0].text));
-        QVERIFY(f.statements.contains("ALTER TABLE [YOK] ADD AD Text (10)"));
+        QVERIFY(f.statements.contains("ALTER TABLE [YOK] ADD [AD] Text (10)"));
         QVERIFY(!f.fsdm->q->Active());
         QVERIFY(f.fsdm->q->eTableName.isEmpty());
     }

@@ -69,7 +69,7 @@ struct FakeServer {
         }
         static const QRegularExpression createView("CREATE VIEW (\\w+)"),
             createTable("CREATE TABLE \\[dbo\\]\\.\\[?(\\w+)"),
-            addColumn("ALTER TABLE \\[(\\w+)\\] ADD (\\w+)"), createDb("CREATE DATABASE \\[?(\\w+)");
+            addColumn("ALTER TABLE \\[(\\w+)\\] ADD \\[?(\\w+)"), createDb("CREATE DATABASE \\[?(\\w+)");
         if (auto m = createView.match(sql); m.hasMatch() && conn == "DB") objects.insert(m.captured(1));
         if (auto m = createTable.match(sql); m.hasMatch() && conn == "DB") objects.insert(m.captured(1));
         if (auto m = addColumn.match(sql); m.hasMatch() && conn == "DB")
@@ -169,7 +169,8 @@ void addRepairFields(TDDSet& ds) {
     add(new TFloatField(&ds), "FIYAT");
     add(new TDateTimeField(&ds), "TARIH");
     add(new TBooleanField(&ds), "AKTIF");
-    add(new TBCDField(&ds), "ORAN"); // no column type for this class
+    add(new TStringField(&ds), "USER", 10); // a reserved word
+    add(new TBCDField(&ds), "ORAN");        // no column type for this class
 }
 
 } // namespace
@@ -574,25 +575,26 @@ private slots:
             "DB: select * from dbo.sysobjects where id = object_id(N'[dbo].[KALEM]') and OBJECTPROPERTY(id, ";
         QStringList sent = schemaStatements();
         sent.removeAll("DB: SELECT TARIH FROM PTARIH"); // the action log's date
-        QCOMPARE(sent,
-                 QStringList(
-                     {probe + "N'IsView') = 1", probe + "N'IsUserTable') = 1",
-                      "DB: CREATE TABLE [dbo].[KALEM] ( [KALEMID] [int] NOT NULL ) ON [PRIMARY]",
-                      "DB: ALTER TABLE [dbo].[KALEM] WITH NOCHECK ADD CONSTRAINT [PK_KALEM] PRIMARY KEY "
-                      "CLUSTERED ([KALEMID])  ON [PRIMARY]",
-                      "DB: SELECT  * FROM [KALEM]", "DB: ALTER TABLE [KALEM] ADD ADI NVarChar (30)",
-                      "DB: ALTER TABLE [KALEM] ADD NOTLAR NText", "DB: ALTER TABLE [KALEM] ADD RESIM IMAGE",
-                      "DB: ALTER TABLE [KALEM] ADD ADET INTEGER", "DB: ALTER TABLE [KALEM] ADD FIYAT FLOAT",
-                      "DB: ALTER TABLE [KALEM] ADD TARIH DATETIME", "DB: ALTER TABLE [KALEM] ADD AKTIF BIT",
-                      "DB: SELECT  * FROM [KALEM]"}));
+        QCOMPARE(
+            sent,
+            QStringList(
+                {probe + "N'IsView') = 1", probe + "N'IsUserTable') = 1",
+                 "DB: CREATE TABLE [dbo].[KALEM] ( [KALEMID] [int] NOT NULL ) ON [PRIMARY]",
+                 "DB: ALTER TABLE [dbo].[KALEM] WITH NOCHECK ADD CONSTRAINT [PK_KALEM] PRIMARY KEY "
+                 "CLUSTERED ([KALEMID])  ON [PRIMARY]",
+                 "DB: SELECT  * FROM [KALEM]", "DB: ALTER TABLE [KALEM] ADD [ADI] NVarChar (30)",
+                 "DB: ALTER TABLE [KALEM] ADD [NOTLAR] NText", "DB: ALTER TABLE [KALEM] ADD [RESIM] IMAGE",
+                 "DB: ALTER TABLE [KALEM] ADD [ADET] INTEGER", "DB: ALTER TABLE [KALEM] ADD [FIYAT] FLOAT",
+                 "DB: ALTER TABLE [KALEM] ADD [TARIH] DATETIME", "DB: ALTER TABLE [KALEM] ADD [AKTIF] BIT",
+                 "DB: ALTER TABLE [KALEM] ADD [USER] NVarChar (10)", "DB: SELECT  * FROM [KALEM]"}));
         QCOMPARE(f.ui.calls().size(), 1);
         QCOMPARE(f.ui.calls()[0].kind, QString("showMessage"));
         QCOMPARE(f.ui.calls()[0].text, QString("EN:Bu Alan Tipi Bulunamadı; Field Name :ORAN"));
         QCOMPARE(f.fsdm->DB->CommandTimeout, 77);
         QCOMPARE(f.fsdm->q3->CommandTimeout, 77);
         const QString log = actionLogText(f.tmp.path());
-        QVERIFY2(log.contains("\"ALTER TABLE [KALEM] ADD ADI NVarChar (30) \""), qPrintable(log));
-        QVERIFY(log.contains("\"ALTER TABLE [KALEM] ADD AKTIF BIT \""));
+        QVERIFY2(log.contains("\"ALTER TABLE [KALEM] ADD [ADI] NVarChar (30) \""), qPrintable(log));
+        QVERIFY(log.contains("\"ALTER TABLE [KALEM] ADD [AKTIF] BIT \""));
 
         // A table that is there already: no DDL but the missing column.
         m_engine.log.clear();
@@ -607,7 +609,7 @@ private slots:
         QStringList ddl;
         for (const QString& e : schemaStatements())
             if (isDdl(e)) ddl << e;
-        QCOMPARE(ddl, QStringList{"DB: ALTER TABLE [KALEM] ADD BIRIM NVarChar (5)"});
+        QCOMPARE(ddl, QStringList{"DB: ALTER TABLE [KALEM] ADD [BIRIM] NVarChar (5)"});
     }
 
     void trackAccessKeepsOneRowPerUser() {
