@@ -56,7 +56,7 @@ QString AddColumnOnceSql(const QString& table, const QString& column, const QStr
            "WHERE "
            "SYSCOLUMNS.NAME = " +
            QuoteSql(column) + " AND SYSOBJECTS.name = " + QuoteSql(table) + ") " + " ALTER TABLE [" + table +
-           "] ADD " + column + " " + typeSql;
+           "] ADD " + SqlColumn(column) + " " + typeSql;
 }
 
 void CreateViewOnce(const QString& version, const QString& viewName, const QString& selectSql,

@@ -60,7 +60,7 @@ enum class QueryFailure { Report, Drop, Show };
 
 // True when the statement ran or the query opened.
 bool execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailure onStatement,
-                QueryFailure onQuery) {
+                QueryFailure onQuery, bool alwaysOpen = false) {
     if (!FSDM || !ds) return false;
     TMorvaneDB* db = FSDM->DB;
     ds->Close();
@@ -70,8 +70,8 @@ bool execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailur
     ds->setCommandText(sql);
     ds->setConnection(db);
     if (timeout == Timeout::Setting) ds->CommandTimeout = seconds;
-    // A query on the read path opens whatever its first word: the read refuses what is no read.
-    if (!ds->ReadPath && !IsSqlQuery(sql)) {
+    // A query opens on the dataset's read path; anything else is the caller's statement.
+    if (!alwaysOpen && !IsSqlQuery(sql)) {
         try {
             AppendSqlActionLog(sql);
             if (timeout == Timeout::Setting) db->CommandTimeout = seconds;
@@ -144,6 +144,11 @@ bool openReport(TDDSet* ds, const QString& sql, ReportFailure onFailure, bool li
 bool ExecOrOpenSql(const QString& sql) {
     return execOrOpen(FSDM ? FSDM->q : nullptr, sql, Timeout::Setting, StatementFailure::Report,
                       QueryFailure::Report);
+}
+
+bool OpenSqlQuery(const QString& sql) {
+    return execOrOpen(FSDM ? FSDM->q : nullptr, sql, Timeout::Setting, StatementFailure::Report,
+                      QueryFailure::Report, true);
 }
 
 void ExecOrOpenSqlL(const QString& sql) {

@@ -18,6 +18,9 @@ void AppendSqlActionLog(const QString& sql);
 // On q. Failures go to HandleError; a connection failure of a query closes DB. True when the
 // statement ran or the query opened.
 bool ExecOrOpenSql(const QString& sql);
+// On q as ExecOrOpenSql, but sql always opens as a query, whatever its first word: one
+// statement that only reads, or refused.
+bool OpenSqlQuery(const QString& sql);
 // On qL, with the datasets' own time-outs.
 void ExecOrOpenSqlL(const QString& sql);
 // On q; statement failures go to the status line, query failures are dropped.

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "SqliteTurkishCollation.h"
 #include "TMorvaneDB.h"
+#include "TypedSqlCheck.h"
 
 #include <QRegularExpression>
 
@@ -33,6 +34,10 @@ QString SqlColumn(const QString& name) {
 
 QString OrderByList(const QString& order, const SqlDialect& dialect,
                     const std::function<DbFieldType(const QString& column)>& kindOf, bool everyRow) {
+    // A stored or clicked sort is a sort and nothing else before any of it reaches the SQL.
+    if (const QString why = TypedSqlCheck::Sort(order, dialect); !why.isEmpty())
+        throw EDatabaseError(DbErrorKind::Syntax, QStringLiteral("42000"), 0,
+                             why + QStringLiteral(" : ") + order);
     static const QRegularExpression term(
         QStringLiteral("^\\s*(?:\\[([^\\W\\d]\\w*)\\]|([^\\W\\d]\\w*)|([0-9]+))"
                        "(\\s+(?:ASC|DESC))?\\s*$"),

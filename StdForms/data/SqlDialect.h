@@ -73,7 +73,8 @@ QString SqlColumn(const QString& name);
 // but for a column that kindOf names as one that holds no text (IsNonTextFieldType); any other
 // term stays as written. everyRow: the statement reads every row it sorts (no row limit), so a
 // column kindOf names as text sorts by its key, computed once a row; a sort cut by a limit
-// turns most rows away after one comparison and goes through the collation.
+// turns most rows away after one comparison and goes through the collation. A text that is no
+// sort (TypedSqlCheck::Sort) raises EDatabaseError.
 QString OrderByList(const QString& order, const SqlDialect& dialect,
                     const std::function<DbFieldType(const QString& column)>& kindOf = {},
                     bool everyRow = false);

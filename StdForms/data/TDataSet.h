@@ -76,10 +76,11 @@ public:
     void setCommandText(const QString& sql);
     int CommandTimeout = 30; // seconds; 0 leaves the connection's own
     bool ParamCheck = true;  // read ":name" markers of the command text into Parameters
-    // The command text holds what a user typed (a filter, a condition, a sort): it opens and
-    // opens again through the connection's read path (TMorvaneDB::QueryRead), one statement
-    // that only reads.
-    bool ReadPath = false;
+    // A dataset shows rows: its command text opens and opens again through the connection's
+    // read path (TMorvaneDB::QueryRead), one statement that only reads, whoever wrote it (a
+    // form's list, a filter typed, a text from FORMLAR or a layout). Only a caller that runs
+    // the program's own batch for its rows turns it off; writes go through Execute.
+    bool ReadPath = true;
     TParameters Parameters;
     // The master whose current record fills the parameters of the same names; the dataset
     // opens again when the master scrolls.

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FormOpeners.h"
 #include "ProgramDate.h"
+#include "ReportQuery.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlExecution.h"
@@ -11,7 +12,6 @@
 #include "TFSDM.h"
 #include "Translate.h"
 
-#include <QScopedValueRollback>
 #include <QVariant>
 
 QString FsdmReportContext::userCode() {
@@ -85,14 +85,16 @@ QString FsdmReportContext::conditionText() {
     return dialog ? dialog->property("ConditionText").toString() : QString();
 }
 
+bool FsdmReportContext::sqlServer() {
+    return IsSqlServer;
+}
+
 TextReportData* FsdmReportContext::runQuery(const QString& sql) {
     if (!FSDM) return nullptr;
     FSDM->q->Close();
     FSDM->q->setCommandText(sql);
-    // The report query dialog's conditions, typed text among them, went into the query: it
-    // opens as one statement that only reads.
-    const QScopedValueRollback readPath(FSDM->q->ReadPath, !conditionText().trimmed().isEmpty());
-    ExecOrOpenSql(sql);
+    // The report query dialog's rule: a query reads, the report's own statement runs.
+    ReportQuery::RunReportStatement(sql, [&] { return OpenSqlQuery(sql); });
     m_query = std::make_unique<DataSetReportData>(FSDM->q);
     return m_query.get();
 }

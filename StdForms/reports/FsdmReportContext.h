@@ -26,6 +26,7 @@ public:
     QString sqlProgramDate() override;
     // The conditions of the report query dialog "FFilitre" while it is open.
     QString conditionText() override;
+    bool sqlServer() override;
     TextReportData* runQuery(const QString& sql) override;
 
 private:

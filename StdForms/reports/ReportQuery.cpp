@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "FsdmGlobals.h"
 #include "ReportSqlText.h"
+#include "RprReportFile.h"
+#include "SqlExecution.h"
 #include "SqlText.h"
 #include "TextReportTemplate.h"
 #include "Translate.h"
@@ -109,7 +111,7 @@ QString ColumnExpression(const QString& sql, const QString& field) {
 }
 
 QString SpliceConditions(const QString& sql, const QString& conditions) {
-    return ReportSqlText::SpliceAfterWhere(sql, conditions);
+    return ReportSqlText::SpliceAfterWhere(sql, conditions, IsSqlServer);
 }
 
 QString JoinExtraCondition(const QString& conditions, const QString& extra) {
@@ -117,7 +119,7 @@ QString JoinExtraCondition(const QString& conditions, const QString& extra) {
     if (typed.isEmpty()) return conditions;
     qsizetype connective = 0;
     for (const QString& word : {QStringLiteral("AND"), QStringLiteral("OR")})
-        if (ReportSqlText::FirstKeyword(typed, word) == 0) connective = word.size();
+        if (ReportSqlText::FirstKeyword(typed, word, IsSqlServer) == 0) connective = word.size();
     const QString body = connective ? typed.mid(connective).trimmed() : typed;
     if (conditions.trimmed().isEmpty()) return body;
     const QString join =
@@ -250,6 +252,12 @@ bool TouchesSystemTables(const QStringList& texts) {
         const QString upper = t.toUpper();
         if (upper.contains(QLatin1String("USER")) || upper.contains(QLatin1String("CONFIG"))) return true;
     }
+    return false;
+}
+
+bool RunReportStatement(const QString& sql, const std::function<bool()>& openQuery) {
+    if (RprReportFile::IsQuery(sql)) return openQuery();
+    ExecOrOpenSql(sql);
     return false;
 }
 

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The state of the report query dialog (one dialog at a time): what the last load read and
 // what the last run built. The values live as long as the program.
 extern QString ReportFileName;   // the report's file name (the folder part dropped)
@@ -72,5 +74,14 @@ QString RowCondition(FieldKind kind, const QString& expression, const QString& f
 bool NeedsBranchRow(const QString& sql);
 // "USER" or "CONFIG" in any of the texts: the system's own tables are not for reports.
 bool TouchesSystemTables(const QStringList& texts);
+
+// The one rule for a report's statement, the dialog's line 0 and a layout's query line alike:
+// a query (RprReportFile::IsQuery: SELECT within the first four characters or TRANSFORM
+// within the first nine, any case) is opened by openQuery, on a dataset and so through the
+// read path: one statement that only reads, or refused. Anything else (an UPDATE, an INSERT
+// ... SELECT) is the report's own statement and is executed as written, with the dialog's
+// conditions in it (each typed one was checked as a single condition), and nothing is
+// shown. True when openQuery ran and opened.
+bool RunReportStatement(const QString& sql, const std::function<bool()>& openQuery);
 
 } // namespace ReportQuery

@@ -592,11 +592,11 @@ void TFFilitre::BuildReportWhere() {
     const QString sort = checkedSort();
     // The report's own ORDER BY goes when the dialog sorts; it is cut before the values go in.
     if (!sort.isEmpty()) {
-        const qsizetype cut = ReportSqlText::FirstKeyword(sql, QStringLiteral("ORDER BY"));
+        const qsizetype cut = ReportSqlText::FirstKeyword(sql, QStringLiteral("ORDER BY"), IsSqlServer);
         if (cut >= 0) sql.truncate(cut);
     }
     sql = SpliceConditions(sql, conditions);
-    if (!sort.isEmpty()) sql += " ORDER BY " + sort;
+    if (!sort.isEmpty()) sql = ReportSqlText::AppendClause(sql, "ORDER BY " + sort, IsSqlServer);
 
     ConditionText = conditions;
     ReportConditions = shown;
@@ -635,27 +635,25 @@ void TFFilitre::RunReportQuery() {
 
     const QString sql = ReportSql;
     if (ShowReportSqlWithFilters) Ui().showMessage(sql);
-    if (!RprReportFile::IsQuery(sql)) {
-        ExecOrOpenSql(sql);
-        return;
-    }
-    q->Close();
-    if (FSDM->DB) q->setConnection(FSDM->DB);
     const QScopedValueRollback timeoutBack(q->CommandTimeout);
     const QScopedValueRollback paramCheckBack(q->ParamCheck);
-    bool numeric = false;
-    const int seconds =
-        ReadConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300"))
-            .trimmed()
-            .toInt(&numeric);
-    q->CommandTimeout = numeric ? seconds : 300;
-    // A report's colons are its own text (times, labels), never parameters.
-    q->ParamCheck = false;
-    // The statement holds what the user typed: it opens as one statement that only reads.
-    const QScopedValueRollback readPathBack(q->ReadPath, true);
-    q->Parameters.Clear();
-    q->setCommandText(sql);
-    q->Open();
+    const bool rows = RunReportStatement(sql, [&] {
+        q->Close();
+        if (FSDM->DB) q->setConnection(FSDM->DB);
+        bool numeric = false;
+        const int seconds = ReadConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"),
+                                       QStringLiteral("300"))
+                                .trimmed()
+                                .toInt(&numeric);
+        q->CommandTimeout = numeric ? seconds : 300;
+        // A report's colons are its own text (times, labels), never parameters.
+        q->ParamCheck = false;
+        q->Parameters.Clear();
+        q->setCommandText(sql);
+        q->Open();
+        return true;
+    });
+    if (!rows) return;
     raise();
     activateWindow();
 
@@ -824,7 +822,7 @@ void TFFilitre::EDeger0KeyDown(QObject* sender, int key) {
     if (!allowedFieldNames().contains(field, Qt::CaseInsensitive)) return;
     try {
         QString sql = ReportBaseSql;
-        const qsizetype order = ReportSqlText::FirstKeyword(sql, QStringLiteral("ORDER BY"));
+        const qsizetype order = ReportSqlText::FirstKeyword(sql, QStringLiteral("ORDER BY"), IsSqlServer);
         if (order >= 0) sql.truncate(order);
         sql = PrepareLookupSql(sql);
         const SqlDialect& dialect = Dialect();

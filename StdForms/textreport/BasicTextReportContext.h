@@ -20,6 +20,7 @@ public:
     bool TrialBalanceByDifference = false;
     QString ProgramDateLiteral;
     QString ConditionText;
+    bool SqlServer = false;
     // "section/key" -> value; a missing key gives its default.
     QHash<QString, QString> PCConfig;
     // Answers to the questions in turn; Yes when none is left.
@@ -50,5 +51,6 @@ public:
     void showInfo(const QString& text) override { Infos << text; }
     QString sqlProgramDate() override { return ProgramDateLiteral; }
     QString conditionText() override { return ConditionText; }
+    bool sqlServer() override { return SqlServer; }
     TextReportData* runQuery(const QString& sql) override;
 };

@@ -41,5 +41,7 @@ public:
     // become the detail data (nullptr when it gave none). The data stays owned by the context.
     virtual QString sqlProgramDate() = 0;
     virtual QString conditionText() = 0;
+    // The query goes to SQL Server (its quoting and comments), not the file database.
+    virtual bool sqlServer() = 0;
     virtual TextReportData* runQuery(const QString& sql) = 0;
 };

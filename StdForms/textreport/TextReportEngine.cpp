@@ -159,7 +159,7 @@ void TextReportEngine::takeQuery() {
     QString sql = m_lines[m_index];
     sql.replace(QLatin1String("BUGUN"), m_ctx.sqlProgramDate());
     const QString conditions = m_ctx.conditionText();
-    sql = ReportSqlText::SpliceAfterWhere(sql, conditions);
+    sql = ReportSqlText::SpliceAfterWhere(sql, conditions, m_ctx.sqlServer());
     m_detail = m_ctx.runQuery(sql);
     m_lines.removeAt(m_index);
 }

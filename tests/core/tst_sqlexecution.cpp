@@ -35,11 +35,19 @@ public:
         SqliteBackend::open(ConnValue(connectionString, "Data Source"), timeout);
     }
     DbResult run(const QString& sql, const QVariantList& params, bool wantRows) override {
-        if (g_failure.armed) {
-            g_failure.armed = false;
-            throw EDatabaseError(g_failure.kind, g_failure.sqlState, 0, g_failure.message);
-        }
+        failOnce();
         return SqliteBackend::run(sql, params, wantRows);
+    }
+    DbResult runRead(const QString& sql, const QVariantList& params) override {
+        failOnce();
+        return SqliteBackend::runRead(sql, params);
+    }
+
+private:
+    static void failOnce() {
+        if (!g_failure.armed) return;
+        g_failure.armed = false;
+        throw EDatabaseError(g_failure.kind, g_failure.sqlState, 0, g_failure.message);
     }
 };
 
@@ -130,23 +138,30 @@ private slots:
         QCOMPARE(f.fsdm->DB->CommandTimeout, opened ? 90 : 300);
     }
 
-    // A query marked for the read path (the report query dialog's conditions in it) only ever
-    // reads, whatever its first word: it opens or is refused, and nothing is executed.
-    void readPathOnlyReads_data() {
+    // A query opens through the dataset's read path, no caller asking: one statement that only
+    // reads, or refused with nothing run. OpenSqlQuery opens whatever the first word.
+    void queriesOnlyRead_data() {
         QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("always"); // OpenSqlQuery rather than ExecOrOpenSql
         QTest::addColumn<bool>("opened");
-        QTest::newRow("lower case") << "select A from T" << true;
-        QTest::newRow("three blanks") << "   SELECT A FROM T" << true;
-        QTest::newRow("insert from select") << "INSERT INTO T2 SELECT A FROM T" << false;
-        QTest::newRow("a second statement") << "select A from T; INSERT INTO T2 SELECT A FROM T" << false;
+        QTest::newRow("one SELECT") << "SELECT A FROM T" << false << true;
+        QTest::newRow("two blanks") << "  SELECT A FROM T" << false << true;
+        QTest::newRow("a second statement")
+            << "SELECT A FROM T; INSERT INTO T2 SELECT A FROM T" << false << false;
+        QTest::newRow("a second statement, no ';'")
+            << "SELECT A FROM T INSERT INTO T2 SELECT A FROM T" << false << false;
+        QTest::newRow("always: lower case") << "select A from T" << true << true;
+        QTest::newRow("always: three blanks") << "   SELECT A FROM T" << true << true;
+        QTest::newRow("always: insert from select") << "INSERT INTO T2 SELECT A FROM T" << true << false;
+        QTest::newRow("always: a second statement")
+            << "select A from T; INSERT INTO T2 SELECT A FROM T" << true << false;
     }
-    void readPathOnlyReads() {
+    void queriesOnlyRead() {
         QFETCH(QString, sql);
+        QFETCH(bool, always);
         QFETCH(bool, opened);
         SdmFixture f(kTables);
-        f.fsdm->q->ReadPath = true;
-        ExecOrOpenSql(sql);
-        f.fsdm->q->ReadPath = false;
+        always ? OpenSqlQuery(sql) : ExecOrOpenSql(sql);
         QCOMPARE(f.fsdm->q->Active(), opened);
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM T2").toInt(), 0);
         QCOMPARE(f.ui.calls().isEmpty(), opened);

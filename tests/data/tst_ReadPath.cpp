@@ -1,10 +1,12 @@
 // The read path of the connection: SQL composed with typed text runs as one statement that only
 // reads, on the SQLite file (the check, then the engine's own word on the prepared statement) and
 // on SQL Server (the check, before anything is sent). The program's own batches keep Execute.
+#include "SqlDialect.h"
 #include "SqlServerText.h"
 #include "SqliteBackend.h"
 #include "SqliteFile.h"
 #include "TMorvaneDB.h"
+#include "TypedSqlCheck.h"
 #include "TypedSqlPayloads.h"
 
 #include <QTemporaryDir>
@@ -101,6 +103,22 @@ private slots:
             << "SELECT KNO FROM RES /* /* */ ' */ ; DELETE FROM HESAP --'" << 2 << false;
         QTest::newRow("';' inside backticks") << "SELECT KNO AS `a;b` FROM RES" << 2 << false;
         QTest::newRow("a CTE that reads") << "WITH R AS (SELECT KNO FROM RES) SELECT KNO FROM R" << 2 << true;
+        // T-SQL needs no ';': a statement's first word at the top level starts the next one.
+        for (const auto& [name, text] : testsupport::SortStatementPayloads())
+            QTest::addRow("no ';': %s", qPrintable(name))
+                << "SELECT KNO FROM RES ORDER BY " + text << -1 << false;
+        QTest::newRow("no ';': SET after a WHERE")
+            << "SELECT KNO FROM RES WHERE KNO>0 SET IMPLICIT_TRANSACTIONS ON" << -1 << false;
+        QTest::newRow("no ';': a second CTE statement")
+            << "WITH R AS (SELECT KNO FROM RES) SELECT KNO FROM R WITH H AS (SELECT 1) SELECT 1" << -1
+            << false;
+        // What one SELECT itself holds at the top level.
+        QTest::newRow("UNION ALL SELECT") << "SELECT KNO FROM RES UNION ALL SELECT KNO FROM RES" << 4 << true;
+        QTest::newRow("CASE ... END")
+            << "SELECT CASE WHEN KNO>0 THEN 1 ELSE 0 END AS K FROM RES" << 2 << true;
+        QTest::newRow("SET inside a literal") << "SELECT KNO FROM RES WHERE MADI1<>'SET USE'" << 2 << true;
+        QTest::newRow("ORDER BY inside OVER")
+            << "SELECT KNO, ROW_NUMBER() OVER (ORDER BY KNO) AS SIRA FROM RES ORDER BY KNO DESC" << 2 << true;
     }
     // Nothing but the one reading statement runs, whichever engine is behind the connection.
     void readPath() {
@@ -157,6 +175,34 @@ private slots:
         QCOMPARE(got, rows);
         QCOMPARE(state(), QString(testsupport::kTypedSqlTargetIntact));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("X"))));
+    }
+
+    // A sort is judged by what it may hold: names, numbers and expressions with ASC or DESC.
+    void sortHoldsASortOnly_data() {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<bool>("passes");
+        for (const auto& [name, text] : testsupport::SortStatementPayloads())
+            QTest::addRow("%s", qPrintable(name)) << text << false;
+        QTest::newRow("a clause") << "KNO FROM RES" << false;
+        QTest::newRow("a sub-select") << "(SELECT MAX(KNO) FROM RES)" << false;
+        QTest::newRow("a bare direction") << "DESC" << false;
+        QTest::newRow("an empty item") << "KNO,,ODA" << false;
+        QTest::newRow("a name") << "KNO" << true;
+        QTest::newRow("names both ways") << "ODANO,MADI1 DESC" << true;
+        QTest::newRow("bracketed and qualified") << "[R].[KNO] ASC, R.ODA" << true;
+        QTest::newRow("column numbers") << "2 DESC,1" << true;
+        QTest::newRow("a call and arithmetic") << "ISNULL(ODA,0)*2 DESC" << true;
+        QTest::newRow("a cast") << "CAST(ODANO AS INT)" << true;
+        QTest::newRow("a case") << "CASE WHEN MADI1='a;b' THEN 0 ELSE 1 END, KNO DESC" << true;
+        QTest::newRow("a case with IS NULL") << "CASE WHEN ODA IS NOT NULL THEN ODA END" << true;
+    }
+    void sortHoldsASortOnly() {
+        QFETCH(QString, sort);
+        QFETCH(bool, passes);
+        for (const bool server : {true, false}) {
+            const QString why = TypedSqlCheck::Sort(sort, DialectFor(server));
+            QVERIFY2(why.isEmpty() == passes, qPrintable(why));
+        }
     }
 
     // The program's own batch still runs every statement.

@@ -1205,6 +1205,35 @@ private slots:
         if (!found.isEmpty()) QCOMPARE(knos(f->tDBG), found);
     }
 
+    // The tab query of the layout file is one statement that only reads, or it gives no tabs and
+    // the warning; T-SQL needs no ';' to start a further statement.
+    void layoutTabQueryReadsOnly_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("tabs"); // "&0 HEPSI" included; 0: none
+        for (const auto& [name, text] : testsupport::SortStatementPayloads())
+            QTest::addRow("no ';': %s", qPrintable(name))
+                << "SELECT DISTINCT DURUM FROM RES ORDER BY " + text << 0;
+        QTest::newRow("a batch") << "SELECT DISTINCT DURUM FROM RES; DELETE FROM HESAP" << 0;
+        QTest::newRow("one SELECT") << "SELECT DISTINCT DURUM FROM RES WHERE DURUM IS NOT NULL ORDER BY DURUM"
+                                    << 3;
+    }
+    void layoutTabQueryReadsOnly() {
+        QFETCH(QString, sql);
+        QFETCH(int, tabs);
+        RecordFormFixture fx;
+        fx.exec(testsupport::TypedSqlTargetSql());
+        writeLayout(fx.layoutPath(), QString::fromUtf8(kLayout));
+        IniFile file(fx.layoutPath());
+        file.writeValue("Ilk Formdaki Tab Ayarlari", "Tab de kullanilacak Alan", "DURUM");
+        file.writeValue("Ilk Formdaki Tab Ayarlari", "SQL", sql);
+        auto f = fx.make();
+        QCOMPARE(f->TabG->isHidden() ? 0 : f->TabG->count(), tabs);
+        QCOMPARE(fx.ui.texts().contains(QString::fromUtf8("Tab SQL i tek bir SELECT olmalıdır : ") + sql),
+                 tabs == 0);
+        QCOMPARE(fx.value(testsupport::TypedSqlTargetState()).toString(),
+                 QString(testsupport::kTypedSqlTargetIntact));
+    }
+
     void numberFilterReadsTheWorkstationFormat_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found"); // empty: the filter is left out, the list as it was

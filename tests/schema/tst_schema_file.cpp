@@ -500,6 +500,9 @@ private slots:
         add(new TFloatField(&ds), "FIYAT");
         add(new TDateTimeField(&ds), "TARIH");
         add(new TBooleanField(&ds), "AKTIF");
+        // Reserved words are names too: the repair writes every name through the name quoting.
+        add(new TStringField(&ds), "NOT", 10);
+        add(new TStringField(&ds), "ORDER", 10);
         struct Marked : TranslationService {
             QString translate(const QString& text) override { return "EN:" + text; }
         } marked;
@@ -516,10 +519,12 @@ private slots:
             ddl,
             QStringList({"ALTER TABLE [KALEM] ADD [BIRIM] Text (5)", "ALTER TABLE [KALEM] ADD [NOTLAR] Text",
                          "ALTER TABLE [KALEM] ADD [RESIM] Text", "ALTER TABLE [KALEM] ADD [FIYAT] FLOAT",
-                         "ALTER TABLE [KALEM] ADD [TARIH] DATETIME", "ALTER TABLE [KALEM] ADD [AKTIF] BIT"}));
+                         "ALTER TABLE [KALEM] ADD [TARIH] DATETIME", "ALTER TABLE [KALEM] ADD [AKTIF] BIT",
+                         "ALTER TABLE [KALEM] ADD [NOT] Text (10)",
+                         "ALTER TABLE [KALEM] ADD [ORDER] Text (10)"}));
         QVERIFY(f.statements.contains("SELECT  * FROM [KALEM]"));
         QCOMPARE(f.scalar("SELECT group_concat(name, ',') FROM pragma_table_info('KALEM')").toString(),
-                 QString("KALEMID,ADI,BIRIM,NOTLAR,RESIM,FIYAT,TARIH,AKTIF"));
+                 QString("KALEMID,ADI,BIRIM,NOTLAR,RESIM,FIYAT,TARIH,AKTIF,NOT,ORDER"));
         QCOMPARE(f.fsdm->DB->CommandTimeout, 77);
         QVERIFY(f.ui.calls().isEmpty());
 

@@ -169,7 +169,8 @@ void addRepairFields(TDDSet& ds) {
     add(new TFloatField(&ds), "FIYAT");
     add(new TDateTimeField(&ds), "TARIH");
     add(new TBooleanField(&ds), "AKTIF");
-    add(new TBCDField(&ds), "ORAN"); // no column type for this class
+    add(new TStringField(&ds), "USER", 10); // a reserved word
+    add(new TBCDField(&ds), "ORAN");        // no column type for this class
 }
 
 } // namespace
@@ -585,7 +586,7 @@ private slots:
                  "DB: ALTER TABLE [KALEM] ADD [NOTLAR] NText", "DB: ALTER TABLE [KALEM] ADD [RESIM] IMAGE",
                  "DB: ALTER TABLE [KALEM] ADD [ADET] INTEGER", "DB: ALTER TABLE [KALEM] ADD [FIYAT] FLOAT",
                  "DB: ALTER TABLE [KALEM] ADD [TARIH] DATETIME", "DB: ALTER TABLE [KALEM] ADD [AKTIF] BIT",
-                 "DB: SELECT  * FROM [KALEM]"}));
+                 "DB: ALTER TABLE [KALEM] ADD [USER] NVarChar (10)", "DB: SELECT  * FROM [KALEM]"}));
         QCOMPARE(f.ui.calls().size(), 1);
         QCOMPARE(f.ui.calls()[0].kind, QString("showMessage"));
         QCOMPARE(f.ui.calls()[0].text, QString("EN:Bu Alan Tipi Bulunamadı; Field Name :ORAN"));

@@ -27,6 +27,23 @@ inline const QList<QPair<QString, QString>>& TypedSqlPayloads() {
     return payloads;
 }
 
+// A sort that starts a further statement without any ';': SQL Server runs the SELECT, then
+// the rest, on the shared connection. Each is also a full statement's tail (ORDER BY ...).
+inline const QList<QPair<QString, QString>>& SortStatementPayloads() {
+    static const QList<QPair<QString, QString>> payloads{
+        {QStringLiteral("SET IMPLICIT_TRANSACTIONS"), QStringLiteral("KNO SET IMPLICIT_TRANSACTIONS ON")},
+        {QStringLiteral("SET DATEFORMAT"), QStringLiteral("KNO SET DATEFORMAT dmy")},
+        {QStringLiteral("DESC then SET ROWCOUNT"), QStringLiteral("KNO DESC SET ROWCOUNT 1")},
+        {QStringLiteral("USE"), QStringLiteral("KNO USE master")},
+        {QStringLiteral("DISABLE TRIGGER"), QStringLiteral("KNO DISABLE TRIGGER ALL ON RES")},
+        {QStringLiteral("a second SELECT"), QStringLiteral("KNO SELECT 1")},
+        {QStringLiteral("DELETE without ';'"), QStringLiteral("KNO DELETE FROM HESAP")},
+        {QStringLiteral("IF"), QStringLiteral("KNO IF 1=1 PRINT 'x'")},
+        {QStringLiteral("WAITFOR"), QStringLiteral("KNO WAITFOR DELAY '00:00:05'")},
+    };
+    return payloads;
+}
+
 // The target, for a database whose RES has KNO, MADI1, ODA and CITARIHI: run it once on the file.
 inline QString TypedSqlTargetSql() {
     QString sql = QStringLiteral("CREATE TABLE HESAP (ID INTEGER PRIMARY KEY, AD TEXT);");

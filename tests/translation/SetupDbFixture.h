@@ -29,6 +29,9 @@ public:
     DbResult run(const QString& sql, const QVariantList& params, bool wantRows) override {
         return SqliteBackend::run(rewrite(sql), params, wantRows);
     }
+    DbResult runRead(const QString& sql, const QVariantList& params) override {
+        return SqliteBackend::runRead(rewrite(sql), params);
+    }
     std::unique_ptr<DbStatement> prepare(const QString& sql) override {
         return SqliteBackend::prepare(rewrite(sql));
     }

@@ -224,8 +224,6 @@ void TFStdAdo::RefreshList() {
     if (!r.refused.isEmpty()) ShowWarning(r.refused);
     if (r.sql != dd->CommandText() || !dd->Active()) {
         dd->Close();
-        // The filter edits and the extra filter are typed text: the list reads, nothing more.
-        dd->ReadPath = true;
         dd->setCommandText(r.sql);
         dd->Open();
         rememberListFields();

@@ -5,6 +5,7 @@
 #include "ClipboardRows.h"
 #include "Clock.h"
 #include "DataSetModel.h"
+#include "Dialogs.h"
 #include "Errors.h"
 #include "FormDesignerLink.h"
 #include "FormOpeners.h"
@@ -25,6 +26,7 @@
 #include "TField.h"
 #include "Translate.h"
 #include "TranslateForm.h"
+#include "TypedSqlCheck.h"
 #include "UiServices.h"
 
 #include <QAction>
@@ -830,6 +832,11 @@ void TFStdDev::BuildTabs() {
     TabG->hide();
     if (TabField.isEmpty()) return;
     if (!TabSql.isEmpty()) {
+        // The stored text shows rows: one statement that only reads, as the record form's tabs.
+        if (!TypedSqlCheck::ReadStatement(TabSql, DialectOf(listData())).isEmpty()) {
+            ShowWarning(Translate(QStringLiteral("Tab SQL i tek bir SELECT olmalıdır : ")) + TabSql);
+            return;
+        }
         TDDSet* rows = nullptr;
         const bool any = OpenNewDataSet(rows, TabSql);
         std::unique_ptr<TDDSet> owned(rows);

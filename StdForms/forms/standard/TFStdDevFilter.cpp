@@ -79,10 +79,6 @@ void TFStdDev::RefreshList() {
     auto* dd = qobject_cast<TDDSet*>(list);
     if (dd) {
         dd->eTop = user.trimmed().isEmpty() ? ListFilterSql::RowLimit(MaxRecords, true) : QString();
-        // The grid's filter row, the dates and the tab are what the user chose: the list built
-        // with them opens as one statement that only reads. A fixed command text is the
-        // program's own and takes no user filter.
-        dd->ReadPath = !user.trimmed().isEmpty() && !dd->eTableName.isEmpty() && !dd->eNotClrCT;
         const QString branch = branchFilter();
         if (user != dd->eFilterUser || branch != dd->eFilterSube) {
             dd->eFilterUser = user;
