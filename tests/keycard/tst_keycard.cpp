@@ -1150,13 +1150,20 @@ private slots:
     // The server took the card request and hung up before its reply: the card may be made.
     void lostReplyIsNotNotSent_data() {
         QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
         for (const char* sys : {"kale", "brasco", "inhova", "hafele"})
-            QTest::newRow(sys) << keyOf(sys);
+            QTest::newRow(qPrintable(QString(sys) + ", before the reply")) << keyOf(sys) << ".checkin close";
+        // Hung up inside a reply that says where it ends: the piece is no reply.
+        QTest::newRow("kale, inside the card number") << keyOf("kale") << ".checkin dropat=9";
+        QTest::newRow("brasco, before <END>") << keyOf("brasco") << ".checkin dropat=28";
+        QTest::newRow("inhova, before the check digits") << keyOf("inhova") << ".checkin dropat=8";
+        QTest::newRow("hafele, before EOT") << keyOf("hafele") << ".checkin dropat=120";
     }
     void lostReplyIsNotNotSent() {
         QFETCH(QString, switchKey);
-        const QString sys = switchKey.section(u' ', 0, 0).toLower().replace("vings", "vingcard");
-        openOn(switchKey, sys + ".checkin close\n");
+        QFETCH(QString, script);
+        const QString sys = switchKey.section(u' ', 0, 0).toLower();
+        openOn(switchKey, sys + script + u'\n');
         m_form->btnKartBas->click();
         QTRY_VERIFY(!m_form->Busy());
         QTRY_VERIFY(m_form->LMsg->text().startsWith(noReply()));
