@@ -77,7 +77,7 @@ void LockServerConnection::send(const QByteArray& bytes, Written written, Failed
 void LockServerConnection::writeNow(Pending& p) {
     qint64 n = m_socket->write(p.bytes);
     if (n != p.bytes.size()) {
-        if (p.failed) p.failed(m_socket->errorString());
+        if (p.failed) p.failed(ErrorText(m_socket->error()));
         return;
     }
     m_socket->flush();
@@ -115,15 +115,14 @@ void LockServerConnection::onReadyRead() {
 void LockServerConnection::onError(QAbstractSocket::SocketError e) {
     m_connectTimer.stop();
     if (e == QAbstractSocket::RemoteHostClosedError) {
-        // The server hung up: whatever it sent last is a whole reply.
+        // The server hung up: what it sent last is a whole reply, unless it is known to end
+        // otherwise; such a piece goes with the connection.
         RunGuarded([this] {
             for (const LockReplyFrame& f : m_framer.flushIdle())
                 emit frameReceived(f);
         });
     }
-    const QString text = e == QAbstractSocket::SocketTimeoutError
-                             ? QStringLiteral("Bağlantı zaman aşımına uğradı.")
-                             : m_socket->errorString();
+    const QString text = ErrorText(e);
     const int code = WinSockError(e);
     // The error first, then what it kept from being sent, so the status line ends on the loss.
     // The lost messages are taken first: what is sent while the error is shown is not theirs.
@@ -134,6 +133,28 @@ void LockServerConnection::onError(QAbstractSocket::SocketError e) {
         RunGuarded([&] { emit socketError(code, text); });
     }
     fail(lost, QStringLiteral("Hata Oluştu! Hata Kodu: %1").arg(code));
+}
+
+QString LockServerConnection::ErrorText(QAbstractSocket::SocketError e) {
+    // The socket layer's own texts are English; the clerk reads these.
+    switch (e) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("Kilit sunucusu bağlantıyı reddetti.");
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("Kilit sunucusu bağlantıyı kapattı.");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Kilit sunucusunun adresi bulunamadı.");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("Bağlantı zaman aşımına uğradı.");
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("Ağ hatası: kilit sunucusuna ulaşılamıyor.");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("Bağlantıya izin verilmedi.");
+    case QAbstractSocket::SocketResourceError:
+        return QStringLiteral("Bağlantı için kaynak yetersiz.");
+    default:
+        return QStringLiteral("Bağlantı hatası.");
+    }
 }
 
 int LockServerConnection::WinSockError(QAbstractSocket::SocketError e) {

@@ -38,6 +38,8 @@ public:
 
     // Windows socket error numbers, which the status line shows.
     static int WinSockError(QAbstractSocket::SocketError error);
+    // What the clerk is told of a socket error.
+    static QString ErrorText(QAbstractSocket::SocketError error);
 
     static int ConnectTimeoutMs;
 

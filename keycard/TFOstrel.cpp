@@ -296,6 +296,9 @@ void TFOstrel::FormShow() {
 
     readLock(LockSettings::Show);
     pnlKartTipi->setVisible(Lock.cardTypePanel);
+    // Only Inhova has a copy command; with the other systems the mark would be ignored.
+    cbKopya->setEnabled(Lock.systems.inhova);
+    if (!Lock.systems.inhova) cbKopya->setChecked(false);
     cbOdaNo->setFocus();
     const LockSwitches& Systems = Lock.systems;
     if (Systems.vingCard && Systems.kale)
@@ -455,6 +458,42 @@ qint32 TFOstrel::currentKno() const {
     return tRez->Active() && !tRez->IsEmpty() ? tRez->FieldByName(QStringLiteral("KNO"))->AsInteger() : 0;
 }
 
+QString TFOstrel::NoReplyText(const QList<LockPendingRequest>& lost) {
+    const bool card = std::any_of(lost.begin(), lost.end(), [](const LockPendingRequest& r) {
+        return r.kind == LockPendingRequest::Checkin;
+    });
+    return card ? QStringLiteral("Cevap Gelmedi! Kart basılmış olabilir: kartı okutarak kontrol ediniz.")
+                : QStringLiteral("Cevap Gelmedi! İstek iptal edildi.");
+}
+
+QString TFOstrel::NoCardReadingText() {
+    return QStringLiteral("Bu kilit sisteminde kart okuma yok: kartı yalnızca Inhova ve Häfele okur.");
+}
+
+QString TFOstrel::CopyIgnoredText(const LockSwitches& on) {
+    QStringList others;
+    if (on.vingCard) others << QStringLiteral("VingCard");
+    if (on.kale) others << QStringLiteral("Kale");
+    if (on.brasco) others << QStringLiteral("Brasco");
+    if (on.hafele) others << QStringLiteral("Häfele");
+    if (others.isEmpty()) return {};
+    return QStringLiteral("Kopya kart yalnızca Inhova ile basılır; %1 için kopya değil yeni kart basılacak. "
+                          "Devam edilsin mi?")
+        .arg(others.join(QStringLiteral(", ")));
+}
+
+QString TFOstrel::StayRefusal(const LockCardRequest& request, const QDateTime& now) {
+    // A card that ends before it begins, or before it is handed over, is void as it leaves the
+    // encoder.
+    if (request.checkOut <= request.checkIn) return CheckoutNotAfterCheckinText();
+    if (request.checkOut <= now) return StayEndedText();
+    return {};
+}
+
+QString TFOstrel::StayEndedText() {
+    return QStringLiteral("Check Out tarihi ve saati geçmiş! Kart basılmadı.");
+}
+
 QString TFOstrel::CheckoutNotAfterCheckinText() {
     return QStringLiteral("Check Out tarihi ve saati Check In'den sonra olmalıdır! Kart basılmadı.");
 }
@@ -551,10 +590,34 @@ QString TFOstrel::ExchangeLogFile(LockSystem system) {
     }
 }
 
+QString TFOstrel::ExchangeLogEntry(const QString& line, qint64 maxBytes, bool utf8) {
+    // Room kept for the entry's key and the note.
+    const qint64 budget = qMax<qint64>(maxBytes - 256, 256);
+    QString out;
+    qint64 bytes = 0;
+    qsizetype i = 0;
+    for (; i < line.size(); ++i) {
+        const QString shown = Printable(line.mid(i, 1));
+        qint64 n = 0;
+        for (QChar c : shown)
+            n += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        if (bytes + n > budget) break;
+        bytes += n;
+        out += shown;
+    }
+    if (i == line.size()) return out;
+    const QString rest = line.mid(i);
+    const qint64 left = utf8 ? rest.toUtf8().size() : rest.size();
+    return out + QStringLiteral(" [kesildi: %1 bayt daha yazılmadı]").arg(left);
+}
+
 void TFOstrel::exchangeLog(const QString& file, const QString& line, bool reply) {
     readLock(LockSettings::Replies);
-    // A server that repeats one reply leaves one line with its count.
-    AppendActionLog(file, Printable(line), ActionLogOptions{Lock.exchangeLogMaxBytes, reply});
+    // One entry is never more than the log may hold. A server that repeats one reply leaves
+    // one line with its count.
+    AppendActionLog(file,
+                    ExchangeLogEntry(line, Lock.exchangeLogMaxBytes, file == HafeleDocument::LogFileName()),
+                    ActionLogOptions{Lock.exchangeLogMaxBytes, reply});
 }
 
 void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
@@ -603,12 +666,15 @@ void TFOstrel::armReplyTimer() {
 }
 
 void TFOstrel::ReplyTimedOut() {
-    if (logDropped(m_requests.expire(m_uptime.elapsed()), QStringLiteral("Cevap Gelmedi:"))) {
+    QList<LockPendingRequest> lost = m_requests.expire(m_uptime.elapsed());
+    if (logDropped(lost, QStringLiteral("Cevap Gelmedi:"))) {
         // A late reply would be taken for the next request's: what waits on this connection is
         // given up with it, and the next request opens a new one.
-        logDropped(m_requests.takeAll(), QStringLiteral("Cevap Gelmedi:"));
+        const QList<LockPendingRequest> rest = m_requests.takeAll();
+        logDropped(rest, QStringLiteral("Cevap Gelmedi:"));
+        lost += rest;
         SckClient->close();
-        setStatus(QStringLiteral("Cevap Gelmedi! İstek iptal edildi."));
+        setStatus(NoReplyText(lost));
     }
     armReplyTimer();
     updateBusy();
@@ -649,9 +715,10 @@ void TFOstrel::SckClientConnect() {
 void TFOstrel::SckClientError(int code, const QString& text) {
     const QString status = "Hata Oluştu! Hata Kodu: " + QString::number(code);
     setStatus(status);
-    // No reply comes for what was sent on this connection.
-    if (logDropped(m_requests.takeAll(), QStringLiteral("Gönderilemedi:")))
-        setStatus("Gönderilemedi: " + status);
+    // What was written went out: its reply is lost, not its request; the card may be made.
+    // What was never written fails on its own, as "Gönderilemedi".
+    const QList<LockPendingRequest> lost = m_requests.takeAll();
+    if (logDropped(lost, QStringLiteral("Cevap Gelmedi:"))) setStatus(NoReplyText(lost) + "  " + status);
     armReplyTimer();
     updateBusy();
     throw EUserError(QStringLiteral("Soket hatası %1: %2").arg(code).arg(text));
@@ -662,10 +729,13 @@ void TFOstrel::btnKartBasClick() {
     if (cbOdaNo->currentText().isEmpty()) throw EUserError(QStringLiteral("Oda Numarası Seçiniz!.."));
     const LockCardRequest req = currentRequest();
     // A card that ends before it begins has expired when the guest gets it.
-    if (req.checkOut <= req.checkIn) throw EUserError(CheckoutNotAfterCheckinText());
+    if (const QString refused = StayRefusal(req, ClockNow()); !refused.isEmpty()) throw EUserError(refused);
     const qint32 kno = currentKno();
     const int count = qMax(1, req.cardCount);
     const LockSwitches& Systems = Lock.systems;
+    if (const QString ignored = cbKopya->isChecked() ? CopyIgnoredText(Systems) : QString();
+        !ignored.isEmpty() && !ConfirmYesNo(ignored))
+        return;
     std::deque<Step> steps;
     if (Systems.vingCard) {
         steps.push_back({[this] {
@@ -722,8 +792,10 @@ void TFOstrel::btnKartBasClick() {
                              readLock(LockSettings::Hafele);
                              const QByteArray doc = HafeleDocument::Checkin(
                                  req, tn, HafeleDocument::NewGuidString(), Lock.hafele, Workstation());
-                             sendRequest(pending(LockSystem::Hafele, LockPendingRequest::Checkin, kno, req),
-                                         doc, kSent);
+                             LockPendingRequest p =
+                                 pending(LockSystem::Hafele, LockPendingRequest::Checkin, kno, req);
+                             p.answerKey = QString::number(tn);
+                             sendRequest(p, doc, kSent);
                              return true;
                          },
                          CommandPacingMs});
@@ -732,6 +804,10 @@ void TFOstrel::btnKartBasClick() {
 
 void TFOstrel::cxButton1Click() {
     if (Busy()) return;
+    if (!Lock.systems.inhova && !Lock.systems.hafele) {
+        setStatus(NoCardReadingText());
+        return;
+    }
     // As for a card: a lost connection is opened again, the read queued behind the opening.
     if (Lock.systems.inhova || Lock.systems.hafele) ConnectLockServer();
     const qint32 kno = currentKno();
@@ -744,19 +820,47 @@ void TFOstrel::cxButton1Click() {
     if (Lock.systems.hafele) {
         const qint64 tn = NextCounter(QStringLiteral("INHOVA_KART"));
         readLock(LockSettings::Hafele);
-        sendRequest(pending(LockSystem::Hafele, LockPendingRequest::Read, kno, req),
-                    HafeleDocument::Read(tn, Lock.hafele));
+        LockPendingRequest p = pending(LockSystem::Hafele, LockPendingRequest::Read, kno, req);
+        p.answerKey = QString::number(tn);
+        sendRequest(p, HafeleDocument::Read(tn, Lock.hafele));
     }
 }
 
-void TFOstrel::writeBack(qint32 kno, const QString& card, bool writeCard) {
-    if (writeCard)
-        ExecOrOpenSql("UPDATE REZKISI SET MKARTNO=" + QuoteSql(card) + " WHERE KNO=" + QString::number(kno) +
-                      " AND SIRA=1");
-    else
-        ExecOrOpenSql(
+QString TFOstrel::CardNoRefusal(const QString& card) {
+    if (card.size() > CardNoLength)
+        return QStringLiteral(
+                   "Kart numarası %1 karakterden uzun geldi; kart kaydedilmedi, anahtar sayılmadı.")
+            .arg(CardNoLength);
+    if (Printable(card) != card)
+        return QStringLiteral(
+            "Kart numarasında yazdırılamayan karakter var; kart kaydedilmedi, anahtar sayılmadı.");
+    return {};
+}
+
+void TFOstrel::writeBack(qint32 kno, const std::optional<QString>& card) {
+    // The card number and the key count are stored together or not at all.
+    if (card) {
+        if (const QString refused = CardNoRefusal(*card); !refused.isEmpty()) {
+            setStatus(refused);
+            throw EUserError(refused);
+        }
+    }
+    TMorvaneDB* db = FSDM ? FSDM->DB.data() : nullptr;
+    if (!db) throw EUserError(QStringLiteral("Veri tabanı bağlantısı yok; kart kaydedilmedi."));
+    db->BeginTrans();
+    try {
+        if (card)
+            ExecOrOpenSqlQ2("UPDATE REZKISI SET MKARTNO=" + QuoteSql(*card) +
+                            " WHERE KNO=" + QString::number(kno) + " AND SIRA=1");
+        ExecOrOpenSqlQ2(
             "UPDATE RES SET ANAHTAR=" + Dialect().isNull(QStringLiteral("ANAHTAR"), QStringLiteral("0")) +
             "+1 WHERE KNO=" + QString::number(kno));
+        db->CommitTrans();
+    } catch (...) {
+        db->RollbackTrans();
+        setStatus(QStringLiteral("Kart kaydedilemedi; anahtar sayılmadı."));
+        throw;
+    }
 }
 
 void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
@@ -782,6 +886,10 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
               : cardWaits      ? kSent + QStringLiteral("  ") + o.action.statusText
                                : o.action.statusText);
     const qint32 kno = o.request ? o.request->kno : 0;
+    std::optional<QString> card;
+    bool stored = false;
+    for (const auto& st : o.action.steps)
+        if (st.kind == LockReplyAction::WriteCard) card = st.text;
     bool retry = false;
     for (const auto& st : o.action.steps) {
         switch (st.kind) {
@@ -789,10 +897,9 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
             exchangeLog(st.fileName, st.text, true);
             break;
         case LockReplyAction::WriteCard:
-            writeBack(kno, st.text, true);
-            break;
         case LockReplyAction::CountKey:
-            writeBack(kno, {}, false);
+            if (!stored) writeBack(kno, card);
+            stored = true;
             break;
         case LockReplyAction::Info:
             ShowInfo(Shortened(st.text, DialogLength));

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -105,8 +106,27 @@ public:
     static constexpr int ToolTipLineLength = 100;
     static constexpr int DialogLength = 1000;
     static QString ToolTipText(const QString& text);
+    // The status line when written requests lost their replies: a card among them may have
+    // been made.
+    static QString NoReplyText(const QList<LockPendingRequest>& lost);
+    // Why no card is made for this stay at now; empty when one may be.
+    static QString StayRefusal(const LockCardRequest& request, const QDateTime& now);
+    static QString StayEndedText();
+    // "Oku" with no system switched on that reads cards.
+    static QString NoCardReadingText();
+    // The question before a card when "Kopya kart" is ticked and systems are on that cannot
+    // copy; empty when none is.
+    static QString CopyIgnoredText(const LockSwitches& on);
+    // REZKISI.MKARTNO holds this many characters.
+    static constexpr int CardNoLength = 50;
+    // Why a card number reported by the server is not stored; empty when it may be.
+    static QString CardNoRefusal(const QString& card);
     // The refusal of a card whose check-out is not after its check-in.
     static QString CheckoutNotAfterCheckinText();
+    // An exchange-log entry of line as the log holds it: control bytes written out, cut to
+    // what a log of maxBytes allows, with how many bytes were left out (counted in UTF-8 for
+    // the Häfele log, whose documents are UTF-8, else one a character).
+    static QString ExchangeLogEntry(const QString& line, qint64 maxBytes, bool utf8);
     // The exchange log of a system, empty for those that keep none.
     static QString ExchangeLogFile(LockSystem system);
 
@@ -144,7 +164,8 @@ private:
     void updateBusy();
     void readLock(unsigned groups);
     void exchangeLog(const QString& file, const QString& line, bool reply = false);
-    void writeBack(qint32 kno, const QString& card, bool writeCard);
+    // Counts a key on the stay and, when given, stores the card number with it.
+    void writeBack(qint32 kno, const std::optional<QString>& card);
 
     std::deque<Step> m_steps;
     bool m_running = false; // a card sequence is under way

@@ -1,7 +1,6 @@
 #include "BrascoMessage.h"
 
 #include "LockText.h"
-#include "Win1254.h"
 
 using LockText::pad2;
 
@@ -29,7 +28,7 @@ QString BrascoMessage::LoginText(const Settings& settings) {
 
 QString BrascoMessage::CheckinText(const LockCardRequest& request, const Settings& settings,
                                    const WorkstationFormat& format) {
-    const QString name = LockText::bracketSafe(request.guestName).left(NameLength);
+    const QString name = LockText::asSent(LockText::bracketSafe(request.guestName), NameLength);
     return QStringLiteral("<START><CHECKIN>") + br(name) + br(request.room) +
            br(brascoStamp(request.checkIn, format.timeSeparator)) +
            br(brascoStamp(request.checkOut, format.timeSeparator)) + br(settings.innerLock) +
@@ -41,14 +40,14 @@ QString BrascoMessage::CheckoutText(const QString& room) {
 }
 
 QByteArray BrascoMessage::Login(const Settings& settings) {
-    return Win1254::encode(LoginText(settings));
+    return LockText::toLock(LoginText(settings));
 }
 
 QByteArray BrascoMessage::Checkin(const LockCardRequest& request, const Settings& settings,
                                   const WorkstationFormat& format) {
-    return Win1254::encode(CheckinText(request, settings, format));
+    return LockText::toLock(CheckinText(request, settings, format));
 }
 
 QByteArray BrascoMessage::Checkout(const QString& room) {
-    return Win1254::encode(CheckoutText(room));
+    return LockText::toLock(CheckoutText(room));
 }

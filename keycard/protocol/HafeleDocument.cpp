@@ -25,7 +25,8 @@ QString departure(const QDateTime& dt, QChar timeSep) {
 }
 
 QByteArray wire(const QString& text) {
-    return text.toUtf8() + HafeleDocument::EOT;
+    // Composed, as every text to a lock.
+    return text.normalized(QString::NormalizationForm_C).toUtf8() + HafeleDocument::EOT;
 }
 
 } // namespace

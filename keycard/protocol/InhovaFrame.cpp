@@ -1,7 +1,6 @@
 #include "InhovaFrame.h"
 
 #include "LockText.h"
-#include "Win1254.h"
 
 using LockText::pad2;
 
@@ -55,7 +54,7 @@ QByteArray InhovaFrame::Body(const QString& command, const LockCardRequest& requ
             inhovaTime(request.checkIn.time(), format.timeSeparator) + kSep +
             inhovaDate(request.checkOut.date(), format.dateSeparator) + kSep +
             inhovaTime(request.checkOut.time(), format.timeSeparator) + kSep + tail;
-    return Win1254::encode(body);
+    return LockText::toLock(body);
 }
 
 QByteArray InhovaFrame::Checkin(const LockCardRequest& request, const Settings& settings,
@@ -73,7 +72,7 @@ QByteArray InhovaFrame::Read(const Settings& settings) {
     QString command = settings.readCommand;
     if (settings.addClientId) command = kSep + settings.clientId + command;
     command.replace(u'|', kSep);
-    return Frame(Win1254::encode(command), settings);
+    return Frame(LockText::toLock(command), settings);
 }
 
 QString InhovaFrame::LogFileName(const QDate& today, const WorkstationFormat& format) {

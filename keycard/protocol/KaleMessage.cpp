@@ -1,7 +1,6 @@
 #include "KaleMessage.h"
 
 #include "LockText.h"
-#include "Win1254.h"
 
 using LockText::pad2;
 
@@ -26,7 +25,7 @@ QString KaleMessage::OpeningText() {
 }
 
 QByteArray KaleMessage::Opening() {
-    return Win1254::encode(OpeningText());
+    return LockText::toLock(OpeningText());
 }
 
 QString KaleMessage::KaleCheckinText(const LockCardRequest& request, const Settings& settings,
@@ -34,7 +33,7 @@ QString KaleMessage::KaleCheckinText(const LockCardRequest& request, const Setti
     const QChar ds = format.dateSeparator;
     const QChar ts = format.timeSeparator;
     // Brackets go first, so the cut keeps 20 characters of the name itself.
-    const QString name = LockText::bracketSafe(request.guestName).left(NameLength);
+    const QString name = LockText::asSent(LockText::bracketSafe(request.guestName), NameLength);
     return QStringLiteral("<CI>") + br(request.room) + br(name) + QStringLiteral("<1><11223344556>") +
            br(kaleDate(request.checkIn.date(), ds)) + br(kaleTime(request.checkIn.time(), ts)) +
            br(kaleDate(request.checkOut.date(), ds)) + br(kaleTime(request.checkOut.time(), ts)) +
@@ -43,5 +42,5 @@ QString KaleMessage::KaleCheckinText(const LockCardRequest& request, const Setti
 
 QByteArray KaleMessage::KaleCheckinMessage(const LockCardRequest& request, const Settings& settings,
                                            const WorkstationFormat& format) {
-    return Win1254::encode(KaleCheckinText(request, settings, format));
+    return LockText::toLock(KaleCheckinText(request, settings, format));
 }

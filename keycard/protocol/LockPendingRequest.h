@@ -18,6 +18,9 @@ struct LockPendingRequest {
     Kind kind = Checkin;
     qint32 kno = 0; // the reservation the card is for
     LockCardRequest request;
+    // What the reply names as the request it answers (the Häfele transaction number); a reply
+    // naming another one is not its answer.
+    QString answerKey;
     // What the exchange log recorded as sent, and where; empty when the system keeps no log.
     QString logText;
     QString logFile;

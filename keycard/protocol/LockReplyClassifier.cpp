@@ -43,6 +43,12 @@ QString LockReplyClassifier::PrintedText() {
     return kPrinted;
 }
 
+QString LockReplyClassifier::MissingFieldsText(int index) {
+    return QStringLiteral(
+               "Kart bilgisi eksik geldi: cevapta %1 numaralı alan yok. Cevap kayıt dosyasındadır.")
+        .arg(index);
+}
+
 QString LockReplyClassifier::FailureText(const QString& reply) {
     return QStringLiteral("İşlem Gerçekleşmedi! Hata : ") + reply;
 }
@@ -142,7 +148,7 @@ bool LockReplyClassifier::inhova(const LockReplyFrame& frame, const QString& r, 
         const QStringList f = SplitInhovaFields(body);
         for (int index : {3, s.coutDateIndex, s.coutTimeIndex}) {
             if (index < 0 || index >= f.size()) {
-                a.add(LockReplyAction::Error, QStringLiteral("List index out of bounds (%1)").arg(index));
+                a.add(LockReplyAction::Error, MissingFieldsText(index));
                 return false;
             }
         }

@@ -34,6 +34,8 @@ public:
     static QStringList SplitInhovaFields(const QString& text);
 
     static QString FailureText(const QString& reply);
+    // An Inhova read reply without the field at index (counted from 0).
+    static QString MissingFieldsText(int index);
     // The notices of a card made: Kale and Brasco, Inhova and Häfele.
     static QString ReadyText();
     static QString PrintedText();

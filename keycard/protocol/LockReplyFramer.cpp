@@ -271,8 +271,29 @@ QList<LockReplyFrame> LockReplyFramer::feed(const QByteArray& bytes) {
     return out;
 }
 
+bool LockReplyFramer::openEndKnown() {
+    switch (kindOfOpenFrame()) {
+    case LockReplyFrame::Inhova:   // ETX, its check digits and CR
+    case LockReplyFrame::Hafele:   // EOT
+    case LockReplyFrame::VingCard: // its own length
+        return true;
+    case LockReplyFrame::Bracketed: {
+        if (readFirstTag() && m_p.first == "START") return true; // <END>
+        // A field not yet closed is still coming.
+        const qsizetype lt = m_buffer.lastIndexOf('<');
+        return lt >= m_head && m_buffer.indexOf('>', lt) < 0;
+    }
+    case LockReplyFrame::Enq:
+    case LockReplyFrame::Unknown:
+        break;
+    }
+    return false;
+}
+
 QList<LockReplyFrame> LockReplyFramer::flushIdle() {
     QList<LockReplyFrame> out;
-    if (openSize() > 0) out.append(takeOpen(false));
+    // A pause inside a reply that says where it ends is no end: it waits for the rest until
+    // its request is given up.
+    if (openSize() > 0 && !openEndKnown()) out.append(takeOpen(false));
     return out;
 }

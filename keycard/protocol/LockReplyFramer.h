@@ -9,9 +9,11 @@
 // come out, however the stream was split or merged on the way.
 //
 // Kale replies have no end marker, and Brasco ones may lack theirs: a bracketed reply ends at
-// its <END>, at the number of fields its tag carries, or where the next reply begins. What is
-// still open is let out by flushIdle(), which the socket owner calls when nothing has arrived
-// for IdleMs:
+// its <END>, at the number of fields its tag carries, or where the next reply begins. A reply
+// still open that cannot say where it ends (a Kale reply whose fields are all closed, bytes no
+// protocol claims) is let out by flushIdle(), which the socket owner calls when nothing has
+// arrived for IdleMs; one that can (Inhova ETX, check digits and CR, Häfele EOT, Brasco
+// <END>, a field not yet closed) stays until its end comes or the connection is cleared:
 //
 //   on readyRead:  for (f : framer.feed(socket.readAll())) handle(classifier.classify(f, s));
 //                  if (framer.hasPending()) idleTimer.start(LockReplyFramer::IdleMs);
@@ -36,7 +38,8 @@ public:
     const Options& options() const { return m_options; }
 
     QList<LockReplyFrame> feed(const QByteArray& bytes);
-    // The idle timer fired: whatever is buffered is a reply as far as it goes.
+    // The idle timer fired: what is buffered is a reply as far as it goes, unless it is known
+    // to end otherwise.
     QList<LockReplyFrame> flushIdle();
     bool hasPending() const { return openSize() > 0; }
     void clear();
@@ -76,6 +79,8 @@ private:
     QByteArray tagName(qsizetype pos, qsizetype end) const;
     LockReplyFrame::Kind kindOfOpenFrame();
     LockReplyFrame takeOpen(bool cut);
+    // The reply at the head says where it ends, so a pause is not its end.
+    bool openEndKnown();
 
     Options m_options;
     QByteArray m_buffer;

@@ -16,8 +16,11 @@ LockRequestQueue::Outcome LockRequestQueue::answer(const LockReplyFrame& frame, 
     Outcome o;
     o.system = SystemOf(frame, on);
     const Answers answers = AnswerOf(o.system, frame);
+    const QString key = AnswerKeyOf(o.system, frame);
     const auto fits = [&](const LockPendingRequest& r) {
         if (r.system != o.system) return false;
+        // Another workstation's transaction, or an old one: never this request's answer.
+        if (!key.isNull() && r.answerKey != key) return false;
         switch (answers) {
         case Answers::Opening:
             return r.kind == LockPendingRequest::Opening;
@@ -35,14 +38,16 @@ LockRequestQueue::Outcome LockRequestQueue::answer(const LockReplyFrame& frame, 
     const auto it = std::find_if(m_waiting.begin(), m_waiting.end(), fits);
     if (it != m_waiting.end()) {
         o.request = *it;
-        // What this system was sent before it has been passed over.
+        // What this system was sent before it has been passed over, unless its replies name
+        // what they answer: then the others still wait for theirs.
         const int id = it->id;
         const LockSystem system = o.system;
+        const bool named = !key.isNull();
         bool seen = false;
         std::erase_if(m_waiting, [&](const LockPendingRequest& r) {
             if (seen || r.system != system) return false;
             seen = r.id == id;
-            return true;
+            return seen || !named;
         });
     }
     o.action = Apply(action, o.system, frame, o.request ? &*o.request : nullptr);
@@ -131,6 +136,16 @@ LockRequestQueue::Answers LockRequestQueue::AnswerOf(LockSystem system, const Lo
         return Answers::Unclear;
     }
     return Answers::Unclear;
+}
+
+QString LockRequestQueue::AnswerKeyOf(LockSystem system, const LockReplyFrame& frame) {
+    if (system != LockSystem::Hafele) return {};
+    const QString r = LockReplyClassifier::ReplyText(frame);
+    const qsizetype open = r.indexOf(QStringLiteral("<TN>"));
+    const qsizetype close = open < 0 ? -1 : r.indexOf(QStringLiteral("</TN>"), open);
+    // A reply that names no transaction answers no request that has one.
+    if (close < 0) return QStringLiteral("");
+    return r.mid(open + 4, close - open - 4).trimmed();
 }
 
 LockReplyAction LockRequestQueue::Apply(const LockReplyAction& action, LockSystem system,

@@ -12,11 +12,11 @@
 //
 // A server answers in order, and its replies do not say which guest they are for. So a reply
 // answers the oldest waiting message of its system that it can be an answer to (a reply that
-// cannot be told apart answers the oldest of all); messages of that system sent before it were
-// passed over and will get no reply. A reply writes a card back only when it answers a
-// check-in; one that answers nothing that waits (its request failed, was given up or was
-// never sent) writes nothing at all. Messages are dropped when the connection ends and when
-// their time is up.
+// cannot be told apart answers the oldest of all), and where the reply names the request it
+// answers (a Häfele transaction number), only a request of that name; messages of that system sent before it
+// were passed over and will get no reply. A reply writes a card back only when it answers a check-in; one
+// that answers nothing that waits (its request failed, was given up or was never sent) writes nothing at all.
+// Messages are dropped when the connection ends and when their time is up.
 class LockRequestQueue {
 public:
     // Which kind of message a reply can be the answer to.
@@ -45,6 +45,9 @@ public:
     // The system a reply comes from, with the systems that are on.
     static LockSystem SystemOf(const LockReplyFrame& frame, const LockSwitches& on);
     static Answers AnswerOf(LockSystem system, const LockReplyFrame& frame);
+    // What the reply names as the request it answers, for the systems whose replies do (the
+    // Häfele transaction number); a null text for the others.
+    static QString AnswerKeyOf(LockSystem system, const LockReplyFrame& frame);
     // The classifier's steps that apply when the reply answers request (nullptr: nothing waited
     // for it): the write-back only for a check-in that succeeded, a Brasco retry only for a
     // check-in; messages and errors always.

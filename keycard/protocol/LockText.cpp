@@ -1,6 +1,18 @@
 #include "LockText.h"
 
+#include "Win1254.h"
+
 namespace LockText {
+
+QByteArray toLock(const QString& text, qsizetype maxBytes) {
+    QByteArray bytes = Win1254::encode(text.normalized(QString::NormalizationForm_C));
+    if (maxBytes >= 0 && bytes.size() > maxBytes) bytes.truncate(maxBytes);
+    return bytes;
+}
+
+QString asSent(const QString& text, qsizetype maxChars) {
+    return Win1254::decode(toLock(text, maxChars));
+}
 
 QString pad2(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));

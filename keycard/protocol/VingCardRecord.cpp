@@ -1,6 +1,6 @@
 #include "VingCardRecord.h"
 
-#include "Win1254.h"
+#include "LockText.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void VingCardRecord::RecordHeader(quint32 type, QByteArray& record) {
 }
 
 QByteArray VingCardRecord::TextBytes(const QString& text) {
-    QByteArray bytes = Win1254::encode(text);
+    QByteArray bytes = LockText::toLock(text);
     bytes.removeIf([](char c) { return quint8(c) < 0x20; });
     return bytes;
 }

@@ -8,6 +8,8 @@
 #include "IniFile.h"
 #include "IniLogFile.h"
 #include "KaleMessage.h"
+#include "LockReplyClassifier.h"
+#include "LockRequestQueue.h"
 #include "LockServerConnection.h"
 #include "LockSimProcess.h"
 #include "Screenshots.h"
@@ -30,6 +32,7 @@
 #include <QLayout>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTimeEdit>
@@ -161,6 +164,10 @@ class TestKeycard : public QObject {
     }
     static QString ready() { return QString::fromUtf8("Kart Kullanıma Hazır."); }
     static QString sent() { return QString::fromUtf8("Kart gönderildi, cevap bekleniyor..."); }
+    // A card request that went out and lost its reply.
+    static QString noReply() {
+        return QString::fromUtf8("Cevap Gelmedi! Kart basılmış olabilir: kartı okutarak kontrol ediniz.");
+    }
     static void systemRows() {
         QTest::addColumn<QString>("switchKey");
         QTest::newRow("vingcard") << "Vings Kart Aktif";
@@ -623,7 +630,7 @@ private slots:
         QVERIFY(m_form->Busy());
         QVERIFY(!m_form->btnKartBas->isEnabled()); // no second request before this one is settled
         QTRY_VERIFY(!m_form->Busy());
-        QCOMPARE(m_form->LMsg->text(), QString::fromUtf8("Cevap Gelmedi! İstek iptal edildi."));
+        QCOMPARE(m_form->LMsg->text(), noReply());
         QVERIFY(logText("Hafele.log").contains("Cevap Gelmedi:"));
         QVERIFY(!m_form->SckClient->isOpen()); // a late reply cannot come on a new connection
         QCOMPARE(m_hotel->keys(5001), 0);
@@ -641,7 +648,7 @@ private slots:
         m_form->btnKartBas->click();
         QTRY_VERIFY(!m_form->Busy());
         QTest::qWait(LockReplyFramer::IdleMs + 150);
-        QCOMPARE(m_form->LMsg->text(), QString::fromUtf8("Cevap Gelmedi! İstek iptal edildi."));
+        QCOMPARE(m_form->LMsg->text(), noReply());
         QVERIFY(!shown(QString::fromUtf8("Anahtar Kullanıma Hazır!")));
         QCOMPARE(m_hotel->keys(5001), 0);
     }
@@ -787,12 +794,18 @@ private slots:
         QTest::qWait(100);
         choose(5001);
         m_form->btnKartBas->click();
-        QTRY_VERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
+        // A request written before the server hung up lost its reply, not itself: the card
+        // may have been made.
+        const QString status = serverUp ? noReply() : QString::fromUtf8("Gönderilemedi: ");
+        const QString logged =
+            serverUp ? QString::fromUtf8("Cevap Gelmedi:") : QString::fromUtf8("Gönderilemedi:");
+        QTRY_VERIFY(m_form->LMsg->text().startsWith(status));
         QTRY_VERIFY(!m_form->Busy());
         QTest::qWait(100);
-        QVERIFY(m_form->LMsg->text().startsWith(QString::fromUtf8("Gönderilemedi: ")));
-        QVERIFY(logText(log).contains(QString::fromUtf8("Gönderilemedi:")));
+        QVERIFY2(m_form->LMsg->text().startsWith(status), qPrintable(m_form->LMsg->text()));
+        QVERIFY(logText(log).contains(logged));
         if (!serverUp) QVERIFY(!logText(log).contains("Giden:"));
+        if (serverUp) QVERIFY(!logText(log).contains(QString::fromUtf8("Gönderilemedi:")));
         QCOMPARE(m_hotel->card(5001), QString());
         QCOMPARE(m_hotel->keys(5001), 0);
     }
@@ -963,7 +976,7 @@ private slots:
         if (answered) {
             QVERIFY(m_form->LMsg->text().startsWith(ready() + "  Gelen Bilgi: "));
         } else {
-            QCOMPARE(m_form->LMsg->text(), QString::fromUtf8("Cevap Gelmedi! İstek iptal edildi."));
+            QCOMPARE(m_form->LMsg->text(), noReply());
             QCOMPARE(m_hotel->keys(5001), 0);
         }
     }
@@ -1051,7 +1064,7 @@ private slots:
             << "Vings Kart Aktif"
             << "" << QString::fromUtf8("Gelen Bilgi: UUUUªªªª<0x01><0x00><ENQ><0x00>");
         QTest::newRow("control bytes") << "Inhova TCP Aktif"
-                                       << "inhova.enq reply=\\x02AB\\x8F\\x1B\\x03\n"
+                                       << "inhova.enq reply=\\x02AB\\x8F\\x1B\\x0396\\r\n"
                                        << "Gelen Bilgi: <STX>AB<0x8F><0x1B><ETX>";
     }
     void statusLineShowsBytesReadably() {
@@ -1107,6 +1120,361 @@ private slots:
         m_form->btnKartBas->click();
         QTRY_VERIFY(!atFirstBox.isEmpty());
         QCOMPARE(atFirstBox.mid(1), (QStringList{"100001", "1"}));
+    }
+
+    static QString keyOf(const char* sys) {
+        const QString s = QString::fromLatin1(sys);
+        return s == "vingcard" ? "Vings Kart Aktif"
+               : s == "kale"   ? "Kale TCP Aktif"
+               : s == "brasco" ? "Brasco TCP Aktif"
+               : s == "inhova" ? "Inhova TCP Aktif"
+                               : "Hafele TCP Aktif";
+    }
+    static QString logOf(const QString& switchKey) {
+        return switchKey.startsWith("Inhova")   ? inhovaLog()
+               : switchKey.startsWith("Hafele") ? QStringLiteral("Hafele.log")
+                                                : QString();
+    }
+    int requestsOf(const QString& kind) const { return int(kinds(m_sim->requests()).count(kind)); }
+    // The window on locksim with one system on and the first stay chosen.
+    void openOn(const QString& switchKey, const QString& script = {}) {
+        QVERIFY(startSim(script));
+        lockOn(switchKey);
+        clerk();
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        QTest::qWait(100); // the opening messages answered
+    }
+
+    // The server took the card request and hung up before its reply: the card may be made.
+    void lostReplyIsNotNotSent_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        for (const char* sys : {"kale", "brasco", "inhova", "hafele"})
+            QTest::newRow(qPrintable(QString(sys) + ", before the reply")) << keyOf(sys) << ".checkin close";
+        // Hung up inside a reply that says where it ends: the piece is no reply.
+        QTest::newRow("kale, inside the card number") << keyOf("kale") << ".checkin dropat=9";
+        QTest::newRow("brasco, before <END>") << keyOf("brasco") << ".checkin dropat=28";
+        QTest::newRow("inhova, before the check digits") << keyOf("inhova") << ".checkin dropat=8";
+        QTest::newRow("hafele, before EOT") << keyOf("hafele") << ".checkin dropat=120";
+    }
+    void lostReplyIsNotNotSent() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        const QString sys = switchKey.section(u' ', 0, 0).toLower();
+        openOn(switchKey, sys + script + u'\n');
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTRY_VERIFY(m_form->LMsg->text().startsWith(noReply()));
+        QVERIFY2(m_form->LMsg->text().contains("Hata Kodu: 10054"), qPrintable(m_form->LMsg->text()));
+        QTest::qWait(100);
+        QVERIFY2(m_form->LMsg->text().startsWith(noReply()), qPrintable(m_form->LMsg->text()));
+        const QString log = logOf(switchKey);
+        if (!log.isEmpty()) {
+            QVERIFY(logText(log).contains("Giden:"));
+            QVERIFY(logText(log).contains("Cevap Gelmedi:"));
+            QVERIFY2(!logText(log).contains(QString::fromUtf8("Gönderilemedi:")), qPrintable(logText(log)));
+        }
+        // The socket's box in the clerk's language.
+        QVERIFY2(m_ui.texts().contains(
+                     QString::fromUtf8("Soket hatası 10054: Kilit sunucusu bağlantıyı kapattı.")),
+                 qPrintable(m_ui.texts().join('|')));
+        QCOMPARE(m_hotel->keys(5001), 0);
+    }
+
+    // A reply that pauses on its way (a resent segment) is handled once, whole.
+    void pausedReplyStaysWhole_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<QStringList>("boxes");
+        const QString failed = QString::fromUtf8("İşlem Gerçekleşmedi! Hata : ");
+        // <CIOK><1000 | 01>
+        QTest::newRow("kale, inside the card number")
+            << keyOf("kale") << "kale.checkin pause=400 at=10\n"
+            << "100001" << 1 << QStringList{QString::fromUtf8("Anahtar Kullanıma Hazır!")};
+        QTest::newRow("kale, inside the tag")
+            << keyOf("kale") << "kale.checkin pause=400 at=3\n"
+            << "100001" << 1 << QStringList{QString::fromUtf8("Anahtar Kullanıma Hazır!")};
+        QTest::newRow("brasco") << keyOf("brasco") << "brasco.checkin pause=400\n"
+                                << "100001" << 1
+                                << QStringList{QString::fromUtf8("Anahtar Kullanıma Hazır!")};
+        // STX ³CI³ | E1³ ETX check CR: the error is the reply's, never "Kart Basıldı."
+        QTest::newRow("inhova error") << keyOf("inhova") << "inhova.checkin fail pause=400 at=5\n"
+                                      << "" << 0 << QStringList{failed};
+        // STX ³CI³0³ ETX | check CR
+        QTest::newRow("inhova, before the check digits")
+            << keyOf("inhova") << "inhova.checkin pause=400 at=8\n"
+            << "" << 0 << QStringList{QString::fromUtf8("Kart Basıldı.")};
+        QTest::newRow("hafele") << keyOf("hafele") << "hafele.checkin pause=400\n"
+                                << "100001" << 1
+                                << QStringList{QString::fromUtf8("Kart Basıldı."),
+                                               QString::fromUtf8("Kart Bilgileri :100001")};
+    }
+    void pausedReplyStaysWhole() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, script);
+        QFETCH(QString, card);
+        QFETCH(int, keys);
+        QFETCH(QStringList, boxes);
+        openOn(switchKey, script);
+        const QString log = logOf(switchKey);
+        const qsizetype replies = log.isEmpty() ? 0 : logText(log).count("=Gelen:");
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(LockReplyFramer::IdleMs + 200);
+        QStringList seen = m_boxes;
+        for (const ScriptedUiServices::Call& c : m_ui.calls())
+            if (c.kind == "messageBox" || c.kind == "showMessage") seen << c.text;
+        for (QString& t : seen)
+            if (t.startsWith(QString::fromUtf8("İşlem Gerçekleşmedi! Hata : ")))
+                t = QString::fromUtf8("İşlem Gerçekleşmedi! Hata : ");
+        QCOMPARE(seen, boxes);
+        QCOMPARE(m_hotel->card(5001), card);
+        QCOMPARE(m_hotel->keys(5001), keys);
+        const bool made = !boxes.first().startsWith(QString::fromUtf8("İşlem"));
+        QCOMPARE(m_form->LMsg->text().startsWith(ready()), made);
+        if (!log.isEmpty()) QCOMPARE(logText(log).count("=Gelen:"), replies + 1);
+    }
+
+    // A Häfele reply for another transaction is never this guest's.
+    void otherTransactionNotThisGuest_data() {
+        QTest::addColumn<bool>("read");
+        QTest::newRow("check-in") << false;
+        QTest::newRow("read") << true;
+    }
+    void otherTransactionNotThisGuest() {
+        QFETCH(bool, read);
+        openOn(keyOf("hafele"), read ? "hafele.read tn=999999\n" : "hafele.checkin tn=999999\n");
+        replyTimeout(800);
+        m_hotel->exec("UPDATE REZKISI SET MKARTNO='777' WHERE KNO=5001");
+        const int before = int(m_ui.texts().size());
+        if (read)
+            m_form->cxButton1->click();
+        else
+            m_form->btnKartBas->click();
+        QTRY_VERIFY(logText("Hafele.log").contains("<TN>999999</TN>"));
+        QTRY_VERIFY(m_form->LMsg->text().contains("999999"));
+        QString tip = m_form->LMsg->toolTip();
+        tip.remove(u'\n');
+        QVERIFY2(read || tip.endsWith(LockRequestQueue::NotRecordedText()), qPrintable(tip));
+        QVERIFY(m_form->Busy()); // its own reply is still awaited
+        QTRY_VERIFY(!m_form->Busy());
+        QCOMPARE(m_ui.texts().mid(before), QStringList{});
+        QCOMPARE(m_hotel->card(5001), QString("777"));
+        QCOMPARE(m_hotel->keys(5001), 0);
+        QVERIFY(logText("Hafele.log").contains("Cevap Gelmedi:"));
+    }
+
+    // No card for a stay that has already ended, however the dates were moved.
+    void endedStayRefused_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<int>("outMinutes"); // check-out relative to the clock (10:00)
+        for (const char* sys : {"vingcard", "kale", "brasco", "inhova", "hafele"}) {
+            QTest::newRow(qPrintable(QString(sys) + ", yesterday")) << keyOf(sys) << -24 * 60;
+            QTest::newRow(qPrintable(QString(sys) + ", an hour ago")) << keyOf(sys) << -60;
+            QTest::newRow(qPrintable(QString(sys) + ", this minute")) << keyOf(sys) << 0;
+        }
+    }
+    void endedStayRefused() {
+        QFETCH(QString, switchKey);
+        QFETCH(int, outMinutes);
+        openOn(switchKey);
+        const int before = int(m_sim->requests().size());
+        const QDateTime out = ClockNow().addSecs(outMinutes * 60);
+        const QDateTime in = out.addDays(-2);
+        m_form->deCin->setDate(in.date());
+        m_form->teCinSaati->setTime(in.time());
+        m_form->deCout->setDate(out.date());
+        m_form->teCoutSaati->setTime(out.time());
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(200);
+        QCOMPARE(int(m_sim->requests().size()), before);
+        QVERIFY2(shown(TFOstrel::StayEndedText()), qPrintable(m_ui.texts().join('|')));
+        QVERIFY(!m_boxes.join('|').contains(QString::fromUtf8("Kartı Takınız")));
+        QCOMPARE(m_hotel->keys(5001), 0);
+        QVERIFY(!m_form->LMsg->text().contains(ready()));
+    }
+
+    // A name stored with combining marks reaches the lock composed, cut to its length after.
+    void decomposedNameReachesTheLock_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("sent");
+        const QString name = QString::fromUtf8("Ayşe Gül Çağlayan");
+        const QString longName = QString::fromUtf8("Ayşe Gül Çağlayan Yılmazoğlu");
+        for (const char* sys : {"kale", "brasco"}) {
+            QTest::newRow(qPrintable(QString(sys) + ", name")) << keyOf(sys) << name << "name" << name;
+            QTest::newRow(qPrintable(QString(sys) + ", cut at 20"))
+                << keyOf(sys) << longName << "name" << longName.left(20);
+        }
+        QTest::newRow("vingcard, name") << keyOf("vingcard") << name << "name" << name;
+        QTest::newRow("vingcard, first name") << keyOf("vingcard") << longName << "firstName" << longName;
+    }
+    void decomposedNameReachesTheLock() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, stored);
+        QFETCH(QString, field);
+        QFETCH(QString, sent);
+        const QString decomposed = stored.normalized(QString::NormalizationForm_D);
+        QVERIFY(decomposed.size() > stored.size());
+        m_hotel->exec("UPDATE RES SET MADI1='" + decomposed + "' WHERE KNO=5001");
+        openOn(switchKey);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(requestsOf(switchKey.section(u' ', 0, 0).toLower().replace("vings", "vingcard") +
+                               ".checkin") == 1);
+        const QJsonObject last = m_sim->requests().last();
+        QCOMPARE(last.value("fields").toObject().value(field).toString(), sent);
+        QVERIFY(!hexOf(last).contains('?'));
+    }
+
+    // "Kopya kart" is offered only where a card can be copied; elsewhere the clerk is asked.
+    void copyMarkOnlyWhereACopyIsMade_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<bool>("enabled");
+        for (const char* sys : {"vingcard", "kale", "brasco", "hafele"})
+            QTest::newRow(sys) << keyOf(sys) << false;
+        QTest::newRow("inhova") << keyOf("inhova") << true;
+    }
+    void copyMarkOnlyWhereACopyIsMade() {
+        QFETCH(QString, switchKey);
+        QFETCH(bool, enabled);
+        openOn(switchKey);
+        QCOMPARE(m_form->cbKopya->isEnabled(), enabled);
+        m_form->cbKopya->click(); // as the clerk's click: nothing when it is not enabled
+        QCOMPARE(m_form->cbKopya->isChecked(), enabled);
+    }
+    void copyMarkWithACopylessSystemAsks_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("no") << false << QStringList{};
+        QTest::newRow("yes") << true << QStringList{"kale.checkin", "inhova.copy"};
+    }
+    void copyMarkWithACopylessSystemAsks() {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, cards);
+        QVERIFY(startSim());
+        lockOn(keyOf("kale"));
+        lockOn(keyOf("inhova"));
+        QStringList asked;
+        m_ui.onModal([&](QDialog* d) {
+            asked << qobject_cast<TFConfirmMsgForm*>(d)->MessageText;
+            return yes ? int(mrOk) : int(mrCancel);
+        });
+        clerk();
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        QVERIFY(m_form->cbKopya->isEnabled());
+        m_form->cbKopya->click(); // as the clerk's click: nothing when it is not enabled
+        QVERIFY(m_form->cbKopya->isChecked());
+        QTest::qWait(100);
+        const int before = int(m_sim->requests().size());
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(200);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].contains("Kale"));
+        QCOMPARE(kinds(m_sim->requests().mid(before)), cards);
+    }
+
+    // "Oku" where no system that is on reads cards tells the clerk so.
+    void readWithoutCardReading_data() {
+        QTest::addColumn<QString>("switchKey");
+        for (const char* sys : {"vingcard", "kale", "brasco"})
+            QTest::newRow(sys) << keyOf(sys);
+    }
+    void readWithoutCardReading() {
+        QFETCH(QString, switchKey);
+        openOn(switchKey);
+        const int before = int(m_sim->requests().size());
+        m_form->cxButton1->click();
+        QTest::qWait(200);
+        QCOMPARE(m_form->LMsg->text(), TFOstrel::NoCardReadingText());
+        QCOMPARE(int(m_sim->requests().size()), before);
+        QVERIFY(!m_form->Busy());
+    }
+
+    // A card number that does not fit, or cannot be printed, is not stored and no key counted;
+    // one that fits is stored with its key, both or neither.
+    void cardNumberThatDoesNotFit_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("card");   // as the script gives it
+        QTest::addColumn<QString>("stored"); // MKARTNO afterwards
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<bool>("storeFails"); // the key count's UPDATE fails
+        const QString fits = QString(50, u'7');
+        for (const char* sys : {"kale", "brasco", "hafele"}) {
+            QTest::newRow(qPrintable(QString(sys) + ", 51 characters"))
+                << keyOf(sys) << QString(51, u'9') << "777" << 0 << false;
+            QTest::newRow(qPrintable(QString(sys) + ", a control byte")) << keyOf(sys) << "12\\x0734"
+                                                                         << "777" << 0 << false;
+            QTest::newRow(qPrintable(QString(sys) + ", 50 characters"))
+                << keyOf(sys) << fits << fits << 1 << false;
+            QTest::newRow(qPrintable(QString(sys) + ", the key count fails")) << keyOf(sys) << "123456"
+                                                                              << "777" << 0 << true;
+        }
+    }
+    void cardNumberThatDoesNotFit() {
+        QFETCH(QString, switchKey);
+        QFETCH(QString, card);
+        QFETCH(QString, stored);
+        QFETCH(int, keys);
+        QFETCH(bool, storeFails);
+        const QString sys = switchKey.section(u' ', 0, 0).toLower();
+        m_hotel->exec("UPDATE REZKISI SET MKARTNO='777' WHERE KNO=5001");
+        if (storeFails)
+            m_hotel->exec("CREATE TRIGGER RES_FULL BEFORE UPDATE OF ANAHTAR ON RES BEGIN "
+                          "SELECT RAISE(ABORT,'disk dolu'); END");
+        openOn(switchKey, sys + ".checkin card=" + card + "\n");
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(200);
+        QCOMPARE(m_hotel->card(5001), stored);
+        QCOMPARE(m_hotel->keys(5001), keys);
+        QCOMPARE(m_form->LMsg->text().startsWith(ready()), keys == 1);
+        if (keys == 0 && !storeFails)
+            QVERIFY2(m_form->LMsg->text().contains(QString::fromUtf8("kart kaydedilmedi")),
+                     qPrintable(m_form->LMsg->text()));
+    }
+
+    // The clerk never meets the program's own English: a read reply short of fields, socket
+    // errors.
+    void clerkReadsTurkish() {
+        const QByteArray frame = "\x02"
+                                 "A\xb3RC\xb3X\x03";
+        const QByteArray shortRead = frame + InhovaFrame::Lrc(frame) + "\r";
+        QString script = QStringLiteral("inhova.read reply=");
+        for (char c : shortRead)
+            script += QStringLiteral("\\x%1").arg(quint8(c), 2, 16, QLatin1Char('0'));
+        openOn(keyOf("inhova"), script + u'\n');
+        m_form->cxButton1->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTRY_VERIFY(shown(LockReplyClassifier::MissingFieldsText(3)));
+        QVERIFY(logText(inhovaLog()).contains(TFOstrel::Printable("Gelen:" + Win1254::decode(shortRead))));
+        for (const QString& t : m_ui.texts())
+            QVERIFY2(!t.contains("index") && !t.contains("List"), qPrintable(t));
+    }
+
+    // One flood reply leaves an entry no longer than the log may hold, with what was left out.
+    void floodReplyLogEntryCut() {
+        m_hotel->setting("Kapi Kilit", "Log Dosyasi Siniri (KB)", "64");
+        openOn(keyOf("inhova"), "inhova.enq reply=\\x02 fill=1048576:01\n");
+        QTRY_VERIFY_WITH_TIMEOUT(logText(inhovaLog()).contains("[kesildi: "), 10000);
+        QFile f(m_hotel->home() + "Actions/" + inhovaLog());
+        QVERIFY(f.size() <= 64 * 1024);
+        const QString text = logText(inhovaLog());
+        const QRegularExpressionMatch m =
+            QRegularExpression(
+                QString::fromUtf8("=Gelen:<STX>((?:<0x01>)+) \\[kesildi: (\\d+) bayt daha yazılmadı\\]"))
+                .match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text.left(300)));
+        // Every byte of the reply is in the entry or in its count.
+        QCOMPARE(m.captured(1).size() / 6 + m.captured(2).toLongLong(), 1048576LL);
     }
 
     void screenshot() {

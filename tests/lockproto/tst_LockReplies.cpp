@@ -158,6 +158,8 @@ private slots:
     void splitAtEveryByte();
     void mergedInPairs();
     void idleFallback();
+    void pauseInsideAReply_data();
+    void pauseInsideAReply();
     void inhovaFieldSplit_data();
     void inhovaFieldSplit();
     void cutReplyIsNoSuccess_data();
@@ -244,9 +246,11 @@ void tst_LockReplies::classify_data() {
          QStringLiteral("info:Kart Bilgileri :\r\rOda No: 00105\rSon Tarih: 1/1/2027\rSon Saat: 09:30\r")});
     const QByteArray shortRead = inhova("A\xb3RC\xb3X");
     row("inhova: read reply too short", "I", shortRead,
-        {"log:" + kInhovaLog + ":Gelen:" + text(shortRead), "error:List index out of bounds (3)"});
+        {"log:" + kInhovaLog + ":Gelen:" + text(shortRead),
+         "error:" + LockReplyClassifier::MissingFieldsText(3)});
     row("inhova: date index beyond the fields", "I", read,
-        {"log:" + kInhovaLog + ":Gelen:" + text(read), "error:List index out of bounds (9)"}, 9, 5);
+        {"log:" + kInhovaLog + ":Gelen:" + text(read), "error:" + LockReplyClassifier::MissingFieldsText(9)},
+        9, 5);
     // A Brasco reply holds capital E's; with both on it is not an Inhova error.
     row("inhova and brasco: brasco reply", "IB", "<START><CHECKIN><OK><5><END>", {"card:5", "key", kReady});
     row("inhova and kale: inhova reply", "IK", ok, {"log:" + kInhovaLog + ":Gelen:" + text(ok), kPrinted});
@@ -408,15 +412,17 @@ void tst_LockReplies::idleFallback() {
     QCOMPARE(frames[0].bytes, QByteArray("<CIOK>"));
     QVERIFY(!f.hasPending());
     QVERIFY(f.flushIdle().isEmpty());
-    // An Inhova frame without its check digits goes out at idle.
+    // A pause inside a reply that says where it ends is no end: an Inhova frame waits for its
+    // check digits and CR, however long they take, and goes out whole.
     LockReplyFramer g({systems("I")});
-    QVERIFY(g.feed("\x02\xb3"
-                   "CI\xb3"
-                   "0\xb3\x03")
-                .isEmpty());
-    const QList<LockReplyFrame> late = g.flushIdle();
-    QCOMPARE(late.size(), 1);
-    QCOMPARE(late[0].kind, LockReplyFrame::Inhova);
+    const QByteArray whole = inhova("\xb3"
+                                    "CI\xb3"
+                                    "E1\xb3");
+    QVERIFY(g.feed(whole.left(whole.indexOf('\x03') + 1)).isEmpty());
+    QVERIFY(g.flushIdle().isEmpty());
+    QVERIFY(g.hasPending());
+    QCOMPARE(g.feed(whole.mid(whole.indexOf('\x03') + 1)),
+             (QList<LockReplyFrame>{{LockReplyFrame::Inhova, whole}}));
     // Frames with their own end need no idle.
     LockReplyFramer h({systems("BH")});
     QCOMPARE(h.feed("<START><CHECKIN><OK><1><END>").size(), 1);
@@ -509,6 +515,51 @@ void tst_LockReplies::byteByByteIsLinear() {
     QVERIFY2(framer.bytesExamined() <= 3 * reply.size(),
              qPrintable(
                  QStringLiteral("%1 bytes looked at for %2").arg(framer.bytesExamined()).arg(reply.size())));
+}
+
+void tst_LockReplies::pauseInsideAReply_data() {
+    QTest::addColumn<LockSwitches>("on");
+    QTest::addColumn<QByteArray>("reply");
+    // Where a pause cannot be told from the end: a Kale reply whose fields are all closed.
+    QTest::addColumn<QList<int>>("endsThere");
+    QTest::newRow("inhova error") << systems("I")
+                                  << inhova("\xb3"
+                                            "CI\xb3"
+                                            "E1\xb3")
+                                  << QList<int>{};
+    QTest::newRow("inhova read") << systems("I")
+                                 << inhova("A\xb3RC\xb3"
+                                           "0\xb3"
+                                           "000105\xb3"
+                                           "16/12/2026\xb3")
+                                 << QList<int>{};
+    QTest::newRow("hafele") << systems("H") << hafele("<TN>7</TN><OC>CI</OC><RC>0</RC><KC>A1B2</KC>")
+                            << QList<int>{};
+    QTest::newRow("brasco") << systems("B") << QByteArray("<START><CHECKIN><OK><100001><END>")
+                            << QList<int>{};
+    QTest::newRow("brasco error") << systems("B") << QByteArray("<START><ERR><-5><END>") << QList<int>{};
+    QTest::newRow("kale") << systems("K") << QByteArray("<CIOK><100001>") << QList<int>{6};
+    QTest::newRow("kale and hafele: hafele")
+        << systems("KH") << hafele("<TN>7</TN><OC>CI</OC><RC>1</RC>") << QList<int>{};
+}
+
+void tst_LockReplies::pauseInsideAReply() {
+    QFETCH(LockSwitches, on);
+    QFETCH(QByteArray, reply);
+    QFETCH(QList<int>, endsThere);
+    // A pause anywhere: the idle timer fires between the two halves.
+    for (int at = 1; at < reply.size(); ++at) {
+        if (endsThere.contains(at)) continue;
+        LockReplyFramer f({on});
+        QList<LockReplyFrame> frames = f.feed(reply.left(at));
+        frames += f.flushIdle();
+        frames += f.feed(reply.mid(at));
+        frames += f.flushIdle();
+        if (frames.size() != 1 || frames[0].bytes != reply) qWarning() << "paused after" << at << "bytes";
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(frames[0].bytes, reply);
+        QVERIFY(!frames[0].cut);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_LockReplies)

@@ -36,6 +36,9 @@ LockPendingRequest request(const QString& text) {
     r.system = sys.value(w.value(0));
     r.kind = kinds.value(w.value(1));
     r.kno = w.value(2).toInt();
+    // "tn=7": the transaction a Häfele request carries.
+    for (const QString& word : w)
+        if (word.startsWith(QStringLiteral("tn="))) r.answerKey = word.mid(3);
     return r;
 }
 
@@ -44,6 +47,7 @@ QString describe(const LockPendingRequest& r) {
     static const char* kinds[] = {"opening", "checkin", "read", "checkout"};
     QString s = QChar(letters[int(r.system)]) + u' ' + QString::fromLatin1(kinds[r.kind]);
     if (r.kno) s += u' ' + QString::number(r.kno);
+    if (!r.answerKey.isEmpty()) s += QStringLiteral(" tn=") + r.answerKey;
     return s;
 }
 
@@ -153,12 +157,24 @@ void tst_LockRequests::answer_data() {
                "0\xb3"),
         "I checkin 5001", {"I checkin 5001"}, {"log", kPrinted});
     // What is stored comes before the boxes; a read shows the card only.
-    row("hafele: check-in with result 0 is written", "H", {"H checkin 5001"}, hCard, "H checkin 5001", {},
-        {"log", "card:A1", "key", kPrinted, "info:Kart Bilgileri :A1"});
-    row("hafele: a read writes nothing", "H", {"H read 5001"}, hRead, "H read 5001", {},
+    row("hafele: check-in with result 0 is written", "H", {"H checkin 5001 tn=1"}, hCard,
+        "H checkin 5001 tn=1", {}, {"log", "card:A1", "key", kPrinted, "info:Kart Bilgileri :A1"});
+    row("hafele: a read writes nothing", "H", {"H read 5001 tn=2"}, hRead, "H read 5001 tn=2", {},
         {"log", "info:Kart Bilgileri :A1"});
-    row("hafele: a read reply passes over an unanswered check-in", "H", {"H checkin 5001", "H read 5003"},
-        hRead, "H read 5003", {}, {"log", "info:Kart Bilgileri :A1"});
+    row("hafele: a read reply leaves the check-in waiting for its own", "H",
+        {"H checkin 5001 tn=1", "H read 5003 tn=2"}, hRead, "H read 5003 tn=2", {"H checkin 5001 tn=1"},
+        {"log", "info:Kart Bilgileri :A1"});
+    // A reply answers only the transaction it names: another workstation's or an old one is
+    // for the status line and the log.
+    row("hafele: another transaction's card answers nothing", "H", {"H checkin 5001 tn=2"}, hCard, "",
+        {"H checkin 5001 tn=2"}, {"log"});
+    row("hafele: another transaction's read answers nothing", "H", {"H read 5001 tn=3"}, hRead, "",
+        {"H read 5001 tn=3"}, {"log"});
+    row("hafele: a reply naming no transaction answers none", "H", {"H checkin 5001 tn=1"},
+        hafele("<OC>CI</OC><RC>0</RC><KC>A1</KC>"), "", {"H checkin 5001 tn=1"}, {"log"});
+    row("hafele: the named one of two is answered", "H", {"H read 5001 tn=2", "H checkin 5003 tn=1"}, hCard,
+        "H checkin 5003 tn=1", {"H read 5001 tn=2"},
+        {"log", "card:A1", "key", kPrinted, "info:Kart Bilgileri :A1"});
     row("inhova: a read shows the card only", "I", {"I read 5001"},
         inhova("A\xb3RC\xb3"
                "CI\xb3"
@@ -167,16 +183,18 @@ void tst_LockRequests::answer_data() {
                "12:00\xb3"),
         "I read 5001", {},
         {"log", "info:Kart Bilgileri :\r\rOda No: 00105\rSon Tarih: 16/12/2026\rSon Saat: 12:00\r"});
-    row("hafele: other result codes write nothing", "H", {"H checkin 5001"},
-        hafele("<OC>CI</OC><RC>2</RC><KC>E5</KC>"), "H checkin 5001", {}, {"log", "info:Kart Bilgileri :E5"});
-    row("hafele: a cut reply answers but writes nothing", "H", {"H checkin 5001"}, hCard.chopped(1),
-        "H checkin 5001", {}, {"log", "error"}, true);
-    row("kale and hafele: each system its own", "KH", {"K checkin 5001", "H checkin 5003"}, hCard,
-        "H checkin 5003", {"K checkin 5001"}, {"log", "card:A1", "key", kPrinted, "info:Kart Bilgileri :A1"});
+    row("hafele: other result codes write nothing", "H", {"H checkin 5001 tn=1"},
+        hafele("<TN>1</TN><OC>CI</OC><RC>2</RC><KC>E5</KC>"), "H checkin 5001 tn=1", {},
+        {"log", "info:Kart Bilgileri :E5"});
+    row("hafele: a cut reply answers but writes nothing", "H", {"H checkin 5001 tn=1"}, hCard.chopped(1),
+        "H checkin 5001 tn=1", {}, {"log", "error"}, true);
+    row("kale and hafele: each system its own", "KH", {"K checkin 5001", "H checkin 5003 tn=1"}, hCard,
+        "H checkin 5003 tn=1", {"K checkin 5001"},
+        {"log", "card:A1", "key", kPrinted, "info:Kart Bilgileri :A1"});
     row("kale and brasco: a brasco reply", "KB", {"K checkin 5001", "B checkin 5003"},
         "<START><CHECKIN><OK><7><END>", "B checkin 5003", {"K checkin 5001"}, {"card:7", "key", kReady});
     row("vingcard replies answer nothing", "VB", {"B checkin 5001"},
-        QByteArray::fromHex("55555555AAAAAAAA0100"), "", {"B checkin 5001"}, {});
+        QByteArray::fromHex("55555555AAAAAAAA01000500000000000000"), "", {"B checkin 5001"}, {});
 }
 
 void tst_LockRequests::answer() {

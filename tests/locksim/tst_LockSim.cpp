@@ -28,7 +28,8 @@ namespace {
 // The main window's side of the connection: a socket, the framer and the classifier.
 class Client {
 public:
-    explicit Client(const LockSwitches& on) : m_on(on), m_framer({on}) {
+    explicit Client(const LockSwitches& on) : Client(LockReplyFramer::Options{on}) {}
+    explicit Client(const LockReplyFramer::Options& framing) : m_on(framing.systems), m_framer(framing) {
         QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] {
             ++m_reads;
             m_lastRead.start();
@@ -146,6 +147,8 @@ private slots:
     void repeatedReply();
     void closedConnection();
     void scriptedReplies();
+    void replyShapes_data();
+    void replyShapes();
     void refusesOtherAddresses_data();
     void refusesOtherAddresses();
     void endsAfterItsLifetime();
@@ -260,7 +263,16 @@ void tst_LockSim::roundTrip() {
 
     LockSim sim;
     QVERIFY(sim.start());
-    Client client(on);
+    // The window frames Inhova replies with the check and CR switches its frames were built
+    // with, and the server answers in the framing it was sent.
+    LockReplyFramer::Options framing{on};
+    for (const QByteArray& m : messages) {
+        const qsizetype etx = m.startsWith('\x02') ? m.indexOf('\x03') : -1;
+        if (etx < 0) continue;
+        framing.inhovaEnter = m.endsWith('\r');
+        framing.inhovaLrc = m.size() - etx - 1 - (framing.inhovaEnter ? 1 : 0) == 2;
+    }
+    Client client(framing);
     QVERIFY(client.connectTo(sim.port()));
     for (int i = 0; i < messages.size(); ++i) {
         client.send(messages[i]);
@@ -424,6 +436,62 @@ void tst_LockSim::scriptedReplies() {
     QCOMPARE(summary(client.classify(3)),
              QStringLiteral("error=İşlem Gerçekleşmedi! Hata : <START><ERR><-5><END>"));
     QCOMPARE(summary(client.classify(4)), QStringLiteral("card=500;key;info=Anahtar Kullanıma Hazır!"));
+}
+
+void tst_LockSim::replyShapes_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply"); // all that arrives
+    QTest::addColumn<QByteArray>("first"); // what arrives before the pause; empty: no pause
+    QTest::addColumn<bool>("closed");      // the server hangs up after it
+    const QByteArray kale = KaleMessage::KaleCheckinMessage(stay(), {}, {});
+    QTest::newRow("pause") << "kale.checkin pause=400 at=4" << kale << QByteArray("<CIOK><100001>")
+                           << QByteArray("<CIO") << false;
+    QTest::newRow("pause at half") << "brasco.checkin pause=400" << BrascoMessage::Checkin(stay(), {}, {})
+                                   << QByteArray("<START><CHECKIN><OK><100001><END>")
+                                   << QByteArray("<START><CHECKIN>") << false;
+    QTest::newRow("drop inside the reply")
+        << "kale.checkin dropat=5" << kale << QByteArray("<CIOK") << QByteArray() << true;
+    QTest::newRow("another transaction")
+        << "hafele.checkin tn=999" << HafeleDocument::Checkin(stay(), 7, {}, {}, {})
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><datazone-document><TN>999</TN>"
+                      "<OC>CI</OC><RC>0</RC><KC>100001</KC></datazone-document>\x04")
+        << QByteArray() << false;
+    QTest::newRow("card number") << "brasco.checkin card=A\\x07B" << BrascoMessage::Checkin(stay(), {}, {})
+                                 << QByteArray("<START><CHECKIN><OK><A\x07"
+                                               "B><END>")
+                                 << QByteArray() << false;
+    QTest::newRow("fill") << "kale.checkin reply=<X> fill=5:41" << kale << QByteArray("<X>AAAAA")
+                          << QByteArray() << false;
+}
+
+void tst_LockSim::replyShapes() {
+    QFETCH(QString, script);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, first);
+    QFETCH(bool, closed);
+    LockSim sim;
+    QVERIFY(sim.start(script + u'\n'));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, sim.port());
+    QVERIFY(socket.waitForConnected(5000));
+    QByteArray got;
+    QByteArray beforePause;
+    QElapsedTimer quiet;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        // A silence of more than the framer's idle time between two reads is the pause.
+        if (!got.isEmpty() && quiet.elapsed() > LockReplyFramer::IdleMs && beforePause.isEmpty())
+            beforePause = got;
+        got += socket.readAll();
+        quiet.start();
+    });
+    socket.write(request);
+    QTRY_COMPARE_WITH_TIMEOUT(got, reply, 5000);
+    QTest::qWait(200);
+    QCOMPARE(got, reply);
+    QCOMPARE(beforePause, first);
+    QCOMPARE(socket.state() == QAbstractSocket::UnconnectedState, closed);
 }
 
 void tst_LockSim::refusesOtherAddresses_data() {

@@ -90,9 +90,26 @@ bool LockSimScript::load(const QString& text, QString* error) {
                 rule.close = true;
             else if (key == u"silent")
                 rule.silent = true;
-            else
+            else if (key == u"pause")
+                rule.pauseMs = value.toInt(&ok);
+            else if (key == u"at")
+                rule.pauseAt = value.toInt(&ok);
+            else if (key == u"dropat")
+                rule.dropAt = value.toInt(&ok);
+            else if (key == u"tn")
+                rule.tn = value;
+            else if (key == u"card") {
+                rule.hasCard = true;
+                rule.card = QString::fromLatin1(unescape(value));
+            } else if (key == u"fill") {
+                const qsizetype colon = value.indexOf(u':');
+                rule.fill = value.left(colon).toInt(&ok);
+                if (ok && colon >= 0) rule.fillByte = char(value.mid(colon + 1).toInt(&ok, 16));
+                ok = ok && rule.fill >= 0;
+            } else
                 ok = false;
-            if (!ok || rule.times < 0 || rule.delayMs < 0 || rule.split < 0 || rule.gapMs < 0) {
+            if (!ok || rule.times < 0 || rule.delayMs < 0 || rule.split < 0 || rule.gapMs < 0 ||
+                rule.pauseMs < 0 || rule.pauseAt < -1 || rule.dropAt < -1) {
                 if (error) *error = QStringLiteral("line %1: cannot read \"%2\"").arg(n + 1).arg(w);
                 return false;
             }

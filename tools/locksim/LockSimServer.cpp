@@ -88,8 +88,8 @@ QByteArray LockSimServer::defaultReply(const LockSimRequest& r, const LockSimScr
     const auto field = [&r](const char* name) {
         return r.fields.value(QString::fromLatin1(name)).toString();
     };
-    const auto newCard = [this] {
-        m_lastCard = QString::number(m_cardNo++);
+    const auto newCard = [this, rule] {
+        m_lastCard = rule && rule->hasCard ? rule->card : QString::number(m_cardNo++);
         return m_lastCard;
     };
     if (r.protocol == u"vingcard") {
@@ -139,7 +139,7 @@ QByteArray LockSimServer::defaultReply(const LockSimRequest& r, const LockSimScr
         return {};
     }
     if (r.protocol == u"hafele") {
-        const QString tn = field("TN");
+        const QString tn = rule && !rule->tn.isEmpty() ? rule->tn : field("TN");
         if (fail) return hafeleReply(el("TN", tn) + el("OC", field("OC")) + el("RC", failCode(rule, "1")));
         if (r.kind == u"checkin") {
             m_lastStay[r.protocol] = Stay{field("RN"), field("DEP"), QString()};
@@ -174,6 +174,7 @@ void LockSimServer::handle(QTcpSocket* socket, Connection& c, const LockSimReque
     QByteArray reply = rule && rule->hasReply ? rule->reply : defaultReply(request, rule);
     if (rule && rule->silent) reply.clear();
     if (rule && rule->repeat > 1) reply = reply.repeated(rule->repeat);
+    if (rule && rule->fill > 0) reply += QByteArray(rule->fill, rule->fillByte);
     if (rule && rule->merge) {
         record(c, request, true, QStringLiteral("merge"), reply);
         c.held += reply;
@@ -190,11 +191,18 @@ void LockSimServer::send(QTcpSocket* socket, const QByteArray& bytes, const Lock
     const int split = rule ? rule->split : 0;
     const int gap = rule ? rule->gapMs : 0;
     QList<QByteArray> pieces;
-    if (split > 0)
-        for (qsizetype i = 0; i < bytes.size(); i += split)
-            pieces << bytes.mid(i, split);
+    const bool drop = rule && rule->dropAt >= 0;
+    const QByteArray sent = drop ? bytes.left(rule->dropAt) : bytes;
+    if (rule && rule->pauseMs > 0) {
+        const qsizetype at =
+            rule->pauseAt >= 0 ? qMin<qsizetype>(rule->pauseAt, sent.size()) : sent.size() / 2;
+        pieces << sent.left(at) << sent.mid(at);
+    } else if (split > 0)
+        for (qsizetype i = 0; i < sent.size(); i += split)
+            pieces << sent.mid(i, split);
     else
-        pieces << bytes;
+        pieces << sent;
+    const int step = rule && rule->pauseMs > 0 ? rule->pauseMs : gap;
     QPointer<QTcpSocket> s(socket);
     for (int i = 0; i < pieces.size(); ++i) {
         const QByteArray piece = pieces[i];
@@ -203,11 +211,17 @@ void LockSimServer::send(QTcpSocket* socket, const QByteArray& bytes, const Lock
             s->write(piece);
             s->flush();
         };
-        const int at = delay + i * gap;
+        const int at = delay + i * step;
         if (at == 0)
             write();
         else
             QTimer::singleShot(at, this, write);
+    }
+    if (drop) {
+        // After the last piece, on the same clock.
+        QTimer::singleShot(delay + int(pieces.size() - 1) * step, this, [s] {
+            if (s) s->disconnectFromHost();
+        });
     }
 }
 
