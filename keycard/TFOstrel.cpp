@@ -9,7 +9,9 @@
 #include "Counters.h"
 #include "DataSetModel.h"
 #include "Dialogs.h"
+#include "Errors.h"
 #include "ExternalPrograms.h"
+#include "FoldedPrefix.h"
 #include "FormOpeners.h"
 #include "HafeleDocument.h"
 #include "InhovaFrame.h"
@@ -29,6 +31,7 @@
 #include "Win1254.h"
 #include "WorkstationFormat.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,6 +39,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -46,6 +50,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 QPointer<TFOstrel> FOstrel;
 int TFOstrel::CommandPacingMs = 3000;
@@ -67,6 +72,45 @@ QDateTime fieldDateTime(TDataSet* ds, const char* name) {
     if (!f || f->IsNull()) return {};
     return f->AsDateTime();
 }
+
+// The drop-down's rows found by what the clerk types, room or guest, with the Turkish case
+// rules of the grid's quick find ("ism" finds "İSMAİL ER", "ılg" finds "ILGAZ TUR"). The
+// closed drop-down searches through its view too.
+class RoomGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString& search) override {
+        if (search.isEmpty() || !model()) {
+            m_typed.clear();
+            return;
+        }
+        if (!m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        m_typing.start();
+        // The same letter again goes on to the next row that begins with it.
+        const bool next = m_typed.isEmpty() || m_typed == search;
+        m_typed = m_typed == search ? search : m_typed + search;
+        const FoldedPrefix prefix(m_typed);
+        const int rows = model()->rowCount();
+        const QModelIndex current = currentIndex();
+        const int from = current.isValid() ? current.row() + (next ? 1 : 0) : 0;
+        for (int i = 0; i < rows; ++i) {
+            const int row = (from + i) % rows;
+            for (int column : {0, 1}) { // ODANO, MADI1
+                const QString text = model()->index(row, column).data().toString();
+                const FoldedPrefix::Match m = prefix.test(text);
+                if (m == FoldedPrefix::Yes || (m == FoldedPrefix::Unsure && prefix.matchesFolding(text))) {
+                    setCurrentIndex(model()->index(row, current.isValid() ? current.column() : 0));
+                    return;
+                }
+            }
+        }
+    }
+
+private:
+    QString m_typed;
+    QElapsedTimer m_typing;
+};
 
 } // namespace
 
@@ -151,6 +195,10 @@ void TFOstrel::buildComponents() {
     grid->addWidget(label(QStringLiteral("Misafir Adı")), row, 0);
     LMisafir = new QLabel(this);
     LMisafir->setObjectName(QStringLiteral("LMisafir"));
+    // A guest name as long as the database holds (agencies, groups) wraps inside the window.
+    LMisafir->setWordWrap(true);
+    LMisafir->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LMisafir->setTextFormat(Qt::PlainText);
     grid->addWidget(LMisafir, row, 1, 1, 3);
     ++row;
     auto dateEdit = [this](const char* name) {
@@ -284,8 +332,10 @@ void TFOstrel::FormCreate() {
     m_selectServer =
         new ReservationSelectServer([this](qint32 kno) { return WMSelectReservation(kno); }, this);
     // Without the channel the front-office program cannot choose the guest here: say so.
-    if (!m_selectServer->listen())
-        setStatus(QStringLiteral("Rezervasyon seçimi alınamıyor: ") + m_selectServer->errorString());
+    if (!m_selectServer->listen()) {
+        m_warning = QStringLiteral("Rezervasyon seçimi alınamıyor: ") + m_selectServer->errorString();
+        setStatus({});
+    }
 }
 
 void TFOstrel::FormShow() {
@@ -308,7 +358,22 @@ void TFOstrel::FormShow() {
         ConnectLockServer();
 }
 
+void TFOstrel::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    TFormML::keyPressEvent(e);
+}
+
 void TFOstrel::FormClose() {
+    // A card made while its reply is dropped would never be recorded.
+    if (Busy() &&
+        !ConfirmYesNo(QStringLiteral("Kartın cevabı bekleniyor; kapatılırsa kart kaydedilmeyebilir. "
+                                     "Yine de kapatılsın mı?"))) {
+        CloseAction = caNone;
+        return;
+    }
     if (Lock.systems.vingCard) SckClient->send(VingCardRecord::LogoutRecord());
     m_requests.takeAll();
     m_replyTimer->stop();
@@ -343,7 +408,7 @@ void TFOstrel::setupRoomLookup() {
     add(new TDateTimeField(tRez), "COSAATI", 0, false);
 
     m_roomModel = new DataSetModel(dsRez, this);
-    cbOdaNoGrid = new QTableView(cbOdaNo);
+    cbOdaNoGrid = new RoomGrid(cbOdaNo);
     cbOdaNoGrid->setObjectName(QStringLiteral("cbOdaNoGrid"));
     cbOdaNoGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     cbOdaNoGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -391,7 +456,11 @@ void TFOstrel::cxExtLookupComboBox1PropertiesCloseUp() {
     deCout->setDate(cout.isValid() ? cout.date() : deCin->date());
     QDateTime cis = fieldDateTime(tRez, "CISAATI");
     QTime cisTime = cis.isValid() ? cis.time() : QTime(0, 0);
-    if (deCin->date() == today && now.time() > cisTime) {
+    if (cinDate < today) {
+        // Begun already: the card opens from now, never later (a lost card at 10:00, a night
+        // arrival, the departure morning).
+        teCinSaati->setTime(QTime(now.time().hour(), now.time().minute()));
+    } else if (deCin->date() == today && now.time() > cisTime) {
         QTime t = now.time().addSecs(5 * 60);
         teCinSaati->setTime(QTime(t.hour(), t.minute()));
     } else {
@@ -405,6 +474,16 @@ void TFOstrel::cxExtLookupComboBox1PropertiesCloseUp() {
 }
 
 ReservationSelectServer::Result TFOstrel::WMSelectReservation(qint32 kno) {
+    const bool listed = showStay(kno);
+    // A minimised window comes back too.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    return listed ? ReservationSelectServer::Ok : ReservationSelectServer::NotFound;
+}
+
+bool TFOstrel::showStay(qint32 kno) {
     QString durum = SqlLookup("SELECT DURUM FROM RES WHERE KNO=" + QString::number(kno));
     {
         QSignalBlocker block(cbCin);
@@ -412,16 +491,14 @@ ReservationSelectServer::Result TFOstrel::WMSelectReservation(qint32 kno) {
     }
     ReopenDataSet(tRez);
     fillRoomList();
-    raise();
-    activateWindow();
     if (!tRez->Locate(QStringLiteral("KNO"), kno)) {
         // Not listed: nothing stays chosen, so no other guest's card can be made by mistake.
         clearSelection();
-        return ReservationSelectServer::NotFound;
+        return false;
     }
     cbOdaNo->setCurrentIndex(tRez->RecNo() - 1);
     cxExtLookupComboBox1PropertiesCloseUp();
-    return ReservationSelectServer::Ok;
+    return true;
 }
 
 void TFOstrel::SpeedButton1Click() {
@@ -441,11 +518,43 @@ void TFOstrel::cxButton2Click() {
     close();
 }
 
-LockCardRequest TFOstrel::currentRequest() const {
+LockCardRequest TFOstrel::currentRequest() {
     LockCardRequest r;
-    if (tRez->Active() && !tRez->IsEmpty()) {
-        r.room = tRez->FieldByName(QStringLiteral("ODANO"))->AsString();
-        r.guestName = tRez->FieldByName(QStringLiteral("MADI1"))->AsString();
+    if (const qint32 kno = currentKno()) {
+        TDDSet* read = nullptr;
+        const bool found = OpenNewDataSet(
+            read, "SELECT DURUM,ODANO,MADI1,CITARIHI,CISAATI,COUTTARIHI,COSAATI,ODA FROM RES WHERE KNO=" +
+                      QString::number(kno));
+        const std::unique_ptr<TDDSet> now(read);
+        if (!now->Active()) throw EAbort(); // the failed read has been reported
+        auto text = [](TDataSet* ds, const char* name) {
+            return ds->FieldByName(QString::fromLatin1(name))->AsString();
+        };
+        // Cards are made for what the list offers: a reservation or a checked-in stay that
+        // holds a room.
+        const QString state = found ? text(now.get(), "DURUM").trimmed() : QString();
+        if (!found || (state != QLatin1String("R") && state != QLatin1String("I")) ||
+            text(now.get(), "ODA").trimmed() != QLatin1String("1") ||
+            text(now.get(), "ODANO").trimmed().isEmpty()) {
+            ReopenDataSet(tRez);
+            fillRoomList();
+            throw EUserError(found ? QStringLiteral("Bu konaklama artık açık değil (çıkış yapılmış, iptal "
+                                                    "edilmiş ya da odası kaldırılmış). Kart basılmadı.")
+                                   : QStringLiteral("Bu konaklama artık kayıtlı değil. Kart basılmadı."));
+        }
+        bool same = true;
+        for (const char* name : {"DURUM", "ODANO", "MADI1"})
+            same = same && text(now.get(), name) == text(tRez, name);
+        for (const char* name : {"CITARIHI", "CISAATI", "COUTTARIHI", "COSAATI"})
+            same = same && fieldDateTime(now.get(), name) == fieldDateTime(tRez, name);
+        if (!same) {
+            showStay(kno);
+            throw EUserError(
+                QStringLiteral("Konaklama başka bir yerde değiştirildi; güncel hali gösteriliyor. "
+                               "Kontrol edip yeniden deneyiniz. Kart basılmadı."));
+        }
+        r.room = text(now.get(), "ODANO");
+        r.guestName = text(now.get(), "MADI1");
     }
     r.checkIn = QDateTime(deCin->date(), teCinSaati->time());
     r.checkOut = QDateTime(deCout->date(), teCoutSaati->time());
@@ -455,7 +564,10 @@ LockCardRequest TFOstrel::currentRequest() const {
 }
 
 qint32 TFOstrel::currentKno() const {
-    return tRez->Active() && !tRez->IsEmpty() ? tRez->FieldByName(QStringLiteral("KNO"))->AsInteger() : 0;
+    // Only a row the clerk chose: the dataset's cursor stays on a row after the choice is cleared.
+    return cbOdaNo->currentIndex() >= 0 && tRez->Active() && !tRez->IsEmpty()
+               ? tRez->FieldByName(QStringLiteral("KNO"))->AsInteger()
+               : 0;
 }
 
 QString TFOstrel::NoReplyText(const QList<LockPendingRequest>& lost) {
@@ -506,7 +618,8 @@ void TFOstrel::setStatus(const QString& text) {
     // A reply can be as long as the server likes: the line shows its start, the tool tip more
     // and the exchange log all of it.
     const QString shown = Printable(text);
-    LMsg->setText(Shortened(shown, StatusLength));
+    const QString line = Shortened(shown, StatusLength);
+    LMsg->setText(m_warning.isEmpty() ? line : line.isEmpty() ? m_warning : m_warning + u'\n' + line);
     LMsg->setToolTip(ToolTipText(shown));
 }
 

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -139,6 +140,8 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     void FormClose() override;
+    // Esc belongs to what it opened (a drop-down, a calendar), never to the window.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct Step {
@@ -146,8 +149,13 @@ private:
         int delayAfterMs = 0;
     };
 
-    LockCardRequest currentRequest() const;
+    // The chosen stay as RES holds it now, read as a request takes it: one that changed since the
+    // list was read is shown as it is now and refused; one no longer open is refused.
+    LockCardRequest currentRequest();
     qint32 currentKno() const;
+    // Lists the stay (with the checked-in stays when it is one) and chooses it; false when it
+    // is not listed, nothing then chosen.
+    bool showStay(qint32 kno);
     void setupRoomLookup();
     void fillRoomList();
     void clearSelection();
@@ -175,6 +183,7 @@ private:
     LockReplyClassifier m_classifier;
     DataSetModel* m_roomModel = nullptr; // the drop-down's rows: tRez itself
     ReservationSelectServer* m_selectServer = nullptr;
+    QString m_warning; // kept on the status line above whatever the connection says
 };
 
 extern QPointer<TFOstrel> FOstrel;

@@ -20,9 +20,11 @@
 #include "TFConfirmMsgForm.h"
 #include "TFOstrel.h"
 #include "TFSDM.h"
+#include "TypeText.h"
 #include "VingCardRecord.h"
 #include "Win1254.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -117,6 +119,36 @@ QStringList kinds(const QList<QJsonObject>& requests) {
 
 QByteArray hexOf(const QJsonObject& r) {
     return QByteArray::fromHex(r.value(QStringLiteral("hex")).toString().toLatin1());
+}
+
+// The program itself run with these words for a program folder: its exit code (-1 when it did
+// not end in time), what it printed and what it complained.
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+Run runProgram(const QString& home, const QStringList& args, int timeoutMs = 15000) {
+    Run r;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OSTREL_HOME"), home);
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("OSTREL_BINARY_DIR") + QStringLiteral("/keycard/ostrel"), args);
+    if (!p.waitForStarted(5000)) return r;
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(2000);
+        return r;
+    }
+    r.code = p.exitCode();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return r;
 }
 
 } // namespace
@@ -370,10 +402,15 @@ private slots:
         QTest::addColumn<QTime>("now");
         QTest::addColumn<QDate>("shownDate");
         QTest::addColumn<QTime>("shownTime");
+        // A stay already begun opens from the clock's minute, never later.
         QTest::newRow("yesterday, before the hour")
-            << kToday.addDays(-1) << QTime(10, 0) << kToday << QTime(14, 0);
+            << kToday.addDays(-1) << QTime(10, 0, 40) << kToday << QTime(10, 0);
         QTest::newRow("yesterday, after the hour")
-            << kToday.addDays(-1) << QTime(15, 0) << kToday << QTime(15, 5);
+            << kToday.addDays(-1) << QTime(15, 0) << kToday << QTime(15, 0);
+        QTest::newRow("yesterday, night arrival")
+            << kToday.addDays(-1) << QTime(0, 30) << kToday << QTime(0, 30);
+        QTest::newRow("a week ago") << kToday.addDays(-7) << QTime(9, 15) << kToday << QTime(9, 15);
+        QTest::newRow("today, before the hour") << kToday << QTime(10, 0) << kToday << QTime(14, 0);
         QTest::newRow("today, after the hour") << kToday << QTime(14, 30, 40) << kToday << QTime(14, 35);
         QTest::newRow("tomorrow") << kToday.addDays(1) << QTime(18, 0) << kToday.addDays(1) << QTime(14, 0);
     }
@@ -1494,6 +1531,421 @@ private slots:
               "deCout", "teCoutSaati", "cbAdet", "cbKopya", "pnlKartTipi", "cbKartTipi"})
             QVERIFY2(m_form->findChild<QWidget*>(name) && m_form->findChild<QWidget*>(name)->isVisible(),
                      name);
+    }
+
+    // The stay is read again as the clerk presses the button, whatever the lock system and
+    // whether a card is made or read: another program changed or closed it meanwhile.
+    void stayReadAgainAtThePress_data() {
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<bool>("read"); // "Oku" rather than "Kart Bas"
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("room"); // shown after the change; empty when refused
+        QTest::addColumn<QString>("name");
+        const QString moved = "UPDATE RES SET ODANO='205' WHERE KNO=5001";
+        const QString checkedOut = "UPDATE RES SET DURUM='O' WHERE KNO=5001";
+        const QString cancelled = "UPDATE RES SET DURUM='X' WHERE KNO=5001";
+        const QString deleted = "DELETE FROM RES WHERE KNO=5001";
+        const QString kale = "Kale TCP Aktif";
+        QTest::newRow("kale card, moved") << kale << false << moved << "205"
+                                          << "Ali Veli";
+        QTest::newRow("kale card, renamed")
+            << kale << false << "UPDATE RES SET MADI1='Veli Ali' WHERE KNO=5001"
+            << "101"
+            << "Veli Ali";
+        QTest::newRow("kale card, longer stay")
+            << kale << false
+            << QString("UPDATE RES SET COUTTARIHI='%1', COSAATI='%1 10:00:00' WHERE KNO=5001")
+                   .arg(kToday.addDays(4).toString(Qt::ISODate))
+            << "101"
+            << "Ali Veli";
+        QTest::newRow("kale card, later arrival")
+            << kale << false
+            << QString("UPDATE RES SET CISAATI='%1 18:00:00' WHERE KNO=5001")
+                   .arg(kToday.toString(Qt::ISODate))
+            << "101"
+            << "Ali Veli";
+        QTest::newRow("kale card, checked in") << kale << false << "UPDATE RES SET DURUM='I' WHERE KNO=5001"
+                                               << "101"
+                                               << "Ali Veli";
+        QTest::newRow("kale card, checked out") << kale << false << checkedOut << ""
+                                                << "";
+        QTest::newRow("kale card, cancelled") << kale << false << cancelled << ""
+                                              << "";
+        QTest::newRow("kale card, deleted") << kale << false << deleted << ""
+                                            << "";
+        QTest::newRow("kale card, room given up") << kale << false << "UPDATE RES SET ODA=0 WHERE KNO=5001"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("kale card, room cleared")
+            << kale << false << "UPDATE RES SET ODANO=NULL WHERE KNO=5001"
+            << ""
+            << "";
+        QTest::newRow("vingcard card, moved") << "Vings Kart Aktif" << false << moved << "205"
+                                              << "Ali Veli";
+        QTest::newRow("vingcard card, deleted") << "Vings Kart Aktif" << false << deleted << ""
+                                                << "";
+        QTest::newRow("brasco card, moved") << "Brasco TCP Aktif" << false << moved << "205"
+                                            << "Ali Veli";
+        QTest::newRow("brasco card, checked out") << "Brasco TCP Aktif" << false << checkedOut << ""
+                                                  << "";
+        QTest::newRow("inhova card, moved") << "Inhova TCP Aktif" << false << moved << "205"
+                                            << "Ali Veli";
+        QTest::newRow("inhova card, cancelled") << "Inhova TCP Aktif" << false << cancelled << ""
+                                                << "";
+        QTest::newRow("hafele card, moved") << "Hafele TCP Aktif" << false << moved << "205"
+                                            << "Ali Veli";
+        QTest::newRow("hafele card, checked out") << "Hafele TCP Aktif" << false << checkedOut << ""
+                                                  << "";
+        QTest::newRow("inhova read, moved") << "Inhova TCP Aktif" << true << moved << "205"
+                                            << "Ali Veli";
+        QTest::newRow("inhova read, deleted") << "Inhova TCP Aktif" << true << deleted << ""
+                                              << "";
+        QTest::newRow("hafele read, moved") << "Hafele TCP Aktif" << true << moved << "205"
+                                            << "Ali Veli";
+        QTest::newRow("hafele read, checked out") << "Hafele TCP Aktif" << true << checkedOut << ""
+                                                  << "";
+    }
+    void stayReadAgainAtThePress() {
+        QFETCH(QString, switchKey);
+        QFETCH(bool, read);
+        QFETCH(QString, change);
+        QFETCH(QString, room);
+        QFETCH(QString, name);
+        QVERIFY(startSim());
+        lockOn(switchKey);
+        clerk();
+        startWindow(m_sim->port());
+        if (!switchKey.startsWith("Hafele")) QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        QTest::qWait(100);
+        const int before = int(m_sim->requests().size()); // the opening messages
+        QPushButton* button = read ? m_form->cxButton1 : m_form->btnKartBas;
+
+        m_hotel->exec(change); // the front office, on its own connection
+        button->click();
+        QTRY_VERIFY(!m_form->Busy());
+        QTest::qWait(200);
+        QCOMPARE(int(m_sim->requests().size()), before); // nothing sent for it
+        QCOMPARE(m_hotel->card(5001), QString());
+        QCOMPARE(m_hotel->keys(5001), 0);
+        const QString box = m_ui.texts().isEmpty() ? QString() : m_ui.texts().last();
+        if (room.isEmpty()) {
+            QVERIFY2(box.startsWith(QString::fromUtf8("Bu konaklama artık ")), qPrintable(box));
+            QVERIFY(box.endsWith(QString::fromUtf8("Kart basılmadı.")));
+            QCOMPARE(m_form->cbOdaNo->currentIndex(), -1);
+            QCOMPARE(m_form->LMisafir->text(), QString());
+            if (!read) {
+                m_form->btnKartBas->click();
+                QCOMPARE(m_ui.texts().last(), QString::fromUtf8("Oda Numarası Seçiniz!.."));
+            }
+            QCOMPARE(int(m_sim->requests().size()), before);
+            return;
+        }
+        // Changed: shown as it is now, and the clerk presses again.
+        QVERIFY2(box.startsWith(QString::fromUtf8("Konaklama başka bir yerde değiştirildi")),
+                 qPrintable(box));
+        QCOMPARE(m_form->cbOdaNo->currentText(), room);
+        QCOMPARE(m_form->LMisafir->text(), name);
+        QCOMPARE(m_form->tRez->FieldByName("KNO")->AsInteger(), 5001);
+        if (change.contains("DURUM='I'")) QVERIFY(m_form->cbCin->isChecked());
+        if (change.contains("COUTTARIHI")) {
+            QCOMPARE(m_form->deCout->date(), kToday.addDays(4));
+            QCOMPARE(m_form->teCoutSaati->time(), QTime(10, 0));
+        }
+        if (change.contains("18:00")) QCOMPARE(m_form->teCinSaati->time(), QTime(18, 0));
+        if (QTest::currentDataTag() == QByteArray("kale card, moved"))
+            testsupport::SaveScreenshot(m_form.get(), testsupport::ScreenshotFolder(),
+                                        "ostrel-stay-changed.png");
+        const LockCardRequest r = request();
+        button->click();
+        QVERIFY(m_sim->waitForRequests(before + 1));
+        QTRY_VERIFY(!m_form->Busy());
+        if (read) return;
+        QTRY_VERIFY(kinds(m_sim->requests()).last().endsWith(".checkin"));
+        const QJsonObject last = m_sim->requests().last();
+        if (switchKey.startsWith("Vings")) {
+            VingCardRecord::Settings v;
+            v.controllerName = "RESEPSIYON";
+            v.controllerLastName = "OSTREL";
+            QCOMPARE(hexOf(last), VingCardRecord::CheckinRecord(r, v));
+        } else if (switchKey.startsWith("Kale")) {
+            QCOMPARE(hexOf(last), KaleMessage::KaleCheckinMessage(r, {}, Workstation()));
+            QTRY_COMPARE(m_hotel->card(5001), QString("100001"));
+        } else if (switchKey.startsWith("Brasco")) {
+            QCOMPARE(hexOf(last), BrascoMessage::Checkin(r, {}, Workstation()));
+        } else if (switchKey.startsWith("Inhova")) {
+            QCOMPARE(hexOf(last), InhovaFrame::Checkin(r, {}, Workstation()));
+        } else {
+            QCOMPARE(last.value("fields").toObject().value("RN").toString(), room);
+        }
+    }
+
+    // Esc closes what it opened and never the window, whichever box has the focus.
+    void escapeNeverClosesTheWindow_data() {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<bool>("popup"); // opened first
+        for (const char* name : {"cbOdaNo", "cbCin", "deCin", "teCinSaati", "deCout", "teCoutSaati", "cbAdet",
+                                 "cbKopya", "cbKartTipi", "btnKartBas", "cxButton1", "cxButton2"})
+            QTest::newRow(name) << name << false;
+        QTest::newRow("calendar of deCin") << "deCin" << true;
+        QTest::newRow("calendar of deCout") << "deCout" << true;
+        QTest::newRow("drop-down of cbOdaNo") << "cbOdaNo" << true;
+        QTest::newRow("drop-down of cbAdet") << "cbAdet" << true;
+    }
+    void escapeNeverClosesTheWindow() {
+        QFETCH(QString, widget);
+        QFETCH(bool, popup);
+        lockOn("Kart Tipi Secimi Aktif");
+        startWindow(0);
+        choose(5001);
+        QWidget* w = m_form->findChild<QWidget*>(widget);
+        QVERIFY(w);
+        w->setFocus();
+        QWidget* target = w;
+        QWidget* opened = nullptr;
+        if (auto* date = qobject_cast<QDateEdit*>(w); date && popup) {
+            QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+            opened = date->calendarWidget();
+            QTRY_VERIFY(opened->isVisible());
+            target = opened->focusWidget() ? opened->focusWidget() : opened;
+        } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && popup) {
+            combo->showPopup();
+            opened = combo->view();
+            QTRY_VERIFY(opened->isVisible());
+            target = opened;
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::qWait(100);
+        if (opened) QTRY_VERIFY(!opened->isVisible());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_form->cbOdaNo->currentText(), QString("101"));
+        QTest::keyClick(w, Qt::Key_Escape); // and once more with nothing open
+        QTest::qWait(100);
+        QVERIFY(m_form->isVisible());
+    }
+
+    // Closing while a card waits for its reply asks first; Esc does not close at all.
+    void closingWhileACardWaits_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Vazgeç, no") << "button" << false;
+        QTest::newRow("Vazgeç, yes") << "button" << true;
+        QTest::newRow("window closed, no") << "close" << false;
+        QTest::newRow("Esc") << "esc" << false;
+    }
+    void closingWhileACardWaits() {
+        QFETCH(QString, how);
+        QFETCH(bool, yes);
+        QVERIFY(startSim("kale.checkin delay=1500\n"));
+        lockOn("Kale TCP Aktif");
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(2));
+        QTRY_VERIFY(m_form->Busy());
+        QStringList asked;
+        m_ui.onModal([&](QDialog* d) {
+            auto* f = qobject_cast<TFConfirmMsgForm*>(d);
+            asked << (f ? f->MessageText : d->objectName());
+            return int(yes ? mrOk : mrCancel);
+        });
+        if (how == "button")
+            m_form->cxButton2->click();
+        else if (how == "close")
+            m_form->close();
+        else
+            QTest::keyClick(m_form->deCin, Qt::Key_Escape);
+        QVERIFY2(asked.size() == (how == "esc" ? 0 : 1), qPrintable(asked.join('|')));
+        if (!asked.isEmpty()) QVERIFY(asked[0].startsWith(QString::fromUtf8("Kartın cevabı bekleniyor")));
+        if (yes) {
+            QVERIFY(!m_form->isVisible());
+            return;
+        }
+        QVERIFY(m_form->isVisible());
+        QTRY_COMPARE(m_hotel->card(5001), QString("100001"));
+        QCOMPARE(m_hotel->keys(5001), 1);
+        QTRY_VERIFY(!m_form->Busy());
+        // Nothing waits any more: the window closes without asking.
+        m_form->cxButton2->click();
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(int(asked.filter(QString::fromUtf8("Kartın cevabı bekleniyor")).size()),
+                 how == "esc" ? 0 : 1);
+    }
+
+    // The guest who lost the card on the departure morning gets one that opens now.
+    void departureMorningCard() {
+        QVERIFY(startSim());
+        m_hotel->exec(QString("UPDATE RES SET COUTTARIHI='%1', COSAATI='%1 12:00:00' WHERE KNO=5002")
+                          .arg(kToday.toString(Qt::ISODate)));
+        lockOn("Kale TCP Aktif");
+        clerk();
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5002);
+        QCOMPARE(QDateTime(m_form->deCin->date(), m_form->teCinSaati->time()),
+                 QDateTime(kToday, QTime(10, 0)));
+        const LockCardRequest r = request();
+        m_form->btnKartBas->click();
+        QVERIFY(m_sim->waitForRequests(2));
+        QCOMPARE(hexOf(m_sim->requests().last()), KaleMessage::KaleCheckinMessage(r, {}, Workstation()));
+        QTRY_COMPARE(m_hotel->card(5002), QString("100001"));
+        QVERIFY(!shown(TFOstrel::CheckoutNotAfterCheckinText()));
+    }
+
+    // A name as long as the database holds stays inside the window, buttons and all.
+    void longNameStaysInTheWindow_data() {
+        QTest::addColumn<QString>("name");
+        QString words;
+        while (words.size() < 100)
+            words += QString::fromUtf8("GÜNEŞLİ TURİZM SEYAHAT ACENTASI ");
+        QTest::newRow("words") << words.left(100);
+        QTest::newRow("one word") << QString(100, u'W');
+    }
+    void longNameStaysInTheWindow() {
+        QFETCH(QString, name);
+        m_hotel->exec("UPDATE RES SET MADI1='" + name + "' WHERE KNO=5001");
+        lockOn("Kart Tipi Secimi Aktif");
+        startWindow(0);
+        const int width = m_form->width();
+        QVERIFY(width <= 720);
+        choose(5001);
+        QTest::qWait(200);
+        QCOMPARE(m_form->LMisafir->text(), name);
+        QCOMPARE(m_form->width(), width);
+        QVERIFY2(m_form->minimumSizeHint().width() <= width,
+                 qPrintable(QString::number(m_form->minimumSizeHint().width())));
+        for (const char* child :
+             {"LMisafir", "cxButton2", "SpeedButton1", "btnKartBas", "cbCin", "pnlKartTipi"}) {
+            auto* w = m_form->findChild<QWidget*>(child);
+            const QRect g(w->mapTo(m_form.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(m_form->rect().contains(g), child);
+        }
+        if (QTest::currentDataTag() == QByteArray("words"))
+            testsupport::SaveScreenshot(m_form.get(), testsupport::ScreenshotFolder(),
+                                        "ostrel-long-name.png");
+    }
+
+    // A second window of the program folder keeps its warning beside the connection's state.
+    void warningKeptBesideTheConnectionState() {
+        ReservationSelectServer running([](qint32) { return ReservationSelectServer::Ok; });
+        QVERIFY2(running.listen(), qPrintable(running.errorString()));
+        QVERIFY(startSim());
+        lockOn("Kale TCP Aktif");
+        clerk();
+        startWindow(m_sim->port());
+        const QString warning = QString::fromUtf8("Rezervasyon seçimi alınamıyor: ");
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        QTRY_VERIFY(m_form->LMsg->text().contains(QString::fromUtf8("Bağlandı.")));
+        QVERIFY2(m_form->LMsg->text().startsWith(warning), qPrintable(m_form->LMsg->text()));
+        choose(5001);
+        m_form->btnKartBas->click();
+        QTRY_VERIFY(m_form->LMsg->text().contains(ready()));
+        QVERIFY2(m_form->LMsg->text().startsWith(warning), qPrintable(m_form->LMsg->text()));
+        testsupport::SaveScreenshot(m_form.get(), testsupport::ScreenshotFolder(),
+                                    "ostrel-second-window.png");
+    }
+
+    // The selection sender takes its number in either form; an unknown option is refused
+    // before anything starts.
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("room"); // chosen in the running window afterwards
+        QTest::newRow("= form") << QStringList{"--select-reservation=5003"} << 0 << "OK"
+                                << "103";
+        QTest::newRow("= form, checked in") << QStringList{"--select-reservation=5002"} << 0 << "OK"
+                                            << "102";
+        QTest::newRow("two words") << QStringList{"--select-reservation", "5003"} << 0 << "OK"
+                                   << "103";
+        QTest::newRow("= form, unknown") << QStringList{"--select-reservation=9999"} << 1 << "NOTFOUND"
+                                         << "";
+        QTest::newRow("= form, no number") << QStringList{"--select-reservation="} << 2 << "ERR"
+                                           << "101";
+        QTest::newRow("= form, not a number") << QStringList{"--select-reservation=5003;x"} << 2 << "ERR"
+                                              << "101";
+        QTest::newRow("misspelt") << QStringList{"--select-reservatio=5003"} << 2 << ""
+                                  << "101";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "101";
+        QTest::newRow("unknown short option") << QStringList{"-x", "DB\\MORVANE.MDB"} << 2 << ""
+                                              << "101";
+        QTest::newRow("after the folder") << QStringList{"--home", ".", "--select"} << 2 << ""
+                                          << "101";
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, answer);
+        QFETCH(QString, room);
+        startWindow(0);
+        choose(5001);
+        const Run r = runProgram(m_hotel->home(), args);
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.out, answer);
+        if (answer.isEmpty()) QVERIFY2(r.err.contains("usage: ostrel"), qPrintable(r.err));
+        QCOMPARE(m_form->cbOdaNo->currentText(), room);
+    }
+
+    // A selection brings a minimised window back, as it was before, with the card button focused.
+    void selectionRestoresTheWindow_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("minimised") << int(Qt::WindowMinimized);
+        QTest::newRow("maximised, then minimised") << int(Qt::WindowMinimized | Qt::WindowMaximized);
+        QTest::newRow("normal") << int(Qt::WindowNoState);
+    }
+    void selectionRestoresTheWindow() {
+        QFETCH(int, state);
+        startWindow(0);
+        m_form->setWindowState(Qt::WindowStates(state));
+        QCOMPARE(m_form->isMinimized(), bool(state & Qt::WindowMinimized));
+        const Run r = runProgram(m_hotel->home(), {"--select-reservation", "5003"});
+        QCOMPARE(r.code, 0);
+        QTRY_VERIFY(!m_form->isMinimized());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_form->isMaximized(), bool(state & Qt::WindowMaximized));
+        QCOMPARE(m_form->cbOdaNo->currentText(), QString("103"));
+        QCOMPARE(m_form->focusWidget(), m_form->btnKartBas);
+    }
+
+    // Typing into the drop-down, closed or open, finds the guest by the Turkish case rules.
+    void typeAheadFindsTheGuest_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        for (bool open : {false, true}) {
+            const QString how = open ? "open, " : "closed, ";
+            QTest::newRow(qPrintable(how + "ism")) << open << "ism" << QString::fromUtf8("İSMAİL ER");
+            QTest::newRow(qPrintable(how + "İSM"))
+                << open << QString::fromUtf8("İSM") << QString::fromUtf8("İSMAİL ER");
+            QTest::newRow(qPrintable(how + "ılg")) << open << QString::fromUtf8("ılg") << "ILGAZ TUR";
+            QTest::newRow(qPrintable(how + "can")) << open << QString("can") << "Can Demir";
+            QTest::newRow(qPrintable(how + "room")) << open << "104"
+                                                    << "ILGAZ TUR";
+        }
+    }
+    void typeAheadFindsTheGuest() {
+        QFETCH(bool, open);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        m_hotel->addStay(5004, "104", "ILGAZ TUR", "R", kToday, "14:00", kToday.addDays(2), "12:00");
+        m_hotel->addStay(5005, "105", "İSMAİL ER", "R", kToday, "14:00", kToday.addDays(2), "12:00");
+        startWindow(0);
+        QWidget* keys = m_form->cbOdaNo;
+        m_form->cbOdaNo->setFocus();
+        if (open) {
+            m_form->cbOdaNo->showPopup();
+            QTRY_VERIFY(m_form->cbOdaNoGrid->isVisible());
+            keys = m_form->cbOdaNoGrid;
+        }
+        testsupport::typeText(keys, typed);
+        if (open) {
+            QTest::keyClick(keys, Qt::Key_Return);
+            QTRY_VERIFY(!m_form->cbOdaNoGrid->isVisible());
+        }
+        QTRY_COMPARE(m_form->LMisafir->text(), name);
+        QCOMPARE(m_form->tRez->FieldByName("MADI1")->AsString(), name);
     }
 
     void noRoomChosen() {
