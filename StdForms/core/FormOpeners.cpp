@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMetaClassInfo>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolBar>
@@ -43,6 +44,16 @@ QWidget* createForm(const TFormClass& formClass) {
     if (!f) throw EUserError(Translate(QStringLiteral("Form tanımlı değil.")) + " " + formClass.className);
     if (f->objectName().isEmpty()) f->setObjectName(formClass.instanceName());
     return f;
+}
+
+// The openers check every form while rights are on; only a class that declares
+//     Q_CLASSINFO("OpensWithoutRights", "1")
+// (the log-in, which runs before there is a rights code) opts out.
+bool rightsChecked(const QWidget* form) {
+    if (!RightsActive) return false;
+    const QMetaObject* meta = form->metaObject();
+    const int i = meta->indexOfClassInfo("OpensWithoutRights");
+    return i < 0 || qstrcmp(meta->classInfo(i).value(), "1") != 0;
 }
 
 QWidget* directChild(QWidget* form, const char* name) {
@@ -216,16 +227,13 @@ int ShowFormModal(const TFormClass& formClass, QPointer<QWidget>& form, int page
         FreeForm(f);
         form = nullptr;
     };
-    if (UserLevel < 5 && f->inherits("TFUser")) {
-        release();
-        throw EUserError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
-    }
     int result = 0;
     try {
         selectPage(f, page);
-        const QString caption = f->windowTitle();
+        const QString caption = PinRightsKey(f);
         bool allowed = true;
-        if (RightsActive && (f->inherits("TFSimple") || f->inherits("TFStdAdo")))
+        // Every form, whatever its base class: a list form opened here is no less a form.
+        if (rightsChecked(f))
             allowed = page == 0 ? HasListRight(currentRightsCode(), caption)
                                 : HasRefreshRight(currentRightsCode(), caption);
         if (allowed)
@@ -268,9 +276,9 @@ int OpenForm(const TFormClass& formClass, QPointer<QWidget>& form, int mode, con
         BranchFilter = BranchFilterFor(BranchId);
         if (standard && directChild(f, "PC")) standard->OpenPage = qAbs(mode);
         if (standard) standard->ShownModal = !tabMode;
-        const QString caption = f->windowTitle();
+        const QString caption = PinRightsKey(f);
         bool allowed = true;
-        if (RightsActive) {
+        if (rightsChecked(f)) {
             if (!standard)
                 allowed = HasRefreshRight(currentRightsCode(), caption);
             else if (mode == 0)
@@ -347,9 +355,9 @@ int OpenFormForSelect(const TFormClass& formClass, QPointer<QWidget>& form, cons
             standard->OpenPage = 0;
             selectPage(f, 0);
         }
-        const QString caption = f->windowTitle();
+        const QString caption = PinRightsKey(f);
         bool allowed = true;
-        if (RightsActive)
+        if (rightsChecked(f))
             allowed = standard ? HasListRight(currentRightsCode(), caption)
                                : HasRefreshRight(currentRightsCode(), caption);
         const QString condition = filter.isEmpty() ? QStringLiteral(" 1=1 ") : filter;
@@ -423,6 +431,8 @@ void OpenFormByName(const QString& name, int mode, bool withLabel) {
     if (withLabel)
         if (auto* panel = f->findChild<QWidget*>(QStringLiteral("Panel3"))) keeper = new QLabel(panel);
     f->setObjectName(name);
+    // Every designed form shares the generic caption: its rights are its name's.
+    SetRightsKey(f, name);
     if (TDDSet* ds = standard->ListDataSet()) {
         ds->eTableName = text("ETABLENAME");
         ds->eFilter = text("EFILTER");
@@ -437,7 +447,7 @@ void OpenFormByName(const QString& name, int mode, bool withLabel) {
             ds->Insert();
         }
     }
-    AddToUsersCfg(f->windowTitle());
+    AddToUsersCfg(name);
     f->show();
     delete keeper;
     addTab(f);

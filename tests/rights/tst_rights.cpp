@@ -14,6 +14,16 @@
 #include <QtTest>
 
 // Small forms of the kinds the openers tell apart.
+class TFGiris : public TFormML {
+    Q_OBJECT
+    Q_CLASSINFO("OpensWithoutRights", "1")
+public:
+    TFGiris() {
+        setObjectName(QStringLiteral("FGiris"));
+        setWindowTitle(QStringLiteral("Giriş"));
+    }
+};
+
 class TFAyar : public TFormML {
     Q_OBJECT
 public:
@@ -34,6 +44,7 @@ public:
 
 class TFUser : public TFormML {
     Q_OBJECT
+    Q_CLASSINFO("RequiredUserLevel", "5")
 public:
     TFUser() {
         setObjectName(QStringLiteral("FUser"));
@@ -288,13 +299,19 @@ private slots:
             QVERIFY(c.kind != QLatin1String("runModal"));
     }
 
-    void showFormModalChecksOnlyDialogsAndRecordForms() {
+    // Every form is checked, whatever its base class; only a class that declares it opens
+    // without rights (the log-in, before there is a rights code).
+    void showFormModalChecksEveryForm() {
         UserLevel = 0;
         QPointer<QWidget> form;
-        fx->ui.answer(mrOk);
-        QCOMPARE(ShowFormModal(FormClassOf<TFAyar>(), form, 0), int(mrOk));
+        QCOMPARE(ShowFormModal(FormClassOf<TFAyar>(), form, 0), 0);
         QVERIFY(!form);
-        QVERIFY(infos().isEmpty());
+        QCOMPARE(infos(),
+                 QStringList{"RESEPSIYON Kodlu Grup veya Kullanicinin Ayarlar Formunu Acma Yetkisi Yok"});
+        fx->dm->RightsCode.clear();
+        fx->ui.answer(mrOk);
+        QCOMPARE(ShowFormModal(FormClassOf<TFGiris>(), form, 0), int(mrOk));
+        QVERIFY(!form);
     }
 
     void userFormNeedsLevelFive() {
