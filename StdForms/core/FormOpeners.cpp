@@ -18,7 +18,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMetaClassInfo>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolBar>
@@ -46,14 +45,11 @@ QWidget* createForm(const TFormClass& formClass) {
     return f;
 }
 
-// The openers check every form while rights are on; only a class that declares
-//     Q_CLASSINFO("OpensWithoutRights", "1")
-// (the log-in, which runs before there is a rights code) opts out.
-bool rightsChecked(const QWidget* form) {
-    if (!RightsActive) return false;
-    const QMetaObject* meta = form->metaObject();
-    const int i = meta->indexOfClassInfo("OpensWithoutRights");
-    return i < 0 || qstrcmp(meta->classInfo(i).value(), "1") != 0;
+// A form of one of the three base forms: the standard list and record forms and the base
+// dialog. Every opener checks these, whichever it is; a helper dialog of none of them (a
+// chooser inside another form's action, the log-in) has no rights of its own.
+bool hasRights(QWidget* form) {
+    return dynamic_cast<StdFormInterface*>(form) || form->inherits("TFSimple");
 }
 
 QWidget* directChild(QWidget* form, const char* name) {
@@ -232,8 +228,7 @@ int ShowFormModal(const TFormClass& formClass, QPointer<QWidget>& form, int page
         selectPage(f, page);
         const QString caption = PinRightsKey(f);
         bool allowed = true;
-        // Every form, whatever its base class: a list form opened here is no less a form.
-        if (rightsChecked(f))
+        if (RightsActive && hasRights(f))
             allowed = page == 0 ? HasListRight(currentRightsCode(), caption)
                                 : HasRefreshRight(currentRightsCode(), caption);
         if (allowed)
@@ -278,7 +273,7 @@ int OpenForm(const TFormClass& formClass, QPointer<QWidget>& form, int mode, con
         if (standard) standard->ShownModal = !tabMode;
         const QString caption = PinRightsKey(f);
         bool allowed = true;
-        if (rightsChecked(f)) {
+        if (RightsActive) {
             if (!standard)
                 allowed = HasRefreshRight(currentRightsCode(), caption);
             else if (mode == 0)
@@ -357,7 +352,7 @@ int OpenFormForSelect(const TFormClass& formClass, QPointer<QWidget>& form, cons
         }
         const QString caption = PinRightsKey(f);
         bool allowed = true;
-        if (rightsChecked(f))
+        if (RightsActive)
             allowed = standard ? HasListRight(currentRightsCode(), caption)
                                : HasRefreshRight(currentRightsCode(), caption);
         const QString condition = filter.isEmpty() ? QStringLiteral(" 1=1 ") : filter;

@@ -14,16 +14,6 @@
 #include <QtTest>
 
 // Small forms of the kinds the openers tell apart.
-class TFGiris : public TFormML {
-    Q_OBJECT
-    Q_CLASSINFO("OpensWithoutRights", "1")
-public:
-    TFGiris() {
-        setObjectName(QStringLiteral("FGiris"));
-        setWindowTitle(QStringLiteral("Giriş"));
-    }
-};
-
 class TFAyar : public TFormML {
     Q_OBJECT
 public:
@@ -299,19 +289,15 @@ private slots:
             QVERIFY(c.kind != QLatin1String("runModal"));
     }
 
-    // Every form is checked, whatever its base class; only a class that declares it opens
-    // without rights (the log-in, before there is a rights code).
-    void showFormModalChecksEveryForm() {
+    // A helper dialog of no base form (a chooser inside another form's action) has no rights
+    // of its own.
+    void showFormModalLeavesHelperDialogsAlone() {
         UserLevel = 0;
         QPointer<QWidget> form;
-        QCOMPARE(ShowFormModal(FormClassOf<TFAyar>(), form, 0), 0);
-        QVERIFY(!form);
-        QCOMPARE(infos(),
-                 QStringList{"RESEPSIYON Kodlu Grup veya Kullanicinin Ayarlar Formunu Acma Yetkisi Yok"});
-        fx->dm->RightsCode.clear();
         fx->ui.answer(mrOk);
-        QCOMPARE(ShowFormModal(FormClassOf<TFGiris>(), form, 0), int(mrOk));
+        QCOMPARE(ShowFormModal(FormClassOf<TFAyar>(), form, 0), int(mrOk));
         QVERIFY(!form);
+        QVERIFY(infos().isEmpty());
     }
 
     void userFormNeedsLevelFive() {

@@ -11,8 +11,6 @@ class QPushButton;
 // report folders, branch context, audit user).
 class TFLogin : public TFormML {
     Q_OBJECT
-    // It runs before there is a rights code to check.
-    Q_CLASSINFO("OpensWithoutRights", "1")
 public:
     explicit TFLogin(QWidget* parent = nullptr);
 
