@@ -165,17 +165,23 @@ private slots:
         QVERIFY(!FindOpenForm(className.mid(1)));
     }
 
-    // The list form's phone book keys and menu item reach it through the opener's check.
+    // The list form's phone book key and "Telefon Rehberi" reach it through the opener's check.
     void phoneBookFromAListFormFollowsItsRow() {
         fx->exec("INSERT INTO USERD (KODU,FORM,LISTE,YENILE,SEC) VALUES ('KAT','Rehber',0,0,0)");
         RightsActive = true;
         UserLevel = 7;
-        auto f = fx->make();
+        auto f = fx->ListFormFixture::make();
         f->activateWindow();
+        QTRY_VERIFY(f->isActiveWindow());
         QTest::keyClick(f.get(), Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+        f->elefonRehberi1Click();
         flushDeletes();
         QVERIFY2(!shown.contains("FRehber"), qPrintable(shown.join(',')));
-        QVERIFY2(fx->ui.infos.join('|').contains("Rehber Formunu A"), qPrintable(fx->ui.infos.join('|')));
+        QCOMPARE(fx->ui.infos.size(), 2);
+        for (const QString& refusal : fx->ui.infos)
+            QVERIFY2(refusal.startsWith("KAT Kodlu Grup veya Kullan") &&
+                         refusal.contains(" Rehber Formunu A"),
+                     qPrintable(refusal));
     }
 
     // The forms that edit users, groups and rights need level 5 however they are opened.
