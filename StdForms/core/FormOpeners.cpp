@@ -45,6 +45,13 @@ QWidget* createForm(const TFormClass& formClass) {
     return f;
 }
 
+// A form of one of the three base forms: the standard list and record forms and the base
+// dialog. Every opener checks these, whichever it is; a helper dialog of none of them (a
+// chooser inside another form's action, the log-in) has no rights of its own.
+bool hasRights(QWidget* form) {
+    return dynamic_cast<StdFormInterface*>(form) || form->inherits("TFSimple");
+}
+
 QWidget* directChild(QWidget* form, const char* name) {
     return form->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
@@ -216,16 +223,12 @@ int ShowFormModal(const TFormClass& formClass, QPointer<QWidget>& form, int page
         FreeForm(f);
         form = nullptr;
     };
-    if (UserLevel < 5 && f->inherits("TFUser")) {
-        release();
-        throw EUserError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
-    }
     int result = 0;
     try {
         selectPage(f, page);
-        const QString caption = f->windowTitle();
+        const QString caption = PinRightsKey(f);
         bool allowed = true;
-        if (RightsActive && (f->inherits("TFSimple") || f->inherits("TFStdAdo")))
+        if (RightsActive && hasRights(f))
             allowed = page == 0 ? HasListRight(currentRightsCode(), caption)
                                 : HasRefreshRight(currentRightsCode(), caption);
         if (allowed)
@@ -268,7 +271,7 @@ int OpenForm(const TFormClass& formClass, QPointer<QWidget>& form, int mode, con
         BranchFilter = BranchFilterFor(BranchId);
         if (standard && directChild(f, "PC")) standard->OpenPage = qAbs(mode);
         if (standard) standard->ShownModal = !tabMode;
-        const QString caption = f->windowTitle();
+        const QString caption = PinRightsKey(f);
         bool allowed = true;
         if (RightsActive) {
             if (!standard)
@@ -347,7 +350,7 @@ int OpenFormForSelect(const TFormClass& formClass, QPointer<QWidget>& form, cons
             standard->OpenPage = 0;
             selectPage(f, 0);
         }
-        const QString caption = f->windowTitle();
+        const QString caption = PinRightsKey(f);
         bool allowed = true;
         if (RightsActive)
             allowed = standard ? HasListRight(currentRightsCode(), caption)
@@ -423,6 +426,8 @@ void OpenFormByName(const QString& name, int mode, bool withLabel) {
     if (withLabel)
         if (auto* panel = f->findChild<QWidget*>(QStringLiteral("Panel3"))) keeper = new QLabel(panel);
     f->setObjectName(name);
+    // Every designed form shares the generic caption: its rights are its name's.
+    SetRightsKey(f, name);
     if (TDDSet* ds = standard->ListDataSet()) {
         ds->eTableName = text("ETABLENAME");
         ds->eFilter = text("EFILTER");
@@ -437,7 +442,7 @@ void OpenFormByName(const QString& name, int mode, bool withLabel) {
             ds->Insert();
         }
     }
-    AddToUsersCfg(f->windowTitle());
+    AddToUsersCfg(name);
     f->show();
     delete keeper;
     addTab(f);

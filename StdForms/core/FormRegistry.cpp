@@ -1,8 +1,12 @@
 #include "FormRegistry.h"
 
+#include "Errors.h"
+#include "FsdmGlobals.h"
 #include "TFormML.h"
+#include "Translate.h"
 
 #include <QMap>
+#include <QMetaClassInfo>
 
 namespace {
 QMap<QString, TFormClass>& registry() {
@@ -19,8 +23,16 @@ void CompleteFormCreation(QWidget* form) {
         QMetaObject::invokeMethod(form, "create", Qt::DirectConnection);
 }
 
+int RequiredUserLevel(const QMetaObject& form) {
+    const int i = form.indexOfClassInfo("RequiredUserLevel");
+    return i < 0 ? 0 : QByteArray(form.classInfo(i).value()).toInt();
+}
+
 QWidget* TFormClass::createInstance() const {
-    return construct ? construct() : nullptr;
+    if (!construct) return nullptr;
+    if (UserLevel < requiredLevel)
+        throw EUserError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
+    return construct();
 }
 
 void RegisterFormClass(const TFormClass& formClass) {

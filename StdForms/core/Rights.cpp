@@ -8,6 +8,28 @@
 #include "Translate.h"
 #include "TurkishText.h"
 
+#include <QWidget>
+
+namespace {
+const char* const kRightsKey = "ostrelRightsKey";
+}
+
+QString RightsKeyOf(const QWidget* form) {
+    if (!form) return QString();
+    const QString key = form->property(kRightsKey).toString();
+    return key.isEmpty() ? form->windowTitle() : key;
+}
+
+void SetRightsKey(QWidget* form, const QString& key) {
+    if (form) form->setProperty(kRightsKey, key);
+}
+
+QString PinRightsKey(QWidget* form) {
+    const QString key = RightsKeyOf(form);
+    SetRightsKey(form, key);
+    return key;
+}
+
 bool RightGranted(const QVariant& value) {
     if (value.isNull()) return false;
     bool ok = false;

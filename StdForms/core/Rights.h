@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 // Per-form rights in USERD: one row per rights code and form caption (the caption followed by
 // " Menu" for the form's menu). A right is granted by 1 (SQL Server) or -1 (Access file).
 // Without a row the user's level decides.
@@ -23,3 +25,11 @@ RightsRow FindRightsRow(const QString& rightsCode, const QString& caption);
 bool HasListRight(const QString& rightsCode, const QString& caption);
 bool HasRefreshRight(const QString& rightsCode, const QString& caption);
 bool HasSelectRight(const QString& rightsCode, const QString& caption);
+
+// The one name a form's rights are kept under: its USERD rows, its opening check, its own
+// rights editor and its line in Users.Cfg. The name set for the form, else its caption; the
+// openers pin it at the opening so a caption the form changes later keeps its rights.
+QString RightsKeyOf(const QWidget* form);
+void SetRightsKey(QWidget* form, const QString& key);
+// Sets the key to RightsKeyOf(form) unless one was set already; returns it.
+QString PinRightsKey(QWidget* form);

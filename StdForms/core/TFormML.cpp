@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FormOpeners.h"
 #include "LabelCaptions.h"
+#include "Rights.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlDialect.h"
@@ -123,7 +124,7 @@ void TFormML::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
     if (key == Qt::Key_L && exactlyCtrlAlt(shift)) ShowFormTranslations(this);
     if (key == Qt::Key_Y && exactlyCtrlAlt(shift)) {
         if (!SystemPasswordCheck()) return;
-        const QString caption = windowTitle();
+        const QString caption = RightsKeyOf(this);
         RightsFormCaption = caption;
         OpenFormByClassName(QStringLiteral("TFYetkiTDev"), 0,
                             "(FORM=" + QuoteSql(caption) + " OR FORM=" + QuoteSql(caption + " Menu") + ")",

@@ -51,6 +51,7 @@ int count(const AccessFixture& f, const QString& where) {
 
 // Opens the group form on one group (mode 1) and runs body while it shows.
 void onGroup(AccessFixture& f, const QString& code, const std::function<void(TFUserGrup*)>& body) {
+    UserLevel = kAdminUserLevel;
     bool ran = false;
     f.ui.handlers["FUserGrup"] = [&](TFormML* form) {
         body(static_cast<TFUserGrup*>(form));
@@ -162,6 +163,7 @@ void tst_users::groupsAddedForTurkishCaption() {
            "('ON','Kullanici Tanimlari',0),('KAT','Rehber',1)");
     const QString caption = QStringLiteral("Kullanıcı Tanımları");
     RightsFormCaption = caption;
+    UserLevel = kAdminUserLevel;
     int rowsShown = -1;
     f.ui.handlers[className.mid(1)] = [&](TFormML* form) {
         if (auto* dev = qobject_cast<TFYetkiTDev*>(form))
@@ -259,16 +261,17 @@ void tst_users::userFormNeedsLevelFive() {
         QVERIFY(!form);
         QVERIFY(!FindOpenForm("FUser"));
     }
-    // The record form's rights editor opens the user list with OpenForm.
+    // The rights editors are the administrator's too; at level 5 the record form's rights
+    // editor opens the user list with OpenForm.
     RightsFormCaption = "Rehber";
     f.ui.handlers["FYetkiT"] = [](TFormML* form) {
         static_cast<TFYetkiT*>(form)->KullaniciTanimlariFormu1->trigger();
         return int(mrCancel);
     };
-    OpenFormByClassName("TFYetkiT", 0, QString(), true);
+    RunGuarded([] { OpenFormByClassName("TFYetkiT", 0, QString(), true); });
     QCOMPARE(f.ui.errors(), QStringList({kRefused}));
+    QVERIFY(!f.ui.shownForms.contains("FYetkiT"));
     QVERIFY(!f.ui.shownForms.contains("FUser"));
-    // Level 5 opens it.
     UserLevel = 5;
     OpenFormByClassName("TFYetkiT", 0, QString(), true);
     QVERIFY(f.ui.shownForms.contains("FUser"));
@@ -405,6 +408,7 @@ void tst_users::rightsActionOpensTheFormsRights() {
         RunGuarded([form] { static_cast<TFUserGrup*>(form)->AYetkilerExecute(); });
         return int(mrCancel);
     };
+    UserLevel = kAdminUserLevel;
     OpenFormByClassName("TFUserGrup", 0, QString(), true);
     QCOMPARE(f.ui.errors(), QStringList());
     QCOMPARE(RightsFormCaption, QString("Grup Tanımları"));

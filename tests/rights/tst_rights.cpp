@@ -34,6 +34,7 @@ public:
 
 class TFUser : public TFormML {
     Q_OBJECT
+    Q_CLASSINFO("RequiredUserLevel", "5")
 public:
     TFUser() {
         setObjectName(QStringLiteral("FUser"));
@@ -288,7 +289,9 @@ private slots:
             QVERIFY(c.kind != QLatin1String("runModal"));
     }
 
-    void showFormModalChecksOnlyDialogsAndRecordForms() {
+    // A helper dialog of no base form (a chooser inside another form's action) has no rights
+    // of its own.
+    void showFormModalLeavesHelperDialogsAlone() {
         UserLevel = 0;
         QPointer<QWidget> form;
         fx->ui.answer(mrOk);

@@ -34,9 +34,6 @@ TFUser::TFUser(QWidget* parent) : TFStdDev(parent) {
 }
 
 void TFUser::FormCreate() {
-    // Checked here rather than by one opener: the rights editor opens this form with OpenForm.
-    // Raised before the form's row is read or written; the half-made form is freed.
-    if (UserLevel < 5) throw EUserError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
     // The hash column, when the table has one, travels with the record the password is set
     // on. Added before any opener opens the list.
     if (FSDM) {

@@ -13,6 +13,8 @@ class TDBLookupComboBox;
 // saved, upper-cased and at most 15 characters as the log-in takes it.
 class TFUser : public TFStdDev {
     Q_OBJECT
+    // Edits users: the administrator's, on every way it is opened.
+    Q_CLASSINFO("RequiredUserLevel", "5")
 public:
     explicit TFUser(QWidget* parent = nullptr);
 

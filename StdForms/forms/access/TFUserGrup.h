@@ -13,6 +13,8 @@ class TDBEdit;
 // log-in and menu permissions and, below them, its USERD rows.
 class TFUserGrup : public TFStdDev {
     Q_OBJECT
+    // Edits groups: the administrator's, on every way it is opened.
+    Q_CLASSINFO("RequiredUserLevel", "5")
 public:
     explicit TFUserGrup(QWidget* parent = nullptr);
 

@@ -8,6 +8,8 @@ class StdGridColumn;
 // right's cell turns that right over in every selected row; from here the user list opens.
 class TFYetkiT : public TFStdAdo {
     Q_OBJECT
+    // Edits rights: the administrator's, on every way it is opened.
+    Q_CLASSINFO("RequiredUserLevel", "5")
 public:
     explicit TFYetkiT(QWidget* parent = nullptr);
 

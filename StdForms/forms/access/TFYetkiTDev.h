@@ -7,6 +7,8 @@ class QAction;
 // per group or user, with the name of the group beside the code.
 class TFYetkiTDev : public TFStdDev {
     Q_OBJECT
+    // Edits rights: the administrator's, on every way it is opened.
+    Q_CLASSINFO("RequiredUserLevel", "5")
 public:
     explicit TFYetkiTDev(QWidget* parent = nullptr);
 

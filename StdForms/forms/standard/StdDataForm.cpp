@@ -357,6 +357,52 @@ bool StdDataForm::RightGranted(const RightsRow& row, Right right, bool byRow) {
     return byRow ? row.*r.column : UserLevel > r.level;
 }
 
+bool StdDataForm::FormRights::menuItem(int i) const {
+    if (!active) return true;
+    if (menuByRow) return i < 9 ? menuColumns[i] : menuColumns[7];
+    return UserLevel > 1;
+}
+
+StdDataForm::FormRights StdDataForm::ReadRights(const QString& rightsCode, const QString& rightsKey) {
+    FormRights rights;
+    rights.active = RightsActive;
+    if (!RightsActive) return rights;
+    const RightsRow row = ReadFormRights(rightsCode, rightsKey);
+    for (int i = 0; i < 8; ++i)
+        rights.granted[i] = RightGranted(row, Right(i), row.found || row.failed);
+    const RightsRow m = FindRightsRow(rightsCode, rightsKey + " Menu");
+    rights.menuByRow = m.found || m.failed;
+    const bool byItem[9] = {m.LISTE, m.EKLE, m.YENILE, m.SIL, m.SEC, m.COGALT, m.YAZDIR, m.RAPOR, m.DETAY};
+    std::copy(std::begin(byItem), std::end(byItem), rights.menuColumns);
+    return rights;
+}
+
+void StdDataForm::ApplyMenuRights(QMenuBar* menu, const FormRights& rights) {
+    if (!menu || !rights.active) return;
+    const QList<QAction*> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i)
+        items[i]->setEnabled(rights.menuItem(i));
+}
+
+void StdDataForm::ApplyDataRights(const FormRights& rights) {
+    TDDSet* list = ListDataSet();
+    if (!list) return;
+    using K = TDataSet::TUpdateKinds;
+    if (m_rightsNarrowed != list) {
+        m_rightsNarrowed = list;
+        m_kindsBeforeRights = int(list->eAllowedUpdateKinds);
+    }
+    K kinds = K::fromInt(m_kindsBeforeRights);
+    if (!rights.granted[RightEdit]) kinds &= ~K(TDataSet::ukModify);
+    // A clone is an insert too.
+    if (!rights.granted[RightAdd] && !rights.granted[RightClone]) kinds &= ~K(TDataSet::ukInsert);
+    if (!rights.granted[RightDelete]) kinds &= ~K(TDataSet::ukDelete);
+    list->eAllowedUpdateKinds = kinds;
+    if ((list->State() == dsEdit && !kinds.testFlag(TDataSet::ukModify)) ||
+        (list->State() == dsInsert && !kinds.testFlag(TDataSet::ukInsert)))
+        list->Cancel();
+}
+
 const SqlDialect& StdDataForm::DialectOf(const TDataSet* ds) {
     TMorvaneDB* db = ds ? ds->Connection() : nullptr;
     if (!db) db = TDataSet::DefaultConnection();

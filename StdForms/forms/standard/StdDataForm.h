@@ -108,6 +108,28 @@ public:
     // 2, delete above 3, every other action above 1.
     static bool RightGranted(const RightsRow& row, Right right, bool byRow);
 
+    // The rights of a form's actions and of its menu's items, read by the one rule both base
+    // forms follow: the form's row, else the user level; a rights table that cannot be read
+    // grants nothing. Every right with the rights off.
+    struct FormRights {
+        bool active = false;
+        bool granted[8] = {true, true, true, true, true, true, true, true};
+        // The menu row's columns by item position (LISTE..YAZDIR, RAPOR, DETAY), when the
+        // menu row was found or could not be read.
+        bool menuByRow = false;
+        bool menuColumns[9] = {};
+        // Item i of the form's main menu: the column of its position, RAPOR after the ninth;
+        // without a menu row the user level above 1.
+        bool menuItem(int i) const;
+    };
+    static FormRights ReadRights(const QString& rightsCode, const QString& rightsKey);
+    // The top-level items of menu follow the rights (nothing changes with the rights off).
+    static void ApplyMenuRights(QMenuBar* menu, const FormRights& rights);
+    // The list dataset allows only the update kinds the rights grant, so no key, control or
+    // script changes a record the user may not change; a change the opener began that the
+    // rights do not allow is given up.
+    void ApplyDataRights(const FormRights& rights);
+
     // Captions of the three pages and the detail table.
     QString ListCaption, RecordCaption, DetailCaption;
     QString DetailTable, DetailKey, MasterKey;
@@ -198,4 +220,7 @@ protected:
 
 private:
     void hideOrFree();
+    // The update kinds the list allowed before the rights narrowed them.
+    QPointer<TDDSet> m_rightsNarrowed;
+    int m_kindsBeforeRights = 0;
 };

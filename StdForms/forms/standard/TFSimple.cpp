@@ -138,7 +138,7 @@ void TFSimple::FormShow() {
     Panel2->setCaption(windowTitle());
     if (ReadConfig(QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"), QStringLiteral("0")) ==
         QLatin1String("1"))
-        ApplyRights(FSDM ? FSDM->RightsCode : QString(), windowTitle());
+        ApplyRights(FSDM ? FSDM->RightsCode : QString(), RightsKeyOf(this));
     RegisterFormCaption();
 }
 
@@ -186,7 +186,7 @@ void TFSimple::RegisterFormCaption() {
     if (!FSDM) return;
     if (ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0")) !=
         QLatin1String("0"))
-        AppendToUsersCfg(windowTitle());
+        AppendToUsersCfg(RightsKeyOf(this));
 }
 
 void TFSimple::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {

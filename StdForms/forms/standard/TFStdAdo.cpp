@@ -434,6 +434,8 @@ int TFStdAdo::GetNumScrollLines() {
 
 void TFStdAdo::FormCreate() {
     CreationCaption = windowTitle();
+    // The rights stay with the caption the form was made with.
+    PinRightsKey(this);
     const QString name = objectName().left(8);
     AppFolder(QStringLiteral("Tnm"));
     if (ReadTnm(name, QStringLiteral("Gorunum"), QStringLiteral("Ilk Form Buyuklugu (1:Normal,2:Max)"),
@@ -462,7 +464,7 @@ void TFStdAdo::FormShow() {
         PrunePages();
         if (TSR && RDBD) cxStdRGrid->setVisible(RDBD->DataSource() != nullptr);
         ShowPageCaption();
-        ApplyRights(FSDM ? FSDM->RightsCode : QString(), CreationCaption, StdMenu);
+        ApplyRights(FSDM ? FSDM->RightsCode : QString(), RightsKeyOf(this), StdMenu);
         PCResize();
         TranslateForm(this, LanguageCode);
         SetFindCaption();
@@ -581,12 +583,12 @@ void TFStdAdo::SetFindCaption() {
 }
 
 void TFStdAdo::RegisterFormCaption() {
-    AddToUsersCfg(CreationCaption);
+    AddToUsersCfg(RightsKeyOf(this));
 }
 
 void TFStdAdo::ApplyRights(const QString& rightsCode, const QString& caption, QMenuBar* menu) {
     if (!RightsActive) return;
-    const RightsRow row = ReadFormRights(rightsCode, caption);
+    const FormRights rights = ReadRights(rightsCode, caption);
     const QPair<QPushButton*, Right> rules[] = {{NewRec, RightAdd},
                                                 {EditRec, RightEdit},
                                                 {DeleteRec, RightDelete},
@@ -597,16 +599,10 @@ void TFStdAdo::ApplyRights(const QString& rightsCode, const QString& caption, QM
                                                 {Report, RightList},
                                                 {BtnDetay, RightDetail}};
     for (const auto& [button, right] : rules)
-        button->setEnabled(RightGranted(row, right, row.found));
+        button->setEnabled(rights.granted[right]);
     if (!EditRec->isEnabled()) DBG->setEditing(false);
-    if (!menu) return;
-    const RightsRow menuRow = FindRightsRow(rightsCode, caption + " Menu");
-    const QList<QAction*> items = menu->actions();
-    const bool RightsRow::*columns[] = {&RightsRow::LISTE,  &RightsRow::EKLE,  &RightsRow::YENILE,
-                                        &RightsRow::SIL,    &RightsRow::SEC,   &RightsRow::COGALT,
-                                        &RightsRow::YAZDIR, &RightsRow::DETAY, &RightsRow::RAPOR};
-    for (int i = 0; i < items.size(); ++i)
-        items[i]->setEnabled(menuRow.found ? (i < 9 ? menuRow.*columns[i] : true) : UserLevel > 1);
+    ApplyDataRights(rights);
+    ApplyMenuRights(menu, rights);
 }
 
 bool TFStdAdo::rightOf(QPushButton* b) const {

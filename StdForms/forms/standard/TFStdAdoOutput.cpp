@@ -8,6 +8,7 @@
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
 #include "ReportServices.h"
+#include "Rights.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlDialect.h"
@@ -139,7 +140,9 @@ void TFStdAdo::KYazClick() {
     // Saving and printing follows the print right.
     if (!rightOf(PrintRec)) return;
     TDataSet* list = listData();
-    if (list && list->Active() && list->State() == dsBrowse && !list->IsEmpty()) list->Edit();
+    // Without the edit right the record is printed as it is stored.
+    if (list && list->Active() && list->State() == dsBrowse && !list->IsEmpty() && rightOf(EditRec))
+        list->Edit();
     if (!BtnKaydetClick()) return; // a failed save neither prints nor ends the form
     PrintRecClick();
     if (TDataSet* rd = RecordDataSet(); rd && !RecordDetailWasOpen) rd->Close();
@@ -332,10 +335,10 @@ void TFStdAdo::KaytTarihesiLog1Click() {
 
 void TFStdAdo::YetkiTanmlar1Click() {
     if (!SystemPasswordCheck()) return;
-    RightsFormCaption = CreationCaption;
-    OpenFormByClassName(
-        QStringLiteral("TFYetkiT"), 0,
-        "(FORM=" + QuoteSql(CreationCaption) + " OR FORM=" + QuoteSql(CreationCaption + " Menu") + ")", true);
+    const QString key = RightsKeyOf(this);
+    RightsFormCaption = key;
+    OpenFormByClassName(QStringLiteral("TFYetkiT"), 0,
+                        "(FORM=" + QuoteSql(key) + " OR FORM=" + QuoteSql(key + " Menu") + ")", true);
 }
 
 void TFStdAdo::AktifParametreler1Click() {

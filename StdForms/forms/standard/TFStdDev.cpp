@@ -15,6 +15,7 @@
 #include "ListFilterSql.h"
 #include "ListFormOutput.h"
 #include "ProgramDate.h"
+#include "Rights.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlExecution.h"
@@ -886,7 +887,7 @@ void TFStdDev::FormShow() {
     RecordSelected = false;
     PrunePages();
     ShowPageCaption();
-    ApplyRights(FSDM ? FSDM->RightsCode : QString(), windowTitle(), StdMenu);
+    ApplyRights(FSDM ? FSDM->RightsCode : QString(), RightsKeyOf(this), StdMenu);
     TranslateForm(this, LanguageCode);
     RegisterFormCaption();
     if (FSDM) FSDM->BuildUserMenus(this);

@@ -24,28 +24,15 @@
 // Rights, design and menu tools
 
 void TFStdDev::ApplyRights(const QString& rightsCode, const QString& caption, QMenuBar* menu) {
-    // Every right until the rights of the user are read (the rights work narrows them).
-    for (bool& r : GrantedRights)
-        r = true;
     static const char* const actions[8] = {"AEkle",   "AYenile", "ASil",     "ASec",
                                            "ACogalt", "AYazdir", "AListele", "ADetay"};
-    if (RightsActive) {
-        const RightsRow row = ReadFormRights(rightsCode, caption);
-        // Without a row the user level decides; a rights table that cannot be read grants nothing.
-        for (int i = 0; i < 8; ++i) {
-            const bool on = RightGranted(row, Right(i), row.found || row.failed);
-            action(QLatin1String(actions[i]))->setEnabled(on);
-            GrantedRights[i] = on;
-        }
-        if (menu) {
-            const RightsRow m = FindRightsRow(rightsCode, caption + " MENU");
-            const bool byItem[9] = {m.LISTE,  m.EKLE,   m.YENILE, m.SIL,  m.SEC,
-                                    m.COGALT, m.YAZDIR, m.RAPOR,  m.DETAY};
-            const QList<QAction*> items = menu->actions();
-            for (int i = 0; i < items.size(); ++i)
-                items[i]->setEnabled(m.found || m.failed ? (i < 9 ? byItem[i] : m.RAPOR) : UserLevel > 1);
-        }
+    const FormRights rights = ReadRights(rightsCode, caption);
+    for (int i = 0; i < 8; ++i) {
+        GrantedRights[i] = rights.granted[i];
+        if (rights.active) action(QLatin1String(actions[i]))->setEnabled(rights.granted[i]);
     }
+    ApplyMenuRights(menu, rights);
+    ApplyDataRights(rights);
     if (!TSR) {
         const bool edit = action(QStringLiteral("AYenile"))->isEnabled();
         const bool add = action(QStringLiteral("AEkle"))->isEnabled();
@@ -60,16 +47,15 @@ void TFStdDev::ApplyRights(const QString& rightsCode, const QString& caption, QM
 
 void TFStdDev::AYetkilerExecute() {
     if (!SystemPasswordCheck()) return;
-    RightsFormCaption = windowTitle();
+    const QString key = RightsKeyOf(this);
+    RightsFormCaption = key;
     const TFormClass editor = FindFormClass(QStringLiteral("TFYetkiTDev"));
     if (editor.isNull()) {
         ShowInfo(Translate(QStringLiteral("Yetki tanımları bu programda henüz yok.")));
         return;
     }
     QPointer<QWidget> form;
-    OpenForm(editor, form, 0,
-             "(FORM=" + QuoteSql(windowTitle()) + " OR FORM=" + QuoteSql(windowTitle() + " Menu") + ")",
-             true);
+    OpenForm(editor, form, 0, "(FORM=" + QuoteSql(key) + " OR FORM=" + QuoteSql(key + " Menu") + ")", true);
 }
 
 void TFStdDev::AFormDizaynExecute() {
@@ -127,5 +113,5 @@ void TFStdDev::AMenuTasarimExecute() {
 }
 
 void TFStdDev::RegisterFormCaption() {
-    AddToUsersCfg(windowTitle());
+    AddToUsersCfg(RightsKeyOf(this));
 }
