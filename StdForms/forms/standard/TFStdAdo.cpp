@@ -433,6 +433,7 @@ int TFStdAdo::GetNumScrollLines() {
 }
 
 void TFStdAdo::FormCreate() {
+    AttachActionShortcuts();
     CreationCaption = windowTitle();
     const QString name = objectName().left(8);
     AppFolder(QStringLiteral("Tnm"));
