@@ -220,6 +220,11 @@ bool TFormML::keyPreview(QObject* watched, QEvent* event) {
     auto* w = static_cast<QWidget*>(watched);
     if (w != this && !isAncestorOf(w)) return false;
     auto* k = static_cast<QKeyEvent*>(event);
+    if (EditorOwnsKey(k->key(), k->modifiers())) {
+        // The editor's own: no shortcut of the window runs, the form does not preview it.
+        if (t == QEvent::ShortcutOverride) k->accept();
+        return false;
+    }
     if (t == QEvent::ShortcutOverride) {
         // Accepting the override turns the key into a key press (no shortcut runs), which the
         // form sees below before the focused control.

@@ -49,6 +49,13 @@ protected:
     // would take them first (by accepting their shortcut override): Ctrl+Del, Ctrl+Ins, Home,
     // End and the form's own Ctrl+Alt shortcuts.
     virtual bool FormPreviewsShortcut(int key, Qt::KeyboardModifiers shift) const;
+    // Keys that belong to an open editor (a cell, a filter or find box): they go straight to
+    // it, and neither FormKeyDown nor a shortcut of the window sees them.
+    virtual bool EditorOwnsKey(int key, Qt::KeyboardModifiers shift) const {
+        (void)key;
+        (void)shift;
+        return false;
+    }
     // Runs after FormKeyDown for every key the form did not consume.
     virtual void FormKeyUp(int key, Qt::KeyboardModifiers shift);
 

@@ -1,5 +1,6 @@
 #include "GridPrintLink.h"
 
+#include "ColumnFit.h"
 #include "DataSetModel.h"
 #include "Errors.h"
 #include "GridExport.h"
@@ -15,9 +16,17 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+// The gap between a cell's text and its lines on paper.
+int cellPadding(int dpi) {
+    return std::max(2, dpi / 30);
+}
+} // namespace
 
 struct GridPrintLink::Metrics {
     QRect paper;          // the printable area inside the margins, device pixels
@@ -80,14 +89,32 @@ GridPrintLink::Metrics GridPrintLink::measure(QPrinter* printer) const {
     m.columnsH = m.lineH;
     if (!m_view) return m;
     m.columns = m_view->visibleColumns();
-    // The grid's widths, scaled down to the paper when they do not fit.
+    // The grid's widths; where they do not fit the paper, shared out as the screen grid shares
+    // its width: titles and first values whole where they fit.
     const double screen = m_view->logicalDpiX() > 0 ? m_view->logicalDpiX() : 96;
-    double total = 0;
-    for (StdGridColumn* c : m.columns)
-        total += c->Width() * dpi / screen;
-    const double scale = total > m.paper.width() ? m.paper.width() / total : 1.0;
-    for (StdGridColumn* c : m.columns)
-        m.widths << int(c->Width() * dpi / screen * scale);
+    QList<ColumnFit::Column> asked;
+    qint64 total = 0;
+    QFont bold = Font;
+    bold.setBold(true);
+    const QFontMetrics titles(bold, printer);
+    const int pad = cellPadding(dpi);
+    const int widest = int(40 * 8 * dpi / screen);
+    for (StdGridColumn* c : m.columns) {
+        const int width = int(c->Width() * dpi / screen);
+        total += width;
+        const int titleNeeds = titles.horizontalAdvance(c->Caption()) + 2 * pad + 2;
+        int values = 0;
+        for (int r = 0, rows = std::min(m_view->proxy()->recordCount(), 100); r < rows; ++r)
+            values = std::max(values, body.horizontalAdvance(m_view->cellTextAt(r, c)));
+        asked << ColumnFit::Column{width, titleNeeds,
+                                   std::max(titleNeeds, std::min(values, widest) + 2 * pad + 2)};
+    }
+    if (total > m.paper.width()) {
+        m.widths = ColumnFit::Share(asked, m.paper.width(), 2 * pad + 4);
+    } else {
+        for (const ColumnFit::Column& c : asked)
+            m.widths << c.width;
+    }
     GridProxyModel* proxy = m_view->proxy();
     if (proxy->groupLevels().isEmpty()) {
         m.flat = proxy;
@@ -148,7 +175,7 @@ void GridPrintLink::paintPage(QPainter* painter, const Layout& layout, int pi) c
     const Metrics& m = layout.m;
     const QList<Page>& pages = layout.pages;
     if (pi < 0 || pi >= pages.size()) return;
-    const int pad = std::max(2, p.device()->logicalDpiX() / 30);
+    const int pad = cellPadding(p.device()->logicalDpiX());
     int y = 0;
     if (m.headerH) {
         p.setFont(PageHeaderFont);

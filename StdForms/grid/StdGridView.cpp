@@ -1,5 +1,6 @@
 #include "StdGridView.h"
 
+#include "ColumnFit.h"
 #include "DataSetModel.h"
 #include "Errors.h"
 #include "GridBandHeader.h"
@@ -351,40 +352,12 @@ void StdGridView::fitColumnsToWidth() {
         viewport()->width() - (rootIsDecorated() || !m_proxy->groupLevels().isEmpty() ? indentation() : 0);
     if (total <= 0 || avail <= 0) return;
     ++m_applying;
-    // Every column keeps what shows its title and first values, else its title, when those
-    // fit; the rest is shared in proportion to what the columns' own widths ask beyond that.
-    // Otherwise in proportion to the widths, none narrower than the header allows. The last
-    // column takes what is left.
-    const int smallest = m_header->minimumSectionSize();
-    std::vector<int> least(size_t(shown.size()), smallest);
-    qint64 leastSum = 0;
-    for (const bool withValues : {true, false}) {
-        leastSum = 0;
-        for (int i = 0; i < shown.size(); ++i) {
-            const int needs = withValues ? contentWidth(shown[i]) : m_header->titleWidth(shown[i]->Caption());
-            least[size_t(i)] = std::max(smallest, std::min(shown[i]->m_width, needs));
-            leastSum += least[size_t(i)];
-        }
-        if (leastSum <= avail) break;
-    }
-    const bool fits = leastSum <= avail;
-    qint64 beyond = 0;
+    QList<ColumnFit::Column> asked;
+    for (StdGridColumn* c : std::as_const(shown))
+        asked << ColumnFit::Column{c->m_width, m_header->titleWidth(c->Caption()), contentWidth(c)};
+    const QList<int> widths = ColumnFit::Share(asked, avail, m_header->minimumSectionSize());
     for (int i = 0; i < shown.size(); ++i)
-        beyond += shown[i]->m_width - least[size_t(i)];
-    int used = 0;
-    for (int i = 0; i < shown.size(); ++i) {
-        int w;
-        if (i + 1 == shown.size())
-            w = avail - used;
-        else if (!fits)
-            w = int(qint64(shown[i]->m_width) * avail / total);
-        else
-            w = least[size_t(i)] +
-                (beyond > 0 ? int((shown[i]->m_width - least[size_t(i)]) * (avail - leastSum) / beyond) : 0);
-        w = std::max(w, fits ? least[size_t(i)] : smallest);
-        used += w;
-        m_header->resizeSection(shown[i]->m_section, w);
-    }
+        m_header->resizeSection(shown[i]->m_section, widths[i]);
     --m_applying;
 }
 
@@ -643,6 +616,9 @@ void StdGridView::headerClicked(int section, Qt::KeyboardModifiers modifiers) {
     StdGridColumn* c = columnForSection(section);
     if (!c) return;
     emit titleClicked(c);
+    // In server mode the server sorts: a column it cannot sort by (looked up, calculated, no
+    // field) gets no mark, so the marks keep showing the order the rows have.
+    if (m_serverMode && !(c->Field() && c->Field()->FieldKind == fkData)) return;
     RunGuarded([&] { sortByColumn(c, modifiers); });
 }
 

@@ -417,12 +417,15 @@ private slots:
         QCOMPARE(f->tDBG->RecNo(), 3);
         QTest::keyClick(f->DBG, Qt::Key_Home);
         QCOMPARE(f->tDBG->RecNo(), 1);
-        // Also from the filter row's editor, which keeps its own use of the keys.
+        // Not from the filter row's open editor: there the keys move its caret.
         GridFilterRow* row = f->DBG->filterRow();
         row->enter(f->DBG->columnByFieldName("MADI1"));
         QVERIFY(row->editor());
         focus(row->editor());
         QTest::keyClick(row->editor(), Qt::Key_End);
+        QCOMPARE(f->tDBG->RecNo(), 1);
+        focus(f->DBG);
+        QTest::keyClick(f->DBG, Qt::Key_End);
         QCOMPARE(f->tDBG->RecNo(), 3);
         // On the record page the keys are the controls'.
         f->RecordShow();

@@ -58,6 +58,21 @@ private slots:
             << "6016\t" + QString(1200, u'M') + "\t12" << false
             << QStringList{"6016|" + QString(100, u'M') + "|12"};
         QTest::newRow("column names on one line append nothing") << "KNO\tMADI1" << true << QStringList{};
+        // As a spreadsheet copies a block: an empty line in it, quoted cells holding a TAB, a
+        // line break or quotes.
+        QTest::newRow("an empty line is skipped, the next row kept")
+            << "6017\tKaan\t3\r\n\r\n6018\tLeyla\t4\r\n"
+            << false << QStringList{"6017|Kaan|3", "6018|Leyla|4"};
+        QTest::newRow("a line of empty cells is skipped")
+            << "6019\tMine\t5\n\t\t\n6020\tNil\t6" << false << QStringList{"6019|Mine|5", "6020|Nil|6"};
+        QTest::newRow("a quoted cell with a line break stays one row")
+            << "6021\t\"Oya\nKara\"\t7\r\n6022\tPelin\t8" << false
+            << QStringList{"6021|Oya\nKara|7", "6022|Pelin|8"};
+        QTest::newRow("a quoted cell with a TAB and quotes")
+            << "6023\t\"Rıza \"\"Usta\"\"\tBey\"\t9" << false << QStringList{"6023|Rıza \"Usta\"\tBey|9"};
+        QTest::newRow("headers, then quoted cells with CR LF inside")
+            << "KNO\tMADI1\tODANO\r\n6024\t\"Sena\r\nTok\"\t10\r\n"
+            << true << QStringList{"6024|Sena\r\nTok|10"};
         QStringList many{"6009", "Lale", "5"};
         for (int i = 0; i < 60; ++i)
             many << QStringLiteral("x");

@@ -19,6 +19,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 
 using namespace listoutputtest;
 using listformtest::ListFormFixture;
@@ -730,6 +732,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fx.bin + "/gnome-calculator.txt"), 10000);
         f->LanguageDesign1Click();
         QCOMPARE(fx.ran("xdg-open"), QStringList{fx.path("Lng/FRes.Lng")});
+    }
+
+    // The printed list fits its columns to the paper as the screen grid fits its width: short
+    // titles stay whole while wide empty columns give way.
+    void printedTitlesAreWhole() {
+        OutputFixture fx;
+        auto f = makeForm([](TFRes* r) {
+            r->tDBG->eColumns = QStringLiteral(
+                "KNO, DURUM, ODANO, ODA, ANAHTAR, MADI1, CITARIHI, CISAATI, COUTTARIHI, COSAATI");
+        });
+        const QStringList titles{"KNO", "DURUM", "ODANO", "ODA", "ANAHTAR", "MADI1"};
+        for (const char* wide : {"CITARIHI", "CISAATI", "COUTTARIHI", "COSAATI"})
+            f->DBG->columnByFieldName(QLatin1String(wide))->setWidth(260);
+        const QString pdf = fx.path("liste.pdf");
+        GridPrintLink* link = f->findChild<GridPrintLink*>("dxStdCPLink1");
+        fx.ui.onForm = [&](QDialog*) {
+            f->findChild<GridPrintLink*>("dxStdCPLink1")->exportPdf(pdf);
+            return int(mrCancel);
+        };
+        f->action("AListele")->trigger();
+        link = f->findChild<GridPrintLink*>("dxStdCPLink1");
+        QVERIFY(link && QFile::exists(pdf));
+        QProcess reader;
+        reader.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(reader.waitForFinished(60000));
+        const QString page = QString::fromUtf8(reader.readAllStandardOutput());
+        const QString header = page.split(u'\n').filter("KNO").value(0);
+        for (const QString& t : titles)
+            QVERIFY2(QRegularExpression("(^|\\s)" + t + "(\\s|$)").match(header).hasMatch(),
+                     qPrintable(t + " in: " + header));
+        QVERIFY2(!header.contains(QChar(0x2026)), qPrintable(header));
     }
 };
 

@@ -39,4 +39,64 @@ QStringList SplitPasteLine(QChar separator, const QString& line) {
     return pieces;
 }
 
+QList<QStringList> ReadRows(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool rowHasText = false;
+    auto endCell = [&] {
+        if (row.size() < MaxPieces) row << cell.left(MaxPieceLength);
+        cell.clear();
+    };
+    auto endRow = [&] {
+        endCell();
+        // A line with nothing on it adds no row.
+        if (rowHasText) rows << row;
+        row.clear();
+        rowHasText = false;
+    };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == u'"' && cell.isEmpty()) {
+            // A quoted cell, up to the quote that is not doubled; what follows it up to the
+            // next TAB or break belongs to the cell too, as the spreadsheet wrote it.
+            ++i;
+            while (i < n) {
+                if (text.at(i) == u'"') {
+                    if (i + 1 < n && text.at(i + 1) == u'"') {
+                        cell += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                cell += text.at(i++);
+            }
+            rowHasText = true;
+            continue;
+        }
+        if (c == u'\t') {
+            endCell();
+            ++i;
+            continue;
+        }
+        if (c == u'\r' || c == u'\n') {
+            endRow();
+            i += (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ? 2 : 1;
+            continue;
+        }
+        cell += c;
+        if (!c.isSpace()) rowHasText = true;
+        ++i;
+    }
+    if (!cell.isEmpty() || !row.isEmpty()) endRow();
+    // A TAB at the end of a line adds no empty cell.
+    for (QStringList& r : rows)
+        if (r.size() > 1 && r.last().isEmpty()) r.removeLast();
+    return rows;
+}
+
 } // namespace ClipboardRows

@@ -14,5 +14,9 @@ QStringList SplitLines(const QString& text);
 // cutting a piece never shortens the pieces after it. An empty line is one empty piece; a
 // separator at the end adds no piece.
 QStringList SplitPasteLine(QChar separator, const QString& line);
+// The rows of a block copied from a spreadsheet: cells separated by TAB, rows by CR LF, LF or
+// CR; a cell in double quotes may hold tabs, line breaks and doubled quotes. Lines with
+// nothing on them are skipped. Each row keeps at most MaxPieces cells of MaxPieceLength.
+QList<QStringList> ReadRows(const QString& text);
 
 } // namespace ClipboardRows

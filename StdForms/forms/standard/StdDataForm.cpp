@@ -22,11 +22,15 @@
 #include "Translate.h"
 #include "UiServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -508,6 +512,62 @@ void StdDataForm::LeavePage() {
         close();
     else
         ShowListPage();
+}
+
+void StdDataForm::AttachActionShortcuts() {
+    const QList<QAction*> own = actions();
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->shortcut().isEmpty() || own.contains(a)) continue;
+        // A grid's own actions (copy, its menus) keep to the grid.
+        bool inGrid = false;
+        for (QObject* o = a->parent(); o && o != this && !inGrid; o = o->parent())
+            inGrid = qobject_cast<StdGridView*>(o) != nullptr;
+        if (inGrid) continue;
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(a);
+    }
+}
+
+QWidget* StdDataForm::OpenEditor() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) return nullptr;
+    for (StdGridView* grid : findChildren<StdGridView*>()) {
+        QWidget* cell = grid->cellEditor();
+        if (cell && (cell == focus || cell->isAncestorOf(focus))) return focus;
+    }
+    // A text box that can be typed into: a line edit (also a combo's or a date box's) or a
+    // memo. Boxes of the record page are editors too: their keys were always theirs.
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) return line->isReadOnly() ? nullptr : focus;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus)) return text->isReadOnly() ? nullptr : focus;
+    if (auto* text = qobject_cast<QTextEdit*>(focus)) return text->isReadOnly() ? nullptr : focus;
+    return nullptr;
+}
+
+bool StdDataForm::EditorOwnsKey(int key, Qt::KeyboardModifiers shift) const {
+    const Qt::KeyboardModifiers mods = shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    bool editing = false;
+    switch (key) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        editing = !(mods & Qt::AltModifier);
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        editing = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+        break;
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Z:
+        editing = mods == Qt::ControlModifier;
+        break;
+    default:
+        break;
+    }
+    return editing && OpenEditor();
 }
 
 bool StdDataForm::EditorTakesEscape() const {

@@ -193,6 +193,16 @@ protected:
     // filter row's holding text not applied yet): Esc is that editor's, which puts back what
     // it held.
     bool EditorTakesEscape() const;
+    // The keys a text editor has a meaning for (the caret keys, Delete and Backspace, Ctrl+A,
+    // C, V, X and Z) belong to it while the focus is in one of the form's open editors: a grid
+    // cell's or filter row's, a filter, find or date box. The form's own use of them (the
+    // list's first or last record) waits until none is open.
+    bool EditorOwnsKey(int key, Qt::KeyboardModifiers shift) const override;
+    // Every action of the form that has a shortcut (in a tool bar, a menu or the action list)
+    // belongs to the form as well, so its key fires with the focus anywhere in the form.
+    void AttachActionShortcuts();
+    // The open text editor that holds the focus, nullptr when there is none.
+    QWidget* OpenEditor() const;
     // Back from the record or detail page: a form opened on its detail page ends with OK,
     // any other goes to the list page.
     void BackToListPage();

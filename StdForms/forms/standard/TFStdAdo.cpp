@@ -433,6 +433,7 @@ int TFStdAdo::GetNumScrollLines() {
 }
 
 void TFStdAdo::FormCreate() {
+    AttachActionShortcuts();
     CreationCaption = windowTitle();
     // The rights stay with the caption the form was made with.
     PinRightsKey(this);

@@ -443,6 +443,8 @@ void TFStdAdo::EAraChange() {
 void TFStdAdo::EAraKeyUp(int key) {
     TDataSet* list = listData();
     if (!list || !list->Active()) return;
+    // Home and End move the caret of the find box, as in any open editor.
+    if (EditorOwnsKey(key, Qt::NoModifier)) return;
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -564,6 +564,7 @@ void TFStdDev::applyAppearanceToggle(const QString& name) {
 // Creation
 
 void TFStdDev::FormCreate() {
+    AttachActionShortcuts();
     setActivePage(0);
     if (objectName().toUpper() == QLatin1String("FSTDDEV") && !GenericFormName.isEmpty())
         setObjectName(GenericFormName);

@@ -488,10 +488,10 @@ void TFStdDev::mnuListeyiClipboardYapistirClick() {
     TDataSet* list = listData();
     if (!list) return;
     if (!list->Active()) list->Open();
-    const QStringList lines = ClipboardRows::SplitLines(QGuiApplication::clipboard()->text());
+    const QList<QStringList> lines = ClipboardRows::ReadRows(QGuiApplication::clipboard()->text());
     QStringList header;
     for (int i = 0; i < lines.size(); ++i) {
-        const QStringList values = ClipboardRows::SplitPasteLine(u'\t', lines[i]);
+        const QStringList& values = lines[i];
         if (i == 0 && headers) {
             header = values;
             continue;
