@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "ExcelRpr.h"
+#include "FileSave.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlText.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
@@ -300,8 +300,8 @@ void CsvExport(const QString& fileName, TDataSet* dataSet) {
     path = path.left(slash + 1) + file + QStringLiteral(".csv");
     if (!QFileInfo(path).isAbsolute()) path = AppPath(path);
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    FileSave out(path);
+    if (!out.open())
         throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path + u' ' + out.errorString());
     QString line;
     for (int i = 0; i < dataSet->FieldCount(); ++i)
@@ -325,8 +325,7 @@ void CsvExport(const QString& fileName, TDataSet* dataSet) {
             out.write(Win1254::encode(line) + "\r\n");
         }
     }
-    if (!out.commit())
-        throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path + u' ' + out.errorString());
+    if (!out.commit()) throw EUserError(FileSave::NothingSavedMessage(path, out.errorString()));
 
     if (ReadPCConfig(kExcel, QStringLiteral("CSV formatini Open Office ile ac"), QStringLiteral("0")) ==
         QLatin1String("1")) {

@@ -6,6 +6,7 @@
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "FileSave.h"
 #include "TField.h"
 #include "Translate.h"
 #include "Win1254.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -162,9 +162,8 @@ QString csvField(const QString& text) {
 
 void writeSheetCsv(const XlsxWorksheet& sheet, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
+    FileSave f(path);
+    if (!f.open()) throw EUserError(FileSave::NothingSavedMessage(path, f.errorString()));
     const int cols = sheet.lastColumn();
     for (int r = 1; r <= sheet.lastRow(); ++r) {
         QStringList fields;
@@ -172,7 +171,7 @@ void writeSheetCsv(const XlsxWorksheet& sheet, const QString& path) {
             fields << csvField(sheet.displayText(r, c));
         f.write(Win1254::encode(fields.join(u',')) + "\r\n");
     }
-    if (!f.commit()) throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
+    if (!f.commit()) throw EUserError(FileSave::NothingSavedMessage(path, f.errorString()));
 }
 
 } // namespace
