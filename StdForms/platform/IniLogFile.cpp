@@ -111,7 +111,7 @@ bool isAscii(const QString& text) {
 qint64 IniLogFile::lastHeaderStart(int fd, qint64 size) {
     // Backwards a block at a time: the first line from the end whose first non-blank is '['.
     // Blocks grow from a few lines to a megabyte: the last day is most often short.
-    qint64 blockSize = 4096;
+    qint64 blockSize = 1024;
     QByteArray later; // the start of the block read before (the bytes after this block)
     for (qint64 end = size; end > 0; blockSize = std::min<qint64>(blockSize * 4, 1 << 20)) {
         const qint64 start = std::max<qint64>(0, end - blockSize);
