@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const LayoutScan scan = ScanLayout(file.layout, QLatin1String(name) == QLatin1String("F.SBL"));
         const QString layoutText = file.layout.join(u'\n');
         for (const QString& field : scan.fields) {
-            (void)ColumnExpression(sql, field);
+            const QString column = ColumnExpression(sql, field);
             try {
-                (void)ValuePart(KindOf(layoutText, field), field, QStringLiteral("1"),
-                                QStringLiteral("01.02.2024"));
+                (void)RowCondition(KindOf(layoutText, field), column, field, QStringLiteral("1"),
+                                   QStringLiteral("01.02.2024"));
             } catch (const std::exception&) {
             }
         }

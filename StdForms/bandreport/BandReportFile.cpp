@@ -2,6 +2,7 @@
 
 #include "BandReport.h"
 #include "Errors.h"
+#include "FileSave.h"
 #include "ReportLine.h"
 #include "ReportMemo.h"
 #include "ReportPicture.h"
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -377,7 +377,8 @@ std::unique_ptr<BandReport> BandReportFile::load(const QString& path) {
 
 void BandReportFile::save(const BandReport& report, const QString& path) {
     if (QFileInfo::exists(path) && !isOurs(path)) throw EUserError(notOursMessage(path));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toXml(report)) < 0 || !f.commit())
-        throw EUserError(QStringLiteral("Rapor dizaynı yazılamadı: %1").arg(path));
+    QString error;
+    if (!FileSave::Write(path, toXml(report), &error))
+        throw EUserError(QStringLiteral("Rapor dizaynı yazılamadı: %1").arg(path) + u'\r' +
+                         FileSave::NothingSavedMessage(path, error));
 }

@@ -3,6 +3,8 @@
 #include "AppHome.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "FileLock.h"
+#include "FileSave.h"
 #include "TFSDM.h"
 #include "TextFile.h"
 
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 QString AppFolder(const QString& name) {
@@ -78,13 +79,10 @@ QStringList ReadTextLines(const QString& path, bool* ok) {
 bool WriteTextLines(const QString& path, const QStringList& lines) {
     QString target = ResolvePath(path);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;
     for (const QString& l : lines)
         bytes += l.toUtf8() + "\r\n";
-    f.write(bytes);
-    return f.commit();
+    return FileSave::Write(target, bytes);
 }
 
 void AddToUsersCfg(const QString& formCaption) {
@@ -93,6 +91,10 @@ void AddToUsersCfg(const QString& formCaption) {
 
 void AppendToUsersCfg(const QString& formCaption) {
     QString path = AppPath(QStringLiteral("Users.Cfg"));
+    // Every program of the folder adds its forms: the read and the write under the settings
+    // files' lock, so none drops another's line.
+    FileLock lock;
+    if (!lock.lock(ResolvePath(path), true, 0666)) return;
     QStringList lines = ReadTextLines(path);
     for (const QString& l : lines)
         if (l.compare(formCaption, Qt::CaseInsensitive) == 0) return;
@@ -139,8 +141,8 @@ void CopyFileByStreams(const QString& source, const QString& dest) {
     QFile in(ResolvePath(source));
     if (!in.open(QIODevice::ReadOnly))
         throw EUserError(QStringLiteral("Dosya açılamadı: %1 (%2)").arg(source, in.errorString()));
-    QFile out(ResolvePath(dest));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    FileSave out(ResolvePath(dest));
+    if (!out.open())
         throw EUserError(QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(dest, out.errorString()));
     char buf[64 * 1024];
     for (;;) {
@@ -150,10 +152,7 @@ void CopyFileByStreams(const QString& source, const QString& dest) {
             return;
         }
         if (n == 0) break;
-        if (out.write(buf, n) != n) {
-            ShowInfo(out.errorString());
-            return;
-        }
+        if (!out.write(QByteArray::fromRawData(buf, n))) break;
     }
-    if (!out.flush()) ShowInfo(out.errorString());
+    if (!out.commit()) ShowInfo(FileSave::NothingSavedMessage(dest, out.errorString()));
 }

@@ -13,11 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSysInfo>
 
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -41,21 +44,46 @@ bool g_demoCreating = false;
 // The file refused last; forgotten when a file with the tables connects.
 QString g_refusedFile;
 
-// Whether an SQLite file holds the framework's settings table, read without any write. A file
-// SQLite cannot read at all counts as holding it: its open fails with its own message.
+// What the start-up reads before anything else: the settings table and its columns. A file
+// without them (empty, or another program's that happens to have a table of one of the names)
+// is no database of this program.
+struct RequiredTable {
+    const char* name;
+    std::initializer_list<const char*> columns;
+};
+const RequiredTable kStartupTables[] = {
+    {"CONFIG", {"PROGNAME", "SECTIONSTR", "KEYNAME", "VALUESTR"}},
+};
+
+// Whether an SQLite file holds every table and column the start-up reads, read without any
+// write. A file SQLite cannot read at all counts as holding them: its open fails with its own
+// message.
 bool hasFrameworkTables(const QString& path) {
     sqlite3* db = nullptr;
     bool has = true;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(
-                db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'CONFIG' COLLATE NOCASE", -1,
-                &st, nullptr) == SQLITE_OK) {
-            const int rc = sqlite3_step(st);
-            if (rc == SQLITE_DONE) has = false;
+        for (const RequiredTable& t : kStartupTables) {
+            sqlite3_stmt* st = nullptr;
+            // The columns of the table as SQLite names them, without regard to case.
+            if (sqlite3_prepare_v2(db,
+                                   "SELECT UPPER(p.name) FROM sqlite_master m, pragma_table_info(m.name) p"
+                                   " WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE",
+                                   -1, &st, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(st);
+                break; // an unreadable catalogue: the open says why
+            }
+            sqlite3_bind_text(st, 1, t.name, -1, SQLITE_STATIC);
+            QSet<QByteArray> found;
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                found.insert(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) break; // unreadable: the open says why
+            for (const char* c : t.columns)
+                if (!found.contains(QByteArray(c))) has = false;
+            if (!has) break;
         }
-        sqlite3_finalize(st);
     }
     sqlite3_close(db);
     return has;

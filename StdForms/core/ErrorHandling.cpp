@@ -44,6 +44,8 @@ void LogError(const QString& message) {
             return first + i == 1 ? key : key + QStringLiteral(" (%1)").arg(first + i);
         };
         IniLogFile& log = IniLogFile::For(folder + QStringLiteral("ErrorLog.Txt"));
+        // Set aside by size as the exchange logs are, so an entry never meets years of days.
+        log.setLimit(qint64(10240) * 1024);
         const int i = log.appendUnderFreeKey(section, keyFor, message);
         if (i < 0) {
             // The next message starts a new file.

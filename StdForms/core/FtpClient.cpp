@@ -1,5 +1,7 @@
 #include "FtpClient.h"
 
+#include "FileSave.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QUrl>
@@ -368,24 +370,28 @@ bool FtpClient::parseList(const QByteArray& data, QList<FtpEntry>& out) {
 }
 
 bool FtpClient::get(const QString& remotePath, const QString& localPath, qint64 maxBytes) {
-    QFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // A download that stops half-way, or meets a full disk, leaves the copy there was.
+    FileSave file(localPath);
+    if (!file.open()) {
         m_error = file.errorString();
         m_missing = false;
         return false;
     }
     Request r;
     r.url = url(resolve(remotePath), false);
-    r.sink = &file;
+    r.sink = &file.device();
     r.maxBytes = maxBytes;
     r.transfer = true;
-    const bool ok = perform(r);
-    file.close();
-    if (ok && file.error() != QFileDevice::NoError) {
-        m_error = file.errorString();
+    if (!perform(r)) {
+        file.cancel();
         return false;
     }
-    return ok;
+    if (!file.commit()) {
+        m_error = file.errorString();
+        m_missing = false;
+        return false;
+    }
+    return true;
 }
 
 bool FtpClient::getData(const QString& remotePath, QByteArray& data, qint64 maxBytes) {

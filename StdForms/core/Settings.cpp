@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "DbParameters.h"
 #include "Dialogs.h"
+#include "FileSave.h"
 #include "IniFile.h"
 #include "SqlDialect.h"
 #include "StatusText.h"
@@ -255,18 +256,20 @@ QString ReadIni(const QString& fileName, const QString& section, const QString& 
     return result;
 }
 
-void WriteIni(const QString& fileName, const QString& section, const QString& key, const QString& value) {
+bool WriteIni(const QString& fileName, const QString& section, const QString& key, const QString& value) {
     IniFile ini(iniPath(fileName));
     protectIfParameterFile(ini, fileName);
-    ini.writeValue(orXXX(section), orXXX(key), value);
+    if (ini.writeValue(orXXX(section), orXXX(key), value)) return true;
+    ShowInfo(FileSave::NothingSavedMessage(ini.path(), ini.errorString()));
+    return false;
 }
 
 QString ReadDbIni(const QString& section, const QString& key, const QString& def) {
     return ReadIni(DbIniName(), section, key, def);
 }
 
-void WriteDbIni(const QString& section, const QString& key, const QString& value) {
-    WriteIni(DbIniName(), section, key, value);
+bool WriteDbIni(const QString& section, const QString& key, const QString& value) {
+    return WriteIni(DbIniName(), section, key, value);
 }
 
 QString ReadTnm(const QString& fileName, const QString& section, const QString& key, const QString& def) {

@@ -21,7 +21,8 @@ bool ClearConfigCache();
 void DestroyConfigCache();
 
 QString ReadIni(const QString& fileName, const QString& section, const QString& key, const QString& def);
-void WriteIni(const QString& fileName, const QString& section, const QString& key, const QString& value);
+// False, after telling the user that nothing was saved, when the file could not be written.
+bool WriteIni(const QString& fileName, const QString& section, const QString& key, const QString& value);
 QString ReadDbIni(const QString& section, const QString& key, const QString& def);
-void WriteDbIni(const QString& section, const QString& key, const QString& value);
+bool WriteDbIni(const QString& section, const QString& key, const QString& value);
 QString ReadTnm(const QString& fileName, const QString& section, const QString& key, const QString& def);

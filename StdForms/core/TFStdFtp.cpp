@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "FileSave.h"
 #include "FsdmGlobals.h"
 #include "FtpClient.h"
 #include "FtpTransfers.h"
@@ -24,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSemaphore>
@@ -632,11 +632,7 @@ QString TFStdFtp::InstalledVersion() {
 }
 
 void TFStdFtp::RecordInstalledVersion(const QString& version) {
-    QSaveFile f(AppPath(kInstalledVersionFile));
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(version.toLatin1() + "\r\n");
-        f.commit();
-    }
+    FileSave::Write(AppPath(kInstalledVersionFile), version.toLatin1() + "\r\n");
 }
 
 void TFStdFtp::btnFtpdenSetupindirClick() {

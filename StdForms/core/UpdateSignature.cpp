@@ -1,13 +1,13 @@
 #include "UpdateSignature.h"
 
 #include "Clock.h"
+#include "FileSave.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -270,8 +270,7 @@ bool AcceptedSequences::accept(const QString& path, quint64 sequence) {
         "# Highest signature sequence accepted for each downloaded file; written by the program.\n";
     for (const QString& p : std::as_const(paths))
         text += QByteArray::number(m_highest.value(p)) + '\t' + p.toUtf8() + '\n';
-    QSaveFile out(m_file);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+    return FileSave::Write(m_file, text);
 }
 
 bool IsVersion(const QString& version) {

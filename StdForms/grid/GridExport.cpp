@@ -2,6 +2,7 @@
 
 #include "DataSetModel.h"
 #include "Errors.h"
+#include "FileSave.h"
 #include "GridProxyModel.h"
 #include "StdGridView.h"
 #include "TField.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <cerrno>
@@ -34,10 +34,8 @@ bool rightAligned(StdGridColumn* c) {
 
 // Writes through a temporary file beside the target, renamed over it at the end.
 void saveText(const QString& path, const QByteArray& bytes) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) GridExport::fail(path, out.errorString());
-    if (out.write(bytes) != bytes.size()) GridExport::fail(path, out.errorString());
-    if (!out.commit()) GridExport::fail(path, out.errorString());
+    QString error;
+    if (!FileSave::Write(path, bytes, &error)) GridExport::fail(path, error);
 }
 
 // The grid's lines as the rows of a sheet, read from the grid when the sheet is written: a

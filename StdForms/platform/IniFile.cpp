@@ -1,11 +1,15 @@
 #include "IniFile.h"
 
 #include "AppHome.h"
+#include "FileLock.h"
+#include "FileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 bool sameName(const QString& a, const QString& b) {
@@ -29,6 +33,11 @@ bool IniFile::exists() const {
 }
 
 bool IniFile::reload() {
+    m_edits.clear();
+    return load();
+}
+
+bool IniFile::load() {
     m_lines.clear();
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -115,6 +124,32 @@ QString IniFile::oneLine(const QString& value) {
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    m_edits.push_back({Edit::Set, section, key, value});
+    apply(m_edits.back());
+}
+
+void IniFile::removeKey(const QString& section, const QString& key) {
+    m_edits.push_back({Edit::RemoveKey, section, key, {}});
+    apply(m_edits.back());
+}
+
+void IniFile::removeSection(const QString& section) {
+    m_edits.push_back({Edit::RemoveSection, section, {}, {}});
+    apply(m_edits.back());
+}
+
+void IniFile::apply(const Edit& e) {
+    if (e.kind == Edit::RemoveKey) {
+        const int kl = findKey(findSection(e.section), e.key);
+        if (kl >= 0) m_lines.removeAt(kl);
+        return;
+    }
+    if (e.kind == Edit::RemoveSection) {
+        const int sl = findSection(e.section);
+        if (sl >= 0) m_lines.remove(sl, sectionEnd(sl) - sl);
+        return;
+    }
+    const QString &section = e.section, &key = e.key, &value = e.value;
     QString s = oneLine(section).trimmed(), k = oneLine(key).trimmed();
     k.replace(u'=', u' ');
     QString v = oneLine(value);
@@ -143,23 +178,33 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     m_lines.insert(at, kv);
 }
 
-void IniFile::removeKey(const QString& section, const QString& key) {
-    int kl = findKey(findSection(section), key);
-    if (kl >= 0) m_lines.removeAt(kl);
-}
-
-void IniFile::removeSection(const QString& section) {
-    int sl = findSection(section);
-    if (sl < 0) return;
-    m_lines.remove(sl, sectionEnd(sl) - sl);
-}
-
 bool IniFile::writeValue(const QString& section, const QString& key, const QString& value) {
     setValue(section, key, value);
     return save();
 }
 
-bool IniFile::save() {
+bool IniFile::save(Lock how) {
+    m_error.clear();
+    m_readOnlyDisk = false;
+    FileLock lock;
+    if (how == Lock::Take) {
+        if (!lock.lock(m_path, true, m_hasMode ? 0600 : 0666)) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            m_readOnlyDisk = errno == EROFS;
+            return false;
+        }
+        // What another program wrote since this one read stays; this object's changes go on top.
+        const Encoding encoding = m_encoding;
+        const bool bom = m_bom;
+        const QVector<Edit> edits = m_edits;
+        load();
+        if (m_lines.isEmpty()) {
+            m_encoding = encoding;
+            m_bom = bom;
+        }
+        for (const Edit& e : edits)
+            apply(e);
+    }
     QString text;
     for (const Line& l : m_lines) {
         switch (l.kind) {
@@ -178,15 +223,13 @@ bool IniFile::save() {
     // A character the code page lacks would come back as '?': such a file goes over to UTF-8,
     // which the reader takes as well.
     const QByteArray bytes = TextFile::encode(text, m_encoding, m_bom);
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (m_hasMode) f.setPermissions(m_mode);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    FileSave f(m_path);
+    if (!f.open(m_hasMode ? m_mode : QFileDevice::Permissions()) || !f.write(bytes) || !f.commit()) {
+        m_error = f.errorString();
+        m_readOnlyDisk = f.readOnlyDisk();
         return false;
     }
-    if (!f.commit()) return false;
     if (m_hasMode) QFile::setPermissions(m_path, m_mode);
+    m_edits.clear();
     return true;
 }

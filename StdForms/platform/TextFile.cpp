@@ -1,11 +1,11 @@
 #include "TextFile.h"
 
+#include "FileSave.h"
 #include "Win1254.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 QString TextFile::decode(QByteArray bytes, Encoding* encoding, bool* bom) {
@@ -113,12 +113,7 @@ bool TextFile::save(const QString& path, const QString& text) {
     m_error.clear();
     const QByteArray bytes = encode(withCrLfBreaks(text), m_encoding, m_bom);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        m_error = f.errorString();
-        if (m_error.isEmpty()) m_error = QStringLiteral("Unknown error");
-        return false;
-    }
+    if (!FileSave::Write(path, bytes, &m_error)) return false;
     m_text = text;
     return true;
 }

@@ -1,9 +1,9 @@
 #include "AdoXmlRowset.h"
 
+#include "FileSave.h"
 #include "TDataSet.h"
 #include "TField.h"
 
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -151,8 +151,5 @@ QByteArray AdoXmlRowset(const TDataSet& ds) {
 }
 
 bool SaveAdoXmlRowset(const TDataSet& dataSet, const QString& path) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(AdoXmlRowset(dataSet));
-    return f.commit();
+    return FileSave::Write(path, AdoXmlRowset(dataSet));
 }

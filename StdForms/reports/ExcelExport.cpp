@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "ExcelRpr.h"
+#include "FileSave.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
 #include "SqlText.h"
@@ -27,7 +28,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
@@ -306,8 +306,8 @@ void CsvExport(const QString& fileName, TDataSet* dataSet) {
     path = path.left(slash + 1) + file + QStringLiteral(".csv");
     if (!QFileInfo(path).isAbsolute()) path = AppPath(path);
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    FileSave out(path);
+    if (!out.open())
         throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path + u' ' + out.errorString());
     // Written whole: Windows-1254 as the peers read it, UTF-8 when a value does not fit it.
     QString text;
@@ -334,8 +334,7 @@ void CsvExport(const QString& fileName, TDataSet* dataSet) {
         }
     }
     out.write(CsvFileBytes(text));
-    if (!out.commit())
-        throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path + u' ' + out.errorString());
+    if (!out.commit()) throw EUserError(FileSave::NothingSavedMessage(path, out.errorString()));
 
     if (ReadPCConfig(kExcel, QStringLiteral("CSV formatini Open Office ile ac"), QStringLiteral("0")) ==
         QLatin1String("1")) {

@@ -8,6 +8,7 @@
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "FileSave.h"
 #include "FormOpeners.h"
 #include "FormRegistry.h"
 #include "FsdmGlobals.h"
@@ -414,10 +415,8 @@ void TFFilitre::ParseRprFile() {
     // An untouched copy; it never stops the load.
     {
         QFile source(ReportFilePath);
-        const QString copy = AppFolder(QStringLiteral("Rprs")) + ReportFileName;
-        QFile target(copy);
-        if (source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            target.write(source.readAll());
+        if (source.open(QIODevice::ReadOnly))
+            FileSave::Write(AppFolder(QStringLiteral("Rprs")) + ReportFileName, source.readAll());
     }
 
     int kind = 0;

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "ExcelExport.h"
+#include "FileSave.h"
 #include "TField.h"
 #include "Translate.h"
 #include "Win1254.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -163,9 +163,8 @@ QString csvField(const QString& text) {
 
 void writeSheetCsv(const XlsxWorksheet& sheet, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
+    FileSave f(path);
+    if (!f.open()) throw EUserError(FileSave::NothingSavedMessage(path, f.errorString()));
     const int cols = sheet.lastColumn();
     QString text;
     for (int r = 1; r <= sheet.lastRow(); ++r) {
@@ -175,7 +174,7 @@ void writeSheetCsv(const XlsxWorksheet& sheet, const QString& path) {
         text += fields.join(u',') + QLatin1String("\r\n");
     }
     f.write(CsvFileBytes(text));
-    if (!f.commit()) throw EUserError(Translate(QStringLiteral("Dosya yazılamadı: ")) + path);
+    if (!f.commit()) throw EUserError(FileSave::NothingSavedMessage(path, f.errorString()));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "TextReportTemplate.h"
 
 #include "AppHome.h"
+#include "FileSave.h"
 #include "TextFile.h"
 #include "Win1254.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -120,10 +120,7 @@ QStringList TextReportTemplate::ReadLines(const QString& path, bool* ok) {
 }
 
 bool TextReportTemplate::WriteLines(const QString& path, const QStringList& lines) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(EncodeLines(lines));
-    return f.commit();
+    return FileSave::Write(path, EncodeLines(lines));
 }
 
 bool TextReportTemplate::load(const QString& path) {

@@ -82,6 +82,14 @@ private slots:
         QTest::newRow("another program's tables, another chosen")
             << "CREATE TABLE RES (KNO INTEGER);" << true;
         QTest::newRow("no tables, cancelled") << "PRAGMA user_version = 7;" << false;
+        QTest::newRow("another program's CONFIG table, another chosen")
+            << "CREATE TABLE CONFIG (ID INTEGER PRIMARY KEY, AYAR TEXT, DEGER TEXT);"
+               " CREATE TABLE STOK (KOD TEXT);"
+            << true;
+        QTest::newRow("settings table missing a column, cancelled")
+            << "CREATE TABLE CONFIG (CONFIGID INTEGER PRIMARY KEY, PROGNAME VARCHAR(50),"
+               " SECTIONSTR VARCHAR(200), KEYNAME VARCHAR(200));"
+            << false;
     }
     void deadDatabaseFileRefused() {
         QFETCH(QString, ddl);

@@ -54,6 +54,22 @@ QStringList values(const IniFile& ini, const QString& section) {
     return out;
 }
 
+// The keys of every section of the name, in file order: a log goes on under a new header of a
+// section that is not its last.
+QStringList keysOfEvery(const QString& path, const QString& section) {
+    QStringList out;
+    bool in = false;
+    for (const QString& line : TextFile::splitLines(QString::fromUtf8(readFile(path)))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(u'[')) {
+            in = t.mid(1, t.indexOf(u']') - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+        } else if (in && t.contains(u'=')) {
+            out << t.left(t.indexOf(u'=')).trimmed();
+        }
+    }
+    return out;
+}
+
 struct PathOverride {
     QByteArray saved = qgetenv("PATH");
     explicit PathOverride(const QString& dir) { qputenv("PATH", dir.toUtf8()); }
@@ -198,7 +214,8 @@ private slots:
         QTest::newRow("no line break at the end")
             << QByteArray("[Liste]\r\n14.12.2026 09:00:00 (10)=eski") << QByteArray("\r\n");
         QTest::newRow("another section last")
-            << QByteArray("[Liste]\r\n14.12.2026 09:00:00 (10)=eski\r\n[Diger]\r\nx=1\r\n") << QByteArray();
+            << QByteArray("[Liste]\r\n14.12.2026 09:00:00 (10)=eski\r\n[Diger]\r\nx=1\r\n")
+            << QByteArray("[Liste]\r\n");
         QTest::newRow("Windows-1254") << QByteArray("[Liste]\r\n14.12.2026 09:00:00 (10)=\xDE"
                                                     "ube\r\n")
                                       << QByteArray();
@@ -215,14 +232,14 @@ private slots:
         AppendActionLog("Kart", QString::fromUtf8("Giden:İkinci"));
         const QByteArray after = readFile(path);
         IniFile ini(path);
-        const QStringList keys = ini.keys("Liste");
-        QCOMPARE(ini.value("Liste", keys.last()), QString::fromUtf8("Giden:İkinci"));
+        const QStringList keys = keysOfEvery(path, "Liste");
         QVERIFY(keys.last().startsWith("14.12.2026 09:30:05 ("));
         if (before.contains("[Diger]")) {
-            // Appended at the end, the entry would land in the other section.
+            // Under a header of its own at the end: the other section keeps its keys.
             QCOMPARE(keys.size(), 2);
             QCOMPARE(ini.keys("Diger"), QStringList{"x"});
-            return;
+        } else {
+            QCOMPARE(ini.value("Liste", keys.last()), QString::fromUtf8("Giden:İkinci"));
         }
         const QByteArray value = before.contains('\xDE') ? QByteArray("Giden:\xDDkinci")
                                                          : QString::fromUtf8("Giden:İkinci").toUtf8();
@@ -236,22 +253,24 @@ private slots:
         FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
         SetAppClock(&clock);
         const QString path = f.path("Actions/Kart");
+        writeFile(path, "[Diger]\r\nx=1\r\n");
         AppendActionLog("Kart", "bir");
         {
             IniFile other(path);
             for (int n = 10; n <= 99; ++n)
                 other.setValue("Liste", QString("14.12.2026 09:30:05 (%1)").arg(n), "diger");
-            other.setValue("Diger", "x", "1");
             QVERIFY(other.save());
         }
         AppendActionLog("Kart", "iki");
         AppendActionLog("Kart", "uc");
         IniFile ini(path);
-        QStringList keys = ini.keys("Liste");
+        QStringList keys = keysOfEvery(path, "Liste");
         QCOMPARE(keys.size(), 92);
+        // The other program's keys of this second are passed over.
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 92);
-        QCOMPARE(values(ini, "Liste").count("iki"), 1);
-        QCOMPARE(values(ini, "Liste").count("uc"), 1);
+        const QByteArray text = readFile(path);
+        QCOMPARE(text.count("=iki\r\n"), 1);
+        QCOMPARE(text.count("=uc\r\n"), 1);
         QCOMPARE(ini.keys("Diger"), QStringList{"x"});
     }
 
@@ -306,21 +325,24 @@ private slots:
         QCOMPARE(inodeOf(path), inode);
     }
 
-    // A day whose section is not the file's last (the clock was put back) still gets its
-    // entries where the profile rules read them.
-    void errorLogFindsAnEarlierSectionOfTheDay() {
+    // A day whose section is not the file's last (the clock was put back) goes on at the end
+    // under a header of its own; what the file held stays byte for byte.
+    void errorLogDayAgainAppended() {
         SdmFixture f;
         FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
         SetAppClock(&clock);
         f.fsdm->UserCode = "ALI";
         const QString path = f.path("Errors/ErrorLog.Txt");
-        writeFile(path, "[14.12.2026]\r\n08:00:00 : ALI=sabah\r\n[13.12.2026]\r\n23:59:59 : ALI=dun\r\n");
+        const QByteArray before =
+            "[14.12.2026]\r\n08:00:00 : ALI=sabah\r\n[13.12.2026]\r\n23:59:59 : ALI=dun\r\n";
+        writeFile(path, before);
+        const quint64 inode = inodeOf(path);
         LogError("bir");
         LogError("iki");
-        IniFile ini(path);
-        QCOMPARE(ini.sections(), (QStringList{"14.12.2026", "13.12.2026"}));
-        QCOMPARE(values(ini, "14.12.2026"), (QStringList{"sabah", "bir", "iki"}));
-        QCOMPARE(ini.keys("14.12.2026").last(), QString("09:30:05 : ALI (2)"));
+        QCOMPARE(readFile(path), before + "[14.12.2026]\r\n09:30:05 : ALI=bir\r\n09:30:05 : ALI (2)=iki\r\n");
+        QCOMPARE(inodeOf(path), inode);
+        QCOMPARE(keysOfEvery(path, "14.12.2026"),
+                 (QStringList{"08:00:00 : ALI", "09:30:05 : ALI", "09:30:05 : ALI (2)"}));
     }
 
     void errorLog() {

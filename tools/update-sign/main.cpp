@@ -12,6 +12,7 @@
 //       0, and above every sequence signed before for the same path)
 //   update-sign verify KEYS [--root DIR] FILE...
 //       checks each FILE against FILE.sig; KEYS is a keys file or a list of base64 keys
+#include "FileSave.h"
 #include "UpdateSignature.h"
 
 #include <QCoreApplication>
@@ -98,9 +99,7 @@ int sign(const QString& secretFile, const Options& o) {
             continue;
         }
         const QByteArray sig = UpdateSignature::SignFile(file, path, o.version, sequence, secretKey);
-        QFile out(file + ".sig");
-        if (sig.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(sig) != sig.size()) {
+        if (sig.isEmpty() || !FileSave::Write(file + ".sig", sig)) {
             std::fprintf(stderr, "update-sign: cannot sign %s\n", qPrintable(file));
             rc = 1;
             continue;

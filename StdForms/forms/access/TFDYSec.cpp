@@ -264,11 +264,12 @@ void TFDYSec::tryChoice(bool sqlServer, const QString& chosen) {
     }
 }
 
-void TFDYSec::writePassword() {
-    WriteDbIni(kParams, QStringLiteral("Numeric Pswd Encrypted"), EPassword->text());
+bool TFDYSec::writePassword() {
+    if (!WriteDbIni(kParams, QStringLiteral("Numeric Pswd Encrypted"), EPassword->text())) return false;
     // The file holds the server password as the resolution reads it: only its owner reads it.
     QFile::setPermissions(AppPath(DbIniName() + QStringLiteral(".ini")),
                           QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 void TFDYSec::BtnSelectClick() {
@@ -353,21 +354,19 @@ void TFDYSec::openMainOn(bool sqlServer, const QString& database) {
     }
 }
 
-void TFDYSec::writeChoice(bool sqlServer, const QString& database) {
-    WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
-               sqlServer ? QStringLiteral("1") : QStringLiteral("0"));
+bool TFDYSec::writeChoice(bool sqlServer, const QString& database) {
     IsSqlServer = sqlServer;
     SelectedDatabase.clear();
-    if (sqlServer) {
-        WriteDbIni(kParams, QStringLiteral("Server Name"), EServer->text());
-        WriteDbIni(kParams, QStringLiteral("Database Name"), database);
+    if (!WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
+                    sqlServer ? QStringLiteral("1") : QStringLiteral("0")))
+        return false;
+    if (sqlServer)
         // The login the trial and the main connection used, or the next start logs in as another.
-        WriteDbIni(kParams, QStringLiteral("Login Name"), EUser->text());
-        writePassword();
-    } else {
-        QDir::setCurrent(AppHome::dir());
-        WriteDbIni(ModuleSection, QStringLiteral("Veri Tabanı Dosyası"), database);
-    }
+        return WriteDbIni(kParams, QStringLiteral("Server Name"), EServer->text()) &&
+               WriteDbIni(kParams, QStringLiteral("Database Name"), database) &&
+               WriteDbIni(kParams, QStringLiteral("Login Name"), EUser->text()) && writePassword();
+    QDir::setCurrent(AppHome::dir());
+    return WriteDbIni(ModuleSection, QStringLiteral("Veri Tabanı Dosyası"), database);
 }
 
 void TFDYSec::BtnCreateClick() {
@@ -383,10 +382,10 @@ void TFDYSec::BtnCreateClick() {
         throw EUserError(QStringLiteral("Please Enter A Different Database Name"));
     }
     if (!ResolutionOnly && FSDM) FSDM->DB->Close();
-    WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
-    WriteDbIni(kParams, QStringLiteral("Server Name"), EServer->text());
-    writePassword();
-    WriteDbIni(kParams, QStringLiteral("Login Name"), EUser->text());
+    if (!WriteDbIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")) ||
+        !WriteDbIni(kParams, QStringLiteral("Server Name"), EServer->text()) || !writePassword() ||
+        !WriteDbIni(kParams, QStringLiteral("Login Name"), EUser->text()))
+        return;
     IsSqlServer = true;
     SelectedDatabase.clear();
     ClearConfigCache();

@@ -70,11 +70,12 @@ private:
     bool listDatabases();
     // The choice opened on the private connection; raises when it cannot be used.
     void tryChoice(bool sqlServer, const QString& chosen);
-    void writePassword();
+    bool writePassword();
     // Opens the main connection on the choice without Database.ini; raises, with the old
     // parameters back, when it does not open.
     void openMainOn(bool sqlServer, const QString& database);
-    void writeChoice(bool sqlServer, const QString& database);
+    // Stops at the first entry that cannot be written (the user is told once).
+    bool writeChoice(bool sqlServer, const QString& database);
     void reopenAndConfirm(bool created);
     void confirmUser();
 
