@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -37,9 +38,8 @@ void drawFrame(QPainter& painter, const QRectF& r, const ReportFrame& frame) {
 }
 
 // The memo's text with the painter's font. The text stays inside its memo, so that it never
-// writes over the next row or a neighbour; the gaps to the frame give way first, so a line that
-// fits the memo by its ascent and descent is drawn whole, and a wrapped memo shows the whole
-// lines that fit.
+// writes over the next row or a neighbour; the gaps to the frame give way first, so a line whose
+// letters fit the memo is drawn whole, and a wrapped memo shows the whole lines that fit.
 void drawMemoText(QPainter& painter, const PreparedReport::Item& it) {
     const QFontMetricsF fm(painter.font(), painter.device());
     const QRectF box = it.rect;
@@ -51,7 +51,29 @@ void drawMemoText(QPainter& painter, const PreparedReport::Item& it) {
     const qreal needed =
         fm.boundingRect(open, (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop, it.text).height();
     QRectF area = inner;
-    if (needed > inner.height()) {
+    // Fonts differ in how much room their ascent and descent keep above and below the letters
+    // (some stand-ins for the designs' faces keep a lot): a line box taller than the memo is
+    // placed by its ink, so that letters which fit the memo are drawn whole.
+    QRectF ink;
+    if (needed > box.height()) {
+        QPainterPath outline;
+        outline.addText(0, 0, painter.font(), QString(it.text).replace(u'\n', u' '));
+        const QRectF glyphs = outline.boundingRect();
+        if (!glyphs.isEmpty())
+            ink = QRectF(QPointF(0, fm.ascent() + glyphs.top()),
+                         QPointF(1, needed - fm.descent() + glyphs.bottom()));
+    }
+    if (ink.isValid() && ink.height() <= box.height()) {
+        qreal top = box.top();
+        if (vertical & Qt::AlignBottom)
+            top = box.bottom() - needed;
+        else if (vertical & Qt::AlignVCenter)
+            top = box.center().y() - ink.center().y();
+        // Within the ink's own slack the line moves as little as the memo needs.
+        top = std::clamp(top, box.top() - ink.top(), box.bottom() - ink.bottom());
+        area = QRectF(inner.left(), top, inner.width(), needed);
+        flags = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+    } else if (needed > inner.height()) {
         const qreal h = std::min(needed, box.height());
         const qreal spare = box.height() - h;
         const qreal gap = std::min(kGapY, spare / 2);

@@ -9,6 +9,8 @@
 #include "ScriptedUiServices.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -304,28 +306,48 @@ void TestBandReportPdf::badRowLeavesItsCellEmpty() {
 Q_DECLARE_METATYPE(ReportMemo::VAlign)
 
 // Memos as low as the converter's rows (15 units at 8 pt) and a little lower or larger: a line
-// whose ascent and descent fit the memo shows whole letters, on screen and at 300 dpi; a line
-// that does not fit is cut at the memo and never drawn over its neighbours.
+// whose letters fit the memo shows them whole, on screen and at 300 dpi; a line that does not fit
+// is cut at the memo and never drawn over its neighbours. Run with each family that can stand in
+// for the designs' faces on a workstation, as far as it is installed here.
 void TestBandReportPdf::lowMemosShowWholeLetters_data() {
+    QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("points");
     QTest::addColumn<qreal>("height");
     QTest::addColumn<ReportMemo::VAlign>("vAlign");
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<bool>("fits");
+    QStringList families;
+    for (const char* named : {"Arial", "Times New Roman", "Courier New"})
+        families << QFontInfo(QFont(QLatin1String(named))).family();
+    const QStringList standIns = {"DejaVu Sans",     "DejaVu Serif",     "DejaVu Sans Mono",
+                                  "Liberation Sans", "Liberation Serif", "Liberation Mono",
+                                  "Nimbus Sans",     "Nimbus Roman",     "Nimbus Mono PS"};
+    for (const QString& installed : QFontDatabase::families()) {
+        // A family found with two foundries is listed as "Name [Foundry]".
+        const QString name = installed.section(QStringLiteral(" ["), 0, 0);
+        if (standIns.contains(name)) families << installed;
+    }
+    families.removeDuplicates();
     using V = ReportMemo::VAlign;
-    QTest::newRow("8 pt in 15, the converter's rows") << 8.0 << 15.0 << V::Top << false << true;
-    QTest::newRow("8 pt in 14") << 8.0 << 14.0 << V::Top << false << true;
-    QTest::newRow("8 pt in 16, wrapped") << 8.0 << 16.0 << V::Top << true << true;
-    QTest::newRow("8 pt in 15, centred") << 8.0 << 15.0 << V::Center << false << true;
-    QTest::newRow("8 pt in 15, at the bottom") << 8.0 << 15.0 << V::Bottom << true << true;
-    QTest::newRow("10 pt in 16") << 10.0 << 16.0 << V::Top << false << true;
-    QTest::newRow("10 pt in 16, wrapped and centred") << 10.0 << 16.0 << V::Center << true << true;
-    QTest::newRow("9 pt in 18") << 9.0 << 18.0 << V::Top << true << true;
-    QTest::newRow("10 pt in 9: cut") << 10.0 << 9.0 << V::Top << true << false;
-    QTest::newRow("10 pt in 9, centred: cut") << 10.0 << 9.0 << V::Center << false << false;
+    for (const QString& family : families) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(family + ": " + name)) << family;
+        };
+        row("8 pt in 15, the converter's rows") << 8.0 << 15.0 << V::Top << false << true;
+        row("8 pt in 14") << 8.0 << 14.0 << V::Top << false << true;
+        row("8 pt in 16, wrapped") << 8.0 << 16.0 << V::Top << true << true;
+        row("8 pt in 15, centred") << 8.0 << 15.0 << V::Center << false << true;
+        row("8 pt in 15, at the bottom") << 8.0 << 15.0 << V::Bottom << true << true;
+        row("10 pt in 16") << 10.0 << 16.0 << V::Top << false << true;
+        row("10 pt in 16, wrapped and centred") << 10.0 << 16.0 << V::Center << true << true;
+        row("9 pt in 18") << 9.0 << 18.0 << V::Top << true << true;
+        row("10 pt in 9: cut") << 10.0 << 9.0 << V::Top << true << false;
+        row("10 pt in 9, centred: cut") << 10.0 << 9.0 << V::Center << false << false;
+    }
 }
 
 void TestBandReportPdf::lowMemosShowWholeLetters() {
+    QFETCH(QString, family);
     QFETCH(qreal, points);
     QFETCH(qreal, height);
     QFETCH(ReportMemo::VAlign, vAlign);
@@ -336,6 +358,7 @@ void TestBandReportPdf::lowMemosShowWholeLetters() {
     ReportBand* master = p->addBand(BandType::MasterData, "MasterData1", 40);
     master->dataSlot = "frDB";
     ReportMemo* m = master->addMemo("AD", QRectF(0, 2, 400, height), "[frDB.\"AD\"]");
+    m->font.setFamily(family);
     m->font.setPointSizeF(points);
     m->vAlign = vAlign;
     m->wordWrap = wrap;
