@@ -107,7 +107,8 @@ public:
     static QString ToolTipText(const QString& text);
     // The refusal of a card whose check-out is not after its check-in.
     static QString CheckoutNotAfterCheckinText();
-    // The exchange log of a system, empty for those that keep none.
+    // The exchange log of a system on a day, empty for those that keep none.
+    static QString ExchangeLogFile(LockSystem system, const QDate& day);
     static QString ExchangeLogFile(LockSystem system);
 
     // True while a card sequence runs or a request waits for its reply (the card buttons are
@@ -143,7 +144,10 @@ private:
     void nextStep();
     void updateBusy();
     void readLock(unsigned groups);
-    void exchangeLog(const QString& file, const QString& line, bool reply = false);
+    // A line stamped at the moment its file was named from.
+    void exchangeLog(const QString& file, const QString& line, bool reply, const QDateTime& at);
+    // A request's line, in the log of the day it is written.
+    void exchangeLog(const LockPendingRequest& request, const QString& prefix);
     void writeBack(qint32 kno, const QString& card, bool writeCard);
 
     std::deque<Step> m_steps;
