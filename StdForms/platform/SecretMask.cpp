@@ -46,12 +46,28 @@ bool SecretMask::IsPasswordColumn(const QString& column) {
            column.compare(QLatin1String("SIFREHASH"), Qt::CaseInsensitive) == 0;
 }
 
-QString SecretMask::MaskConnectionPasswords(const QString& text) {
-    // The key as the drivers read it (blanks around it and "=" allowed, any case); the value
-    // up to the next ";", or a quoted or braced value whole, ";" inside it included.
+namespace {
+
+// The key as the drivers read it (blanks around it and "=" allowed, any case); the value up to
+// the next ";", or a quoted or braced value whole, ";" inside it included.
+const QRegularExpression& passwordPattern() {
     static const QRegularExpression kPassword(
         QStringLiteral(R"((\b(?:Password|Pwd)\s*=\s*)("[^"]*"?|'[^']*'?|\{[^}]*\}?|[^;]*))"),
         QRegularExpression::CaseInsensitiveOption);
+    return kPassword;
+}
+
+} // namespace
+
+bool SecretMask::HoldsMaskedValue(const QString& text) {
+    if (text.trimmed() == LoggedText()) return true;
+    for (auto it = passwordPattern().globalMatch(text); it.hasNext();)
+        if (it.next().captured(2).trimmed() == LoggedText()) return true;
+    return false;
+}
+
+QString SecretMask::MaskConnectionPasswords(const QString& text) {
+    const QRegularExpression& kPassword = passwordPattern();
     if (!text.contains(QLatin1String("pw"), Qt::CaseInsensitive) &&
         !text.contains(QLatin1String("password"), Qt::CaseInsensitive))
         return text;

@@ -17,4 +17,7 @@ public:
     // The text with the value of every Password= and Pwd= (a connection string's, wherever
     // it stands in the text) replaced by LoggedText.
     static QString MaskConnectionPasswords(const QString& text);
+    // Whether a text read back from a log lacks a secret the log left out: it is LoggedText,
+    // or a password in it is. Such a text is never restored.
+    static bool HoldsMaskedValue(const QString& text);
 };

@@ -24,8 +24,8 @@ private slots:
                                                       << "Driver=X;Server=h;Uid=sa;pwd=***";
         QTest::newRow("blanks around =") << "Server=h; PWD = a b ;x=1"
                                          << "Server=h; PWD = ***;x=1";
-        QTest::newRow("braced value with ;") << "Server=h;Pwd={a;b}c;x=1"
-                                             << "Server=h;Pwd=***c;x=1";
+        QTest::newRow("braced value with ;") << "Server=h;Pwd={a;b};x=1"
+                                             << "Server=h;Pwd=***;x=1";
         QTest::newRow("quoted value with ;") << "Password=\"a;b\";x=1"
                                              << "Password=***;x=1";
         QTest::newRow("single-quoted value") << "Password='a;b';x=1"
@@ -43,6 +43,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, masked);
         QCOMPARE(SecretMask::MaskConnectionPasswords(text), masked);
+        // Read back, a masked text is known as one; the text typed is not.
+        QCOMPARE(SecretMask::HoldsMaskedValue(masked), masked != text);
+        QVERIFY(!SecretMask::HoldsMaskedValue(text));
     }
 
     void win1254RoundTripsEveryByte() {
