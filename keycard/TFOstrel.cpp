@@ -63,10 +63,6 @@ const QString kSent = QStringLiteral("Kart gönderildi, cevap bekleniyor...");
 const QStringList kBuiltInCardTypes{QStringLiteral("GUEST"), QStringLiteral("VIP GUEST"),
                                     QStringLiteral("HANDICAPPED GUEST")};
 
-QString inhovaLog() {
-    return InhovaFrame::LogFileName(ClockToday(), Workstation());
-}
-
 QDateTime fieldDateTime(TDataSet* ds, const char* name) {
     TField* f = ds->FindField(QString::fromLatin1(name));
     if (!f || f->IsNull()) return {};
@@ -693,9 +689,13 @@ LockPendingRequest TFOstrel::pending(LockSystem system, LockPendingRequest::Kind
 }
 
 QString TFOstrel::ExchangeLogFile(LockSystem system) {
+    return ExchangeLogFile(system, ClockToday());
+}
+
+QString TFOstrel::ExchangeLogFile(LockSystem system, const QDate& day) {
     switch (system) {
     case LockSystem::Inhova:
-        return inhovaLog();
+        return InhovaFrame::LogFileName(day, Workstation());
     case LockSystem::Hafele:
         return HafeleDocument::LogFileName();
     default:
@@ -724,13 +724,20 @@ QString TFOstrel::ExchangeLogEntry(const QString& line, qint64 maxBytes, bool ut
     return out + QStringLiteral(" [kesildi: %1 bayt daha yazılmadı]").arg(left);
 }
 
-void TFOstrel::exchangeLog(const QString& file, const QString& line, bool reply) {
+void TFOstrel::exchangeLog(const QString& file, const QString& line, bool reply, const QDateTime& at) {
     readLock(LockSettings::Replies);
     // One entry is never more than the log may hold. A server that repeats one reply leaves
     // one line with its count.
     AppendActionLog(file,
                     ExchangeLogEntry(line, Lock.exchangeLogMaxBytes, file == HafeleDocument::LogFileName()),
-                    ActionLogOptions{Lock.exchangeLogMaxBytes, reply});
+                    ActionLogOptions{Lock.exchangeLogMaxBytes, reply, at});
+}
+
+void TFOstrel::exchangeLog(const LockPendingRequest& request, const QString& prefix) {
+    if (request.logFile.isEmpty()) return;
+    // One reading names the day's file and stamps the line.
+    const QDateTime now = ClockNow();
+    exchangeLog(ExchangeLogFile(request.system, now.date()), prefix + request.logText, false, now);
 }
 
 void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
@@ -744,7 +751,7 @@ void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
         bytes,
         [this, request, writtenStatus]() mutable {
             // Waits for its reply from the moment it is on its way.
-            if (!request.logFile.isEmpty()) exchangeLog(request.logFile, "Giden:" + request.logText);
+            exchangeLog(request, QStringLiteral("Giden:"));
             readLock(LockSettings::Replies);
             request.deadlineMs = m_uptime.elapsed() + Lock.replyTimeoutMs;
             m_requests.add(request);
@@ -753,7 +760,7 @@ void TFOstrel::sendRequest(LockPendingRequest request, const QByteArray& bytes,
             if (!writtenStatus.isEmpty()) setStatus(writtenStatus);
         },
         [this, request](const QString& error) {
-            if (!request.logFile.isEmpty()) exchangeLog(request.logFile, "Gönderilemedi:" + request.logText);
+            exchangeLog(request, QStringLiteral("Gönderilemedi:"));
             if (request.kind != LockPendingRequest::Opening) setStatus("Gönderilemedi: " + error);
         });
 }
@@ -763,7 +770,7 @@ bool TFOstrel::logDropped(const QList<LockPendingRequest>& dropped, const QStrin
     for (const LockPendingRequest& r : dropped) {
         if (r.kind == LockPendingRequest::Opening) continue; // an opening need not be answered
         requests = true;
-        if (!r.logFile.isEmpty()) exchangeLog(r.logFile, prefix + r.logText);
+        exchangeLog(r, prefix);
     }
     return requests;
 }
@@ -982,7 +989,9 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
     s.systems = Lock.systems;
     s.coutDateIndex = Lock.coutDateIndex;
     s.coutTimeIndex = Lock.coutTimeIndex;
-    s.today = ClockToday();
+    // One reading names the day's log and stamps the reply's lines.
+    const QDateTime now = ClockNow();
+    s.today = now.date();
     s.format = &Workstation();
     // Whatever the reply says, it answers the request it is paired with; only a check-in that
     // succeeded writes to that request's reservation.
@@ -1007,7 +1016,7 @@ void TFOstrel::SckClientRead(const LockReplyFrame& frame) {
     for (const auto& st : o.action.steps) {
         switch (st.kind) {
         case LockReplyAction::Log:
-            exchangeLog(st.fileName, st.text, true);
+            exchangeLog(st.fileName, st.text, true, now);
             break;
         case LockReplyAction::WriteCard:
         case LockReplyAction::CountKey:

@@ -128,7 +128,8 @@ public:
     // what a log of maxBytes allows, with how many bytes were left out (counted in UTF-8 for
     // the Häfele log, whose documents are UTF-8, else one a character).
     static QString ExchangeLogEntry(const QString& line, qint64 maxBytes, bool utf8);
-    // The exchange log of a system, empty for those that keep none.
+    // The exchange log of a system on a day, empty for those that keep none.
+    static QString ExchangeLogFile(LockSystem system, const QDate& day);
     static QString ExchangeLogFile(LockSystem system);
 
     // True while a card sequence runs or a request waits for its reply (the card buttons are
@@ -171,7 +172,10 @@ private:
     void nextStep();
     void updateBusy();
     void readLock(unsigned groups);
-    void exchangeLog(const QString& file, const QString& line, bool reply = false);
+    // A line stamped at the moment its file was named from.
+    void exchangeLog(const QString& file, const QString& line, bool reply, const QDateTime& at);
+    // A request's line, in the log of the day it is written.
+    void exchangeLog(const LockPendingRequest& request, const QString& prefix);
     // Counts a key on the stay and, when given, stores the card number with it.
     void writeBack(qint32 kno, const std::optional<QString>& card);
 

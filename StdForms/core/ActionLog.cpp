@@ -93,7 +93,8 @@ void AppendActionLog(const QString& fileName, const QString& line, const ActionL
         name.replace(u'\\', u'/');
         name = QFileInfo(name).fileName();
         if (name.isEmpty()) return;
-        const QString stamp = Workstation().dateTimeText(ClockNow()) + QStringLiteral(" (");
+        const QString stamp =
+            Workstation().dateTimeText(options.at.isValid() ? options.at : ClockNow()) + QStringLiteral(" (");
         LogState& st = g_logs[AppHome::dir() + name];
         if (st.count > 0 && st.line == line &&
             (options.foldRepeats || (st.stamp == stamp && isControlByte(line)))) {

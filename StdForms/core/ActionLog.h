@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 // Appends one entry to the action log Actions/<fileName> (an INI file with the section
@@ -20,6 +21,9 @@ struct ActionLogOptions {
     qint64 maxBytes = 0;
     // A line that repeats the entry before it is counted on that entry, in whatever second.
     bool foldRepeats = false;
+    // The moment the entry is stamped with, when its caller named its file from that same
+    // reading; unset: now.
+    QDateTime at{};
 };
 void AppendActionLog(const QString& fileName, const QString& line, const ActionLogOptions& options);
 void FlushActionLogs();

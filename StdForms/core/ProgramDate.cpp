@@ -37,7 +37,8 @@ QDate ProgramDate() {
     // Only a table that answered and is empty is reset: a failed read leaves it alone.
     if (!FSDM->qRaporTarih->Active() || !FSDM->qRaporTarih->IsEmpty()) return today;
     ExecOrOpenSql(QStringLiteral("DELETE FROM  PTARIH "));
-    ExecOrOpenSql("INSERT INTO PTARIH (TARIH) VALUES(" + SqlDate(today) + ")");
+    // Logged only once the table holds the date.
+    if (!ExecOrOpenSql("INSERT INTO PTARIH (TARIH) VALUES(" + SqlDate(today) + ")")) return today;
     AuditLog(QStringLiteral("PTARIH"), QStringLiteral("0"), QStringLiteral("SETPROGDATE"), SqlDate(today));
     return today;
 }

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FileSave.h"
 #include "IniFile.h"
+#include "SecretMask.h"
 #include "SqlDialect.h"
 #include "StatusText.h"
 #include "TFSDM.h"
@@ -151,6 +152,21 @@ void DestroyConfigCache() {
     g_read = ConfigRead();
 }
 
+namespace {
+
+// The value of a setting as its INSERT holds it: a secret one is bound, so the statement's text
+// (which the slow-statement row, the statement log and the echo record) never holds it.
+QString configValueSql(const QString& section, const QString& key, const QString& value,
+                       QVariantList& bound) {
+    // Refused as its literal would be, before anything is written.
+    const QString literal = QuoteSql(value);
+    if (!SecretMask::IsSecretSetting(section, key)) return literal;
+    bound << value;
+    return QStringLiteral("?");
+}
+
+} // namespace
+
 QString ReadConfig(const QString& section, const QString& key, const QString& def, const QString& progName) {
     if (!FSDM) return {};
     QString cached;
@@ -161,9 +177,12 @@ QString ReadConfig(const QString& section, const QString& key, const QString& de
     try {
         if (!selectConfigValue(db, p, section, key, result)) {
             try {
+                QVariantList bound;
+                const QString value = configValueSql(section, key, def, bound);
                 db->Execute("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (" +
-                            QuoteSql(p) + "," + QuoteSql(section) + "," + QuoteSql(key) + "," +
-                            QuoteSql(def) + ")");
+                                QuoteSql(p) + "," + QuoteSql(section) + "," + QuoteSql(key) + "," + value +
+                                ")",
+                            bound);
             } catch (const std::exception& e) {
                 StatusText("Config tablosuna yazilamadi: " + ExceptionMessage(e), 0);
             }
@@ -198,16 +217,17 @@ void WriteConfigRow(const QString& section, const QString& key, const QString& v
             const QString deleteSql = "DELETE FROM [CONFIG] WHERE PROGNAME=" + QuoteSql(p) +
                                       " AND SECTIONSTR=" + QuoteSql(section) +
                                       " AND KEYNAME=" + QuoteSql(key);
+            QVariantList bound;
             const QString insertSql = "INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (" +
                                       QuoteSql(p) + " , " + QuoteSql(section) + ", " + QuoteSql(key) + ", " +
-                                      QuoteSql(value) + ")";
+                                      configValueSql(section, key, value, bound) + ")";
             // Delete and insert together: a failed insert keeps the old row.
             if (!db->InTransaction()) {
                 db->BeginTrans(true);
                 own = true;
             }
             db->Execute(deleteSql);
-            db->Execute(insertSql);
+            db->Execute(insertSql, bound);
             if (own) db->CommitTrans();
         } catch (const std::exception& e) {
             if (own) {

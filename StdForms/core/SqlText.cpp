@@ -51,10 +51,14 @@ QString ListLikeFilter(const QString& codes, const QString& fieldName, const Sql
     QString list = codes;
     if (!list.startsWith(u',')) list.prepend(u',');
     if (!list.endsWith(u',')) list.append(u',');
-    // The codes between the enclosing commas.
+    // The codes between the enclosing commas, each found whole in the column's list: a code
+    // is a code, never a pattern (IST_1 does not find IST21).
     QStringList terms;
-    for (const QString& c : list.mid(1, list.size() - 2).split(u','))
-        terms << "(" + fieldName + " LIKE " + QuoteSql("%," + c + ",%") + ")";
+    for (const QString& c : list.mid(1, list.size() - 2).split(u',')) {
+        const QString item = QuoteSql(u',' + c + u',');
+        terms << (dialect.isSqlServer() ? "(CHARINDEX(" + item + "," + fieldName + ")>0)"
+                                        : "(INSTR(" + fieldName + "," + item + ")>0)");
+    }
     QString result = terms.join(QLatin1String(" OR "));
     if (!terms.isEmpty()) result += QLatin1String(" OR ");
     return result + u' ' + dialect.isNull(fieldName, QStringLiteral("''")) + QStringLiteral("=''");

@@ -23,8 +23,9 @@ QString FloatToSqlText(double value);
 // Condition on SUBEID for a comma list of branch codes; " 1=1 " for no codes.
 QString BranchFilterSql(const QString& codes);
 // Condition matching a column that holds a comma list (",A,B,") against a comma list of
-// codes; a NULL or empty column matches too. Empty for no codes. The NULL test is written for
-// the dialect of the connection the condition goes to.
+// codes, each found whole and exactly (a code is never a pattern); a NULL or empty column
+// matches too. Empty for no codes. Written for the dialect of the connection the condition
+// goes to.
 QString ListLikeFilter(const QString& codes, const QString& fieldName, const SqlDialect& dialect);
 QString ListLikeFilter(const QString& codes, const QString& fieldName);
 // Absolute value with thousands separators and decimals, then " (B)" debit, " (A)" credit

@@ -4,6 +4,7 @@
 #include "ColumnAdding.h"
 #include "Counters.h"
 #include "FsdmGlobals.h"
+#include "SecretMask.h"
 #include "SqlDialect.h"
 #include "TMorvaneDB.h"
 #include "UiServices.h"
@@ -19,8 +20,7 @@ namespace {
 
 // Passwords and their hashes never reach an audit row.
 bool isSecretField(const TField* f) {
-    return f->FieldName.compare(QLatin1String("SIFRESI"), Qt::CaseInsensitive) == 0 ||
-           f->FieldName.compare(QLatin1String("SIFREHASH"), Qt::CaseInsensitive) == 0;
+    return SecretMask::IsPasswordColumn(f->FieldName);
 }
 
 // An empty number or flag posts as zero; an auto-numbered key is the database's to fill.
@@ -35,17 +35,17 @@ QString oldText(const TField* f) {
     return f->valueText(f->OldValue(), false);
 }
 
-const QString kMaskedText = TDDSet::MaskedAuditText();
-
-bool isMasked(const QStringList& masked, const TField* f) {
-    return masked.contains(f->FieldName, Qt::CaseInsensitive);
-}
+const QString kMaskedText = SecretMask::LoggedText();
 
 QString auditLine(const TField* f) {
     return f->FieldName.leftJustified(12, u' ') + u':';
 }
 
 } // namespace
+
+QString TDDSet::MaskedAuditText() {
+    return SecretMask::LoggedText();
+}
 
 TDDSet::TDDSet(QObject* owner) : TDataSet(owner) {
     eAllowedUpdateKinds = TUpdateKinds(ukModify | ukInsert | ukDelete);
@@ -187,8 +187,10 @@ void TDDSet::DoBeforePost() {
         if (TField* sube = FindField(QStringLiteral("SUBEID")); sube && sube->AsInteger() == 0)
             sube->setValue(Connection()->eSUBEID);
     TDataSet::DoBeforePost();
+    m_pendingAudit.reset();
     if (!Connection() || Connection()->eUserCode.isEmpty()) return;
     try {
+        const bool secretRow = secretSettingRow();
         const bool editing = State() == dsEdit;
         if (editing) {
             bool changed = false;
@@ -205,71 +207,99 @@ void TDDSet::DoBeforePost() {
             const TField* f = Fields(i);
             if (f->FieldKind != fkData || f->DataType() == DbFieldType::Blob || isSecretField(f)) continue;
             QString line = auditLine(f);
-            const bool masked = isMasked(eMaskedFields, f);
+            const bool secret = auditMasked(f, secretRow);
             const QString now = fieldText(f);
             // A decimal's old value is not compared (as the platform's variants would not be).
             if (editing && f->DataType() != DbFieldType::BCD) {
                 const QString old = oldText(f);
                 if (old != now) {
-                    const QString shownOld = masked ? kMaskedText : old,
-                                  shownNow = masked ? kMaskedText : now;
+                    const QString shownOld = secret ? kMaskedText : old,
+                                  shownNow = secret ? kMaskedText : now;
                     summary += f->FieldName + u':' + shownOld + QLatin1String("->") + shownNow +
                                QLatin1String(" / ");
                     line += u' ' + shownOld + u'\t' + QLatin1String("-->");
                 }
             }
-            line += u' ' + (masked ? kMaskedText : now);
+            line += u' ' + (secret ? kMaskedText : now);
             if (line.size() < 1000) listing += line + u'\r';
         }
         summary = summary.left(100).replace(u'\'', u' ');
         listing.replace(u'\'', u' ');
-        writeAudit(editing ? QStringLiteral("YENILE") : QStringLiteral("EKLE"), summary, listing);
+        m_pendingAudit =
+            auditRow(editing ? QStringLiteral("YENILE") : QStringLiteral("EKLE"), summary, listing);
     } catch (const std::exception& e) {
         Ui().showMessage(QStringLiteral("Log Kaydedilemedi; ") + ExceptionMessage(e));
     }
+}
+
+void TDDSet::DoAfterPost() {
+    writePendingAudit();
+    TDataSet::DoAfterPost();
+}
+
+void TDDSet::DoAfterDelete() {
+    writePendingAudit();
+    TDataSet::DoAfterDelete();
 }
 
 void TDDSet::DoBeforeDelete() {
     if (!eAllowedUpdateKinds.testFlag(ukDelete)) Abort();
     TDataSet::DoBeforeDelete();
+    m_pendingAudit.reset();
     assignDefaultConnection();
     if (!Connection() || Connection()->eUserCode.isEmpty()) return;
     try {
+        const bool secretRow = secretSettingRow();
         QString listing;
         for (int i = 0; i < FieldCount(); ++i) {
             const TField* f = Fields(i);
             if (f->FieldKind != fkData || isSecretField(f)) continue;
-            listing +=
-                auditLine(f) + u' ' + (isMasked(eMaskedFields, f) ? kMaskedText : fieldText(f)) + u'\r';
+            listing += auditLine(f) + u' ' + (auditMasked(f, secretRow) ? kMaskedText : fieldText(f)) + u'\r';
         }
         listing.replace(u'\'', u' ');
-        writeAudit(QStringLiteral("SIL"), QStringLiteral("BD"), listing);
+        m_pendingAudit = auditRow(QStringLiteral("SIL"), QStringLiteral("BD"), listing);
     } catch (const std::exception& e) {
         Ui().showMessage(QStringLiteral("Log Kaydedilemedi; ") + ExceptionMessage(e));
     }
 }
 
-QString TDDSet::auditDate() const {
-    // The file database has no DATEVALUE(): its date literal is the ISO text it stores.
-    const QDate today = ClockToday();
-    return DialectFor(Connection()->IsSqlServerProvider()).dateLiteral(today);
+bool TDDSet::secretSettingRow() const {
+    if (UpdateTableName().compare(QLatin1String("CONFIG"), Qt::CaseInsensitive) != 0) return false;
+    const TField* section = FindField(QStringLiteral("SECTIONSTR"));
+    const TField* key = FindField(QStringLiteral("KEYNAME"));
+    if (!section || !key) return false;
+    // A row renamed away from a secret key still held one.
+    return SecretMask::IsSecretSetting(section->AsString(), key->AsString()) ||
+           SecretMask::IsSecretSetting(section->OldValue().toString(), key->OldValue().toString());
 }
 
-void TDDSet::writeAudit(const QString& action, const QString& summary, const QString& listing) {
-    TMorvaneDB* db = Connection();
+bool TDDSet::auditMasked(const TField* f, bool secretRow) const {
+    return (secretRow && f->FieldName.compare(QLatin1String("VALUESTR"), Qt::CaseInsensitive) == 0) ||
+           eMaskedFields.contains(f->FieldName, Qt::CaseInsensitive);
+}
+
+LogRow TDDSet::auditRow(const QString& action, const QString& summary, const QString& listing) const {
     const QString first = Fields(0) ? fieldText(Fields(0)) : QString();
-    QString sql = QStringLiteral(
-        "INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (");
-    sql += auditDate() + u',';
-    sql += QuoteSql(Workstation().timeText(ClockNow().time())) + u',';
-    // The row describes the values: a NUL in them is written out, not refused.
-    sql += QuoteSql(VisibleNul(db->eUserCode.left(15))) + u',';
-    sql += QuoteSql(action.left(25)) + QLatin1String(", ");
-    sql += QuoteSql(VisibleNul(TableNameFind().left(15))) + u',';
-    sql += QuoteSql(VisibleNul(first.left(25))) + u',';
-    sql += QuoteSql(VisibleNul(summary)) + u',';
-    sql += QuoteSql(VisibleNul(listing)) + u')';
-    db->Execute(sql);
+    return LogRow{Connection()->eUserCode.left(15),
+                  action.left(25),
+                  TableNameFind().left(15),
+                  first.left(25),
+                  summary,
+                  listing};
+}
+
+void TDDSet::writePendingAudit() {
+    if (!m_pendingAudit) return;
+    LogRow row = std::move(*m_pendingAudit);
+    m_pendingAudit.reset();
+    TMorvaneDB* db = Connection();
+    if (!db) return;
+    try {
+        // The file database has no DATEVALUE(): its date literal is the ISO text it stores.
+        WriteLogRow(*db, row, ClockNow(), DialectFor(db->IsSqlServerProvider()));
+    } catch (const std::exception& e) {
+        Ui().showMessage(QStringLiteral("Log Kaydedilemedi; ") + ExceptionMessage(e));
+    }
 }
 
 qint64 TDDSet::NextCounterValue() {

@@ -1,7 +1,10 @@
 #pragma once
+#include "LogRowWriter.h"
 #include "TDataSet.h"
 
 #include <QHash>
+
+#include <optional>
 
 class SqlDialect;
 
@@ -9,7 +12,7 @@ class SqlDialect;
 // from the published properties; it finds the main connection by itself, numbers new
 // records from SAYACLAR, keeps numbers from being stored as NULL, fills the branch, refuses
 // the edit kinds its owner switched off, and writes a LOG row for every insert, change and
-// delete while its connection carries a user code.
+// delete the database took while its connection carries a user code.
 class TDDSet : public TDataSet {
     Q_OBJECT
 public:
@@ -52,13 +55,14 @@ public:
     TeFilterOption eFilterOptions;
     bool eDontExc = false;
     TUpdateKinds eAllowedUpdateKinds = TUpdateKinds(ukModify | ukInsert | ukDelete);
-    // Fields whose values the audit rows write as MaskedAuditText: the owner names the fields
-    // of the current record that hold a secret (a settings row's password) before it is posted
-    // or deleted. The stored values are not touched.
+    // Fields whose values the audit rows write as MaskedAuditText besides those the secret
+    // mask names by itself (a secret setting's value, the password columns, a connection
+    // string's password): the owner names them before the record is posted or deleted. The
+    // stored values are not touched.
     QStringList eMaskedFields;
     // What an audit row holds for a masked value, the rows written before included; a restore
     // from the row refuses it.
-    static QString MaskedAuditText() { return QStringLiteral("***"); }
+    static QString MaskedAuditText();
 
     TeFilterOption geteFilterOptions() const { return eFilterOptions; }
     void seteFilterOptions(TeFilterOption v) { eFilterOptions = v; }
@@ -81,13 +85,22 @@ protected:
     void DoBeforeInsert() override;
     void DoBeforeDelete() override;
     void DoBeforePost() override;
+    void DoAfterPost() override;
+    void DoAfterDelete() override;
     void DoOnNewRecord() override;
 
 private:
     bool assignDefaultConnection();
     const SqlDialect& dialect() const;
-    void writeAudit(const QString& action, const QString& summary, const QString& listing);
-    QString auditDate() const;
+    // The audit row of the change about to be sent; written once the database took it.
+    LogRow auditRow(const QString& action, const QString& summary, const QString& listing) const;
+    void writePendingAudit();
+    // Whether the current record is a settings row holding a secret, by its stored name or
+    // the one it is given.
+    bool secretSettingRow() const;
+    // Whether the audit rows write the field's value as MaskedAuditText.
+    bool auditMasked(const TField* f, bool secretRow) const;
+    std::optional<LogRow> m_pendingAudit;
     // The kind of a sort column: from its field, or, while the dataset is closed to be opened
     // again, from its last open on the same table and columns.
     DbFieldType sortColumnKind(const QString& name) const;

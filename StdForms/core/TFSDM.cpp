@@ -5,6 +5,7 @@
 #include "ColumnAdding.h"
 #include "DbParameters.h"
 #include "ErrorHandling.h"
+#include "LogRowWriter.h"
 #include "ProgramDate.h"
 #include "SqlText.h"
 #include "StatusText.h"
@@ -194,16 +195,13 @@ void TFSDM::DBExecuteComplete(TMorvaneDB& connection, const QString& sql, qint64
     if (!(elapsed > LongSqlLimit) || sql != LastSqlText) return;
     QString text = sql;
     text.replace(u'\'', u'"');
-    QStringList values{SqlDate(end.date()),
-                       QuoteSql(Workstation().timeText(end.time())),
-                       QuoteSql(connection.eUserCode.left(15)),
-                       QuoteSql(QStringLiteral("SQLTEST")),
-                       QuoteSql(QStringLiteral("UZUNZAMAN")),
-                       QStringLiteral("0"),
-                       QuoteSql("Sure (sn): " + Workstation().floatText(elapsed)),
-                       QuoteSql(text)};
-    QString insert = "INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (" +
-                     values.join(u',') + ")";
+    const LogRow row{connection.eUserCode.left(15),
+                     QStringLiteral("SQLTEST"),
+                     QStringLiteral("UZUNZAMAN"),
+                     QStringLiteral("0"),
+                     "Sure (sn): " + Workstation().floatText(elapsed),
+                     text};
+    const QString insert = LogRowSql(row, end, Dialect());
     try {
         connection.Execute(insert);
     } catch (const std::exception& e) {

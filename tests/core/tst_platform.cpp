@@ -1,6 +1,7 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "IniFile.h"
+#include "SecretMask.h"
 #include "TextFile.h"
 #include "Win1254.h"
 #include "WorkstationFormat.h"
@@ -12,6 +13,41 @@
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
+    // The passwords of connection strings as users type them, wherever they stand in a text.
+    void connectionPasswordsMasked_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("ole db")
+            << "Provider=SQLOLEDB;Data Source=h;User ID=sa;Password=Gz9!x;Initial Catalog=OTEL"
+            << "Provider=SQLOLEDB;Data Source=h;User ID=sa;Password=***;Initial Catalog=OTEL";
+        QTest::newRow("odbc, lower case, at the end") << "Driver=X;Server=h;Uid=sa;pwd=abc"
+                                                      << "Driver=X;Server=h;Uid=sa;pwd=***";
+        QTest::newRow("blanks around =") << "Server=h; PWD = a b ;x=1"
+                                         << "Server=h; PWD = ***;x=1";
+        QTest::newRow("braced value with ;") << "Server=h;Pwd={a;b};x=1"
+                                             << "Server=h;Pwd=***;x=1";
+        QTest::newRow("quoted value with ;") << "Password=\"a;b\";x=1"
+                                             << "Password=***;x=1";
+        QTest::newRow("single-quoted value") << "Password='a;b';x=1"
+                                             << "Password=***;x=1";
+        QTest::newRow("two strings in one text") << "eski: Password=a1; yeni: Password=b2;"
+                                                 << "eski: Password=***; yeni: Password=***;";
+        QTest::newRow("access database password") << "Jet OLEDB:Database Password=mdb1;Mode=Share"
+                                                  << "Jet OLEDB:Database Password=***;Mode=Share";
+        QTest::newRow("empty password") << "User ID=sa;Password=;x=1"
+                                        << "User ID=sa;Password=;x=1";
+        QTest::newRow("no password") << "Server=h;Passwords are kept elsewhere"
+                                     << "Server=h;Passwords are kept elsewhere";
+    }
+    void connectionPasswordsMasked() {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(SecretMask::MaskConnectionPasswords(text), masked);
+        // Read back, a masked text is known as one; the text typed is not.
+        QCOMPARE(SecretMask::HoldsMaskedValue(masked), masked != text);
+        QVERIFY(!SecretMask::HoldsMaskedValue(text));
+    }
+
     void win1254RoundTripsEveryByte() {
         QByteArray all;
         for (int i = 0; i < 256; ++i)

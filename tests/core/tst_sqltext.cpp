@@ -46,11 +46,13 @@ private slots:
              " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('O''B') )) "},
             {"branches single comma", [] { return BranchFilterSql(","); }, " 1=1 ", " 1=1 "},
             {"branches empty", [] { return BranchFilterSql(""); }, " 1=1 ", " 1=1 "},
-            {"list one code", [] { return ListLikeFilter("X", "C"); }, "(C LIKE '%,X,%') OR  ISNULL(C,'')=''",
-             "(C LIKE '%,X,%') OR  IFNULL(C,'')=''"},
+            {"list one code", [] { return ListLikeFilter("X", "C"); },
+             "(CHARINDEX(',X,',C)>0) OR  ISNULL(C,'')=''", "(INSTR(C,',X,')>0) OR  IFNULL(C,'')=''"},
             {"list two codes", [] { return ListLikeFilter(",A,B,", "C"); },
-             "(C LIKE '%,A,%') OR (C LIKE '%,B,%') OR  ISNULL(C,'')=''",
-             "(C LIKE '%,A,%') OR (C LIKE '%,B,%') OR  IFNULL(C,'')=''"},
+             "(CHARINDEX(',A,',C)>0) OR (CHARINDEX(',B,',C)>0) OR  ISNULL(C,'')=''",
+             "(INSTR(C,',A,')>0) OR (INSTR(C,',B,')>0) OR  IFNULL(C,'')=''"},
+            {"list quoted code", [] { return ListLikeFilter("O'B", "C"); },
+             "(CHARINDEX(',O''B,',C)>0) OR  ISNULL(C,'')=''", "(INSTR(C,',O''B,')>0) OR  IFNULL(C,'')=''"},
             {"list empty", [] { return ListLikeFilter("", "C"); }, "", ""},
         };
         for (const Row& r : rows)

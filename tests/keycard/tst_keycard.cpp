@@ -151,6 +151,20 @@ Run runProgram(const QString& home, const QStringList& args, int timeoutMs = 150
     return r;
 }
 
+// Each reading of the clock is a millisecond later than the one before.
+class TickingClock : public Clock {
+public:
+    explicit TickingClock(QDateTime start) : m_next(std::move(start)) {}
+    QDateTime now() const override {
+        const QDateTime t = m_next;
+        m_next = m_next.addMSecs(1);
+        return t;
+    }
+
+private:
+    mutable QDateTime m_next;
+};
+
 } // namespace
 
 class TestKeycard : public QObject {
@@ -1089,6 +1103,38 @@ private slots:
         QVERIFY(QFileInfo(path).size() < 1024 + 200);
         QVERIFY(QFileInfo(aside).size() < 1024 + 200);
         QVERIFY(logText(inhovaLog()).contains("=Gelen:"));
+    }
+
+    // Cards made as the day turns: each exchange-log line is in the log of the day it is
+    // stamped with, wherever the turn falls among the clock's readings (the clock moves on a
+    // millisecond at each reading, the turn one reading earlier for each card).
+    void exchangeLogLinesKeepTheirDay() {
+        QVERIFY(startSim());
+        lockOn("Inhova TCP Aktif");
+        clerk(200);
+        startWindow(m_sim->port());
+        QTRY_VERIFY(m_form->SckClient->isOpen());
+        choose(5001);
+        const QDateTime last(kToday, QTime(23, 59, 59, 999));
+        for (int early = 0; early < 12; ++early) {
+            TickingClock clock(last.addMSecs(-early));
+            SetAppClock(&clock);
+            m_form->btnKartBas->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_form->Busy(), 20000);
+            SetAppClock(&m_clock);
+        }
+        FlushActionLogs();
+        int lines = 0;
+        for (const QDate& day : {kToday, kToday.addDays(1)}) {
+            const QString text = logText(InhovaFrame::LogFileName(day, Workstation()));
+            for (const QString& line : text.split(u'\n')) {
+                if (!line.contains(u'=') || line.startsWith(u'[')) continue;
+                ++lines;
+                QVERIFY2(line.startsWith(Workstation().dateText(day)),
+                         qPrintable(day.toString() + ": " + line));
+            }
+        }
+        QVERIFY(lines >= 24); // sent and answered, for each card
     }
 
     // Control and other unprintable bytes of a reply are written out in the status line; its

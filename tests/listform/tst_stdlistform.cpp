@@ -866,7 +866,7 @@ private slots:
         QTest::newRow("user branches: both rules, each bracketed")
             << ""
             << "B"
-            << "((KSKODU LIKE '%,B,%') OR  IFNULL(KSKODU,'')='') AND ( (SUBEID IN (SELECT SUBEID FROM "
+            << "((INSTR(KSKODU,',B,')>0) OR  IFNULL(KSKODU,'')='') AND ( (SUBEID IN (SELECT SUBEID FROM "
                "SUBELER "
                "WHERE SUBEKODU IN ('B') )) )";
         QTest::newRow("none") << ""
@@ -909,6 +909,45 @@ private slots:
         const QStringList ids = columnValues(f->tDBG, "ID");
         if (!userBranches.isEmpty()) QCOMPARE(ids, (QStringList{"2", "3"}));
         if (!box.isEmpty()) QCOMPARE(ids, (QStringList{"1"}));
+    }
+
+    // A branch code is a code: a user limited to IST_1 (or to a code with % in it) sees that
+    // branch's rows, never those of a branch the letters would match as a pattern.
+    void branchCodesMatchWhole_data() {
+        QTest::addColumn<QString>("userBranches");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("user IST_1") << ",IST_1,"
+                                    << "" << QStringList{"1", "5"};
+        QTest::newRow("user IS%") << ",IS%,"
+                                  << "" << QStringList{"3", "5"};
+        QTest::newRow("user IST_1 and A") << ",IST_1,A,"
+                                          << "" << QStringList{"1", "4", "5"};
+        QTest::newRow("box IST_1") << ""
+                                   << ",IST_1," << QStringList{"1", "5"};
+    }
+    void branchCodesMatchWhole() {
+        QFETCH(QString, userBranches);
+        QFETCH(QString, box);
+        QFETCH(QStringList, ids);
+        ListFormFixture fx;
+        fx.exec(QStringLiteral("CREATE TABLE SUBELI (ID INTEGER PRIMARY KEY, SKODU NVARCHAR(50));"
+                               "INSERT INTO SUBELI VALUES (1,',IST_1,'),(2,',IST21,'),(3,',IS%,'),"
+                               "(4,',ISTX1,A,'),(5,NULL),(6,',ISTANBUL,');"));
+        UserBranches = userBranches;
+        auto f = fx.make(
+            [&](TFRes* r) {
+                r->tDBG->eTableName = QStringLiteral("SUBELI");
+                r->tDBG->eOrder = QStringLiteral("ID");
+                r->PStdT->setWindowTitle(QString());
+                if (!box.isEmpty()) r->BESubeler->show();
+            },
+            false);
+        f->show();
+        if (!box.isEmpty()) f->BESubeler->setText(box);
+        f->RefreshList();
+        QVERIFY(f->tDBG->Active());
+        QCOMPARE(columnValues(f->tDBG, "ID"), ids);
     }
 
     void tabs_data() {

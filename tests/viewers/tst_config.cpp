@@ -3,6 +3,7 @@
 #include "tst_config_fixture.h"
 
 #include "ConfigValueDelegate.h"
+#include "SecretMask.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
@@ -137,7 +138,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(bool, secret);
-        QCOMPARE(TFConfig::IsSecretSetting(section, key), secret);
+        QCOMPARE(SecretMask::IsSecretSetting(section, key), secret);
     }
 
     void secretsShowMaskedUntilTheSystemPassword() {
@@ -292,7 +293,7 @@ private slots:
                  value);
         QCOMPARE(fx->value(logs).toInt(), logsBefore);
         QCOMPARE(shownValue(*f, storedKey),
-                 TFConfig::IsSecretSetting(storedSection, storedKey) ? QStringLiteral("******") : value);
+                 SecretMask::IsSecretSetting(storedSection, storedKey) ? QStringLiteral("******") : value);
     }
 
     // Copy, the four exports and the value filter hand out what the cells show.

@@ -196,26 +196,51 @@ private slots:
         QVERIFY(!UserPasswords::VerifierMatches(stored, QString()));
     }
 
-    // A secret deleted through the settings list while masked: its audit row never held the
-    // value, so the restore refuses and the table stays without the row.
+    // A secret deleted while masked: its audit row never held the value (a setting's whole, a
+    // connection string's password), so the restore refuses and the table stays without the row.
+    void maskedSecretIsNotRestored_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("password setting") << "CONFIG"
+                                          << "VALUESTR"
+                                          << "SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='SMTP Password'";
+        QTest::newRow("branch's connection string") << "SUBELER"
+                                                    << "HOTELCONNSTR"
+                                                    << "SELECT COUNT(*) FROM SUBELER WHERE SUBEKODU='ANK'";
+    }
     void maskedSecretIsNotRestored() {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, rows);
         fx->fsdm->DB->eUserCode = QStringLiteral("ADMIN");
-        fx->setting("Mail", "SMTP Password", "pw");
-        {
+        if (table == "CONFIG") {
+            fx->setting("Mail", "SMTP Password", "pw");
             auto config = fx->make<TFConfig>("KEYNAME='SMTP Password'");
             QCOMPARE(config->tDBG->RecordCount(), 1);
             config->action("ASil")->trigger();
+        } else {
+            fx->exec("INSERT INTO SUBELER (SUBEID,SUBEKODU,HOTELCONNSTR) VALUES (4,'ANK','Data "
+                     "Source=a;Password=pw')");
+            TDDSet branches;
+            branches.setConnection(fx->fsdm->DB);
+            branches.eTableName = table;
+            branches.eFilter = "SUBEID=4";
+            branches.Open();
+            branches.Delete();
         }
-        QCOMPARE(fx->value("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='SMTP Password'").toInt(), 0);
+        QCOMPARE(fx->value(rows).toInt(), 0);
         fx->ui.infos.clear();
-        auto f =
-            openOn(fx->value("SELECT MAX(LOGID) FROM LOG WHERE ISLEM='SIL' AND [TABLE]='CONFIG'").toInt());
+        auto f = openOn(
+            fx->value(
+                  QStringLiteral("SELECT MAX(LOGID) FROM LOG WHERE ISLEM='SIL' AND [TABLE]='%1'").arg(table))
+                .toInt());
         fx->ui.passwords << "gizli";
         f->btnGeriAl->click();
         QCOMPARE(
             fx->ui.infos,
-            QStringList{"Silinen kaydın gizli değeri LOG'da tutulmaz; kayıt geri alınamaz. Alan : VALUESTR"});
-        QCOMPARE(fx->value("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='SMTP Password'").toInt(), 0);
+            QStringList{"Silinen kaydın gizli değeri LOG'da tutulmaz; kayıt geri alınamaz. Alan : " + field});
+        QCOMPARE(fx->value(rows).toInt(), 0);
     }
 
     void restoreRefuses_data() {

@@ -1,6 +1,7 @@
 #include "DeletedRecordRestore.h"
 
 #include "Errors.h"
+#include "SecretMask.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
 #include "TDataSet.h"
@@ -106,7 +107,7 @@ DeletedRecordRestore::Statement DeletedRecordRestore::Build(const QString& table
             seen.contains(f->FieldName.toUpper()) || !IsSafeIdentifier(f->FieldName))
             continue;
         // A secret the audit row never held cannot come back from it.
-        if (value == TDDSet::MaskedAuditText())
+        if (SecretMask::HoldsMaskedValue(value))
             throw EUserError(
                 Translate(QStringLiteral("Silinen kaydın gizli değeri LOG'da tutulmaz; kayıt geri alınamaz. "
                                          "Alan : ")) +

@@ -24,7 +24,7 @@ public:
     // A name listed twice takes its first line (a memo's own lines could repeat a name). A
     // restored USER row gets the sentinel password: the listing never holds the password, and
     // an empty one would let anyone in. Raises EUserError for a date that is no date, and for
-    // a value the audit row masked (TDDSet::MaskedAuditText).
+    // a value the audit row masked, whole or its password (SecretMask::HoldsMaskedValue).
     static Statement Build(const QString& table, const QString& listing, const TDataSet& fields,
                            const WorkstationFormat& format);
 };

@@ -4,6 +4,7 @@
 #include "DataSetModel.h"
 #include "Dialogs.h"
 #include "RuntimeServices.h"
+#include "SecretMask.h"
 #include "Settings.h"
 #include "SqlText.h"
 #include "StdGridView.h"
@@ -18,25 +19,6 @@
 #include <QToolBar>
 
 namespace {
-
-// The settings of "Sistem" that are switches or plain values, not per-operation passwords.
-const char* const kSistemSettings[] = {
-    "Use Google Translation",
-    "Translation Service Address",
-    "Translation Service Timeout",
-    "Ekranda Listeler Koyu Formatta Gorunsun",
-    "Form Adı Kaydet Modu",
-    "Log Tutma Aktif",
-    "MDI Sistem Std Olarak Aktif",
-    "Ozel Yetkiniz Yok Mesajı",
-    "Parametreleri Hafızada Tut",
-    "UZUNSQL Log tutma aktif",
-    "UZUNSQL logu icin alt limit (3 sn.)",
-    "Ana Ekranda Formlar Resim Buyuklugunde",
-    "Erisimleri izle",
-    "Standart Kur Tipi",
-    "Listelerde Std Kayit Sayisi",
-};
 
 struct Column {
     const char* name;
@@ -57,20 +39,6 @@ TFConfig::TFConfig(QWidget* parent) : TFStdDev(parent) {
     setWindowTitle(QStringLiteral("Konfigürasyon Tablosu"));
 }
 
-bool TFConfig::IsSecretSetting(const QString& section, const QString& key) {
-    const QString k = key.trimmed();
-    // Şifre, ŞİFRE, Sifre: folded to ASCII first, İ would not fold by the case rules.
-    const QString folded = FoldTurkish(k);
-    for (const char* word : {"Sifre", "Password", "Pswd"})
-        if (folded.contains(QLatin1String(word), Qt::CaseInsensitive)) return true;
-    if (folded.compare(QLatin1String("Lisans Anahtari"), Qt::CaseInsensitive) == 0) return true;
-    if (section.trimmed().compare(QLatin1String("Sistem"), Qt::CaseInsensitive) != 0) return false;
-    for (const char* plain : kSistemSettings)
-        if (k.compare(QString::fromUtf8(plain), Qt::CaseInsensitive) == 0) return false;
-    // Any other key of "Sistem" guards an operation: its value is that operation's password.
-    return true;
-}
-
 bool TFConfig::rowMasked(int row) const {
     if (m_secretsShown || !DBG || !DBG->dataSetModel() || row < 0) return false;
     TDataSet* list = listData();
@@ -78,12 +46,13 @@ bool TFConfig::rowMasked(int row) const {
     TField* key = list ? list->FindField(QStringLiteral("KEYNAME")) : nullptr;
     if (!section || !key) return false;
     DataSetModel* model = DBG->dataSetModel();
-    if (IsSecretSetting(model->valueAt(row, section).toString(), model->valueAt(row, key).toString()))
+    if (SecretMask::IsSecretSetting(model->valueAt(row, section).toString(),
+                                    model->valueAt(row, key).toString()))
         return true;
     // A row renamed in the edit buffer keeps the mask its stored name gave it until it is posted.
     const int stored = model->dataSetRow(row);
-    return stored >= 0 && IsSecretSetting(list->oldValueAt(stored, section).toString(),
-                                          list->oldValueAt(stored, key).toString());
+    return stored >= 0 && SecretMask::IsSecretSetting(list->oldValueAt(stored, section).toString(),
+                                                      list->oldValueAt(stored, key).toString());
 }
 
 void TFConfig::buildComponents() {
@@ -151,19 +120,10 @@ void TFConfig::installMask() {
 
 void TFConfig::FormCreate() {
     TFStdDev::FormCreate();
-    // Before the base's own handlers (the script's record routines), which stay.
-    auto chain = [this](TDataSet::DataSetEvent next) {
-        return [this, next](TDataSet* ds) {
-            maskAudit();
-            if (next) next(ds);
-        };
-    };
-    tDBG->BeforePost = chain(tDBG->BeforePost);
-    tDBG->BeforeDelete = chain(tDBG->BeforeDelete);
     tDBG->OnFilterRecord = [this](TDataSet* ds, bool& accept) {
         TField* section = ds->FindField(QStringLiteral("SECTIONSTR"));
         TField* key = ds->FindField(QStringLiteral("KEYNAME"));
-        accept = !section || !key || !IsSecretSetting(section->AsString(), key->AsString());
+        accept = !section || !key || !SecretMask::IsSecretSetting(section->AsString(), key->AsString());
     };
 }
 
@@ -187,17 +147,6 @@ void TFConfig::refuseValueGrouping() {
             ShowInfo(Translate(QStringLiteral("Şifreler gizliyken değerlere göre gruplanamaz.")));
             return;
         }
-}
-
-void TFConfig::maskAudit() {
-    TField* section = tDBG->FindField(QStringLiteral("SECTIONSTR"));
-    TField* key = tDBG->FindField(QStringLiteral("KEYNAME"));
-    bool secret = false;
-    if (section && key)
-        // A row renamed away from a secret key still held one.
-        secret = IsSecretSetting(section->AsString(), key->AsString()) ||
-                 IsSecretSetting(section->OldValue().toString(), key->OldValue().toString());
-    tDBG->eMaskedFields = secret ? QStringList{QStringLiteral("VALUESTR")} : QStringList();
 }
 
 void TFConfig::mnuSifreleriGosterClick() {

@@ -22,9 +22,6 @@ public:
     // Shows the secret values after the system password.
     QAction* mnuSifreleriGoster = nullptr;
 
-    // Whether a setting holds a secret: the per-operation passwords of "Sistem" (not its
-    // switches and plain settings), "Lisans Anahtari", and keys naming a password.
-    static bool IsSecretSetting(const QString& section, const QString& key);
     // Whether the list's row (0-based) is a secret one and masked now.
     bool rowMasked(int row) const;
     bool secretsShown() const { return m_secretsShown; }
@@ -41,8 +38,6 @@ protected:
 private:
     void addFields();
     void installMask();
-    // Names the masked fields of the current record for the dataset's audit row.
-    void maskAudit();
     // A filter on the values while they are masked: the secret rows are left out, so that
     // whether one is listed says nothing of its value.
     void applySecretRowFilter();
