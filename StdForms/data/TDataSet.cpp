@@ -938,23 +938,44 @@ void TDataSet::ensureStatus() {
     if (m_status.size() < rows) m_status.resize(rows, RowClean);
 }
 
+namespace {
+
+// A transaction opened on the connection while a row is posted or deleted (by a before-post or
+// before-delete handler) belongs to that call: committed with the row, rolled back on every
+// failure, so it never outlives the call. One already open outside is left to its owner.
+class HandlerTransaction {
+public:
+    explicit HandlerTransaction(TMorvaneDB* db) : m_db(db), m_outside(db && !db->InTransaction()) {}
+    HandlerTransaction(const HandlerTransaction&) = delete;
+    HandlerTransaction& operator=(const HandlerTransaction&) = delete;
+    ~HandlerTransaction() {
+        if (!opened()) return;
+        try {
+            m_db->RollbackTrans();
+        } catch (const std::exception&) {
+            // The connection is gone; its transaction went with it.
+        }
+    }
+    void commit() {
+        if (opened()) m_db->CommitTrans();
+        m_outside = false;
+    }
+
+private:
+    bool opened() const { return m_outside && m_db && m_db->InTransaction(); }
+    QPointer<TMorvaneDB> m_db;
+    bool m_outside;
+};
+
+} // namespace
+
 void TDataSet::Post() {
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert) return;
     UpdateRecord();
-    // As in Delete: a transaction the before-post step opens (a handler changing the rows
-    // that go with this one) belongs to this post.
-    const QPointer<TMorvaneDB> db = m_connection;
-    const bool outside = db && !db->InTransaction();
-    auto opened = [&] { return outside && db && db->InTransaction(); };
-    auto rollback = qScopeGuard([&] {
-        if (!opened()) return;
-        try {
-            db->RollbackTrans();
-        } catch (const std::exception&) {
-            // The connection is gone; its transaction went with it.
-        }
-    });
+    // A transaction the before-post step opens (a handler changing the rows that go with this
+    // one) belongs to this post.
+    HandlerTransaction handlers(m_connection);
     DoBeforePost();
     for (TField* f : std::as_const(m_fields))
         if (f->Required && f->FieldKind == fkData && f->Value().isNull())
@@ -989,8 +1010,7 @@ void TDataSet::Post() {
         m_cursor = pos;
         m_bof = m_eof = false;
     }
-    if (opened()) db->CommitTrans();
-    rollback.dismiss();
+    handlers.commit();
     const bool inserted = m_state == dsInsert;
     clearBuffer();
     setState(dsBrowse);
@@ -1024,20 +1044,9 @@ void TDataSet::Delete() {
         throw EUserError(QStringLiteral("Kayıt yok (Cannot perform this operation on an empty dataset)"));
     if (!CanModify())
         throw EUserError(QStringLiteral("Salt okunur veri kümesi (Cannot modify a read-only dataset)"));
-    // A transaction the before-delete step opens on this connection (a handler deleting the
-    // rows that go with this one) belongs to this delete: committed with the row, rolled back
-    // on every failure, so it never outlives the call.
-    const QPointer<TMorvaneDB> db = m_connection;
-    const bool outside = db && !db->InTransaction();
-    auto opened = [&] { return outside && db && db->InTransaction(); };
-    auto rollback = qScopeGuard([&] {
-        if (!opened()) return;
-        try {
-            db->RollbackTrans();
-        } catch (const std::exception&) {
-            // The connection is gone; its transaction went with it.
-        }
-    });
+    // A transaction the before-delete step opens (a handler deleting the rows that go with
+    // this one) belongs to this delete.
+    HandlerTransaction handlers(m_connection);
     DoBeforeDelete();
     DoBeforeScroll();
     if (m_state == dsEdit) {
@@ -1057,8 +1066,7 @@ void TDataSet::Delete() {
     } else {
         writer().remove(*m_connection, rowValues(phys));
     }
-    if (opened()) db->CommitTrans();
-    rollback.dismiss();
+    handlers.commit();
     if (m_lockType != ltBatchOptimistic) m_status[size_t(phys)] = RowGone;
     m_view.erase(m_view.begin() + m_cursor);
     if (m_cursor >= int(m_view.size())) m_cursor = int(m_view.size()) - 1;
