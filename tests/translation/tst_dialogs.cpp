@@ -112,7 +112,8 @@ private slots:
         QFETCH(Drive, drive);
         const QString english = QStringLiteral("Changes will be saved; are you sure?");
         fx->addSentence(7, QString(), QString(), TranslationKey(turkish), english);
-        WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"), QStringLiteral("1"));
+        WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
+                    QStringLiteral("1"));
         ui.answerInput(english);
         ui.answerInput(english);
         drive(turkish);

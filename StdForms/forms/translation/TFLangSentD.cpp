@@ -1,6 +1,5 @@
 #include "TFLangSentD.h"
 
-#include "Counters.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "FsdmGlobals.h"
@@ -16,6 +15,7 @@
 #include "TranslatableComponent.h"
 #include "Translate.h"
 #include "TranslateForm.h"
+#include "TranslationRows.h"
 #include "TurkishText.h"
 
 #include <QAction>
@@ -62,7 +62,7 @@ bool isListControl(QObject* c) {
 }
 
 QString cut(const QString& s, int size) {
-    return s.left(size);
+    return TranslationRows::Cut(s, size);
 }
 
 // The translation of a text that some row of this language already has, for caption rows
@@ -300,10 +300,7 @@ void TFLangSentD::collect(QObject* root, const QString& name, bool stdForm, Walk
         if (src.rowCount() > 0) {
             id = src.value(0, 0);
         } else {
-            id = qlonglong(NextCounter(QStringLiteral("LANGSENT"), db));
-            db->Execute(QStringLiteral(
-                            "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,?,?,?)"),
-                        {id, name, comp, cut(text, 255)});
+            id = TranslationRows::AddSentence(db, name, comp, text);
         }
 
         // b. The caption translation, unless the language has one for this row.
@@ -315,17 +312,13 @@ void TFLangSentD::collect(QObject* root, const QString& name, bool stdForm, Walk
         db->Execute("DELETE FROM LANGSENTD WHERE LANGSENTID=? AND LANGCODE=? AND " + emptyText,
                     {id, LanguageCode});
         const QString caption = translationFor(db, text, false);
-        db->Execute(
-            QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (?,?,?,0)"),
-            {id, LanguageCode, caption});
+        TranslationRows::AddTranslation(db, id, LanguageCode, caption, 0);
 
         // c. The item list of a list control.
         if (walk != Walk::Form || isRoot || !isListControl(c)) continue;
         const QString items = ItemListText(ItemTexts(c));
         const QString list = translationFor(db, items, true);
-        db->Execute(
-            QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (?,?,?,1)"),
-            {id, LanguageCode, list});
+        TranslationRows::AddTranslation(db, id, LanguageCode, list, 1);
     }
 }
 
