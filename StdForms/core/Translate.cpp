@@ -105,6 +105,7 @@ bool SetupDbReachable() {
 
 void ResetTranslationState() {
     g_setupUnavailable = false;
+    WebTranslator::ResetPause();
 }
 
 QString TranslationKey(const QString& text) {

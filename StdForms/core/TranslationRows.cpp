@@ -37,15 +37,17 @@ QVariant AddSentence(TMorvaneDB* db, const QString& formName, const QString& com
     // LANGSENTID has no identity: it comes from the setup database's own counter.
     const QVariant id = qlonglong(NextCounter(QStringLiteral("LANGSENT"), db));
     try {
-        db->Execute(QStringLiteral("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,?,?,?)"),
-                    {id, form, comp, text});
+        db->Execute(
+            QStringLiteral("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,?,?,?)"),
+            {id, form, comp, text});
         return id;
     } catch (const EDatabaseError& e) {
         if (!isUniqueKey(e)) throw;
         const SqlDialect& d = DialectFor(*db);
-        const DbResult other = db->Query("SELECT LANGSENTID FROM LANGSENT WHERE " + d.isNull("FORMNAME", "''") +
-                                             "=? AND " + d.isNull("COMPNAME", "''") + "=? AND LANGSENT=?",
-                                         {form, comp, text});
+        const DbResult other =
+            db->Query("SELECT LANGSENTID FROM LANGSENT WHERE " + d.isNull("FORMNAME", "''") + "=? AND " +
+                          d.isNull("COMPNAME", "''") + "=? AND LANGSENT=?",
+                      {form, comp, text});
         if (other.rowCount() == 0) throw;
         return other.value(0, 0);
     }
@@ -61,9 +63,10 @@ bool AddTranslation(TMorvaneDB* db, const QVariant& sentenceId, const QString& l
     } catch (const EDatabaseError& e) {
         if (!isUniqueKey(e)) throw;
         QVariantList params{sentenceId, languageCode};
-        const DbResult other = db->Query("SELECT LANGSENTDID FROM LANGSENTD WHERE LANGSENTID=? AND LANGCODE=? AND " +
-                                             sameValue("CTYPE", ctype, params),
-                                         params);
+        const DbResult other =
+            db->Query("SELECT LANGSENTDID FROM LANGSENTD WHERE LANGSENTID=? AND LANGCODE=? AND " +
+                          sameValue("CTYPE", ctype, params),
+                      params);
         if (other.rowCount() == 0) throw;
         return false;
     }

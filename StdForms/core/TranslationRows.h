@@ -18,7 +18,8 @@ QString Cut(const QString& text, int size);
 
 // Adds the source row and gives its LANGSENTID; where the same (form, component, sentence) is
 // there already, that row's id.
-QVariant AddSentence(TMorvaneDB* db, const QString& formName, const QString& compName, const QString& sentence);
+QVariant AddSentence(TMorvaneDB* db, const QString& formName, const QString& compName,
+                     const QString& sentence);
 
 // Adds the translation of a sentence (ctype null for a message, 0 for a caption, 1 for an item
 // list); false when another program stored that row first, which is then kept.

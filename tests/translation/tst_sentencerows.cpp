@@ -3,6 +3,7 @@
 // box, and a row another program stored first is taken.
 #include "SetupDbFixture.h"
 
+#include "HttpResponder.h"
 #include "TFLangSentD.h"
 #include "TFormML.h"
 
@@ -48,6 +49,11 @@ protected:
 
 using Path = std::function<void(SetupDbFixture&)>;
 
+struct UzunForm {
+    TFUzun form;
+    UzunForm() { form.create(); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Path)
@@ -64,7 +70,9 @@ class TestSentenceRows : public QObject {
         return n + fx->ui.infos.size();
     }
     int longest(const char* column, const char* table) {
-        return fx->setup(QStringLiteral("SELECT MAX(length(%1)) FROM %2").arg(QLatin1String(column), QLatin1String(table)))
+        return fx
+            ->setup(QStringLiteral("SELECT MAX(length(%1)) FROM %2")
+                        .arg(QLatin1String(column), QLatin1String(table)))
             .value(0, 0)
             .toInt();
     }
@@ -91,11 +99,12 @@ private slots:
         QTest::addColumn<Path>("path");
         QTest::addColumn<int>("sentence");
         QTest::addColumn<int>("translation");
-        QTest::newRow("web translation of a message over 500") << Path([](SetupDbFixture&) {
-            QCOMPARE(Translate(QString(200, u'b')).size(), 500);
-        }) << 200 << 500;
+        QTest::newRow("web translation of a message over 500")
+            << Path([](SetupDbFixture&) { QCOMPARE(Translate(QString(200, u'b')).size(), 500); }) << 200
+            << 500;
         QTest::newRow("confirmed message translation over 500") << Path([](SetupDbFixture& f) {
-            WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"), QStringLiteral("1"));
+            WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
+                        QStringLiteral("1"));
             f.ui.answerInput(QString(600, u'c'));
             Translate(QStringLiteral("Tamam"));
         }) << 5 << 500;
@@ -135,23 +144,71 @@ private slots:
         list.create();
         web.during = [this](const QString& text) {
             if (text != QLatin1String("Oda")) return;
-            const QString id = fx->setup("SELECT LANGSENTID FROM LANGSENT WHERE COMPNAME='Label2'").value(0, 0).toString();
+            const QString id =
+                fx->setup("SELECT LANGSENTID FROM LANGSENT WHERE COMPNAME='Label2'").value(0, 0).toString();
             ExecSqlite(fx->setupPath,
-                       qPrintable("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (" + id +
-                                  ",'en','Room (other)',0)"));
+                       qPrintable("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (" +
+                                  id + ",'en','Room (other)',0)"));
         };
         list.CollectForm(&form);
         QCOMPARE(errorBoxes(), 0);
-        QCOMPARE(fx->setup("SELECT D.TRANSLATION FROM LANGSENTD D JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID"
-                           " WHERE S.COMPNAME='Label2'")
-                     .value(0, 0)
-                     .toString(),
-                 QStringLiteral("Room (other)"));
-        QCOMPARE(fx->setup("SELECT D.TRANSLATION FROM LANGSENTD D JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID"
-                           " WHERE S.COMPNAME='Label3'")
-                     .value(0, 0)
-                     .toString(),
-                 QStringLiteral("EN Misafir"));
+        QCOMPARE(
+            fx->setup("SELECT D.TRANSLATION FROM LANGSENTD D JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID"
+                      " WHERE S.COMPNAME='Label2'")
+                .value(0, 0)
+                .toString(),
+            QStringLiteral("Room (other)"));
+        QCOMPARE(
+            fx->setup("SELECT D.TRANSLATION FROM LANGSENTD D JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID"
+                      " WHERE S.COMPNAME='Label3'")
+                .value(0, 0)
+                .toString(),
+            QStringLiteral("EN Misafir"));
+    }
+
+    // A web service that takes the request and never answers is waited for once: the other
+    // captions of the run, and the next messages, are not sent to it; the log says so once.
+    void silentServiceIsAskedOnce_data() {
+        QTest::addColumn<Path>("path");
+        QTest::newRow("new messages") << Path([](SetupDbFixture&) {
+            for (const char* text : {"Bir", "İki", "Üç", "Dört"})
+                QCOMPARE(Translate(QString::fromUtf8(text)), QString::fromUtf8(text));
+        });
+        QTest::newRow("collecting a form's captions") << Path([](SetupDbFixture&) {
+            UzunForm f;
+            TFLangSentD list;
+            list.create();
+            list.CollectForm(&f.form);
+        });
+        QTest::newRow("the label's translation mode, then a message") << Path([](SetupDbFixture& fx) {
+            WriteConfig(QStringLiteral("Language"), QStringLiteral("Etikete DblClick Ile Translation Gir"),
+                        QStringLiteral("1"));
+            UzunForm f;
+            fx.ui.answerInputCancel();
+            QTest::mouseDClick(f.form.Label2, Qt::LeftButton);
+            fx.ui.answerInputCancel();
+            QTest::mouseDClick(f.form.Label3, Qt::LeftButton);
+            QCOMPARE(Translate(QStringLiteral("Bir")), QStringLiteral("Bir"));
+        });
+    }
+    void silentServiceIsAskedOnce() {
+        QFETCH(Path, path);
+        testsupport::HttpResponder server({200, QByteArray(), true});
+        server.startListening();
+        SetTranslationProvider(nullptr);
+        WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Translation Service Address"),
+                    server.baseUrl());
+        WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Translation Service Timeout"),
+                    QStringLiteral("1"));
+        path(*fx);
+        QCOMPARE(server.requests().size(), 1);
+        QFile log(fx->home.path() + "/Errors/ErrorLog.Txt");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            QString::fromUtf8(log.readAll()).count(QStringLiteral("Web translation service did not answer")),
+            1);
+        server.requestInterruption();
+        server.wait();
     }
 };
 

@@ -17,6 +17,7 @@
 #include "TranslateForm.h"
 #include "TranslationRows.h"
 #include "TurkishText.h"
+#include "WebTranslator.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -269,6 +270,8 @@ void TFLangSentD::CollectStdForm() {
 }
 
 void TFLangSentD::collect(QObject* root, const QString& name, bool stdForm, Walk walk) {
+    // A service that failed to answer is not asked again for the rest of this run.
+    const WebTranslator::Run webRun;
     TMorvaneDB* db = setupDb();
     QList<QObject*> parts;
     if (walk == Walk::Form) parts << root;
