@@ -7,7 +7,9 @@
 #include "TFLangSentD.h"
 #include "TFormML.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QtTest>
 
 #include <functional>
@@ -44,6 +46,29 @@ protected:
         Label2->setObjectName(QStringLiteral("Label2"));
         Label3 = new QLabel(QStringLiteral("Misafir"), this);
         Label3->setObjectName(QStringLiteral("Label3"));
+    }
+};
+
+// A form with item lists whose items hold blanks and commas.
+class TFOda : public TFormML {
+    Q_OBJECT
+public:
+    TFOda() { setObjectName(QStringLiteral("FOda")); }
+    QComboBox* cbTip = nullptr;
+    QTabBar* tbTip = nullptr;
+
+protected:
+    void buildComponents() override {
+        setWindowTitle(QStringLiteral("Oda"));
+        const QStringList items{QStringLiteral("Tek Kişilik"), QStringLiteral("1,5 Kişilik"),
+                                QStringLiteral("Çift"), QStringLiteral("\"Kral\" Dairesi")};
+        cbTip = new QComboBox(this);
+        cbTip->setObjectName(QStringLiteral("cbTip"));
+        cbTip->addItems(items);
+        tbTip = new QTabBar(this);
+        tbTip->setObjectName(QStringLiteral("tbTip"));
+        for (const QString& item : items)
+            tbTip->addTab(item);
     }
 };
 
@@ -164,6 +189,44 @@ private slots:
                 .value(0, 0)
                 .toString(),
             QStringLiteral("EN Misafir"));
+    }
+
+    // Collected in Turkish, translated by the service quotes and all, and shown in English:
+    // every item reads as translated, unquoted and whole, on its own place.
+    void itemListsReadAsWritten() {
+        web.reply = [](QString t) {
+            return t.replace(QStringLiteral("Tek Kişilik"), QStringLiteral("Single room"))
+                .replace(QStringLiteral("1,5 Kişilik"), QStringLiteral("1,5 persons"))
+                .replace(QStringLiteral("Çift"), QStringLiteral("Double"))
+                .replace(QStringLiteral("Kral"), QStringLiteral("King"))
+                .replace(QStringLiteral("Dairesi"), QStringLiteral("suite"));
+        };
+        {
+            TFOda turkish;
+            turkish.create();
+            TFLangSentD list;
+            list.create();
+            list.CollectForm(&turkish);
+        }
+        TFOda english;
+        english.create();
+        english.show();
+        const QStringList expected{QStringLiteral("Single room"), QStringLiteral("1,5 persons"),
+                                   QStringLiteral("Double"), QStringLiteral("\"King\" suite")};
+        QStringList combo, tabs;
+        for (int i = 0; i < english.cbTip->count(); ++i)
+            combo << english.cbTip->itemText(i);
+        for (int i = 0; i < english.tbTip->count(); ++i)
+            tabs << english.tbTip->tabText(i);
+        QCOMPARE(combo, expected);
+        QCOMPARE(tabs, expected);
+        // The clerk picks "Double": the third item, as in Turkish.
+        english.cbTip->setFocus();
+        english.cbTip->setCurrentIndex(0);
+        QTest::keyClick(english.cbTip, Qt::Key_Down);
+        QTest::keyClick(english.cbTip, Qt::Key_Down);
+        QCOMPARE(english.cbTip->currentText(), QStringLiteral("Double"));
+        QCOMPARE(english.cbTip->currentIndex(), 2);
     }
 
     // A web service that takes the request and never answers is waited for once: the other
