@@ -6,13 +6,16 @@
 #include "../translation/SetupDbFixture.h"
 
 #include "FormRegistry.h"
+#include "QtUiServices.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
+#include "TFCevir.h"
 #include "TFLangSentD2.h"
 #include "TField.h"
 #include "TranslateForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +25,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTimer>
 
 using namespace langtest;
 
@@ -321,6 +325,33 @@ private slots:
         QVERIFY(fx.list->tDBG->Locate(QStringLiteral("LANGSENTID"), 1));
         QCOMPARE(fx.list->tDBG->FieldByName(QStringLiteral("ENTRANSLATION"))->AsString(),
                  QStringLiteral("Name"));
+    }
+
+    // The web translation dialog shown while a modal window runs (the translation list, a
+    // message) takes the clicks at once: its Close closes it, and the modal window goes on.
+    void translateDialogOverAModalWindowCloses() {
+        LangFixture fx;
+        QtUiServices real;
+        SetUi(&real);
+        auto restore = qScopeGuard([&] { SetUi(&fx.ui); });
+        QDialog modal;
+        modal.setObjectName(QStringLiteral("FModal"));
+        bool closed = false;
+        QString translated;
+        QTimer::singleShot(0, [&] {
+            auto end = qScopeGuard([&] { modal.done(QDialog::Rejected); });
+            QVERIFY(QApplication::activeModalWidget() == &modal);
+            translated = WebTranslate(QStringLiteral("Oda"), QStringLiteral("EN"));
+            QVERIFY(FCevir && QTest::qWaitForWindowExposed(FCevir.data()));
+            // A click as the window system brings it, which a blocked window never gets.
+            QTest::mouseClick(FCevir->windowHandle(), Qt::LeftButton, {},
+                              FCevir->btnKapat->mapTo(FCevir.data(), FCevir->btnKapat->rect().center()));
+            QTRY_VERIFY(!FCevir->isVisible());
+            closed = true;
+        });
+        QCOMPARE(real.runModal(&modal), int(QDialog::Rejected));
+        QCOMPARE(translated, QStringLiteral("X"));
+        QVERIFY(closed);
     }
 
     void webTranslationSwitch() {
