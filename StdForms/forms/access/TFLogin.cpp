@@ -11,6 +11,7 @@
 #include "SqlExecution.h"
 #include "SqlText.h"
 #include "StatusText.h"
+#include "TApplication.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TFSifreD.h"
@@ -263,6 +264,7 @@ void TFLogin::BtnOkClick() {
         LanguageCode = DBLLang->currentData().toString();
     LanguageCode = normalLanguage(LanguageCode);
     ForeignLanguage = LanguageCode != QLatin1String("tr");
+    SetQtLanguage(LanguageCode);
     db().eUserLang = LanguageCode;
     const QString suffix = ForeignLanguage ? u'_' + LanguageCode.toLower() : QString();
     RprFolderName = QStringLiteral("RPR") + suffix;
