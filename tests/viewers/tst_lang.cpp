@@ -177,6 +177,33 @@ private slots:
         QCOMPARE(fx.rows("LANGSENT WHERE FORMNAME='FLANGSENTD' AND COMPNAME='Tercumeet1'"), 1);
     }
 
+    // The translation list renames the standard form's "Ç&oğalt": collected, that button gets
+    // a row of the list's own, and an English list reads its translation, not "Clone".
+    void changedSharedCaptionGetsItsOwnRow() {
+        LangSentFixture fx;
+        fx.setConfig("Use Google Translation", QStringLiteral("0"));
+        fx.list->CollectStdForm();
+        fx.setupExec(
+            QStringLiteral("UPDATE LANGSENTD SET TRANSLATION='Clone' WHERE LANGSENTID IN (SELECT LANGSENTID"
+                           " FROM LANGSENT WHERE FORMNAME='FSTDDEV' AND COMPNAME='ACogalt')"));
+        fx.setConfig("Use Google Translation", QStringLiteral("1"));
+        fx.web.setDefaultReply({200, ServiceReply("Translate on all forms")});
+        fx.list->CollectForm(fx.list.get());
+        QCOMPARE(
+            fx.setupValue("SELECT LANGSENT FROM LANGSENT WHERE FORMNAME='FLANGSENTD' AND COMPNAME='ACogalt'"),
+            QStringLiteral("&Tüm Formlarda Çevir"));
+        QCOMPARE(fx.translationOf("FLANGSENTD", "ACogalt"), QStringLiteral("Translate on all forms"));
+        QCOMPARE(fx.translationOf("FSTDDEV", "ACogalt"), QStringLiteral("Clone"));
+        // Components that keep the shared caption still get no row of their own.
+        QCOMPARE(fx.rows("LANGSENT WHERE FORMNAME='FLANGSENTD' AND COMPNAME='AEkle'"), 0);
+        IsSqlServer = true;
+        auto back = qScopeGuard([] { IsSqlServer = false; });
+        TFLangSentD english;
+        english.create();
+        english.show();
+        QCOMPARE(english.action(QStringLiteral("ACogalt"))->text(), QStringLiteral("Translate on all forms"));
+    }
+
     // Ctrl+Alt+L on a form opens the list on that form's rows; "Tercüme et" collects the
     // standard list form and the form, and the list shows the form's rows.
     void tercumeEtOnTheFormBeingTranslated() {

@@ -296,11 +296,14 @@ void TFLangSentD::collect(QObject* root, const QString& name, bool stdForm, Walk
         QVariantList params{comp, name};
         if (stdForm && name != QLatin1String("FSTDDEV")) where += QStringLiteral(" OR FORMNAME='FSTDDEV'");
         where += u')';
-        DbResult src = db->Query("SELECT LANGSENTID FROM LANGSENT WHERE " + where +
+        DbResult src = db->Query("SELECT LANGSENTID,FORMNAME,LANGSENT FROM LANGSENT WHERE " + where +
                                      " ORDER BY CASE WHEN FORMNAME=? THEN 0 ELSE 1 END",
                                  params + QVariantList{name});
         QVariant id;
-        if (src.rowCount() > 0) {
+        // A shared row serves only while this form keeps its caption; a caption the form
+        // changed ("Ç&oğalt" made "&Tüm Formlarda Çevir") gets a row of this form.
+        if (src.rowCount() > 0 &&
+            (src.value(0, 1).toString() == name || src.value(0, 2).toString() == cut(text, 255))) {
             id = src.value(0, 0);
         } else {
             id = TranslationRows::AddSentence(db, name, comp, text);
