@@ -118,7 +118,7 @@ void CreateJetDatabase() {
     name = name.trimmed();
     if (name.isEmpty()) return;
     if (!IsValidDatabaseName(name)) {
-        ShowInfo(Translate(QStringLiteral("Boşluk veya Noktalama Işareti Kullanmayınız")));
+        ShowInfo(QStringLiteral("Boşluk veya Noktalama Işareti Kullanmayınız"));
         return;
     }
     QDir::setCurrent(AppHome::dir());
@@ -279,7 +279,8 @@ bool CreateSqlDatabase(const QString& nameIn) {
     name = name.trimmed();
     if (name.isEmpty()) return false;
     if (!IsValidDatabaseName(name)) {
-        ShowInfo(Translate(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır")) + " : " + name);
+        ShowInfo(TranslatedText(Translate(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır")) +
+                                " : " + name));
         return false;
     }
     DbPresence presence = CheckDatabaseExists(name);

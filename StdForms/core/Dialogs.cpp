@@ -10,7 +10,7 @@
 
 namespace {
 
-int runConfirm(const QString& message, bool withNo) {
+int runConfirm(const QString& message, bool translated, bool withNo) {
     // The dialog of the previous call is freed now; one that is still running (a nested
     // modal loop) is left to free itself.
     if (FConfirmMsgForm) {
@@ -25,26 +25,42 @@ int runConfirm(const QString& message, bool withNo) {
     FConfirmMsgForm = form;
     form->btnNo->setVisible(withNo);
     form->MessageText = message;
+    form->MessageTranslated = translated;
     return form->ShowModal();
 }
 
 } // namespace
 
 void ShowInfo(const QString& message) {
-    runConfirm(message, false);
+    runConfirm(message, false, false);
 }
 
 bool ConfirmYesNo(const QString& message) {
-    return runConfirm(message, true) == mrOk;
+    return runConfirm(message, false, true) == mrOk;
 }
 
 void ShowWarning(const QString& message) {
-    Ui().messageBox(ForeignLanguage ? Translate(message) : message, ApplicationTitle(), MsgIcon::Warning,
-                    mbOK);
+    ShowWarning(TranslatedText(ForeignLanguage ? Translate(message) : message));
 }
 
 void ShowError(const QString& message) {
-    Ui().messageBox(ForeignLanguage ? Translate(message) : message, ApplicationTitle(), MsgIcon::Error, mbOK);
+    ShowError(TranslatedText(ForeignLanguage ? Translate(message) : message));
+}
+
+void ShowInfo(const TranslatedText& message) {
+    runConfirm(message.text, true, false);
+}
+
+bool ConfirmYesNo(const TranslatedText& message) {
+    return runConfirm(message.text, true, true) == mrOk;
+}
+
+void ShowWarning(const TranslatedText& message) {
+    Ui().messageBox(message.text, ApplicationTitle(), MsgIcon::Warning, mbOK);
+}
+
+void ShowError(const TranslatedText& message) {
+    Ui().messageBox(message.text, ApplicationTitle(), MsgIcon::Error, mbOK);
 }
 
 bool AskYesNoCancel(const QString& message) {

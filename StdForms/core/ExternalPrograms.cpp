@@ -39,6 +39,6 @@ QStringList CalculatorPrograms() {
 bool RunCalculator() {
     for (const QString& p : CalculatorPrograms())
         if (startDetached(p, {})) return true;
-    ShowWarning(Translate(QStringLiteral("Hesap makinesi programı bulunamadı.")));
+    ShowWarning(QStringLiteral("Hesap makinesi programı bulunamadı."));
     return false;
 }

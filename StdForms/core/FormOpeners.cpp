@@ -308,8 +308,7 @@ int OpenForm(const TFormClass& formClass, QPointer<QWidget>& form, int mode, con
                     if (!ds->Active()) ds->Open();
                 }
                 if (ds->IsEmpty()) {
-                    ShowWarning(
-                        Translate(QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!")));
+                    ShowWarning(QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
                     ds->Insert();
                 } else {
                     ds->Edit();

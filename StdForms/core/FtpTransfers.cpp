@@ -65,7 +65,7 @@ bool transferList(bool upload, const QString& list, const QString& localFolder) 
             entry + Translate(QStringLiteral(" aktarılamadı..Nedeni: bir listede en çok 20 dosya olabilir")));
     const int failed = w->failedFiles();
     if (failed > 0)
-        ShowInfo(QString::number(failed) + Translate(QStringLiteral(" dosya aktarılamadı.")));
+        ShowInfo(TranslatedText(QString::number(failed) + Translate(QStringLiteral(" dosya aktarılamadı."))));
     else
         ShowInfo(upload ? QStringLiteral("Dosyalar başarı ile yüklendi.")
                         : QStringLiteral("Dosyalar başarı ile güncellendi."));
@@ -163,7 +163,7 @@ bool FtpDownloadFolder(const QString& remoteFolder, const QString& localFolder) 
     w->DownloadFolder(w->RemoteRoot() + remoteFolder, w->LocalRoot() + localFolder);
     const int failed = w->failedFiles();
     if (failed > 0)
-        ShowInfo(QString::number(failed) + Translate(QStringLiteral(" dosya aktarılamadı.")));
+        ShowInfo(TranslatedText(QString::number(failed) + Translate(QStringLiteral(" dosya aktarılamadı."))));
     else
         ShowInfo(QStringLiteral("Dosyalar başarı ile ftp sitesinden indirildi."));
     return true;

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -16,13 +17,29 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
         qputenv("TZ", ":/etc/localtime");
     static QtUiServices qtUi;
     if (!CurrentUi()) SetUi(&qtUi);
-    // The standard dialogs speak Turkish as the program does; without Qt's translations
-    // they stay English, and the program's own boxes set Turkish captions themselves.
-    auto* qtTurkish = new QTranslator(this);
-    if (qtTurkish->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtTurkish);
-    else
-        delete qtTurkish;
+    // Until the log-in chooses, the standard dialogs speak Turkish as the program does;
+    // without Qt's translations they stay English, and the program's own boxes set Turkish
+    // captions themselves.
+    SetQtLanguage(QStringLiteral("tr"));
+}
+
+void SetQtLanguage(const QString& languageCode) {
+    static QPointer<QTranslator> installed;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed.data();
+    }
+    const QString code = languageCode.trimmed().toLower();
+    if (code.isEmpty() || code == QLatin1String("en")) return;
+    auto* qt = new QTranslator(app);
+    if (qt->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+        installed = qt;
+    } else {
+        delete qt;
+    }
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -10,3 +10,7 @@ public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Qt's own texts (a text field's edit menu, the file dialogs) in the session's language: Qt's
+// Turkish for "tr", Qt's translation of another language where it has one, else Qt's English.
+void SetQtLanguage(const QString& languageCode);

@@ -49,7 +49,7 @@ void TFConfirmMsgForm::buildComponents() {
 
 void TFConfirmMsgForm::FormShow() {
     TFormML::FormShow();
-    QString text = ForeignLanguage ? Translate(MessageText) : MessageText;
+    QString text = ForeignLanguage && !MessageTranslated ? Translate(MessageText) : MessageText;
     LblMsg->setText(MessageBoxText(text));
     // 30 pixels more for every full 50 characters.
     int h = m_designedHeight + 30 * int(text.size() / 50);
@@ -64,7 +64,8 @@ void TFConfirmMsgForm::FormClose() {
 }
 
 bool TFConfirmMsgForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == LblMsg && event->type() == QEvent::MouseButtonDblClick && ForeignLanguage) {
+    if (watched == LblMsg && event->type() == QEvent::MouseButtonDblClick && ForeignLanguage &&
+        !MessageTranslated) {
         RunGuarded([this] {
             // Lets the translator confirm or correct the translation of this text.
             WriteConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),

@@ -13,6 +13,8 @@ public:
     explicit TFConfirmMsgForm(QWidget* parent = nullptr);
 
     QString MessageText;
+    // Set for a text the caller translated itself (TranslatedText): shown as it is.
+    bool MessageTranslated = false;
     QLabel* LblMsg = nullptr;
     QPushButton* btnYes = nullptr;
     QPushButton* btnNo = nullptr;

@@ -11,6 +11,7 @@
 #include "TFSDM.h"
 #include "Translate.h"
 #include "TranslateForm.h"
+#include "TranslationRows.h"
 #include "TurkishText.h"
 #include "UiServices.h"
 
@@ -288,15 +289,7 @@ void TFormML::editTranslationMode(QWidget* control) {
                             ") AND COMPNAME=" + QuoteSql(control->objectName());
     DbResult sent = db->Query(sentSql);
     if (sent.rowCount() == 0) {
-        qint64 id = NextCounter(QStringLiteral("LANGSENT"), db);
-        try {
-            db->Execute("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (" +
-                        QString::number(id) + "," + QuoteSql(formName) + "," +
-                        QuoteSql(control->objectName()) + "," + QuoteSql(caption) + ")");
-        } catch (const EDatabaseError& e) {
-            // Another workstation stored this label a moment ago: its row is used.
-            if (e.kind() != DbErrorKind::Constraint && !e.sqlState().startsWith(QLatin1String("23"))) throw;
-        }
+        TranslationRows::AddSentence(db, formName, control->objectName(), caption);
         sent = db->Query(sentSql);
     }
     bool ok = false;
@@ -305,10 +298,16 @@ void TFormML::editTranslationMode(QWidget* control) {
     DbResult trans = db->Query("SELECT * FROM LANGSENTD WHERE LANGSENTID=0" + QString::number(id) +
                                " AND LANGCODE=" + QuoteSql(LanguageCode));
     if (trans.rowCount())
-        db->Execute("UPDATE LANGSENTD SET TRANSLATION=" + QuoteSql(value) +
-                    " WHERE LANGSENTDID=" + QString::number(cellText(trans, "LANGSENTDID").toLongLong()));
-    else
-        db->Execute("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION) VALUES (" + QString::number(id) +
-                    "," + QuoteSql(LanguageCode) + "," + QuoteSql(value) + ")");
+        TranslationRows::SetTranslation(db, cellText(trans, "LANGSENTDID").toLongLong(), value);
+    else if (!TranslationRows::AddTranslation(db, id, LanguageCode, value))
+        // Another workstation stored this label's translation a moment ago: the one typed here
+        // replaces it, as it would have a moment later.
+        TranslationRows::SetTranslation(
+            db,
+            cellText(db->Query("SELECT * FROM LANGSENTD WHERE LANGSENTID=0" + QString::number(id) +
+                               " AND LANGCODE=" + QuoteSql(LanguageCode)),
+                     "LANGSENTDID")
+                .toLongLong(),
+            value);
     SetComponentCaption(control, value);
 }

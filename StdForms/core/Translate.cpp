@@ -1,10 +1,10 @@
 #include "Translate.h"
 
-#include "Counters.h"
 #include "ErrorHandling.h"
 #include "Settings.h"
 #include "SqlDialect.h"
 #include "TFSDM.h"
+#include "TranslationRows.h"
 #include "TurkishText.h"
 #include "UiServices.h"
 #include "WebTranslator.h"
@@ -51,10 +51,6 @@ QString cellText(const DbResult& r, int row, const char* column) {
     return v.isNull() ? QString() : v.toString();
 }
 
-bool isConstraint(const EDatabaseError& e) {
-    return e.kind() == DbErrorKind::Constraint || e.sqlState().startsWith(QLatin1String("23"));
-}
-
 QString lookup(TMorvaneDB* db, const QString& text, const QString& formName, const QString& compName) {
     const SqlDialect& d = DialectFor(db->IsSqlServerProvider());
     const QString key = TranslationKey(text);
@@ -63,16 +59,7 @@ QString lookup(TMorvaneDB* db, const QString& text, const QString& formName, con
                             " AND  LANGSENT=" + Q(key);
     DbResult sent = db->Query(sentSql);
     if (sent.rowCount() == 0) {
-        // LANGSENTID has no identity: it comes from the setup database's own counter, as
-        // the translation editors draw it.
-        qint64 id = NextCounter(QStringLiteral("LANGSENT"), db);
-        try {
-            db->Execute("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (" +
-                        QString::number(id) + "," + Q(formName) + "," + Q(compName) + "," + Q(key) + ")");
-        } catch (const EDatabaseError& e) {
-            // Another workstation added the same sentence a moment ago: use its row.
-            if (!isConstraint(e)) throw;
-        }
+        TranslationRows::AddSentence(db, formName, compName, key);
         sent = db->Query(sentSql);
         if (sent.rowCount() == 0) return text;
     }
@@ -84,14 +71,8 @@ QString lookup(TMorvaneDB* db, const QString& text, const QString& formName, con
     const QVariantList transParams{id.isNull() ? QVariant(0) : id};
     DbResult trans = db->Query(transSql, transParams);
     if (trans.rowCount() == 0) {
-        QString web = WebTranslate(text, LanguageCode);
-        try {
-            db->Execute("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION) VALUES (?," +
-                            Q(LanguageCode) + "," + Q(web) + ")",
-                        {id});
-        } catch (const EDatabaseError& e) {
-            if (!isConstraint(e)) throw;
-        }
+        TranslationRows::AddTranslation(db, id.isNull() ? QVariant(0) : id, LanguageCode,
+                                        WebTranslate(text, LanguageCode));
         trans = db->Query(transSql, transParams);
         if (trans.rowCount() == 0) return text;
     }
@@ -101,8 +82,7 @@ QString lookup(TMorvaneDB* db, const QString& text, const QString& formName, con
         QString value = translation;
         if (Ui().inputQuery("Please Enter " + LanguageCode + " Translation :", text, value, false) &&
             value != translation) {
-            db->Execute("UPDATE LANGSENTD SET TRANSLATION=" + Q(value) + " WHERE LANGSENTDID=" +
-                        QString::number(cellText(trans, 0, "LANGSENTDID").toLongLong()));
+            TranslationRows::SetTranslation(db, cellText(trans, 0, "LANGSENTDID").toLongLong(), value);
             translation = value;
         }
     }
@@ -125,6 +105,7 @@ bool SetupDbReachable() {
 
 void ResetTranslationState() {
     g_setupUnavailable = false;
+    WebTranslator::ResetPause();
 }
 
 QString TranslationKey(const QString& text) {

@@ -199,25 +199,54 @@ bool SetComponentCaption(QObject* c, const QString& caption) {
     return true;
 }
 
+QStringList ItemListItems(const QString& list) {
+    QStringList items;
+    if (list.isEmpty()) return items;
+    const qsizetype n = list.size();
+    qsizetype i = 0;
+    for (;;) {
+        // Blanks before an opening quote belong to the separator ("One, \"Two Three\"").
+        qsizetype start = i;
+        while (start < n && list.at(start) == u' ')
+            ++start;
+        QString item;
+        if (start < n && list.at(start) == u'"') {
+            qsizetype j = start + 1;
+            for (; j < n; ++j) {
+                if (list.at(j) != u'"') {
+                    item += list.at(j);
+                } else if (j + 1 < n && list.at(j + 1) == u'"') {
+                    item += u'"';
+                    ++j;
+                } else {
+                    ++j;
+                    break;
+                }
+            }
+            // Anything between the closing quote and the next comma is part of the item.
+            const qsizetype comma = list.indexOf(u',', j);
+            item += list.mid(j, comma < 0 ? -1 : comma - j);
+            items << item;
+            if (comma < 0) break;
+            i = comma + 1;
+        } else {
+            const qsizetype comma = list.indexOf(u',', i);
+            items << list.mid(i, comma < 0 ? -1 : comma - i);
+            if (comma < 0) break;
+            i = comma + 1;
+        }
+    }
+    return items;
+}
+
 bool DistributeItemList(QObject* c, const QString& list) {
     if (!hasItems(c)) return false;
     const int count = itemCount(c);
     auto* combo = qobject_cast<QComboBox*>(c);
     const int selected = combo ? combo->currentIndex() : -1;
-    QString rest = list;
-    for (int i = 0;; ++i) {
-        QString piece;
-        int comma = int(rest.indexOf(u','));
-        if (comma >= 0) {
-            piece = rest.left(comma);
-            rest = rest.mid(comma + 1, 1000);
-        } else {
-            piece = rest;
-            rest.clear();
-        }
-        if (i < count) setItem(c, i, piece);
-        if (rest.isEmpty()) break;
-    }
+    const QStringList items = ItemListItems(list);
+    for (int i = 0; i < count && i < items.size(); ++i)
+        setItem(c, i, items.at(i));
     if (combo) combo->setCurrentIndex(selected);
     return true;
 }

@@ -40,6 +40,9 @@ QStringList ItemTexts(QObject* component);
 // Items joined with "," as a delimited text: an item holding a blank, a comma or a double
 // quote is enclosed in double quotes, its own quotes doubled.
 QString ItemListText(const QStringList& items);
-// Puts the pieces of a ","-separated item list onto the component's existing items; pieces
-// beyond the items are dropped. False when the component has no items to receive them.
+// The items of an item list as ItemListText writes it (or a translator types it): split at
+// the commas outside double quotes, each quoted item unquoted, its doubled quotes single.
+QStringList ItemListItems(const QString& list);
+// Puts the items of an item list (ItemListItems) onto the component's existing items; items
+// beyond them are dropped. False when the component has no items to receive them.
 bool DistributeItemList(QObject* component, const QString& list);

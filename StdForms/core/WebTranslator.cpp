@@ -1,8 +1,10 @@
 #include "WebTranslator.h"
 
+#include "ErrorHandling.h"
 #include "HttpRequest.h"
 #include "Settings.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,31 @@
 
 namespace {
 constexpr qint64 kMaxReplyBytes = 256 * 1024;
+
+// Shared by every translator object: the service is one, whichever window asks it.
+struct Pause {
+    bool on = false;
+    QElapsedTimer since;
+    int runs = 0;
+} g_pause;
+} // namespace
+
+WebTranslator::Run::Run() {
+    ++g_pause.runs;
+}
+
+WebTranslator::Run::~Run() {
+    --g_pause.runs;
+}
+
+bool WebTranslator::Paused() {
+    if (g_pause.on && g_pause.runs == 0 && g_pause.since.hasExpired(qint64(kPauseMinutes) * 60 * 1000))
+        g_pause.on = false;
+    return g_pause.on;
+}
+
+void WebTranslator::ResetPause() {
+    g_pause.on = false;
 }
 
 QString WebTranslator::RequestUrl(const QString& address, const QString& text, const QString& from,
@@ -115,6 +142,11 @@ WebTranslator::Outcome WebTranslator::request(const QString& text, const QString
         timeoutMs = (ok && seconds > 0 ? seconds : 10) * 1000L;
     }
 
+    if (Paused()) {
+        out.error = QStringLiteral("Çeviri servisi cevap vermediği için bir süre sorulmuyor.");
+        return out;
+    }
+
     HttpRequest request;
     request.url = RequestUrl(address, text, fromLanguage, toLanguage);
     request.headers << QByteArrayLiteral("Accept: text/html, */*");
@@ -131,6 +163,14 @@ WebTranslator::Outcome WebTranslator::request(const QString& text, const QString
     }
     if (reply.failure != HttpReply::Failure::None) {
         qWarning().noquote() << "Web translation failed:" << reply.error;
+        // No answer at all (no connection, or no reply in time); an error status is an answer.
+        if (reply.failure != HttpReply::Failure::Init && reply.status == 0) {
+            g_pause.on = true;
+            g_pause.since.start();
+            LogError(QStringLiteral("Web translation service did not answer (%1); not asked for %2 minutes.")
+                         .arg(reply.error)
+                         .arg(kPauseMinutes));
+        }
         out.error = reply.error.isEmpty() ? QStringLiteral("Çeviri servisi cevap vermedi.") : reply.error;
         return out;
     }

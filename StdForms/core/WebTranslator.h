@@ -19,6 +19,21 @@ public:
     };
     Outcome request(const QString& text, const QString& fromLanguage, const QString& toLanguage);
 
+    // After the service failed to answer it is not asked for kPauseMinutes, and not for the
+    // rest of a run (a collecting run of a form's captions): a silent service would otherwise
+    // hold the desk for its whole time-out at every caption and every new message.
+    static constexpr int kPauseMinutes = 5;
+    class Run {
+    public:
+        Run();
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+    };
+    static bool Paused();
+    // Asks the service again from the next request on (a new run in tests, changed settings).
+    static void ResetPause();
+
     // Overrides of the settings (tests); an empty address / a time-out <= 0 leaves the setting.
     void setAddress(const QString& address) { m_address = address; }
     void setTimeoutMs(long ms) { m_timeoutMs = ms; }

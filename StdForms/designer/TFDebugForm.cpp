@@ -443,7 +443,8 @@ void TFDebugForm::Compile() {
         m_scripter->compile();
     } catch (const EScriptError& e) {
         if (!m_showCompileErrors) throw;
-        ShowError(Translate(QStringLiteral("Error at line %1: %2")).arg(e.line()).arg(e.text()));
+        ShowError(
+            TranslatedText(Translate(QStringLiteral("Error at line %1: %2")).arg(e.line()).arg(e.text())));
         m_memo->gotoLine(e.line() - 1, qMax(0, e.column() - 1));
         m_memo->setFocus();
         Abort();

@@ -510,8 +510,8 @@ void BandReportDesigner::preview() {
     PreparedReport prepared;
     if (!engine.prepare(prepared)) throw EUserError(engine.errorString());
     if (!engine.rowFaultString().isEmpty())
-        ShowInfo(Translate(QStringLiteral("Bazı satırların değerleri hesaplanamadı:")) + u'\n' +
-                 engine.rowFaultString());
+        ShowInfo(TranslatedText(Translate(QStringLiteral("Bazı satırların değerleri hesaplanamadı:")) +
+                                u'\n' + engine.rowFaultString()));
     const QString title = m_fileName.isEmpty()
                               ? QStringLiteral("Önizleme")
                               : QStringLiteral("Önizleme - %1").arg(QFileInfo(m_fileName).fileName());

@@ -208,8 +208,7 @@ void PrintDosBill(QStringList& lines, QString titleLine, QString ruleLine, const
         }
         spool.write(oemText(part));
         if (!send(spool, printer)) return;
-        if (j + 1 < parts.size())
-            ShowInfo(Translate(QStringLiteral("2. Adisyonu Taktiktan Sonra TAMAM a basiniz...")));
+        if (j + 1 < parts.size()) ShowInfo(QStringLiteral("2. Adisyonu Taktiktan Sonra TAMAM a basiniz..."));
     }
 }
 

@@ -341,6 +341,7 @@ void CsvExport(const QString& fileName, TDataSet* dataSet) {
         QEventLoop wait;
         QTimer::singleShot(1000, &wait, &QEventLoop::quit);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!OpenWithDesktop(path)) ShowInfo(Translate(QStringLiteral("Dosya kaydedildi: ")) + path);
+        if (!OpenWithDesktop(path))
+            ShowInfo(TranslatedText(Translate(QStringLiteral("Dosya kaydedildi: ")) + path));
     }
 }

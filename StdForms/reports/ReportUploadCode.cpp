@@ -67,8 +67,7 @@ ReportUploadCode::Check ReportUploadCode::check(const QString& answer) {
 
 bool ReportUploadCode::ask() {
     if (ReadConfig(section(), key(), QString()).isEmpty()) {
-        ShowInfo(
-            Translate(QStringLiteral("Rapor yükleme kodu bu kurulumda tanımlanmamış; yükleme yapılamaz.")));
+        ShowInfo(QStringLiteral("Rapor yükleme kodu bu kurulumda tanımlanmamış; yükleme yapılamaz."));
         return false;
     }
     QString answer;

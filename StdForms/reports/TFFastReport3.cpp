@@ -487,8 +487,8 @@ bool TFFastReport3::PrepareReport(PreparedReport& out, QString* error) {
     if (!ok && error) *error = engine.errorString();
     // Rows whose cells came out empty: said once for the whole run.
     if (ok && !engine.rowFaultString().isEmpty())
-        ShowInfo(Translate(QStringLiteral("Bazı satırların değerleri hesaplanamadı:")) + u'\n' +
-                 engine.rowFaultString());
+        ShowInfo(TranslatedText(Translate(QStringLiteral("Bazı satırların değerleri hesaplanamadı:")) +
+                                u'\n' + engine.rowFaultString()));
     return ok;
 }
 

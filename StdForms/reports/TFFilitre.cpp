@@ -662,7 +662,7 @@ void TFFilitre::RunReportQuery() {
         FSDM->dsGrafik->setDataSet(q);
         const TFormClass chart = FindFormClass(QStringLiteral("TFGrafik"));
         if (chart.isNull()) {
-            ShowInfo(Translate(QString::fromUtf8("Grafik penceresi bu programda henüz yok.")));
+            ShowInfo(QString::fromUtf8("Grafik penceresi bu programda henüz yok."));
             return;
         }
         QPointer<QWidget> form;
@@ -710,7 +710,8 @@ void TFFilitre::outputDirectExcel() {
         c->setVisible(f->Visible);
     }
     GridExport::exportXlsx(DBG, path);
-    if (!OpenWithDesktop(path)) ShowInfo(Translate(QStringLiteral("Dosya kaydedildi: ")) + path);
+    if (!OpenWithDesktop(path))
+        ShowInfo(TranslatedText(Translate(QStringLiteral("Dosya kaydedildi: ")) + path));
 }
 
 void TFFilitre::outputText() {
@@ -876,7 +877,7 @@ void TFFilitre::SpeedButton1Click() {
     RightsFormCaption = ReportFileName;
     const TFormClass rights = FindFormClass(QStringLiteral("TFYetkiTDev"));
     if (rights.isNull()) {
-        ShowInfo(Translate(QString::fromUtf8("Yetki penceresi bu programda henüz yok.")));
+        ShowInfo(QString::fromUtf8("Yetki penceresi bu programda henüz yok."));
         return;
     }
     QPointer<QWidget> form;
@@ -884,8 +885,8 @@ void TFFilitre::SpeedButton1Click() {
 }
 
 void TFFilitre::btnDownloadClick() {
-    if (!ConfirmYesNo(Translate(
-            QString::fromUtf8("Rapor dosyası güncelleme sitesinden yenilenecektir ; Emin misiniz ?"))))
+    if (!ConfirmYesNo(
+            QString::fromUtf8("Rapor dosyası güncelleme sitesinden yenilenecektir ; Emin misiniz ?")))
         return;
     FtpDownloadFiles(RprFolderName + u'\\' + ReportFileName + u';' + Fr3FolderName + u'\\' +
                          Fr3NameOf(ReportFileName),
@@ -943,7 +944,7 @@ void TFFilitre::GroupBox7Click() {
     if (!PasswordCheck(QString::fromUtf8("Rapor Tasarıma Giriş Şifresi"))) return;
     ReportServices* services = CurrentReportServices();
     if (!services) {
-        ShowInfo(Translate(QString::fromUtf8("Rapor tasarımı bu programda henüz yok.")));
+        ShowInfo(QString::fromUtf8("Rapor tasarımı bu programda henüz yok."));
         return;
     }
     services->designReportFile(ReportFilePath);

@@ -427,8 +427,8 @@ void TFGrafik::tcDetayOzetChange() {
         if (y.isEmpty() || x.isEmpty()) {
             showDetailTab();
             DrawChart();
-            ShowInfo(Translate(y.isEmpty() ? QStringLiteral("Özet için sayısal bir alan (Y Ekseni) gerekir.")
-                                           : QStringLiteral("Özet için bir X Ekseni alanı gerekir.")));
+            ShowInfo(y.isEmpty() ? QStringLiteral("Özet için sayısal bir alan (Y Ekseni) gerekir.")
+                                 : QStringLiteral("Özet için bir X Ekseni alanı gerekir."));
             return;
         }
         qOzet->Close();

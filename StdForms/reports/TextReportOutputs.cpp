@@ -41,7 +41,7 @@ QString TextReportOutputs::Name(Kind kind) {
 void TextReportOutputs::Run(Kind kind, TextReportRun& run) {
     const Output& out = outputs()[kind];
     if (!out) {
-        ShowInfo(Translate(QStringLiteral("Bu çıktı türü kullanılamıyor: ")) + Name(kind));
+        ShowInfo(TranslatedText(Translate(QStringLiteral("Bu çıktı türü kullanılamıyor: ")) + Name(kind)));
         return;
     }
     out(run);

@@ -107,7 +107,7 @@ Output outputFor(const QString& upper) {
 // Record forms pass no detail data: there is nothing to export then.
 bool hasDetailData(const TextReportRun& run) {
     if (run.detailData) return true;
-    ShowInfo(Translate(QStringLiteral("Gönderilecek Kayıt Yok ! ")));
+    ShowInfo(QStringLiteral("Gönderilecek Kayıt Yok ! "));
     return false;
 }
 
@@ -118,7 +118,7 @@ void exportToExcel(TextReportRun& run) {
 bool saveLines(const QString& path, const QStringList& lines) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (TextReportTemplate::WriteLines(path, lines)) return true;
-    ShowWarning(path + " " + Translate(QStringLiteral("Dosyası yazılamadı")));
+    ShowWarning(TranslatedText(path + " " + Translate(QStringLiteral("Dosyası yazılamadı"))));
     return false;
 }
 
@@ -244,5 +244,5 @@ QString XmlOutputPath() {
 void SaveDataSetAsXml(TextReportRun& run) {
     if (!hasDetailData(run)) return;
     if (!SaveAdoXmlRowset(*run.detailData, XmlOutputPath()))
-        ShowWarning(XmlOutputPath() + " " + Translate(QStringLiteral("Dosyası yazılamadı")));
+        ShowWarning(TranslatedText(XmlOutputPath() + " " + Translate(QStringLiteral("Dosyası yazılamadı"))));
 }

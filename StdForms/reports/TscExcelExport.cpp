@@ -287,8 +287,8 @@ bool TscExcelExport::connectSheet() {
     switch (ConnectTo) {
     case ctOpenWorkbook:
         // Workbooks are written, never read back: adding to an existing file is not possible.
-        ShowWarning(Translate(QStringLiteral("Var olan bir Excel dosyasına aktarım yapılamaz; "
-                                             "yeni bir çalışma kitabı kullanınız.")));
+        ShowWarning(QStringLiteral("Var olan bir Excel dosyasına aktarım yapılamaz; "
+                                   "yeni bir çalışma kitabı kullanınız."));
         return false;
     case ctNewWorksheet:
         if (m_book) {
@@ -568,7 +568,7 @@ void TscExcelExport::saveVisibleBook(Book& book, bool open) {
         return;
     }
     if (open && !OpenWithDesktop(path))
-        ShowInfo(Translate(QStringLiteral("Excel dosyası kaydedildi: ")) + path);
+        ShowInfo(TranslatedText(Translate(QStringLiteral("Excel dosyası kaydedildi: ")) + path));
 }
 
 void TscExcelExport::PrintPreview(bool gridLines) {

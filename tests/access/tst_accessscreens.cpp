@@ -4,6 +4,7 @@
 #include "Screenshots.h"
 
 #include "FormOpeners.h"
+#include "TApplication.h"
 #include "TFDYSec.h"
 #include "TFLogin.h"
 #include "TFSifreD.h"
@@ -12,6 +13,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+
+#include <memory>
+#include <tuple>
 
 using namespace accesstest;
 
@@ -63,6 +68,38 @@ private slots:
             QPointer<TFDYSec> choice;
             ShowFormModal(choice);
         }
+    }
+
+    // The edit menu of a text field after logging in: Qt's own texts in the session's
+    // language (Turkish for ALI, English for AYSE).
+    void editMenuByLanguage() {
+        for (const auto& [code, password, file] : {std::tuple{"ALI", "kuş", "access-edit-menu-tr.png"},
+                                                   std::tuple{"AYSE", "gül", "access-edit-menu-en.png"}}) {
+            AccessFixture f;
+            SetQtLanguage(QStringLiteral("tr"));
+            f.ui.handlers["FLogin"] = [&](TFormML* form) {
+                auto* login = static_cast<TFLogin*>(form);
+                login->activateWindow();
+                if (!QTest::qWaitForWindowActive(login)) qWarning("login not active");
+                typeText(login->EUserKodu, QString::fromUtf8(code));
+                QTest::keyClick(login->EUserKodu, Qt::Key_Return);
+                typeText(login->ESifre, QString::fromUtf8(password));
+                QTest::keyClick(login->ESifre, Qt::Key_Return);
+                return login->ModalResult();
+            };
+            TFLogin::Run();
+            QLineEdit field;
+            field.setText(QStringLiteral("Oda 101"));
+            field.selectAll();
+            field.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&field));
+            std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+            menu->popup(field.mapToGlobal(QPoint(10, 10)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+            save(menu.get(), QLatin1String(file));
+            menu->hide();
+        }
+        SetQtLanguage(QString());
     }
 
     void userForms() {

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FormOpeners.h"
 #include "StatusText.h"
+#include "TApplication.h"
 #include "TDDSet.h"
 #include "TFLogin.h"
 #include "TFSifreD.h"
@@ -12,7 +13,9 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace accesstest;
 
@@ -150,6 +153,9 @@ void tst_login::login() {
     AccessFixture f;
     if (!setup.isEmpty()) f.exec(setup);
     LanguageCode = QStringLiteral("xx");
+    // Qt's Turkish, as the program starts with it.
+    SetQtLanguage(QStringLiteral("tr"));
+    const auto qtEnglish = qScopeGuard([] { SetQtLanguage(QString()); });
     typeLogin(f.ui, code, password);
     const bool ok = runLogin();
     QCOMPARE(ok, error.isEmpty());
@@ -172,6 +178,11 @@ void tst_login::login() {
     QVERIFY(QDir(f.home.path() + "/" + rpr).exists());
     QVERIFY(QDir(f.home.path() + "/Users/" + code.toUpper()).exists());
     QVERIFY(f.fsdm->DB->eUserCode.startsWith(code.toUpper() + " ("));
+    // Qt's own texts follow the language: the edit menu of a text field.
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QCOMPARE(menu->actions().first()->text().section(u'\t', 0, 0),
+             language == "tr" ? QString("&Geri al") : QString("&Undo"));
     // No statement carried the password or the code in its text.
     for (const QString& s : f.statements) {
         if (password.size() > 2 && s.contains("USER"))

@@ -78,10 +78,29 @@ struct SetupDbFixture {
             "CREATE TABLE SAYACLAR (TABLENAME CHAR(50) NOT NULL PRIMARY KEY, SIRANO INT);"
             "CREATE TABLE LANGSENT (LANGSENTID INT NOT NULL PRIMARY KEY, FORMNAME NVARCHAR(50),"
             " COMPNAME NVARCHAR(50), LANGSENT NVARCHAR(255));"
-            "CREATE UNIQUE INDEX IX_LANGSENT ON LANGSENT (FORMNAME, COMPNAME, LANGSENT);"
+            // SQL Server's unique keys, which take two nulls for equal.
+            "CREATE UNIQUE INDEX IX_LANGSENT ON LANGSENT (IFNULL(FORMNAME, char(1)), IFNULL(COMPNAME, "
+            "char(1)),"
+            " IFNULL(LANGSENT, char(1)));"
             "CREATE TABLE LANGSENTD (LANGSENTDID INTEGER PRIMARY KEY, LANGSENTID INT, LANGCODE NVARCHAR(3),"
             " TRANSLATION NVARCHAR(500), CTYPE INT);"
-            "CREATE UNIQUE INDEX IX_LANGSENTD ON LANGSENTD (LANGSENTID, LANGCODE, CTYPE);");
+            "CREATE UNIQUE INDEX IX_LANGSENTD ON LANGSENTD (LANGSENTID, IFNULL(LANGCODE, char(1)),"
+            " IFNULL(CTYPE, -999));"
+            // SQL Server's column sizes: a longer text is refused, not cut.
+            "CREATE TRIGGER LANGSENT_I BEFORE INSERT ON LANGSENT WHEN length(NEW.LANGSENT)>255"
+            " OR length(NEW.FORMNAME)>50 OR length(NEW.COMPNAME)>50"
+            " BEGIN SELECT RAISE(ABORT, 'String or binary data would be truncated.'); END;"
+            "CREATE TRIGGER LANGSENT_U BEFORE UPDATE ON LANGSENT WHEN length(NEW.LANGSENT)>255"
+            " OR length(NEW.FORMNAME)>50 OR length(NEW.COMPNAME)>50"
+            " BEGIN SELECT RAISE(ABORT, 'String or binary data would be truncated.'); END;"
+            "CREATE TRIGGER LANGSENTD_I BEFORE INSERT ON LANGSENTD WHEN length(NEW.TRANSLATION)>500"
+            " OR length(NEW.LANGCODE)>3"
+            " BEGIN SELECT RAISE(ABORT, 'String or binary data would be truncated.'); END;"
+            "CREATE TRIGGER LANGSENTD_U BEFORE UPDATE ON LANGSENTD WHEN length(NEW.TRANSLATION)>500"
+            " OR length(NEW.LANGCODE)>3"
+            " BEGIN SELECT RAISE(ABORT, 'String or binary data would be truncated.'); END;"
+            "CREATE TABLE LANGCODE (LANGCODE NVARCHAR(3) NOT NULL PRIMARY KEY, LANGNAME NVARCHAR(20));"
+            "INSERT INTO LANGCODE VALUES ('TR','TURKCE'),('EN','ENGLISH');");
         TMorvaneDB::SetBackendFactory([](const TMorvaneDB&) -> std::unique_ptr<DbBackend> {
             return std::make_unique<SqlServerTextOnSqlite>();
         });

@@ -6,13 +6,16 @@
 #include "../translation/SetupDbFixture.h"
 
 #include "FormRegistry.h"
+#include "QtUiServices.h"
 #include "StdGridColumn.h"
 #include "StdGridView.h"
 #include "TDDSet.h"
+#include "TFCevir.h"
 #include "TFLangSentD2.h"
 #include "TField.h"
 #include "TranslateForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +25,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTimer>
 
 using namespace langtest;
 
@@ -173,6 +177,33 @@ private slots:
         QCOMPARE(fx.rows("LANGSENT WHERE FORMNAME='FLANGSENTD' AND COMPNAME='Tercumeet1'"), 1);
     }
 
+    // The translation list renames the standard form's "Ç&oğalt": collected, that button gets
+    // a row of the list's own, and an English list reads its translation, not "Clone".
+    void changedSharedCaptionGetsItsOwnRow() {
+        LangSentFixture fx;
+        fx.setConfig("Use Google Translation", QStringLiteral("0"));
+        fx.list->CollectStdForm();
+        fx.setupExec(
+            QStringLiteral("UPDATE LANGSENTD SET TRANSLATION='Clone' WHERE LANGSENTID IN (SELECT LANGSENTID"
+                           " FROM LANGSENT WHERE FORMNAME='FSTDDEV' AND COMPNAME='ACogalt')"));
+        fx.setConfig("Use Google Translation", QStringLiteral("1"));
+        fx.web.setDefaultReply({200, ServiceReply("Translate on all forms")});
+        fx.list->CollectForm(fx.list.get());
+        QCOMPARE(
+            fx.setupValue("SELECT LANGSENT FROM LANGSENT WHERE FORMNAME='FLANGSENTD' AND COMPNAME='ACogalt'"),
+            QStringLiteral("&Tüm Formlarda Çevir"));
+        QCOMPARE(fx.translationOf("FLANGSENTD", "ACogalt"), QStringLiteral("Translate on all forms"));
+        QCOMPARE(fx.translationOf("FSTDDEV", "ACogalt"), QStringLiteral("Clone"));
+        // Components that keep the shared caption still get no row of their own.
+        QCOMPARE(fx.rows("LANGSENT WHERE FORMNAME='FLANGSENTD' AND COMPNAME='AEkle'"), 0);
+        IsSqlServer = true;
+        auto back = qScopeGuard([] { IsSqlServer = false; });
+        TFLangSentD english;
+        english.create();
+        english.show();
+        QCOMPARE(english.action(QStringLiteral("ACogalt"))->text(), QStringLiteral("Translate on all forms"));
+    }
+
     // Ctrl+Alt+L on a form opens the list on that form's rows; "Tercüme et" collects the
     // standard list form and the form, and the list shows the form's rows.
     void tercumeEtOnTheFormBeingTranslated() {
@@ -322,6 +353,33 @@ private slots:
         QVERIFY(fx.list->tDBG->Locate(QStringLiteral("LANGSENTID"), 1));
         QCOMPARE(fx.list->tDBG->FieldByName(QStringLiteral("ENTRANSLATION"))->AsString(),
                  QStringLiteral("Name"));
+    }
+
+    // The web translation dialog shown while a modal window runs (the translation list, a
+    // message) takes the clicks at once: its Close closes it, and the modal window goes on.
+    void translateDialogOverAModalWindowCloses() {
+        LangFixture fx;
+        QtUiServices real;
+        SetUi(&real);
+        auto restore = qScopeGuard([&] { SetUi(&fx.ui); });
+        QDialog modal;
+        modal.setObjectName(QStringLiteral("FModal"));
+        bool closed = false;
+        QString translated;
+        QTimer::singleShot(0, [&] {
+            auto end = qScopeGuard([&] { modal.done(QDialog::Rejected); });
+            QVERIFY(QApplication::activeModalWidget() == &modal);
+            translated = WebTranslate(QStringLiteral("Oda"), QStringLiteral("EN"));
+            QVERIFY(FCevir && QTest::qWaitForWindowExposed(FCevir.data()));
+            // A click as the window system brings it, which a blocked window never gets.
+            QTest::mouseClick(FCevir->windowHandle(), Qt::LeftButton, {},
+                              FCevir->btnKapat->mapTo(FCevir.data(), FCevir->btnKapat->rect().center()));
+            QTRY_VERIFY(!FCevir->isVisible());
+            closed = true;
+        });
+        QCOMPARE(real.runModal(&modal), int(QDialog::Rejected));
+        QCOMPARE(translated, QStringLiteral("X"));
+        QVERIFY(closed);
     }
 
     void webTranslationSwitch() {

@@ -291,10 +291,10 @@ void TFDYSec::BtnSelectClick() {
         chosen = FileListBox1->currentItem()->text();
     }
     tryChoice(sqlServer, chosen);
-    if (!ConfirmYesNo(
+    if (!ConfirmYesNo(TranslatedText(
             Translate(QStringLiteral("Açılıştaki Varsayılan Olarak Seçilen Şirket : ")) + chosen + u'\n' +
             Translate(QStringLiteral("Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! "
-                                     "Emin misiniz ?"))))
+                                     "Emin misiniz ?")))))
         return;
     const QString database = sqlServer ? chosen : QStringLiteral("DB\\") + chosen;
     if (ResolutionOnly) {

@@ -12,6 +12,7 @@
 #include "SqlExecution.h"
 #include "SqlText.h"
 #include "StatusText.h"
+#include "TApplication.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TFSifreD.h"
@@ -296,6 +297,7 @@ void TFLogin::BtnOkClick() {
 
     LanguageCode = language;
     ForeignLanguage = foreign;
+    SetQtLanguage(LanguageCode);
     db().eUserLang = LanguageCode;
     RprFolderName = QStringLiteral("RPR") + suffix;
     Fr3FolderName = QStringLiteral("FR3") + suffix;

@@ -98,9 +98,8 @@ qint64 AddMissingRightsRows(const QString& caption, bool groups) {
 }
 
 bool AskAndAddMissingRightsRows(const QString& caption, bool groups) {
-    if (!ConfirmYesNo(
-            Translate(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
-                             : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"))))
+    if (!ConfirmYesNo(groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")
+                             : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?")))
         return false;
     AddMissingRightsRows(caption, groups);
     return true;

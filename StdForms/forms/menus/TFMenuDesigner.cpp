@@ -265,7 +265,7 @@ void TFMenuDesigner::EditScriptOfFocused() {
     if (!isUserNode(focused)) return;
     FormDesignerLink* link = CurrentFormDesignerLink();
     if (!link) {
-        ShowInfo(Translate(QStringLiteral("Betik düzenleyici bu programda henüz yok.")));
+        ShowInfo(QStringLiteral("Betik düzenleyici bu programda henüz yok."));
         return;
     }
     QString script = focused->text(ColScript);
@@ -307,22 +307,22 @@ void TFMenuDesigner::FormClose() {
     const int result = m_closeResult;
     m_closeResult = 0;
     if (result != 1) return;
-    if (!ConfirmYesNo(Translate(QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?"))))
-        return;
+    if (!ConfirmYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?"))) return;
     // Checked before anything is stored: a refused item leaves every row as it was.
     QString column;
     if (const QTreeWidgetItem* bad = overlongNode(column)) {
         CloseAction = caNone;
         TV->setCurrentItem(const_cast<QTreeWidgetItem*>(bad));
-        ShowWarning(Translate(QStringLiteral("\"%1\" menüsünün %2 bilgisi %3 karakterden uzun olamaz."))
-                        .arg(bad->text(ColCaption).left(40), column == QLatin1String("KOMUT")
-                                                                 ? Translate(QStringLiteral("komut"))
-                                                                 : Translate(QStringLiteral("başlık")))
-                        .arg(kMaxText));
+        ShowWarning(TranslatedText(
+            Translate(QStringLiteral("\"%1\" menüsünün %2 bilgisi %3 karakterden uzun olamaz."))
+                .arg(bad->text(ColCaption).left(40), column == QLatin1String("KOMUT")
+                                                         ? Translate(QStringLiteral("komut"))
+                                                         : Translate(QStringLiteral("başlık")))
+                .arg(kMaxText)));
         return;
     }
-    if (!DeletedIds.isEmpty() && !ConfirmYesNo(Translate(QStringLiteral(
-                                     "Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")))) {
+    if (!DeletedIds.isEmpty() &&
+        !ConfirmYesNo(QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?"))) {
         CloseAction = caNone;
         return;
     }

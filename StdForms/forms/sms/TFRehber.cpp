@@ -298,10 +298,10 @@ void TFRehber::BtnGrupClick() {
 // Labels and envelopes
 
 void TFRehber::printAddresses(const QString& question, const QString& reportName) {
-    if (!ConfirmYesNo(Translate(question))) return;
+    if (!ConfirmYesNo(question)) return;
     ReportServices* reports = CurrentReportServices();
     if (!reports) {
-        ShowInfo(Translate(QStringLiteral("Band raporları bu programda henüz yok.")));
+        ShowInfo(QStringLiteral("Band raporları bu programda henüz yok."));
         return;
     }
     reports->printFr3Report(reportName, {listData()}, false);
@@ -346,8 +346,9 @@ QString TFRehber::focusSelectedRow(int i) {
 }
 
 void TFRehber::F2SMSGonderClick() {
-    if (!ConfirmYesNo(QString::number(selectedRowCount()) +
-                      Translate(QStringLiteral(" Adet Seçili Kayıda SMS Gönderilecektir. Emin misiniz ? "))))
+    if (!ConfirmYesNo(TranslatedText(
+            QString::number(selectedRowCount()) +
+            Translate(QStringLiteral(" Adet Seçili Kayıda SMS Gönderilecektir. Emin misiniz ? ")))))
         return;
     std::unique_ptr<TFSendSMS> form(new TFSendSMS());
     form->create();
@@ -355,9 +356,7 @@ void TFRehber::F2SMSGonderClick() {
 }
 
 void TFRehber::F3CariKartlariEkleClick() {
-    if (!ConfirmYesNo(
-            Translate(QStringLiteral("Rehberde Olmayan Cari Kartlar Eklenecektir; Emin misiniz ?"))))
-        return;
+    if (!ConfirmYesNo(QStringLiteral("Rehberde Olmayan Cari Kartlar Eklenecektir; Emin misiniz ?"))) return;
     TDataSet* list = listData();
     if (list) list->Close();
     // The list comes back whatever the copy did; its failure has been reported.

@@ -247,8 +247,7 @@ void TFSendSMS::BtnBilgiIsteClick() {
 bool TFSendSMS::requestCredit() {
     if (EKullanici->text().isEmpty() || ESifre->text().isEmpty() || ESirket->text().isEmpty()) {
         m_boxShown = true;
-        ShowInfo(
-            Translate(QStringLiteral("Bağlantı parametreleri eksik.Lütfen bilgilerinizi kontrol ediniz")));
+        ShowInfo(QStringLiteral("Bağlantı parametreleri eksik.Lütfen bilgilerinizi kontrol ediniz"));
         return false;
     }
     if (GatewayUrl().isEmpty())
@@ -331,7 +330,7 @@ void TFSendSMS::BtnMesajGonderClick() {
         infoBox(Translate(QStringLiteral("Lütfen mesajınızı giriniz")));
         return;
     }
-    if (!ConfirmYesNo(Translate(QStringLiteral("Mesaj Seçili Tüm Kişilere Gönderilecektir")))) return;
+    if (!ConfirmYesNo(QStringLiteral("Mesaj Seçili Tüm Kişilere Gönderilecektir"))) return;
     EKullanici->setText(ReadConfig(kSms, QStringLiteral("SMS Kullanıcı Kodu"), QString()));
     ESirket->setText(ReadConfig(kSms, QStringLiteral("SMS Şirket"), QString()));
     QString password = ReadConfig(kSms, QStringLiteral("SMS Şifre"), QString());

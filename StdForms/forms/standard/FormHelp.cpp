@@ -16,7 +16,7 @@ void ShowFormHelp(QWidget* form) {
     if (!help) {
         const TFormClass helpClass = FindFormClass(QStringLiteral("TFHelp"));
         if (helpClass.isNull()) {
-            ShowInfo(Translate(QStringLiteral("Yardım bu programda henüz yok.")));
+            ShowInfo(QStringLiteral("Yardım bu programda henüz yok."));
             return;
         }
         help = helpClass.createInstance();

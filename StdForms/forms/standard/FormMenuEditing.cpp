@@ -13,7 +13,7 @@ void SetFormMenuEditor(FormMenuEditor editor) {
 
 bool EditFormMenuOf(QWidget* form, QObject* menu) {
     if (!g_editor) {
-        ShowInfo(Translate(QStringLiteral("Menü tasarımı bu programda yok.")));
+        ShowInfo(QStringLiteral("Menü tasarımı bu programda yok."));
         return false;
     }
     return g_editor(form, menu);

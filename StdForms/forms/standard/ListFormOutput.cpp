@@ -33,7 +33,7 @@
 namespace {
 
 void notAvailable(const char* what) {
-    ShowInfo(Translate(QString::fromUtf8(what)));
+    ShowInfo(QString::fromUtf8(what));
 }
 
 // The reports library, when it provides the call; otherwise the user is told and nullptr.
@@ -242,7 +242,8 @@ QString ListFormOutput::ExportPath(const QString& extension) const {
     const QString path = QDir(folder).filePath(name + u'.' + extension);
     // One plain name inside the folder, never a way out of it.
     if (name.isEmpty() || QFileInfo(path).absolutePath() != QDir(folder).absolutePath()) {
-        ShowInfo(Translate(QStringLiteral("Liste başlığı dosya adı olamaz: ")) + u'"' + caption + u'"');
+        ShowInfo(TranslatedText(Translate(QStringLiteral("Liste başlığı dosya adı olamaz: ")) + u'"' +
+                                caption + u'"'));
         return QString();
     }
     return path;
@@ -262,7 +263,8 @@ void ListFormOutput::ExportGrid(const QString& extension) {
         format = GridExport::Html;
     // The export returns once the file is whole: it opens at once.
     GridExport::exportTo(view, path, format, m_form->windowTitle());
-    if (!OpenWithDesktop(path)) ShowInfo(Translate(QStringLiteral("Dosya kaydedildi: ")) + path);
+    if (!OpenWithDesktop(path))
+        ShowInfo(TranslatedText(Translate(QStringLiteral("Dosya kaydedildi: ")) + path));
 }
 
 void ListFormOutput::AElExcelExecute() {

@@ -12,7 +12,7 @@ ReportServices* g_services = nullptr;
 
 namespace {
 bool bandReportsMissing() {
-    ShowInfo(Translate(QStringLiteral("Band raporları bu programda henüz yok.")));
+    ShowInfo(QStringLiteral("Band raporları bu programda henüz yok."));
     return false;
 }
 } // namespace
@@ -31,7 +31,7 @@ bool ReportServices::chooseFormTemplate(const QStringList&, const QString&, QStr
 
 namespace {
 void missing(const char* what) {
-    ShowInfo(Translate(QString::fromUtf8(what)));
+    ShowInfo(QString::fromUtf8(what));
 }
 } // namespace
 

@@ -222,7 +222,7 @@ void TFSimple::SBHelpClick() {
 void TFSimple::btnStartDesignClick() {
     FormDesignerLink* link = CurrentFormDesignerLink();
     if (!link) {
-        ShowInfo(Translate(QStringLiteral("Form tasarımı bu programda henüz yok.")));
+        ShowInfo(QStringLiteral("Form tasarımı bu programda henüz yok."));
         return;
     }
     link->startDesign(this, 1);

@@ -219,8 +219,9 @@ void TFStdAdo::RefreshList() {
     dd->eTop = r.top;
     StatusText(r.sql, 0);
     if (!r.ignored.isEmpty())
-        ShowWarning(Translate(QStringLiteral("Bu filitreler alanın tipine uymadığı için kullanılmadı : ")) +
-                    r.ignored.join(QStringLiteral(", ")));
+        ShowWarning(TranslatedText(
+            Translate(QStringLiteral("Bu filitreler alanın tipine uymadığı için kullanılmadı : ")) +
+            r.ignored.join(QStringLiteral(", "))));
     if (!r.refused.isEmpty()) ShowWarning(r.refused);
     if (r.sql != dd->CommandText() || !dd->Active()) {
         dd->Close();
@@ -243,7 +244,8 @@ void TFStdAdo::LoadTabSettings() {
     if (!IsSafeIdentifier(TabField)) {
         // The tab field goes into the list's SQL: only a plain field name may.
         StatusText(Translate(QStringLiteral("Tab alanı geçerli bir alan adı değil : ")) + TabField, 0);
-        ShowWarning(Translate(QStringLiteral("Tab alanı geçerli bir alan adı değil : ")) + TabField);
+        ShowWarning(
+            TranslatedText(Translate(QStringLiteral("Tab alanı geçerli bir alan adı değil : ")) + TabField));
         TabField.clear();
         return;
     }
@@ -255,7 +257,8 @@ void TFStdAdo::LoadTabSettings() {
         TMorvaneDB* db = FSDM ? FSDM->DB.data() : TDataSet::DefaultConnection();
         if (!db) return;
         if (!TypedSqlCheck::ReadStatement(sql, DialectFor(*db)).isEmpty()) {
-            ShowWarning(Translate(QStringLiteral("Tab SQL i tek bir SELECT olmalıdır : ")) + sql);
+            ShowWarning(
+                TranslatedText(Translate(QStringLiteral("Tab SQL i tek bir SELECT olmalıdır : ")) + sql));
             return;
         }
         WaitCursor();
@@ -311,7 +314,7 @@ void TFStdAdo::SBEkFilitreClick() {
     // parenthesis could close the fixed filter's and widen the list past it.
     const QString why = TypedSqlCheck::Condition(value, DialectOf(listData()));
     if (!why.isEmpty()) {
-        ShowWarning(RecordListSql::ExtraFilterRefusal(value, Translate(why)));
+        ShowWarning(TranslatedText(RecordListSql::ExtraFilterRefusal(value, Translate(why))));
         return;
     }
     EkFilitre->setText(value);

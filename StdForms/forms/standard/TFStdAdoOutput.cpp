@@ -38,7 +38,7 @@ namespace {
 
 ReportServices* reports() {
     ReportServices* s = CurrentReportServices();
-    if (!s) ShowInfo(Translate(QStringLiteral("Raporlar bu programda henüz yok.")));
+    if (!s) ShowInfo(QStringLiteral("Raporlar bu programda henüz yok."));
     return s;
 }
 
@@ -270,7 +270,7 @@ void TFStdAdo::AlanlarListedenSe1Click() {
     const QStringList chosen = FKolonD->chosen();
     if (chosen.isEmpty()) {
         // A list needs a column: the layout stays as it was.
-        ShowWarning(Translate(QStringLiteral("En az bir alan seçmelisiniz.")));
+        ShowWarning(QStringLiteral("En az bir alan seçmelisiniz."));
         return;
     }
     const QMap<QString, QString> before = [&] {

@@ -153,7 +153,7 @@ bool TFStdAdo::saveRecord() {
                 list->Post();
             }
         } catch (const std::exception& e) {
-            ShowInfo(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ExceptionMessage(e));
+            ShowInfo(TranslatedText(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ExceptionMessage(e)));
             return false;
         }
     }
@@ -162,7 +162,8 @@ bool TFStdAdo::saveRecord() {
             if (rd->State() != dsBrowse) rd->Post();
             rd->UpdateBatch();
         } catch (const std::exception& e) {
-            ShowInfo(Translate(QStringLiteral("Detay kaydı yapılamadı : ")) + ExceptionMessage(e));
+            ShowInfo(
+                TranslatedText(Translate(QStringLiteral("Detay kaydı yapılamadı : ")) + ExceptionMessage(e)));
             return false;
         }
     }

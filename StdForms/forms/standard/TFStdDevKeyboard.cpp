@@ -23,7 +23,7 @@
 void TFStdDev::OpenPhoneBook() {
     const TFormClass phoneBook = FindFormClass(QStringLiteral("TFRehber"));
     if (phoneBook.isNull()) {
-        ShowInfo(Translate(QStringLiteral("Telefon rehberi bu programda henüz yok.")));
+        ShowInfo(QStringLiteral("Telefon rehberi bu programda henüz yok."));
         return;
     }
     QPointer<QWidget> form;

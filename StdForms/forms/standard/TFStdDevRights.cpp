@@ -51,7 +51,7 @@ void TFStdDev::AYetkilerExecute() {
     RightsFormCaption = key;
     const TFormClass editor = FindFormClass(QStringLiteral("TFYetkiTDev"));
     if (editor.isNull()) {
-        ShowInfo(Translate(QStringLiteral("Yetki tanımları bu programda henüz yok.")));
+        ShowInfo(QStringLiteral("Yetki tanımları bu programda henüz yok."));
         return;
     }
     QPointer<QWidget> form;
@@ -63,12 +63,12 @@ void TFStdDev::AFormDizaynExecute() {
         QLatin1String("0"))
         throw EUserError(Translate(QStringLiteral("Konfigürasyon Tablosunda Form Tasarimi Aktif Değil")));
     if (!DesignActive) {
-        ShowInfo(Translate(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !")));
+        ShowInfo(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !"));
         return;
     }
     FormDesignerLink* link = CurrentFormDesignerLink();
     if (!link) {
-        ShowInfo(Translate(QStringLiteral("Form tasarımı bu programda henüz yok.")));
+        ShowInfo(QStringLiteral("Form tasarımı bu programda henüz yok."));
         return;
     }
     // The link asks for the system password: a design is every user's.
@@ -78,14 +78,12 @@ void TFStdDev::AFormDizaynExecute() {
 void TFStdDev::AFormSilExecute() {
     // The reset wipes the design of every user: the system password guards it.
     if (!SystemPasswordCheck()) return;
-    if (!ConfirmYesNo(Translate(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"))))
-        return;
+    if (!ConfirmYesNo(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"))) return;
     const QString reopen = Translate(QStringLiteral("Lütfen Formu Kapatıp Tekrar Açınız"));
     try {
         ExecOrOpenSql("DELETE FROM FORMDETAY WHERE FORMADI=" + QuoteSql(objectName()));
         ExecOrOpenSql("DELETE FROM FORMLAR WHERE FORMADI=" + QuoteSql(objectName()));
-        if (ConfirmYesNo(Translate(QStringLiteral("Kolon Tasarımları da Silinsin mi ?"))) &&
-            !TnmFile.isEmpty())
+        if (ConfirmYesNo(QStringLiteral("Kolon Tasarımları da Silinsin mi ?")) && !TnmFile.isEmpty())
             QFile::remove(TnmFile);
     } catch (...) {
         ShowInfo(reopen);
@@ -98,7 +96,7 @@ void TFStdDev::AFormTasAcExecute() {
     if (!SystemPasswordCheck()) return;
     const TFormClass list = FindFormClass(QStringLiteral("TFFormList"));
     if (list.isNull()) {
-        ShowInfo(Translate(QStringLiteral("Form listesi bu programda henüz yok.")));
+        ShowInfo(QStringLiteral("Form listesi bu programda henüz yok."));
         return;
     }
     QPointer<QWidget> form;

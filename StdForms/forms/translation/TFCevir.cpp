@@ -1,6 +1,7 @@
 #include "TFCevir.h"
 
 #include "Errors.h"
+#include "FormHelp.h"
 #include "FormRegistry.h"
 #include "FsdmGlobals.h"
 #include "Settings.h"
@@ -63,7 +64,8 @@ public:
         f->edtFrom->setText(text);
         if (text.isEmpty()) return QString();
         f->PB->setValue(0);
-        f->show();
+        // Over a modal window too it takes clicks at once (its Close above all).
+        ShowInFront(f);
         f->btncevirClick();
         f->PB->setValue(f->PB->maximum());
         const QString result = f->lastRequestTranslated() ? f->edtTo->text() : QString();

@@ -1,6 +1,5 @@
 #include "TFLangSentD.h"
 
-#include "Counters.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "FsdmGlobals.h"
@@ -16,7 +15,9 @@
 #include "TranslatableComponent.h"
 #include "Translate.h"
 #include "TranslateForm.h"
+#include "TranslationRows.h"
 #include "TurkishText.h"
+#include "WebTranslator.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -62,7 +63,7 @@ bool isListControl(QObject* c) {
 }
 
 QString cut(const QString& s, int size) {
-    return s.left(size);
+    return TranslationRows::Cut(s, size);
 }
 
 // The translation of a text that some row of this language already has, for caption rows
@@ -269,6 +270,8 @@ void TFLangSentD::CollectStdForm() {
 }
 
 void TFLangSentD::collect(QObject* root, const QString& name, bool stdForm, Walk walk) {
+    // A service that failed to answer is not asked again for the rest of this run.
+    const WebTranslator::Run webRun;
     TMorvaneDB* db = setupDb();
     QList<QObject*> parts;
     if (walk == Walk::Form) parts << root;
@@ -293,17 +296,17 @@ void TFLangSentD::collect(QObject* root, const QString& name, bool stdForm, Walk
         QVariantList params{comp, name};
         if (stdForm && name != QLatin1String("FSTDDEV")) where += QStringLiteral(" OR FORMNAME='FSTDDEV'");
         where += u')';
-        DbResult src = db->Query("SELECT LANGSENTID FROM LANGSENT WHERE " + where +
+        DbResult src = db->Query("SELECT LANGSENTID,FORMNAME,LANGSENT FROM LANGSENT WHERE " + where +
                                      " ORDER BY CASE WHEN FORMNAME=? THEN 0 ELSE 1 END",
                                  params + QVariantList{name});
         QVariant id;
-        if (src.rowCount() > 0) {
+        // A shared row serves only while this form keeps its caption; a caption the form
+        // changed ("Ç&oğalt" made "&Tüm Formlarda Çevir") gets a row of this form.
+        if (src.rowCount() > 0 &&
+            (src.value(0, 1).toString() == name || src.value(0, 2).toString() == cut(text, 255))) {
             id = src.value(0, 0);
         } else {
-            id = qlonglong(NextCounter(QStringLiteral("LANGSENT"), db));
-            db->Execute(QStringLiteral(
-                            "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,?,?,?)"),
-                        {id, name, comp, cut(text, 255)});
+            id = TranslationRows::AddSentence(db, name, comp, text);
         }
 
         // b. The caption translation, unless the language has one for this row.
@@ -315,17 +318,13 @@ void TFLangSentD::collect(QObject* root, const QString& name, bool stdForm, Walk
         db->Execute("DELETE FROM LANGSENTD WHERE LANGSENTID=? AND LANGCODE=? AND " + emptyText,
                     {id, LanguageCode});
         const QString caption = translationFor(db, text, false);
-        db->Execute(
-            QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (?,?,?,0)"),
-            {id, LanguageCode, caption});
+        TranslationRows::AddTranslation(db, id, LanguageCode, caption, 0);
 
         // c. The item list of a list control.
         if (walk != Walk::Form || isRoot || !isListControl(c)) continue;
         const QString items = ItemListText(ItemTexts(c));
         const QString list = translationFor(db, items, true);
-        db->Execute(
-            QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (?,?,?,1)"),
-            {id, LanguageCode, list});
+        TranslationRows::AddTranslation(db, id, LanguageCode, list, 1);
     }
 }
 

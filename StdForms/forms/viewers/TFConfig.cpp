@@ -144,7 +144,7 @@ void TFConfig::refuseValueGrouping() {
         if (c->FieldName().compare(QLatin1String("VALUESTR"), Qt::CaseInsensitive) == 0) {
             // A group's caption is its value.
             DBG->ungroupColumn(c);
-            ShowInfo(Translate(QStringLiteral("Şifreler gizliyken değerlere göre gruplanamaz.")));
+            ShowInfo(QStringLiteral("Şifreler gizliyken değerlere göre gruplanamaz."));
             return;
         }
 }

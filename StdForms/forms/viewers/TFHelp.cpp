@@ -120,11 +120,13 @@ void TFHelp::YazilabilirYap1Click() {
 
 bool TFHelp::writeOne(TextFile& file, const QString& path, const QString& text) {
     if (path.isEmpty()) {
-        ShowError(Translate(QStringLiteral("Yardım dosyasının adı geçerli değil : ")) + LDosya->text());
+        ShowError(TranslatedText(Translate(QStringLiteral("Yardım dosyasının adı geçerli değil : ")) +
+                                 LDosya->text()));
         return false;
     }
     if (file.save(ResolvePath(path), text)) return true;
-    ShowError(Translate(QStringLiteral("Dosya yazılamadı : ")) + path + "\r" + file.errorString());
+    ShowError(
+        TranslatedText(Translate(QStringLiteral("Dosya yazılamadı : ")) + path + "\r" + file.errorString()));
     return false;
 }
 
@@ -136,14 +138,14 @@ bool TFHelp::writeFiles(bool withManual) {
 }
 
 void TFHelp::Kaydet1Click() {
-    if (!ConfirmYesNo(Translate(QStringLiteral("Değişiklikler Kaydedilecektir; Emin misiniz ?")))) return;
+    if (!ConfirmYesNo(QStringLiteral("Değişiklikler Kaydedilecektir; Emin misiniz ?"))) return;
     writeFiles(true);
 }
 
 void TFHelp::BtnCloseClick() {
     const bool changed = KullaniciText->document()->isModified();
-    if (changed && !ConfirmYesNo(Translate(QStringLiteral(
-                       "Kullanıcı Notlarında Yaptığınız Değişiklikler Kaydedilecektir; Emin misiniz ?"))))
+    if (changed && !ConfirmYesNo(QStringLiteral(
+                       "Kullanıcı Notlarında Yaptığınız Değişiklikler Kaydedilecektir; Emin misiniz ?")))
         return;
     // Notes that could not be written keep the window open, so they are not lost; with
     // nothing typed there is nothing to keep.

@@ -174,7 +174,7 @@ void TFLog::mnuSQLRaporTasarimaGonderClick() {
     if (currentText("ISLEM").trimmed() != QLatin1String("SQL")) return;
     ReportServices* reports = CurrentReportServices();
     if (!reports || !reports->provides(ReportServices::OutputCall::ReportDesigner)) {
-        ShowInfo(Translate(QStringLiteral("Rapor tasarımı bu programda henüz yok.")));
+        ShowInfo(QStringLiteral("Rapor tasarımı bu programda henüz yok."));
         return;
     }
     if (!PasswordCheck(QStringLiteral("Rapor Tasarıma Giriş Şifresi"))) return;
@@ -206,9 +206,10 @@ void TFLog::btnGeriAlClick() {
     try {
         db->Execute(insert.sql, insert.values);
     } catch (const std::exception& e) {
-        ShowInfo(Translate(QStringLiteral("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : ")) +
-                 ExceptionMessage(e));
+        ShowInfo(
+            TranslatedText(Translate(QStringLiteral("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : ")) +
+                           ExceptionMessage(e)));
         return;
     }
-    ShowInfo(Translate(QStringLiteral("Silinen kayıt tabloya tekrar eklendi.")));
+    ShowInfo(QStringLiteral("Silinen kayıt tabloya tekrar eklendi."));
 }
