@@ -645,7 +645,11 @@ Flow AppendStmt::append(ExecContext& ex) const {
 }
 
 Flow IfStmt::exec(ExecContext& ex) const {
-    if (cond->test(ex)) return then ? then->run(ex) : Flow::Normal;
+    for (size_t i = 0; i < arms.size(); ++i) {
+        const IfArm& a = arms[i];
+        if (i > 0) hookAt(ex, a.line); // each else-if is a statement of its own line
+        if (a.cond->test(ex)) return a.then ? a.then->run(ex) : Flow::Normal;
+    }
     return otherwise ? otherwise->run(ex) : Flow::Normal;
 }
 

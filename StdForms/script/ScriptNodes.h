@@ -417,9 +417,16 @@ struct CompoundStmt final : Stmt {
     }
 };
 
-struct IfStmt : Stmt {
+// An else-if chain is one node with one arm per condition, so its length costs neither stack
+// nor nesting levels.
+struct IfArm {
+    int line = 0;
     ExprP cond;
-    StmtP then, otherwise;
+    StmtP then;
+};
+struct IfStmt : Stmt {
+    std::vector<IfArm> arms;
+    StmtP otherwise;
     Flow exec(ExecContext& ex) const override;
 };
 

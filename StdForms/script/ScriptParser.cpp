@@ -34,7 +34,7 @@ int depthOf(const ArgList& args) {
 
 ScriptParser::NestingLevel::NestingLevel(ScriptParser& parser) : m_parser(parser) {
     if (m_parser.m_nesting >= kMaxNesting)
-        m_parser.error(QStringLiteral("Nesting too deep: more than %1 levels").arg(kMaxNesting));
+        m_parser.error(QStringLiteral("İç içe yapı çok derin: en çok %1 düzey olabilir").arg(kMaxNesting));
     ++m_parser.m_nesting;
 }
 
@@ -753,11 +753,20 @@ StmtP ScriptParser::parseCompound() {
 StmtP ScriptParser::parseIf() {
     auto s = std::make_unique<IfStmt>();
     s->line = cur().line;
-    next();
-    s->cond = parseExpr();
-    expect(Tok::KThen);
-    StmtP then = parseStatement();
-    if (!dynamic_cast<EmptyStmt*>(then.get())) s->then = std::move(then);
+    // `else if` continues the chain at the same level: a flat chain is not nesting.
+    while (true) {
+        IfArm arm;
+        arm.line = cur().line;
+        m_prog->executableLines.insert(arm.line);
+        next(); // IF
+        arm.cond = parseExpr();
+        expect(Tok::KThen);
+        StmtP then = parseStatement();
+        if (!dynamic_cast<EmptyStmt*>(then.get())) arm.then = std::move(then);
+        s->arms.push_back(std::move(arm));
+        if (!at(Tok::KElse) || peek().type != Tok::KIf) break;
+        next(); // ELSE
+    }
     if (accept(Tok::KElse)) {
         StmtP other = parseStatement();
         if (!dynamic_cast<EmptyStmt*>(other.get())) s->otherwise = std::move(other);

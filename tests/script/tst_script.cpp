@@ -136,6 +136,22 @@ void TestScript::language_data() {
                                          << "2";
     QTest::newRow("program header, text after end.") << "program P;\nbegin print(3); end.\ngarbage here"
                                                      << "3";
+    // An else-if chain is flat, whatever its length; the dangling else binds to the nearest if.
+    auto chain = [](int arms, int pick) {
+        QString src = QStringLiteral("var x; x := %1;\n").arg(pick);
+        for (int i = 0; i < arms; ++i)
+            src += QStringLiteral("%1if x = %2 then print(%2)\n").arg(i ? "else " : "").arg(i);
+        return src + "else print('none')";
+    };
+    QTest::newRow("else-if chain of 256 arms") << chain(256, 255) << "255";
+    QTest::newRow("else-if chain of 257 arms, first arm") << chain(257, 0) << "0";
+    QTest::newRow("else-if chain of 20,000 arms, the else") << chain(20000, -1) << "none";
+    QTest::newRow("else-if chain of 20,000 arms, last arm") << chain(20000, 19999) << "19999";
+    QTest::newRow("else-if arms with blocks and a dangling else")
+        << "var x; x := 2;\nif x = 1 then begin print(1) end\nelse if x = 2 then if False then print('a') "
+           "else "
+           "print('b')\nelse print('c')"
+        << "b";
     QTest::newRow("case-insensitive identifiers") << "var Abc; begin aBC := 5; PRINT(abc); end."
                                                   << "5";
     QTest::newRow("comments") << "{ a } (* b *) // c\nprint(1) { d }"
@@ -500,7 +516,7 @@ void TestScript::errors_data() {
 
     // Nesting far beyond any real script is refused with an error; the parser, the interpreter
     // and freeing the tree recurse once per level, so these crashed on the stack before.
-    const QString tooDeep = QStringLiteral("Nesting too deep: more than 256 levels");
+    const QString tooDeep = QString::fromUtf8("İç içe yapı çok derin: en çok 256 düzey olabilir");
     const QString tooComplex = QStringLiteral("Expression too complex: more than 1000 levels");
     auto rep = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
     QTest::newRow("20,000 nested parentheses")
@@ -509,6 +525,11 @@ void TestScript::errors_data() {
         << "var x;\n" + rep("begin ", 50000) + rep("end ", 50000) << C << 2 << tooDeep;
     QTest::newRow("50,000 nested if")
         << "var x;\n" + rep("if True then ", 50000) + "x := 1" << C << 2 << tooDeep;
+    QTest::newRow("nesting too deep on a later line")
+        << "var x;\nx := 1;\n" + rep("begin\n", 300) + rep("end\n", 300) << C << 260 << tooDeep;
+    QTest::newRow("else-if chain with a nested if too deep")
+        << "var x;\nif x = 1 then x := 2\nelse if x = 2 then\n" + rep("if True then ", 300) + "x := 3" << C
+        << 4 << tooDeep;
     QTest::newRow("50,000 nested unary minus")
         << "var x;\nx := " + rep("- ", 50000) + "1" << C << 2 << tooDeep;
     QTest::newRow("20,000 nested calls")
@@ -1229,8 +1250,7 @@ void TestScript::pscRun_data() {
                                     << "Error at line 2: Division by zero\n";
     QTest::newRow("deep nesting is an error")
         << QStringList() << "print(1);\nprint(" + QString(20000, u'(') + "1" + QString(20000, u')') + ")" << 1
-        << ""
-        << "Error at line 2: Nesting too deep: more than 256 levels\n";
+        << "" << QString::fromUtf8("Error at line 2: İç içe yapı çok derin: en çok 256 düzey olabilir\n");
     // Each call inside a with block was read twice, so nested calls took time doubling per level.
     QTest::newRow("calls nested in a with block") << QStringList()
                                                   << "var l; l := TStringList.Create;\nwith l do print(" +
