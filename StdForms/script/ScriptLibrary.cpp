@@ -569,7 +569,10 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
                                   {"EAccessViolation", "Exception"},
                                   {"EStackOverflow", "Exception"},
                                   {"EListError", "Exception"},
-                                  {"EStringListError", "EListError"}};
+                                  {"EStringListError", "EListError"},
+                                  {"EStreamError", "Exception"},
+                                  {"EFOpenError", "EStreamError"},
+                                  {"EFCreateError", "EStreamError"}};
     for (auto& h : hierarchy)
         lib.defineClass(QString::fromLatin1(h[0]), QString::fromLatin1(h[1]));
     for (auto& name : QStringList{QStringLiteral("Exception")} + [&] {
@@ -650,6 +653,70 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
         });
     sl.addIndexedProperty(QStringLiteral("Names"), 1,
                           [](ScriptCall& c) { return V(stringList(c)->nameAt(int(c.arg(0).toInt()))); });
+    sl.addIndexedProperty(QStringLiteral("ValueFromIndex"), 1, [](ScriptCall& c) {
+        return V(stringList(c)->valueFromIndex(int(c.arg(0).toInt())));
+    });
+    sl.addMethod(QStringLiteral("IndexOfName"), 1, 1,
+                 [](ScriptCall& c) { return V(qint64(stringList(c)->indexOfName(c.arg(0).toString()))); });
+    sl.addMethod(
+        QStringLiteral("Find"), 2, 2,
+        [](ScriptCall& c) {
+            int at = 0;
+            const bool found = stringList(c)->find(c.arg(0).toString(), at);
+            c.var(1) = V(qint64(at));
+            return V(found);
+        },
+        0b10);
+    const char* dupNames[] = {"dupIgnore", "dupAccept", "dupError"};
+    for (int i = 0; i < 3; ++i)
+        lib.addConstant(QString::fromLatin1(dupNames[i]), V(qint64(i)));
+    sl.addProperty(
+        QStringLiteral("Duplicates"), [](ScriptCall& c) { return V(qint64(stringList(c)->duplicates)); },
+        [](ScriptCall& c) {
+            const qint64 d = c.arg(0).toInt();
+            if (d < 0 || d > 2) throw ScriptRuntimeError(QStringLiteral("Invalid property value"));
+            stringList(c)->duplicates = ScriptStringList::Duplicates(d);
+            return V();
+        });
+    // Delimiter and QuoteChar are one character each, as Char properties are.
+    auto oneChar = [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        if (s.size() != 1)
+            throw ScriptRuntimeError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
+        return s[0];
+    };
+    sl.addProperty(
+        QStringLiteral("Delimiter"), [](ScriptCall& c) { return V(QString(stringList(c)->delimiter)); },
+        [oneChar](ScriptCall& c) {
+            stringList(c)->delimiter = oneChar(c);
+            return V();
+        });
+    sl.addProperty(
+        QStringLiteral("QuoteChar"), [](ScriptCall& c) { return V(QString(stringList(c)->quoteChar)); },
+        [oneChar](ScriptCall& c) {
+            stringList(c)->quoteChar = oneChar(c);
+            return V();
+        });
+    sl.addProperty(
+        QStringLiteral("StrictDelimiter"), [](ScriptCall& c) { return V(stringList(c)->strictDelimiter); },
+        [](ScriptCall& c) {
+            stringList(c)->strictDelimiter = c.arg(0).toBool();
+            return V();
+        });
+    sl.addProperty(
+        QStringLiteral("DelimitedText"), [](ScriptCall& c) { return V(stringList(c)->delimitedText()); },
+        [](ScriptCall& c) {
+            stringList(c)->setDelimitedText(c.arg(0).toString());
+            return V();
+        });
+    sl.addMethod(QStringLiteral("LoadFromFile"), 1, 1, [](ScriptCall& c) {
+        stringList(c)->loadFromFile(c.arg(0).toString());
+        return V();
+    });
+    sl.addMethod(QStringLiteral("SaveToFile"), 1, 1, [](ScriptCall& c) {
+        stringList(c)->saveToFile(c.arg(0).toString());
+        return V();
+    });
     InstallTextRoutines(lib);
     InstallDateRoutines(lib);
     InstallMathRoutines(lib);

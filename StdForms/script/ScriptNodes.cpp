@@ -510,10 +510,26 @@ void MemberExpr::assign(ExecContext& ex, ScriptValue v) const {
     ScriptBridge::setMember(ex, o, name, upper, v, cache);
 }
 
+namespace {
+// A registered method with var parameters writes into its argument copies; they go back into
+// the caller's variables here.
+ScriptValue callWritingBack(ExecContext& ex, const ScriptValue& obj, const QString& name,
+                            const QString& upper, const ArgList& args, QVector<ScriptValue>& a,
+                            MemberCache& cache) {
+    ScriptValue r = ScriptBridge::callMethod(ex, obj, name, upper, a.data(), int(a.size()), cache);
+    const ScriptMember* m = cache.member;
+    if (m && m->kind == ScriptMember::Method && m->varArgs)
+        for (int i = 0; i < int(a.size()) && i < int(args.size()); ++i)
+            if ((m->varArgs & (1u << i)) && args[size_t(i)]->assignable())
+                args[size_t(i)]->assign(ex, std::move(a[i]));
+    return r;
+}
+} // namespace
+
 ScriptValue MethodCallExpr::eval(ExecContext& ex) const {
     ScriptValue o = object->eval(ex);
     QVector<ScriptValue> a = evalAll(ex, args);
-    return ScriptBridge::callMethod(ex, o, name, upper, a.constData(), int(a.size()), cache);
+    return callWritingBack(ex, o, name, upper, args, a, cache);
 }
 
 ScriptValue ClassCallExpr::eval(ExecContext& ex) const {
@@ -588,8 +604,9 @@ ScriptValue WithLookupExpr::eval(ExecContext& ex) const {
         ScriptValue obj = *o;
         MemberCache c;
         if (hasArgs) {
-            QVector<ScriptValue> a = evalAll(ex, fallbackArgs ? *fallbackArgs : args);
-            return ScriptBridge::callMethod(ex, obj, name, upper, a.constData(), int(a.size()), c);
+            const ArgList& given = fallbackArgs ? *fallbackArgs : args;
+            QVector<ScriptValue> a = evalAll(ex, given);
+            return callWritingBack(ex, obj, name, upper, given, a, c);
         }
         return ScriptBridge::getMember(ex, obj, name, upper, c);
     }

@@ -113,6 +113,9 @@ private slots:
     void numberTextRules() { printsOutput(); }
     void stringListTurkishOrder_data();
     void stringListTurkishOrder() { printsOutput(); }
+    void stringListMembers_data();
+    void stringListMembers() { printsOutput(); }
+    void stringListFiles();
     void arraysAndTypeBounds_data();
     void arraysAndTypeBounds() { printsOutput(); }
     void typeCasts_data();
@@ -1075,6 +1078,90 @@ void TestScript::stringListTurkishOrder_data() {
                   "l.Text := 'IŞIK=1'#13#10'şehir=2'; print(l.Values['ışık']); print(l.Values['ŞEHİR']); "
                   "print(l.Values['isik']); l.Free"
         << "5\n5\n2\n-1\n1\n2\n";
+}
+
+void TestScript::stringListMembers_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    const QString make = QStringLiteral("var l, i; l := TStringList.Create;\n");
+    // A sorted list ignores duplicates by default, compared without case by the Turkish rules.
+    QTest::newRow("sorted list ignores duplicates")
+        << make + "l.Sorted := True; l.CommaText := 'Ankara,ankara,Bursa,Bursa'; print(l.Count); "
+                  "print(l.CommaText); print(l.Add('BURSA')); print(l.Add('Adana')); print(l.Count)"
+        << "2\nAnkara,Bursa\n1\n0\n3";
+    QTest::newRow("dotted and dotless i are different letters")
+        << make + QString::fromUtf8(
+                      "l.Sorted := True; l.Add('IŞIK'); l.Add('ışık'); l.Add('işik'); print(l.Count)")
+        << "2";
+    QTest::newRow("dupAccept keeps them, dupError refuses")
+        << make +
+               "l.Sorted := True; l.Duplicates := dupAccept; l.CommaText := 'b,a,B'; print(l.Count); "
+               "l.Duplicates := dupError; try l.Add('A') except on E: EStringListError do print(E.Message) "
+               "end; print(l.Count); print(l.Duplicates = dupError)"
+        << "3\nString list does not allow duplicates\n3\nTrue";
+    QTest::newRow("duplicates apply to sorted lists only")
+        << make + "l.CommaText := 'a,a,A'; print(l.Count); l.Sorted := True; print(l.Count)"
+        << "3\n3";
+    QTest::newRow("Find: the match or where it would go")
+        << make +
+               QString::fromUtf8("l.Sorted := True; l.CommaText := 'Can,Çetin,Zeki';\n"
+                                 "i := -1; print(l.Find('çetin', i)); print(i); print(l.Find('Deniz', i)); "
+                                 "print(i); print(l.Find('A', i)); print(i); print(l.IndexOf('ZEKİ')); "
+                                 "print(l.IndexOf('x'))")
+        << "True\n1\nFalse\n2\nFalse\n0\n2\n-1";
+    QTest::newRow("Find in a with block")
+        << make + "l.Sorted := True; l.CommaText := 'b,c'; with l do if Find('c', i) then print(i)"
+        << "1";
+    // The delimiter at the very end leaves an empty last item; blanks separate items.
+    QTest::newRow("CommaText with a trailing comma")
+        << make + "l.CommaText := 'a,b,'; print(l.Count); print('[' + l[2] + ']'); l.CommaText := 'a,b, ';"
+                  "print(l.Count); l.CommaText := ','; print(l.Count); l.CommaText := ''; print(l.Count)"
+        << "3\n[]\n2\n2\n0";
+    QTest::newRow("CommaText blanks, quotes and empty items")
+        << make + "l.CommaText := ' x y,\"a, b\",\"q\"\"t\",,z'; print(l.Count); print(l[2]); print(l[3]); "
+                  "print('[' + l[4] + ']'); print(l.CommaText)"
+        << "6\na, b\nq\"t\n[]\nx,y,\"a, b\",\"q\"\"t\",,z";
+    QTest::newRow("Delimiter, QuoteChar, StrictDelimiter and DelimitedText")
+        << make + "l.Delimiter := ';'; l.DelimitedText := 'a b;c;'; print(l.Count); "
+                  "l.StrictDelimiter := True; l.DelimitedText := 'a b;c;'; print(l.Count); print(l[0]); "
+                  "print(l.DelimitedText); l.QuoteChar := ''''; l.DelimitedText := '''x;y'';z'; print(l[0]); "
+                  "print(l.DelimitedText); print(l.CommaText)"
+        << "4\n3\na b\na b;c;\nx;y\n'x;y';z\nx;y,z";
+    QTest::newRow("Delimiter is one character")
+        << make + "try l.Delimiter := ';;' except on E: Exception do print(E.Message) end"
+        << "Incompatible types: 'Char' and 'String'";
+    QTest::newRow("IndexOfName and ValueFromIndex")
+        << make + QString::fromUtf8(
+                      "l.Text := 'ADI=Ali'#13#10'soyadı=Şen'#13#10'boş'; print(l.IndexOfName('SOYADI')); "
+                      "print(l.IndexOfName('yok')); print(l.ValueFromIndex[1]); "
+                      "print('[' + l.ValueFromIndex[2] + ']');"
+                      "try l.ValueFromIndex[3] except on E: EStringListError do print(E.Message) end")
+        << QString::fromUtf8("1\n-1\nŞen\n[]\nList index out of bounds (3)");
+}
+
+// SaveToFile writes the workstation's code page; LoadFromFile reads that or UTF-8, as the program
+// reads any text file.
+void TestScript::stringListFiles() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("l.txt");
+    const QString utf8Path = dir.filePath("u.txt");
+    QFile u(utf8Path);
+    QVERIFY(u.open(QIODevice::WriteOnly));
+    u.write(QString::fromUtf8("\xEF\xBB\xBFğüşİ\r\nsatır").toUtf8());
+    u.close();
+    const QString out = run(QString::fromUtf8("var l; l := TStringList.Create; l.Add('Işık'); l.Add('çay');"
+                                              "l.SaveToFile('%1'); l.Clear; l.LoadFromFile('%1'); "
+                                              "print(l.CommaText); l.LoadFromFile('%2'); print(l.CommaText);"
+                                              "try l.LoadFromFile('%3') except on E: EFOpenError do "
+                                              "print(E.ClassName) end; print(l.Count);"
+                                              "try l.SaveToFile('%4') except on E: EFCreateError do "
+                                              "print(E.ClassName) end")
+                                .arg(path, utf8Path, dir.filePath("none.txt"), dir.filePath("no/dir/x.txt")));
+    QCOMPARE(out, QString::fromUtf8("Işık,çay\nğüşİ,satır\nEFOpenError\n2\nEFCreateError"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("I\xFE\xFDk\r\n\xE7"
+                                     "ay\r\n"));
 }
 
 void TestScript::arraysAndTypeBounds_data() {
