@@ -15,7 +15,10 @@
 #include "WorkstationFormat.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +28,13 @@ using ScriptLibraryDetail::convertError;
 // Widths, precisions and IntToHex lengths past this are refused: one statement would otherwise
 // allocate gigabytes, which neither the statement limit nor the stop box can end.
 constexpr qint64 kMaxTextWidth = 100000;
+// One Sleep waits at most this long: the clerk can stop the script between two waits.
+constexpr qint64 kMaxSleepMs = 60000;
+
+// A currency value: four decimals, halves away from zero.
+double currencyValue(double d) {
+    return std::round(d * 10000.0) / 10000.0;
+}
 
 // |v| as unsigned: -v overflows for the lowest Int64.
 quint64 magnitude(qint64 v) {
@@ -406,6 +416,9 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
     auto func = [&](const char* name, int mn, int mx, ScriptFunction f) {
         lib.addRoutine(QString::fromLatin1(name), mn, mx, true, std::move(f));
     };
+    auto varFunc = [&](const char* name, int mn, int mx, quint32 vars, ScriptFunction f) {
+        lib.addRoutine(QString::fromLatin1(name), mn, mx, true, std::move(f), vars);
+    };
 
     proc("print", 1, 1, [](ScriptCall& c) {
         c.scripter->print(c.arg(0).isNull() ? QStringLiteral("Null") : c.arg(0).toString());
@@ -444,6 +457,99 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
         if (!ScriptTextToFloat(s, &d))
             convertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
         return V(d);
+    });
+    func("StrToFloatDef", 2, 2, [](ScriptCall& c) {
+        double d = 0;
+        return ScriptTextToFloat(c.arg(0).toString(), &d) ? V(d) : V(c.arg(1).toFloat());
+    });
+    // On failure the variable keeps its value.
+    varFunc("TryStrToInt", 2, 2, 0b10, [](ScriptCall& c) {
+        qint64 v;
+        if (!strictInt(c.arg(0).toString(), &v)) return V(false);
+        c.var(1) = V(v);
+        return V(true);
+    });
+    varFunc("TryStrToFloat", 2, 2, 0b10, [](ScriptCall& c) {
+        double d = 0;
+        if (!ScriptTextToFloat(c.arg(0).toString(), &d)) return V(false);
+        c.var(1) = V(d);
+        return V(true);
+    });
+    const char* floatFormats[] = {"ffGeneral", "ffExponent", "ffFixed", "ffNumber", "ffCurrency"};
+    for (int i = 0; i < 5; ++i)
+        lib.addConstant(QString::fromLatin1(floatFormats[i]), V(qint64(i)));
+    func("FloatToStrF", 4, 4, [](ScriptCall& c) {
+        return V(ScriptFloatToStrF(c.arg(0).toFloat(), int(std::clamp<qint64>(c.arg(1).toInt(), -1, 5)),
+                                   int(std::clamp<qint64>(c.arg(2).toInt(), 0, 99)),
+                                   int(std::clamp<qint64>(c.arg(3).toInt(), 0, 99))));
+    });
+    // Currency holds four decimals: every currency routine rounds to them first.
+    func("CurrToStr", 1, 1,
+         [](ScriptCall& c) { return V(Workstation().floatText(currencyValue(c.arg(0).toFloat()))); });
+    func("StrToCurr", 1, 1, [](ScriptCall& c) {
+        double d = 0;
+        const QString s = c.arg(0).toString();
+        if (!ScriptTextToFloat(s, &d) || std::fabs(d) >= 922337203685477.5807)
+            convertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        return V(currencyValue(d));
+    });
+    func("FormatCurr", 2, 2, [](ScriptCall& c) {
+        return V(ScriptFormatFloat(c.arg(0).toString(), currencyValue(c.arg(1).toFloat())));
+    });
+    // Without UseBoolStrs the Boolean's ordinal as Delphi writes it: -1 and 0.
+    func("BoolToStr", 1, 2, [](ScriptCall& c) {
+        const bool b = c.arg(0).toBool();
+        if (c.count > 1 && c.arg(1).toBool()) return V(b ? QStringLiteral("True") : QStringLiteral("False"));
+        return V(b ? QStringLiteral("-1") : QStringLiteral("0"));
+    });
+    func("VarToStrDef", 2, 2, [](ScriptCall& c) {
+        const V& a = c.arg(0);
+        return a.isNull() || a.isEmpty() ? V(c.arg(1).toString()) : V(a.toString());
+    });
+    proc("Sleep", 1, 1, [](ScriptCall& c) {
+        const qint64 ms = c.arg(0).toInt();
+        if (ms > 0) QThread::msleep(quint64(qMin<qint64>(ms, kMaxSleepMs)));
+        return V();
+    });
+    func("FileExists", 1, 1, [](ScriptCall& c) {
+        const QFileInfo f(c.arg(0).toString());
+        return V(f.exists() && !f.isDir());
+    });
+    // Both path separators count, and the drive's colon.
+    func("ExtractFileName", 1, 1, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        qsizetype at = s.size();
+        while (at > 0 && s[at - 1] != u'\\' && s[at - 1] != u'/' && s[at - 1] != u':')
+            --at;
+        return V(s.mid(at));
+    });
+    func("ExtractFilePath", 1, 1, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        qsizetype at = s.size();
+        while (at > 0 && s[at - 1] != u'\\' && s[at - 1] != u'/' && s[at - 1] != u':')
+            --at;
+        return V(s.left(at));
+    });
+    func("ExtractFileExt", 1, 1, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        for (qsizetype i = s.size() - 1; i >= 0; --i) {
+            if (s[i] == u'.') return V(s.mid(i));
+            if (s[i] == u'\\' || s[i] == u'/' || s[i] == u':') break;
+        }
+        return V(QString());
+    });
+    // The program's input dialog: InputBox gives the default back when the clerk cancels.
+    func("InputBox", 3, 3, [](ScriptCall& c) {
+        QString value = c.arg(2).toString();
+        if (!Ui().inputQuery(c.arg(0).toString(), c.arg(1).toString(), value, false))
+            return V(c.arg(2).toString());
+        return V(value);
+    });
+    varFunc("InputQuery", 3, 3, 0b100, [](ScriptCall& c) {
+        QString value = c.arg(2).toString();
+        if (!Ui().inputQuery(c.arg(0).toString(), c.arg(1).toString(), value, false)) return V(false);
+        c.var(2) = V(value);
+        return V(true);
     });
     func("IntToHex", 2, 2, [](ScriptCall& c) {
         const qint64 digits = c.arg(1).toInt();

@@ -265,3 +265,27 @@ QString ScriptFormatFloat(const QString& format, double value) {
     const QString text = render(first, d);
     return value < 0 && !d.digits.isEmpty() ? u'-' + text : text;
 }
+
+// Halves round away from zero on the decimal digits, as FormatFloat, also at the precision.
+QString ScriptFloatToStrF(double value, int format, int precision, int digits) {
+    const WorkstationFormat& w = Workstation();
+    precision = qBound(1, precision, 15);
+    digits = qBound(0, digits, format == 1 ? 4 : 18);
+    if (!std::isfinite(value) || format <= 0 || format > 4) return w.floatText(value, precision);
+    QString pattern;
+    Decimal d;
+    if (format == 1) {
+        pattern = precision > 1 ? QStringLiteral("0.") + QString(precision - 1, u'0') : QStringLiteral("0");
+        pattern += QStringLiteral("E+") + QString(digits, u'0');
+        d = toDecimal(value, 15, precision - toDecimal(value, 15, 9999).exponent);
+    } else {
+        // More whole digits than the precision holds: the general format, as Delphi.
+        if (std::fabs(value) >= std::pow(10.0, precision)) return w.floatText(value, precision);
+        pattern = format == 2 ? QStringLiteral("0") : QStringLiteral("#,##0");
+        if (digits) pattern += u'.' + QString(digits, u'0');
+        d = toDecimal(value, 15, qMin(digits, precision - toDecimal(value, 15, 9999).exponent));
+    }
+    QString text = render(scan(pattern), d);
+    if (value < 0 && !d.digits.isEmpty()) text.prepend(u'-');
+    return format == 4 ? text + u' ' + w.currencyString : text;
+}

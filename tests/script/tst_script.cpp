@@ -116,6 +116,9 @@ private slots:
     void stringListMembers_data();
     void stringListMembers() { printsOutput(); }
     void stringListFiles();
+    void everydayRoutines_data();
+    void everydayRoutines() { printsOutput(); }
+    void inputDialogs();
     void arraysAndTypeBounds_data();
     void arraysAndTypeBounds() { printsOutput(); }
     void typeCasts_data();
@@ -1080,6 +1083,105 @@ void TestScript::stringListTurkishOrder_data() {
         << "5\n5\n2\n-1\n1\n2\n";
 }
 
+void TestScript::everydayRoutines_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("StrToFloatDef, TryStrToInt, TryStrToFloat")
+        << "var i, f; print(StrToFloatDef('1,5', 0)); print(StrToFloatDef('1.5', -1)); i := 7; "
+           "print(TryStrToInt('12', i)); print(i); print(TryStrToInt('1 2', i)); print(i); f := 0; "
+           "print(TryStrToFloat('2,25', f)); print(f); print(TryStrToFloat('x', f)); print(f)"
+        << "1,5\n-1\nTrue\n12\nFalse\n12\nTrue\n2,25\nFalse\n2,25";
+    QTest::newRow("FloatToStrF")
+        << "print(FloatToStrF(1234.567, ffFixed, 15, 2)); print(FloatToStrF(1234.567, ffNumber, 15, 2)); "
+           "print(FloatToStrF(1234.5, ffCurrency, 15, 2)); print(FloatToStrF(-1234.5, ffCurrency, 15, 2)); "
+           "print(FloatToStrF(1234.5, ffExponent, 4, 2)); print(FloatToStrF(1234.567, ffGeneral, 5, 0)); "
+           "print(FloatToStrF(123456, ffFixed, 4, 2)); print(FloatToStrF(0.125, ffFixed, 15, 2))"
+        << "1234,57\n1.234,57\n1.234,50 TL\n-1.234,50 TL\n1,235E+03\n1234,6\n1,235E5\n0,13";
+    QTest::newRow("currency routines keep four decimals")
+        << "print(CurrToStr(1234.5)); print(CurrToStr(1.23456)); print(StrToCurr('12,34567')); "
+           "print(FormatCurr('#,##0.00', 1234.5)); "
+           "try StrToCurr('1.234,5') except on E: EConvertError do print(E.Message) end"
+        << "1234,5\n1,2346\n12,3457\n1.234,50\n'1.234,5' is not a valid floating point value";
+    QTest::newRow("parts of a date, months and leap years")
+        << "var d; d := EncodeDate(2024, 2, 15) + EncodeTime(13, 45, 0, 0); print(YearOf(d)); "
+           "print(MonthOf(d)); "
+           "print(DayOf(d)); print(DaysInMonth(d)); print(IsLeapYear(2024)); print(IsLeapYear(1900)); "
+           "print(IsLeapYear(2000)); print(DateToStr(StartOfTheMonth(d))); "
+           "print(DateTimeToStr(EndOfTheMonth(d))); print(DateTimeToStr(DateOf(d)))"
+        << "2024\n2\n15\n29\nTrue\nFalse\nTrue\n01.02.2024\n29.02.2024 23:59:59\n15.02.2024";
+    QTest::newRow("reading, comparing and spanning dates")
+        << "var a, b; a := StrToDateTime('01.03.2024 08:30:00'); b := StrToDateTime('3.3.2024'); "
+           "print(FormatDateTime('dd.mm.yyyy hh:nn', a)); print(CompareDate(a, b)); print(CompareDate(b, "
+           "a)); "
+           "print(CompareDate(a, a + 0.1)); print(HoursBetween(a, b)); "
+           "print(FormatDateTime('hh:nn:ss', StrToTime('7:05:09'))); "
+           "print(YearsBetween(EncodeDate(2000, 3, 1), EncodeDate(2024, 2, 29))); "
+           "print(YearsBetween(EncodeDate(2000, 3, 1), EncodeDate(2024, 3, 1))); "
+           "print(WeekOf(EncodeDate(2024, 12, 30))); print(WeekOf(EncodeDate(2021, 1, 3))); "
+           "try StrToDateTime('32.01.2024') except on E: EConvertError do print(E.Message) end; "
+           "try StrToTime('25:00') except on E: EConvertError do print(E.Message) end"
+        << "01.03.2024 08:30\n-1\n1\n0\n39\n07:05:09\n23\n24\n1\n53\n'32.01.2024' is not a valid date and "
+           "time\n'25:00' is not a valid time";
+    QTest::newRow("searching and cutting text")
+        << QString::fromUtf8(
+               "print(PosEx('a', 'banana', 3)); print(PosEx('a', 'banana', 7)); "
+               "print(PosEx('a', 'banana', 0)); print(PosEx('an', 'banana')); "
+               "print(LeftStr('Ankara', 3)); print(RightStr('Ankara', 4)); print(RightStr('ab', 5)); "
+               "print('[' + LeftStr('ab', -1) + ']'); print(AnsiPos('şı', 'Kışık'))")
+        << "4\n0\n0\n2\nAnk\nkara\nab\n[]\n3";
+    QTest::newRow("comparing, quoting and repeating text")
+        << QString::fromUtf8("print(SameText('ABC', 'abc')); print(SameText('İ', 'i')); "
+                             "print(AnsiReplaceStr('a-b-c', '-', '+')); print(AnsiCompareStr('a', 'A')); "
+                             "print(AnsiCompareStr('Şule', 'Zeki')); print(AnsiCompareStr('b', 'a')); "
+                             "print(AnsiCompareStr('x', 'x')); print(AnsiQuotedStr('it''s', '''')); "
+                             "print(AnsiQuotedStr('a\"b', '\"')); print(DupeString('ab', 3)); "
+                             "print('[' + DupeString('x', 0) + ']'); print(ReverseString('Çanta'))")
+        << QString::fromUtf8("True\nFalse\na+b+c\n-1\n-1\n1\n0\n'it''s'\n\"a\"\"b\"\nababab\n[]\natnaÇ");
+    QTest::newRow("ordinals, rounding and constants")
+        << "print(Succ(5)); print(Pred('b')); print(Odd(3)); print(Odd(-4)); print(Ceil(1.2)); "
+           "print(Ceil(-1.2)); "
+           "print(Floor(-1.2)); print(Floor(2)); print(RoundTo(1.235, -2)); print(RoundTo(2.5, 0)); "
+           "print(RoundTo(1234, 2)); print(SimpleRoundTo(1.235)); print(SimpleRoundTo(-1.235)); "
+           "print(FormatFloat('0.00000', Exp(1))); print(FormatFloat('0.0000', Pi)); print(Succ(False))"
+        << "6\na\nTrue\nFalse\n2\n-1\n-2\n2\n1,24\n2\n1200\n1,24\n-1,24\n2,71828\n3,1416\nTrue";
+    QTest::newRow("Booleans, variants and file names")
+        << "print(BoolToStr(True)); print(BoolToStr(False)); print(BoolToStr(True, True)); "
+           "print(VarToStrDef(Null, 'yok')); print(VarToStrDef(5, 'yok')); print(VarToStrDef(Unassigned, "
+           "'-')); "
+           "print(ExtractFileName('C:\\Rapor\\ocak.txt')); print(ExtractFileName('/tmp/a.psc')); "
+           "print('[' + ExtractFileExt('a.b\\c') + ']'); print(ExtractFileExt('x.tar.gz')); "
+           "print(ExtractFilePath('C:\\Rapor\\ocak.txt')); print(FileExists('/nonexistent/x')); Sleep(1); "
+           "print('ok')"
+        << "-1\n0\nTrue\nyok\n5\n-\nocak.txt\na.psc\n[]\n.gz\nC:\\Rapor\\\nFalse\nok";
+    QTest::newRow("the units' names are accepted")
+        << "uses SysUtils, DateUtils, StrUtils, Math;\nbegin print(Floor(RoundTo(2.345, -1) * 10)) end."
+        << "23";
+}
+
+// InputBox and InputQuery ask through the program's input dialog.
+void TestScript::inputDialogs() {
+    struct AnsweringUi : FakeUi {
+        QStringList asked;
+        QStringList answers;
+        bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool) override {
+            asked << caption + u'|' + prompt + u'|' + value;
+            if (answers.isEmpty()) return false;
+            value = answers.takeFirst();
+            return true;
+        }
+    } ui;
+    ui.answers = QStringList{QStringLiteral("205"), QStringLiteral("Ayşe")};
+    SetUi(&ui);
+    const QString out = run(QString::fromUtf8("var s; print(InputBox('Oda', 'Oda no:', '101')); s := 'Ali'; "
+                                              "print(InputQuery('Misafir', 'Adı:', s)); print(s); "
+                                              "print(InputBox('Oda', 'Oda no:', '101')); "
+                                              "print(InputQuery('Misafir', 'Adı:', s)); print(s)"));
+    SetUi(nullptr);
+    QCOMPARE(out, QString::fromUtf8("205\nTrue\nAyşe\n101\nFalse\nAyşe"));
+    QCOMPARE(ui.asked, (QStringList{"Oda|Oda no:|101", QString::fromUtf8("Misafir|Adı:|Ali"),
+                                    "Oda|Oda no:|101", QString::fromUtf8("Misafir|Adı:|Ayşe")}));
+}
+
 void TestScript::stringListMembers_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("output");
@@ -1158,6 +1260,8 @@ void TestScript::stringListFiles() {
                                               "print(E.ClassName) end")
                                 .arg(path, utf8Path, dir.filePath("none.txt"), dir.filePath("no/dir/x.txt")));
     QCOMPARE(out, QString::fromUtf8("Işık,çay\nğüşİ,satır\nEFOpenError\n2\nEFCreateError"));
+    QCOMPARE(run(QStringLiteral("print(FileExists('%1')); print(FileExists('%2'))").arg(path, dir.path())),
+             QStringLiteral("True\nFalse"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("I\xFE\xFDk\r\n\xE7"
