@@ -551,6 +551,27 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
         c.var(2) = V(value);
         return V(true);
     });
+    // A set variable gains or loses one element; it stays in ordinal order.
+    auto changeSet = [](ScriptCall& c, bool include) {
+        const V& set = c.var(0);
+        if (!set.isArray() && !set.isEmpty())
+            throw ScriptRuntimeError(QStringLiteral("Incompatible types: set expected"));
+        QVector<V> items = set.isArray() ? set.items() : QVector<V>();
+        const V& e = c.arg(1);
+        items.erase(
+            std::remove_if(items.begin(), items.end(), [&](const V& x) { return ScriptOps::equals(x, e); }),
+            items.end());
+        if (include) items << e;
+        ScriptOps::normaliseSet(items);
+        c.var(0) = V::array(std::move(items));
+        return V();
+    };
+    lib.addRoutine(
+        QStringLiteral("Include"), 2, 2, false, [changeSet](ScriptCall& c) { return changeSet(c, true); },
+        0b1);
+    lib.addRoutine(
+        QStringLiteral("Exclude"), 2, 2, false, [changeSet](ScriptCall& c) { return changeSet(c, false); },
+        0b1);
     func("IntToHex", 2, 2, [](ScriptCall& c) {
         const qint64 digits = c.arg(1).toInt();
         if (digits > kMaxTextWidth)

@@ -4,6 +4,7 @@
 #include "ScriptError.h"
 #include "ScriptExceptionObject.h"
 #include "ScriptRuntime.h"
+#include "ScriptStringList.h"
 
 #include <utility>
 
@@ -699,6 +700,31 @@ template <bool down> Flow countTo(ExecContext& ex, ScriptValue& var, qint64 i, q
     }
 }
 } // namespace
+
+Flow ForInStmt::exec(ExecContext& ex) const {
+    const ScriptValue c = collection->eval(ex);
+    QVector<ScriptValue> items;
+    if (c.isArray()) {
+        items = c.items();
+    } else if (c.isString()) {
+        for (QChar ch : c.rawString())
+            items << ScriptValue(QString(ch));
+    } else if (auto* l = c.isObject() ? qobject_cast<ScriptStringList*>(c.rawObject()->object) : nullptr) {
+        for (const QString& s : l->items)
+            items << ScriptValue(s);
+    } else if (!c.isEmpty()) {
+        throw ScriptRuntimeError(QStringLiteral("For-in statement cannot operate on this collection"));
+    }
+    hookAt(ex, line);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i) hookAt(ex, line);
+        var->assign(ex, std::move(items[i]));
+        Flow f = body ? body->run(ex) : Flow::Normal;
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+    }
+    return Flow::Normal;
+}
 
 Flow ForStmt::exec(ExecContext& ex) const {
     ScriptValue a = from->eval(ex);

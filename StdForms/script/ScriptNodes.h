@@ -449,6 +449,15 @@ struct ForStmt : Stmt {
     Flow exec(ExecContext& ex) const override;
 };
 
+// for v in collection: the elements of an array or set, the characters of a string, the
+// strings of a TStringList, each read once before the first iteration.
+struct ForInStmt : Stmt {
+    ExprP var, collection;
+    StmtP body;
+    ForInStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override;
+};
+
 struct WhileStmt : Stmt {
     ExprP cond;
     StmtP body;
@@ -517,6 +526,7 @@ struct ValueShape {
     Kind kind = Plain;
     ScriptValue plain; // Plain: the type's zero (Empty for variants, objects and unknown types)
     qint64 low = 0, high = -1;
+    bool ordinal = false; // Plain: an enumeration or subrange of low..high
     std::shared_ptr<const ValueShape> element;
     std::shared_ptr<const ScriptRecordType> record;
     std::vector<std::shared_ptr<const ValueShape>> fields;

@@ -119,6 +119,8 @@ private slots:
     void everydayRoutines_data();
     void everydayRoutines() { printsOutput(); }
     void inputDialogs();
+    void ordinalTypesAndSets_data();
+    void ordinalTypesAndSets() { printsOutput(); }
     void arraysAndTypeBounds_data();
     void arraysAndTypeBounds() { printsOutput(); }
     void typeCasts_data();
@@ -479,8 +481,14 @@ void TestScript::errors_data() {
     QTest::newRow("array bound with no integer")
         << "print(1);\nvar a: array[0..1e308] of Integer;" << C << 2
         << "Could not convert variant of type (Double) into type (Integer)";
-    QTest::newRow("array bound a string") << "\n\nvar a: array['x'..2] of Integer;" << C << 3
+    QTest::newRow("array bounds of different types")
+        << "\n\nvar a: array['x'..2] of Integer;" << C << 3 << "Incompatible types";
+    QTest::newRow("array bound a string") << "\n\nvar a: array['xy'..'z'] of Integer;" << C << 3
                                           << "Could not convert variant of type (String) into type (Integer)";
+    QTest::newRow("subrange bounds the wrong way round")
+        << "var x;\ntype T = 5..1;" << C << 2 << "Low bound exceeds high bound";
+    QTest::newRow("enumeration name redeclared")
+        << "var x;\ntype A = (aBir, aIki);\nB = (bBir, aIki);" << C << 3 << "Identifier redeclared: 'aIki'";
     QTest::newRow("index far from a 64-bit low bound")
         << "var a: array[-3000000000..-2999999999] of Integer;\nprint(a[9223372036854775807])" << R << 2
         << "Variant or safe array index out of bounds (9223372036854775807)";
@@ -1180,6 +1188,56 @@ void TestScript::inputDialogs() {
     QCOMPARE(out, QString::fromUtf8("205\nTrue\nAyşe\n101\nFalse\nAyşe"));
     QCOMPARE(ui.asked, (QStringList{"Oda|Oda no:|101", QString::fromUtf8("Misafir|Adı:|Ali"),
                                     "Oda|Oda no:|101", QString::fromUtf8("Misafir|Adı:|Ayşe")}));
+}
+
+void TestScript::ordinalTypesAndSets_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    const QString days = QStringLiteral("type TGun = (gPzt, gSal, gCar, gPer, gCum, gCmt, gPaz);\n");
+    QTest::newRow("enumeration: ordinals, bounds, neighbours and loops")
+        << days +
+               "var g: TGun; begin g := gCar; print(Ord(g)); print(Ord(Low(TGun))); print(Ord(High(TGun))); "
+               "print(Succ(g) = gPer); print(g > gSal); for g := gCum to High(TGun) do print(Ord(g)); "
+               "case g of gPzt..gCum: print('hafta içi'); gCmt, gPaz: print('hafta sonu') end end."
+        << QString::fromUtf8("2\n0\n6\nTrue\nTrue\n4\n5\n6\nhafta sonu");
+    QTest::newRow("set of an enumeration with Include, Exclude, in and for-in")
+        << days + "var s: set of TGun; g: TGun; begin print(gSal in s); Include(s, gCum); Include(s, gPzt); "
+                  "Include(s, gCum); print(gCum in s); Exclude(s, gCum); print(gCum in s); Include(s, gCar); "
+                  "for g in s do print(Ord(g)); s := [gSal..gCar, gPaz]; for g in s do print(Ord(g)) end."
+        << "False\nTrue\nFalse\n0\n2\n1\n2\n6";
+    QTest::newRow("set of Char")
+        << "var c: set of Char; ch: Char; begin c := ['a'..'c', 'x']; print('b' in c); print('d' in c); "
+           "Include(c, 'd'); print('d' in c); for ch in c do print(ch) end."
+        << "True\nFalse\nTrue\na\nb\nc\nd\nx";
+    QTest::newRow("subrange types and their bounds")
+        << "type TOdaNo = 100..999; THarf = 'A'..'Z';\nvar o: TOdaNo; begin print(Low(TOdaNo)); "
+           "print(High(TOdaNo)); o := 205; print(o + 1); print(Ord(High(THarf)) - Ord(Low(THarf))) end."
+        << "100\n999\n206\n25";
+    QTest::newRow("a rate grid: array[0..2, 0..2] of Integer")
+        << "var t: array[0..2, 0..2] of Integer; i, j, s: Integer; begin for i := 0 to 2 do for j := 0 to 2 "
+           "do "
+           "t[i, j] := i * 10 + j; print(t[2, 1]); print(t[1][2]); print(High(t)); print(High(t[0])); s := "
+           "0; "
+           "for i := Low(t) to High(t) do s := s + t[i, i]; print(s) end."
+        << "21\n12\n2\n2\n33";
+    QTest::newRow("arrays indexed by an enumeration, a subrange and bounds from 1")
+        << days +
+               "type TKat = 1..3;\nvar fiyat: array[TGun] of Integer; k: array[TKat, gPzt..gSal] of string; "
+               "begin fiyat[gCmt] := 250; print(fiyat[gCmt]); print(Length(fiyat)); k[3, gSal] := 'x'; "
+               "print(k[3, gSal]); print(Low(k)); print(High(k)) end."
+        << "250\n7\nx\n1\n3";
+    QTest::newRow("for-in over arrays, strings and lists")
+        << QString::fromUtf8(
+               "var a: array of Integer; c, s; l; begin SetLength(a, 3); a[0] := 5; a[2] := 7; "
+               "for c in a do print(c); for c in 'Işık' do print(c); l := TStringList.Create; "
+               "l.CommaText := 'x,y'; for s in l do print(s); for c in a do begin if c = 0 then "
+               "break; print('once') end end.")
+        << QString::fromUtf8("5\n0\n7\nI\nş\nı\nk\nx\ny\nonce");
+    QTest::newRow("enumeration names are constants of their scope")
+        << "type TRenk = (rKirmizi, rMavi);\nprocedure P; type TYon = (yKuzey, yGuney); begin "
+           "print(Ord(yGuney)) "
+           "end;\nbegin P; print(Ord(rMavi)) end."
+        << "1\n1";
 }
 
 void TestScript::stringListMembers_data() {
