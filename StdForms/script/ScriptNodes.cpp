@@ -247,11 +247,22 @@ void assignInto(ExecContext& ex, ScriptValue& target, const ScriptValue* idx, in
 }
 } // namespace
 
-ExprP takeSelfAddOperand(ExprP& value, const Expr& target) {
+std::vector<ExprP> takeSelfAddOperands(ExprP& value, const Expr& target) {
+    if (!target.isVariable()) return {};
+    // v + a + b is (v + a) + b: down the left side of the additions to v itself.
+    std::vector<BinExpr<BinOp::Add>*> spine;
     auto* add = dynamic_cast<BinExpr<BinOp::Add>*>(value.get());
-    if (!add || !target.isVariable()) return nullptr;
-    if (add->a->leaf == target.leaf && add->a->slot == target.slot) return std::move(add->b);
-    return nullptr;
+    while (add) {
+        spine.push_back(add);
+        if (add->a->leaf == target.leaf && add->a->slot == target.slot) {
+            std::vector<ExprP> terms;
+            for (auto it = spine.rbegin(); it != spine.rend(); ++it)
+                terms.push_back(std::move((*it)->b));
+            return terms;
+        }
+        add = dynamic_cast<BinExpr<BinOp::Add>*>(add->a.get());
+    }
+    return {};
 }
 
 ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line) {
@@ -629,6 +640,7 @@ void WithLookupExpr::assign(ExecContext& ex, ScriptValue v) const {
 // ---- statements ----
 
 Flow AppendStmt::exec(ExecContext& ex) const {
+    if (!more.empty()) return appendAll(ex);
     if (const ScriptValue* r = value->peek(ex)) {
         ScriptValue& p = target->variable(ex);
         if (p.isInteger() && r->isInteger()) {
@@ -637,6 +649,25 @@ Flow AppendStmt::exec(ExecContext& ex) const {
         }
     }
     return append(ex);
+}
+
+// Every term is read before the variable changes, as (v + a) + b reads them; then each is
+// added to the variable in turn, a string appended in place.
+Flow AppendStmt::appendAll(ExecContext& ex) const {
+    QVarLengthArray<ScriptValue, 8> terms;
+    terms.append(value->eval(ex));
+    for (const ExprP& e : more)
+        terms.append(e->eval(ex));
+    ScriptValue& p = target->variable(ex);
+    for (const ScriptValue& r : terms) {
+        if (p.isInteger() && r.isInteger())
+            p.setInt(intOp<BinOp::Add>(p.rawInt(), r.rawInt()));
+        else if (p.isString() && r.isString())
+            p.rawString().append(r.rawString());
+        else
+            p = ScriptOps::add(p, r);
+    }
+    return Flow::Normal;
 }
 
 Flow AppendStmt::append(ExecContext& ex) const {

@@ -191,8 +191,9 @@ struct SelfExpr : Expr {
 enum class BinOp { Add, Sub, Mul, FDiv, IDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Gt, Le, Ge, In, Is };
 
 ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line);
-// For v := v + e on a plain variable: moves e out of value and returns it; else nullptr.
-ExprP takeSelfAddOperand(ExprP& value, const Expr& target);
+// For v := v + e {+ e} on a plain variable: moves the terms out of value and returns them in
+// order; else none.
+std::vector<ExprP> takeSelfAddOperands(ExprP& value, const Expr& target);
 
 struct NegExpr : Expr {
     ExprP a;
@@ -398,11 +399,14 @@ struct AssignStmt : Stmt {
     }
 };
 
-// v := v + e on a plain variable: appends in place, so building a string is linear.
+// v := v + e {+ e} on a plain variable: appends in place, so building a string is linear
+// whatever the number of terms.
 struct AppendStmt : Stmt {
     ExprP target, value;
+    std::vector<ExprP> more;                   // the terms after the first
     Flow exec(ExecContext& ex) const override; // an integer leaf added in place
     Flow append(ExecContext& ex) const;        // anything else
+    Flow appendAll(ExecContext& ex) const;     // two terms or more
 };
 
 struct CompoundStmt final : Stmt {

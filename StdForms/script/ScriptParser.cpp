@@ -1076,11 +1076,14 @@ StmtP ScriptParser::parseAssignOrCall() {
     if (accept(Tok::Assign)) {
         if (!target->assignable()) errorAt(t, QStringLiteral("Left side cannot be assigned to"));
         ExprP value = parseExpr();
-        if (ExprP rhs = takeSelfAddOperand(value, *target)) {
+        std::vector<ExprP> terms = takeSelfAddOperands(value, *target);
+        if (!terms.empty()) {
             auto s = std::make_unique<AppendStmt>();
             s->line = t.line;
             s->target = std::move(target);
-            s->value = std::move(rhs);
+            s->value = std::move(terms.front());
+            for (size_t i = 1; i < terms.size(); ++i)
+                s->more.push_back(std::move(terms[i]));
             return markLine(std::move(s));
         }
         auto s = std::make_unique<AssignStmt>();

@@ -151,6 +151,13 @@ void TestScript::language_data() {
             src += QStringLiteral("%1if x = %2 then print(%2)\n").arg(i ? "else " : "").arg(i);
         return src + "else print('none')";
     };
+    // A chain of appends to the variable it assigns reads every term before the variable changes.
+    QTest::newRow("appends of several terms")
+        << "var s, n, f; s := 'a'; s := s + 'b' + 'c' + IntToStr(1); print(s); s := s + '-' + s + '!'; "
+           "print(s); "
+           "n := 1; n := n + 2 + 3; print(n); f := 0.5; f := f + 1 + 0.25; print(f); n := 1; "
+           "n := n + '2' + 3; print(n); s := 1; print(s + '2' + 3)"
+        << "abc1\nabc1-abc1!\n6\n1,75\n6\n6";
     QTest::newRow("else-if chain of 256 arms") << chain(256, 255) << "255";
     QTest::newRow("else-if chain of 257 arms, first arm") << chain(257, 0) << "0";
     QTest::newRow("else-if chain of 20,000 arms, the else") << chain(20000, -1) << "none";
