@@ -29,6 +29,8 @@ private:
 };
 
 namespace {
+// Statements between two looks at the clock: a few microseconds of a plain loop.
+constexpr int kTickStatements = 128;
 int g_delay = 2000;
 QSet<PascalScripter*> g_watched;
 QPointer<QMessageBox> g_box;
@@ -102,39 +104,44 @@ ScriptRunWatch::ScriptRunWatch(PascalScripter& scripter, const QList<QObject*>& 
     auto pausedMs = std::make_shared<qint64>(0);
     PascalScripter* s = &scripter;
     m_previousHook = scripter.statementHook();
-    scripter.setStatementHook([clock, lastPump, box, pausedMs, s, previous = m_previousHook](int line,
-                                                                                             int depth) {
-        if (previous) {
-            const qint64 before = clock->elapsed();
-            previous(line, depth);
-            *pausedMs += clock->elapsed() - before;
-        }
-        const qint64 now = clock->elapsed() - *pausedMs;
-        if (now < g_delay) return;
-        if (!*box) {
-            auto* b = new QMessageBox(QMessageBox::Information, Translate(QStringLiteral("Betik")),
-                                      Translate(QStringLiteral("Betik çalışıyor…")));
-            b->setAttribute(Qt::WA_DeleteOnClose);
-            b->setWindowModality(Qt::ApplicationModal);
-            QPushButton* stop = b->addButton(Translate(QStringLiteral("Durdur")), QMessageBox::RejectRole);
-            stop->setObjectName(QStringLiteral("btnDurdur"));
-            QObject::connect(stop, &QPushButton::clicked, b, [s] { s->halt(); });
-            *box = b;
-            g_box = b;
-            b->show();
-        }
-        // Let the box be drawn and pressed now and then, not at every statement.
-        if (now - *lastPump >= 30) {
-            *lastPump = now;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-    });
+    m_previousEvery = scripter.statementHookEvery();
+    // A debugger's hook keeps its every statement; the watch alone needs a tick now and then.
+    const int every = m_previousHook ? m_previousEvery : kTickStatements;
+    scripter.setStatementHook(
+        [clock, lastPump, box, pausedMs, s, previous = m_previousHook](int line, int depth) {
+            if (previous) {
+                const qint64 before = clock->elapsed();
+                previous(line, depth);
+                *pausedMs += clock->elapsed() - before;
+            }
+            const qint64 now = clock->elapsed() - *pausedMs;
+            if (now < g_delay) return;
+            if (!*box) {
+                auto* b = new QMessageBox(QMessageBox::Information, Translate(QStringLiteral("Betik")),
+                                          Translate(QStringLiteral("Betik çalışıyor…")));
+                b->setAttribute(Qt::WA_DeleteOnClose);
+                b->setWindowModality(Qt::ApplicationModal);
+                QPushButton* stop =
+                    b->addButton(Translate(QStringLiteral("Durdur")), QMessageBox::RejectRole);
+                stop->setObjectName(QStringLiteral("btnDurdur"));
+                QObject::connect(stop, &QPushButton::clicked, b, [s] { s->halt(); });
+                *box = b;
+                g_box = b;
+                b->show();
+            }
+            // Let the box be drawn and pressed now and then, not at every statement.
+            if (now - *lastPump >= 30) {
+                *lastPump = now;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+        },
+        every);
     m_box = box;
 }
 
 ScriptRunWatch::~ScriptRunWatch() {
     if (!m_owner) return;
-    m_scripter.setStatementHook(m_previousHook);
+    m_scripter.setStatementHook(m_previousHook, m_previousEvery);
     g_watched.remove(&m_scripter);
     if (m_box && *m_box) (*m_box)->close();
     g_box = nullptr;

@@ -43,6 +43,7 @@ private:
     // The hook in place before the watch (the script editor's debugger): it keeps running
     // inside the watch and is put back afterwards.
     std::function<void(int, int)> m_previousHook;
+    int m_previousEvery = 1;
     bool m_owner = false;
     std::shared_ptr<QPointer<QMessageBox>> m_box;
     std::unique_ptr<DeleteHold> m_hold;
