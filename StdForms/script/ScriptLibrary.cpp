@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "Errors.h"
+#include "NumberPattern.h"
 #include "PascalScripter.h"
 #include "ScriptBridge.h"
 #include "ScriptError.h"
@@ -337,16 +338,12 @@ QString ScriptFormat(const QString& format, const QVector<ScriptValue>& args) {
         case 'g': {
             if (!isNumber()) bad();
             double v = a.toFloat();
+            // One rounding with FormatFloat: halves away from zero on the decimal digits.
             if (type == u'n' || type == u'm') {
-                text = w.numberText(v, prec < 0 ? 2 : prec);
+                text = FixedNumberText(v, prec < 0 ? 2 : prec, true);
+                if (type == u'm') text += u' ' + w.currencyString;
             } else if (type == u'f') {
-                int p = prec < 0 ? 2 : prec;
-                double scale = std::pow(10.0, p);
-                double r = std::round(std::fabs(v) * scale) / scale; // halves away from zero
-                char buf[512];
-                std::snprintf(buf, sizeof buf, "%.*f", p, r);
-                text = QString::fromLatin1(buf).replace(u'.', w.decimalSeparator);
-                if (v < 0 && r != 0) text.prepend(u'-');
+                text = FixedNumberText(v, prec < 0 ? 2 : prec, false);
             } else if (type == u'e') {
                 char buf[512];
                 std::snprintf(buf, sizeof buf, "%.*E", (prec < 0 ? 15 : qMax(prec, 1)) - 1, v);
