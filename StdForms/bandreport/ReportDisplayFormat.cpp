@@ -1,5 +1,6 @@
 #include "ReportDisplayFormat.h"
 
+#include "NumberPattern.h"
 #include "WorkstationFormat.h"
 
 #include <QLocale>
@@ -10,9 +11,7 @@
 namespace {
 
 QString fixedText(double value, int decimals, bool thousands) {
-    QString s = Workstation().numberText(value, decimals);
-    if (!thousands) s.remove(Workstation().thousandSeparator);
-    return s;
+    return FixedNumberText(value, decimals, thousands);
 }
 
 // "%[-][width][.precision]type" with type d, f, n, m, g or e.
@@ -49,8 +48,10 @@ QString printfNumber(double value, const QString& format, bool* ok) {
         body = fixedText(value, precision < 0 ? 2 : precision, false);
         break;
     case 'n':
-    case 'm':
         body = fixedText(value, precision < 0 ? 2 : precision, true);
+        break;
+    case 'm':
+        body = fixedText(value, precision < 0 ? 2 : precision, true) + u' ' + Workstation().currencyString;
         break;
     case 'g':
         body = Workstation().floatText(value, precision > 0 ? precision : 15);
@@ -66,66 +67,6 @@ QString printfNumber(double value, const QString& format, bool* ok) {
     if (body.size() < width) body = leftAlign ? body.leftJustified(width) : body.rightJustified(width);
     *ok = true;
     return prefix + body + suffix;
-}
-
-// FormatFloat: "0" a digit always shown, "#" a digit when significant, "," thousands, "."
-// the decimal point; up to three sections for positive, negative and zero values.
-QString patternNumber(double value, const QString& format) {
-    const QStringList sections = format.split(u';');
-    QString pattern = sections.value(0);
-    bool showSign = true;
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        pattern = sections[1];
-        showSign = false;
-    }
-    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) pattern = sections[2];
-
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == u'0' || c == u'#' || c == u'.' || c == u',') {
-            if (first < 0) first = i;
-            last = i;
-        }
-    }
-    if (first < 0) return pattern;
-    const QString prefix = pattern.left(first);
-    const QString suffix = pattern.mid(last + 1);
-    const QString body = pattern.mid(first, last - first + 1);
-    const qsizetype point = body.indexOf(u'.');
-    const QString intPart = point < 0 ? body : body.left(point);
-    const QString decPart = point < 0 ? QString() : body.mid(point + 1);
-    const bool thousands = intPart.contains(u',');
-    const int minInt = int(intPart.count(u'0'));
-    const int minDec = int(decPart.count(u'0'));
-    const int maxDec = int(decPart.count(u'0') + decPart.count(u'#'));
-
-    QString digits = fixedText(std::fabs(value), maxDec, false);
-    QString intDigits = digits, decDigits;
-    const qsizetype sep = digits.indexOf(Workstation().decimalSeparator);
-    if (sep >= 0) {
-        intDigits = digits.left(sep);
-        decDigits = digits.mid(sep + 1);
-    }
-    while (decDigits.size() > minDec && decDigits.endsWith(u'0'))
-        decDigits.chop(1);
-    if (intDigits == QLatin1String("0") && minInt == 0) intDigits.clear();
-    while (intDigits.size() < minInt)
-        intDigits.prepend(u'0');
-    if (thousands && intDigits.size() > 3) {
-        QString grouped;
-        const qsizetype n = intDigits.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0) grouped += Workstation().thousandSeparator;
-            grouped += intDigits[i];
-        }
-        intDigits = grouped;
-    }
-    QString out = intDigits;
-    if (!decDigits.isEmpty()) out += Workstation().decimalSeparator + decDigits;
-    const bool negative =
-        value < 0 && std::any_of(out.begin(), out.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
-    return prefix + (negative && showSign ? QStringLiteral("-") : QString()) + out + suffix;
 }
 
 } // namespace
@@ -173,13 +114,13 @@ QString ReportDisplayFormat::plainText(const QVariant& v) {
 }
 
 QString ReportDisplayFormat::formatNumber(double value, const QString& format) {
+    // A printf-like format when it reads as one; else a pattern, where '%' is plain text.
     if (format.contains(u'%')) {
         bool ok = false;
         const QString s = printfNumber(value, format, &ok);
         if (ok) return s;
-        return Workstation().floatText(value);
     }
-    return patternNumber(value, format);
+    return FormatNumberPattern(format, value);
 }
 
 QString ReportDisplayFormat::formatDateTime(const QDateTime& dt, const QString& format) {

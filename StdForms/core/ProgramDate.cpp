@@ -162,7 +162,7 @@ double SumField(TDataSet& ds, const QString& fieldName, const QString& minusFiel
 }
 
 QString CurrencyText(double value) {
-    return Workstation().numberText(value, 2) + QStringLiteral(" TL");
+    return Workstation().currencyText(value);
 }
 
 QString DebitCreditText(TDataSet& ds, const QString& debitField, const QString& creditField) {

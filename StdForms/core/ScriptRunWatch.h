@@ -7,6 +7,7 @@
 
 class PascalScripter;
 class QMessageBox;
+class UiServices;
 
 // Watches a run of a stored script (a hook, an event routine, a menu command): when it is
 // still running after a while, a modal box says so and its "Durdur" button halts the script,
@@ -14,6 +15,9 @@ class QMessageBox;
 // thread, so while the box is up the run lets the event loop work between statements.
 //
 // One watch per scripter at a time: a run started inside a watched run is covered by it.
+//
+// Every dialog the run opens through Ui() passes the watch: the box stays reachable above it,
+// and once the clerk has pressed "Durdur" no further dialog of the run opens.
 //
 // What the script runs on (the scripter's form and the objects given, the designer that owns
 // the scripter) is not freed under it: a deferred delete of one of them, or of anything they
@@ -37,13 +41,18 @@ public:
     static QMessageBox* ActiveBox();
 
     class DeleteHold; // the held deletes of one run
+    struct Watch;     // the clock and the box of one run
+    class WatchedUi;  // the dialogs of one run
 
 private:
     PascalScripter& m_scripter;
     // The hook in place before the watch (the script editor's debugger): it keeps running
     // inside the watch and is put back afterwards.
     std::function<void(int, int)> m_previousHook;
+    int m_previousEvery = 1;
     bool m_owner = false;
-    std::shared_ptr<QPointer<QMessageBox>> m_box;
+    std::shared_ptr<Watch> m_watch;
+    std::unique_ptr<UiServices> m_ui;
+    UiServices* m_previousUi = nullptr;
     std::unique_ptr<DeleteHold> m_hold;
 };

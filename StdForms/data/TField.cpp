@@ -1,5 +1,6 @@
 #include "TField.h"
 
+#include "NumberPattern.h"
 #include "TDataSet.h"
 #include "WorkstationFormat.h"
 
@@ -452,56 +453,5 @@ TField* CreatePersistentField(TDataSet* ds, DbFieldType type, const QString& nam
 }
 
 QString FormatFloatText(const QString& pattern, double value) {
-    // Sections "pos;neg;zero" as Delphi has them; the first one serves every value otherwise.
-    QStringList sections = pattern.split(u';');
-    QString p = sections.value(0);
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        p = sections[1];
-        value = -value;
-    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
-        p = sections[2];
-    }
-    bool percent = p.contains(u'%');
-    if (percent) value *= 100;
-    int dot = p.indexOf(u'.');
-    QString intPart = dot < 0 ? p : p.left(dot);
-    QString fracPart = dot < 0 ? QString() : p.mid(dot + 1);
-    int minFrac = 0, maxFrac = 0;
-    for (QChar c : fracPart) {
-        if (c == u'0')
-            ++minFrac, ++maxFrac;
-        else if (c == u'#')
-            ++maxFrac;
-    }
-    bool thousands = intPart.contains(u',');
-    int minInt = int(intPart.count(u'0'));
-    // Halves away from zero, like Delphi.
-    double scale = std::pow(10.0, maxFrac);
-    double rounded = std::round(std::fabs(value) * scale + 1e-9) / scale;
-    QString digits = QString::number(rounded, 'f', maxFrac);
-    QString ip = digits, fp;
-    int d = int(digits.indexOf(u'.'));
-    if (d >= 0) {
-        ip = digits.left(d);
-        fp = digits.mid(d + 1);
-    }
-    while (fp.size() > minFrac && fp.endsWith(u'0'))
-        fp.chop(1);
-    if (ip == QLatin1String("0") && minInt == 0) ip.clear();
-    while (ip.size() < minInt)
-        ip.prepend(u'0');
-    const WorkstationFormat& ws = Workstation();
-    if (thousands)
-        for (int i = int(ip.size()) - 3; i > 0; i -= 3)
-            ip.insert(i, ws.thousandSeparator);
-    QString out = ip;
-    if (!fp.isEmpty()) out += ws.decimalSeparator + fp;
-    if (out.isEmpty()) out = QStringLiteral("0");
-    if (value < 0 && rounded != 0) out.prepend(u'-');
-    // Literal text around the digits (a trailing " TL" or "%").
-    int first = int(p.indexOf(QRegularExpression(QStringLiteral("[0#]"))));
-    int last = int(p.lastIndexOf(QRegularExpression(QStringLiteral("[0#]"))));
-    QString prefix = first > 0 ? p.left(first).remove(u'"') : QString();
-    QString suffix = last >= 0 ? p.mid(last + 1).remove(u'"') : QString();
-    return prefix + out + suffix;
+    return FormatNumberPattern(pattern, value);
 }

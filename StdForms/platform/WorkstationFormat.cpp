@@ -66,6 +66,10 @@ QString WorkstationFormat::numberText(double value, int decimals) const {
     return out;
 }
 
+QString WorkstationFormat::currencyText(double value, int decimals) const {
+    return numberText(value, decimals) + u' ' + currencyString;
+}
+
 QDate WorkstationFormat::parseDate(const QString& text, bool* ok) const {
     QDate d = QDate::fromString(text.trimmed(), shortDateFormat);
     if (!d.isValid()) {

@@ -13,6 +13,7 @@ struct WorkstationFormat {
     QChar timeSeparator = u':';
     QChar decimalSeparator = u',';
     QChar thousandSeparator = u'.';
+    QString currencyString = QStringLiteral("TL");
 
     QString dateText(const QDate& d) const;
     QString timeText(const QTime& t) const;
@@ -22,6 +23,9 @@ struct WorkstationFormat {
     QString floatText(double value, int significant = 15) const;
     // Number with thousands separators and a fixed count of decimals, halves away from zero.
     QString numberText(double value, int decimals) const;
+    // Money as the currency format writes it: the amount, a blank, the currency ("1.234,50 TL",
+    // "-5,00 TL").
+    QString currencyText(double value, int decimals = 2) const;
 
     // Strict parsers; ok is false on anything that is not a valid value. A number may group its
     // whole part by thousandSeparator in threes (1.000,50 and 12.345.678 in the Turkish format);

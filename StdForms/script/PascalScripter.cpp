@@ -62,8 +62,12 @@ qint64 PascalScripter::statementLimit() const {
     return m_rt->statementLimit();
 }
 
-void PascalScripter::setStatementHook(StatementHook hook) {
-    m_rt->setStatementHook(std::move(hook));
+void PascalScripter::setStatementHook(StatementHook hook, int every) {
+    m_rt->setStatementHook(std::move(hook), every);
+}
+
+int PascalScripter::statementHookEvery() const {
+    return m_rt->statementHookEvery();
 }
 
 PascalScripter::StatementHook PascalScripter::statementHook() const {

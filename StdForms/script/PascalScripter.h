@@ -108,11 +108,13 @@ public:
     bool wasHalted() const;
     int currentLine() const;
     int callDepth() const;
-    // Called before every statement while set; the run pauses for as long as it does not
-    // return. Null removes it.
+    // Called before every statement while set (a debugger), or once per `every` statements (a
+    // watch that only needs a tick now and then: the run costs next to nothing more); the run
+    // pauses for as long as it does not return. Null removes it.
     using StatementHook = std::function<void(int line, int depth)>;
-    void setStatementHook(StatementHook hook);
+    void setStatementHook(StatementHook hook, int every = 1);
     StatementHook statementHook() const;
+    int statementHookEvery() const;
     // Evaluates a variable, constant or member chain in the running (paused) frame, else in
     // the script's globals; calls are refused. Throws EScriptError.
     ScriptValue evaluate(const QString& expression);

@@ -100,6 +100,8 @@ ScriptValue callMember(ExecContext& ex, const ScriptMember* m, QObject* self, co
     c.self = self;
     c.scripter = ex.runtime->owner();
     c.line = ex.line;
+    // The caller's own argument copies: it writes them back into the variables afterwards.
+    if (m->varArgs) c.vars = const_cast<ScriptValue*>(args);
     return m->call(c);
 }
 

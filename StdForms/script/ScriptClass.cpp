@@ -18,8 +18,9 @@ ScriptClass& ScriptClass::add(ScriptMember m) {
     return *this;
 }
 
-ScriptClass& ScriptClass::addMethod(const QString& name, int minArgs, int maxArgs, ScriptFunction fn) {
-    return add({ScriptMember::Method, name, minArgs, maxArgs, std::move(fn), {}});
+ScriptClass& ScriptClass::addMethod(const QString& name, int minArgs, int maxArgs, ScriptFunction fn,
+                                    quint32 varArgs) {
+    return add({ScriptMember::Method, name, minArgs, maxArgs, std::move(fn), {}, varArgs});
 }
 
 ScriptClass& ScriptClass::addProperty(const QString& name, ScriptFunction getter, ScriptFunction setter) {

@@ -37,6 +37,7 @@ struct ScriptMember {
     int maxArgs = 0;       // methods: argument counts; indexed properties: index count
     ScriptFunction call;   // method, class method, or property/indexed getter (indices as args)
     ScriptFunction setter; // property setter: value as the last argument; empty = read-only
+    quint32 varArgs = 0;   // methods: bit i set when argument i is a var parameter
 };
 
 // A script class: methods, properties and class methods that the host defines for objects of
@@ -58,7 +59,9 @@ public:
     void setSealed(bool on) { m_sealed = on; }
     bool isSealed() const;
 
-    ScriptClass& addMethod(const QString& name, int minArgs, int maxArgs, ScriptFunction fn);
+    // varArgs: bit i set when argument i is a var parameter (written back after the call).
+    ScriptClass& addMethod(const QString& name, int minArgs, int maxArgs, ScriptFunction fn,
+                           quint32 varArgs = 0);
     ScriptClass& addProperty(const QString& name, ScriptFunction getter, ScriptFunction setter = {});
     // obj.Name[i] (and obj[i] when isDefault).
     ScriptClass& addIndexedProperty(const QString& name, int indexCount, ScriptFunction getter,

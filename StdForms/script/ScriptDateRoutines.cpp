@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ScriptLibraryParts.h"
 #include "ScriptRuntime.h"
+#include "WorkstationFormat.h"
 
 #include <cmath>
 
@@ -80,5 +81,70 @@ void InstallDateRoutines(ScriptRuntime& lib) {
     func("DaysBetween", 2, 2, [](ScriptCall& c) {
         const double span = std::fabs(c.arg(0).toDateTime() - c.arg(1).toDateTime());
         return V(qint64(std::trunc(span + 0.5 / 86400000.0)));
+    });
+    func("YearOf", 1, 1, [](ScriptCall& c) { return V(qint64(dateTimeOf(c, 0).date().year())); });
+    func("MonthOf", 1, 1, [](ScriptCall& c) { return V(qint64(dateTimeOf(c, 0).date().month())); });
+    func("DayOf", 1, 1, [](ScriptCall& c) { return V(qint64(dateTimeOf(c, 0).date().day())); });
+    func("DaysInMonth", 1, 1, [](ScriptCall& c) { return V(qint64(dateTimeOf(c, 0).date().daysInMonth())); });
+    func("IsLeapYear", 1, 1, [](ScriptCall& c) {
+        const qint64 y = c.arg(0).toInt();
+        return V(y % 4 == 0 && (y % 100 != 0 || y % 400 == 0));
+    });
+    func("DateOf", 1, 1,
+         [](ScriptCall& c) { return serialOf(QDateTime(dateTimeOf(c, 0).date(), QTime(0, 0))); });
+    func("TimeOf", 1, 1, [](ScriptCall& c) {
+        const double s = c.arg(0).toDateTime();
+        return V::dateTime(std::fabs(s - std::trunc(s)));
+    });
+    func("StartOfTheMonth", 1, 1, [](ScriptCall& c) {
+        const QDate d = dateTimeOf(c, 0).date();
+        return serialOf(QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0)));
+    });
+    // The month's last millisecond, as Delphi's.
+    func("EndOfTheMonth", 1, 1, [](ScriptCall& c) {
+        const QDate d = dateTimeOf(c, 0).date();
+        return serialOf(QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), QTime(23, 59, 59, 999)));
+    });
+    // -1, 0 or 1 by the dates alone.
+    func("CompareDate", 2, 2, [](ScriptCall& c) {
+        const QDate a = dateTimeOf(c, 0).date(), b = dateTimeOf(c, 1).date();
+        return V(qint64(a < b ? -1 : a > b ? 1 : 0));
+    });
+    func("CompareDateTime", 2, 2, [](ScriptCall& c) {
+        const double a = c.arg(0).toDateTime(), b = c.arg(1).toDateTime();
+        return V(qint64(std::fabs(a - b) < 0.5 / 86400000.0 ? 0 : a < b ? -1 : 1));
+    });
+    // Whole hours apart, either way round; YearsBetween counts years of 365.25 days, as Delphi.
+    func("HoursBetween", 2, 2, [](ScriptCall& c) {
+        const double span = std::fabs(c.arg(0).toDateTime() - c.arg(1).toDateTime()) * 24;
+        return V(qint64(std::trunc(span + 0.5 / 3600000.0)));
+    });
+    func("MinutesBetween", 2, 2, [](ScriptCall& c) {
+        const double span = std::fabs(c.arg(0).toDateTime() - c.arg(1).toDateTime()) * 1440;
+        return V(qint64(std::trunc(span + 0.5 / 60000.0)));
+    });
+    func("YearsBetween", 2, 2, [](ScriptCall& c) {
+        const double span = std::fabs(c.arg(0).toDateTime() - c.arg(1).toDateTime()) / 365.25;
+        return V(qint64(std::trunc(span + 0.5 / 86400000.0)));
+    });
+    // The ISO 8601 week: weeks start on Monday, week 1 holds the year's first Thursday.
+    func("WeekOf", 1, 1, [](ScriptCall& c) { return V(qint64(dateTimeOf(c, 0).date().weekNumber())); });
+    func("StrToTime", 1, 1, [](ScriptCall& c) {
+        bool ok = false;
+        const QString s = c.arg(0).toString();
+        const QTime t = Workstation().parseTime(s, &ok);
+        if (!ok) convertError(QStringLiteral("'%1' is not a valid time").arg(s));
+        return V::dateTime(t.msecsSinceStartOfDay() / 86400000.0);
+    });
+    // A date, optionally followed by a blank and a time.
+    func("StrToDateTime", 1, 1, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString().trimmed();
+        const qsizetype blank = s.indexOf(u' ');
+        bool ok = false;
+        const QDate d = Workstation().parseDate(blank < 0 ? s : s.left(blank), &ok);
+        QTime t(0, 0);
+        if (ok && blank >= 0) t = Workstation().parseTime(s.mid(blank + 1), &ok);
+        if (!ok) convertError(QStringLiteral("'%1' is not a valid date and time").arg(c.arg(0).toString()));
+        return serialOf(QDateTime(d, t));
     });
 }

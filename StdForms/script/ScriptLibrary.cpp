@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "Clock.h"
 #include "Errors.h"
+#include "NumberPattern.h"
 #include "PascalScripter.h"
 #include "ScriptBridge.h"
 #include "ScriptError.h"
@@ -15,7 +16,10 @@
 #include "WorkstationFormat.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +29,13 @@ using ScriptLibraryDetail::convertError;
 // Widths, precisions and IntToHex lengths past this are refused: one statement would otherwise
 // allocate gigabytes, which neither the statement limit nor the stop box can end.
 constexpr qint64 kMaxTextWidth = 100000;
+// One Sleep waits at most this long: the clerk can stop the script between two waits.
+constexpr qint64 kMaxSleepMs = 60000;
+
+// A currency value: four decimals, halves away from zero.
+double currencyValue(double d) {
+    return std::round(d * 10000.0) / 10000.0;
+}
 
 // |v| as unsigned: -v overflows for the lowest Int64.
 quint64 magnitude(qint64 v) {
@@ -327,16 +338,12 @@ QString ScriptFormat(const QString& format, const QVector<ScriptValue>& args) {
         case 'g': {
             if (!isNumber()) bad();
             double v = a.toFloat();
+            // One rounding with FormatFloat: halves away from zero on the decimal digits.
             if (type == u'n' || type == u'm') {
-                text = w.numberText(v, prec < 0 ? 2 : prec);
+                text = FixedNumberText(v, prec < 0 ? 2 : prec, true);
+                if (type == u'm') text += u' ' + w.currencyString;
             } else if (type == u'f') {
-                int p = prec < 0 ? 2 : prec;
-                double scale = std::pow(10.0, p);
-                double r = std::round(std::fabs(v) * scale) / scale; // halves away from zero
-                char buf[512];
-                std::snprintf(buf, sizeof buf, "%.*f", p, r);
-                text = QString::fromLatin1(buf).replace(u'.', w.decimalSeparator);
-                if (v < 0 && r != 0) text.prepend(u'-');
+                text = FixedNumberText(v, prec < 0 ? 2 : prec, false);
             } else if (type == u'e') {
                 char buf[512];
                 std::snprintf(buf, sizeof buf, "%.*E", (prec < 0 ? 15 : qMax(prec, 1)) - 1, v);
@@ -406,6 +413,9 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
     auto func = [&](const char* name, int mn, int mx, ScriptFunction f) {
         lib.addRoutine(QString::fromLatin1(name), mn, mx, true, std::move(f));
     };
+    auto varFunc = [&](const char* name, int mn, int mx, quint32 vars, ScriptFunction f) {
+        lib.addRoutine(QString::fromLatin1(name), mn, mx, true, std::move(f), vars);
+    };
 
     proc("print", 1, 1, [](ScriptCall& c) {
         c.scripter->print(c.arg(0).isNull() ? QStringLiteral("Null") : c.arg(0).toString());
@@ -445,6 +455,120 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
             convertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
         return V(d);
     });
+    func("StrToFloatDef", 2, 2, [](ScriptCall& c) {
+        double d = 0;
+        return ScriptTextToFloat(c.arg(0).toString(), &d) ? V(d) : V(c.arg(1).toFloat());
+    });
+    // On failure the variable keeps its value.
+    varFunc("TryStrToInt", 2, 2, 0b10, [](ScriptCall& c) {
+        qint64 v;
+        if (!strictInt(c.arg(0).toString(), &v)) return V(false);
+        c.var(1) = V(v);
+        return V(true);
+    });
+    varFunc("TryStrToFloat", 2, 2, 0b10, [](ScriptCall& c) {
+        double d = 0;
+        if (!ScriptTextToFloat(c.arg(0).toString(), &d)) return V(false);
+        c.var(1) = V(d);
+        return V(true);
+    });
+    const char* floatFormats[] = {"ffGeneral", "ffExponent", "ffFixed", "ffNumber", "ffCurrency"};
+    for (int i = 0; i < 5; ++i)
+        lib.addConstant(QString::fromLatin1(floatFormats[i]), V(qint64(i)));
+    func("FloatToStrF", 4, 4, [](ScriptCall& c) {
+        return V(ScriptFloatToStrF(c.arg(0).toFloat(), int(std::clamp<qint64>(c.arg(1).toInt(), -1, 5)),
+                                   int(std::clamp<qint64>(c.arg(2).toInt(), 0, 99)),
+                                   int(std::clamp<qint64>(c.arg(3).toInt(), 0, 99))));
+    });
+    // Currency holds four decimals: every currency routine rounds to them first.
+    func("CurrToStr", 1, 1,
+         [](ScriptCall& c) { return V(Workstation().floatText(currencyValue(c.arg(0).toFloat()))); });
+    func("StrToCurr", 1, 1, [](ScriptCall& c) {
+        double d = 0;
+        const QString s = c.arg(0).toString();
+        if (!ScriptTextToFloat(s, &d) || std::fabs(d) >= 922337203685477.5807)
+            convertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        return V(currencyValue(d));
+    });
+    func("FormatCurr", 2, 2, [](ScriptCall& c) {
+        return V(ScriptFormatFloat(c.arg(0).toString(), currencyValue(c.arg(1).toFloat())));
+    });
+    // Without UseBoolStrs the Boolean's ordinal as Delphi writes it: -1 and 0.
+    func("BoolToStr", 1, 2, [](ScriptCall& c) {
+        const bool b = c.arg(0).toBool();
+        if (c.count > 1 && c.arg(1).toBool()) return V(b ? QStringLiteral("True") : QStringLiteral("False"));
+        return V(b ? QStringLiteral("-1") : QStringLiteral("0"));
+    });
+    func("VarToStrDef", 2, 2, [](ScriptCall& c) {
+        const V& a = c.arg(0);
+        return a.isNull() || a.isEmpty() ? V(c.arg(1).toString()) : V(a.toString());
+    });
+    proc("Sleep", 1, 1, [](ScriptCall& c) {
+        const qint64 ms = c.arg(0).toInt();
+        if (ms > 0) QThread::msleep(quint64(qMin<qint64>(ms, kMaxSleepMs)));
+        return V();
+    });
+    func("FileExists", 1, 1, [](ScriptCall& c) {
+        const QFileInfo f(c.arg(0).toString());
+        return V(f.exists() && !f.isDir());
+    });
+    // Both path separators count, and the drive's colon.
+    func("ExtractFileName", 1, 1, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        qsizetype at = s.size();
+        while (at > 0 && s[at - 1] != u'\\' && s[at - 1] != u'/' && s[at - 1] != u':')
+            --at;
+        return V(s.mid(at));
+    });
+    func("ExtractFilePath", 1, 1, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        qsizetype at = s.size();
+        while (at > 0 && s[at - 1] != u'\\' && s[at - 1] != u'/' && s[at - 1] != u':')
+            --at;
+        return V(s.left(at));
+    });
+    func("ExtractFileExt", 1, 1, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        for (qsizetype i = s.size() - 1; i >= 0; --i) {
+            if (s[i] == u'.') return V(s.mid(i));
+            if (s[i] == u'\\' || s[i] == u'/' || s[i] == u':') break;
+        }
+        return V(QString());
+    });
+    // The program's input dialog: InputBox gives the default back when the clerk cancels.
+    func("InputBox", 3, 3, [](ScriptCall& c) {
+        QString value = c.arg(2).toString();
+        if (!Ui().inputQuery(c.arg(0).toString(), c.arg(1).toString(), value, false))
+            return V(c.arg(2).toString());
+        return V(value);
+    });
+    varFunc("InputQuery", 3, 3, 0b100, [](ScriptCall& c) {
+        QString value = c.arg(2).toString();
+        if (!Ui().inputQuery(c.arg(0).toString(), c.arg(1).toString(), value, false)) return V(false);
+        c.var(2) = V(value);
+        return V(true);
+    });
+    // A set variable gains or loses one element; it stays in ordinal order.
+    auto changeSet = [](ScriptCall& c, bool include) {
+        const V& set = c.var(0);
+        if (!set.isArray() && !set.isEmpty())
+            throw ScriptRuntimeError(QStringLiteral("Incompatible types: set expected"));
+        QVector<V> items = set.isArray() ? set.items() : QVector<V>();
+        const V& e = c.arg(1);
+        items.erase(
+            std::remove_if(items.begin(), items.end(), [&](const V& x) { return ScriptOps::equals(x, e); }),
+            items.end());
+        if (include) items << e;
+        ScriptOps::normaliseSet(items);
+        c.var(0) = V::array(std::move(items));
+        return V();
+    };
+    lib.addRoutine(
+        QStringLiteral("Include"), 2, 2, false, [changeSet](ScriptCall& c) { return changeSet(c, true); },
+        0b1);
+    lib.addRoutine(
+        QStringLiteral("Exclude"), 2, 2, false, [changeSet](ScriptCall& c) { return changeSet(c, false); },
+        0b1);
     func("IntToHex", 2, 2, [](ScriptCall& c) {
         const qint64 digits = c.arg(1).toInt();
         if (digits > kMaxTextWidth)
@@ -569,7 +693,10 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
                                   {"EAccessViolation", "Exception"},
                                   {"EStackOverflow", "Exception"},
                                   {"EListError", "Exception"},
-                                  {"EStringListError", "EListError"}};
+                                  {"EStringListError", "EListError"},
+                                  {"EStreamError", "Exception"},
+                                  {"EFOpenError", "EStreamError"},
+                                  {"EFCreateError", "EStreamError"}};
     for (auto& h : hierarchy)
         lib.defineClass(QString::fromLatin1(h[0]), QString::fromLatin1(h[1]));
     for (auto& name : QStringList{QStringLiteral("Exception")} + [&] {
@@ -650,6 +777,70 @@ void InstallScriptLibrary(ScriptRuntime& lib) {
         });
     sl.addIndexedProperty(QStringLiteral("Names"), 1,
                           [](ScriptCall& c) { return V(stringList(c)->nameAt(int(c.arg(0).toInt()))); });
+    sl.addIndexedProperty(QStringLiteral("ValueFromIndex"), 1, [](ScriptCall& c) {
+        return V(stringList(c)->valueFromIndex(int(c.arg(0).toInt())));
+    });
+    sl.addMethod(QStringLiteral("IndexOfName"), 1, 1,
+                 [](ScriptCall& c) { return V(qint64(stringList(c)->indexOfName(c.arg(0).toString()))); });
+    sl.addMethod(
+        QStringLiteral("Find"), 2, 2,
+        [](ScriptCall& c) {
+            int at = 0;
+            const bool found = stringList(c)->find(c.arg(0).toString(), at);
+            c.var(1) = V(qint64(at));
+            return V(found);
+        },
+        0b10);
+    const char* dupNames[] = {"dupIgnore", "dupAccept", "dupError"};
+    for (int i = 0; i < 3; ++i)
+        lib.addConstant(QString::fromLatin1(dupNames[i]), V(qint64(i)));
+    sl.addProperty(
+        QStringLiteral("Duplicates"), [](ScriptCall& c) { return V(qint64(stringList(c)->duplicates)); },
+        [](ScriptCall& c) {
+            const qint64 d = c.arg(0).toInt();
+            if (d < 0 || d > 2) throw ScriptRuntimeError(QStringLiteral("Invalid property value"));
+            stringList(c)->duplicates = ScriptStringList::Duplicates(d);
+            return V();
+        });
+    // Delimiter and QuoteChar are one character each, as Char properties are.
+    auto oneChar = [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        if (s.size() != 1)
+            throw ScriptRuntimeError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
+        return s[0];
+    };
+    sl.addProperty(
+        QStringLiteral("Delimiter"), [](ScriptCall& c) { return V(QString(stringList(c)->delimiter)); },
+        [oneChar](ScriptCall& c) {
+            stringList(c)->delimiter = oneChar(c);
+            return V();
+        });
+    sl.addProperty(
+        QStringLiteral("QuoteChar"), [](ScriptCall& c) { return V(QString(stringList(c)->quoteChar)); },
+        [oneChar](ScriptCall& c) {
+            stringList(c)->quoteChar = oneChar(c);
+            return V();
+        });
+    sl.addProperty(
+        QStringLiteral("StrictDelimiter"), [](ScriptCall& c) { return V(stringList(c)->strictDelimiter); },
+        [](ScriptCall& c) {
+            stringList(c)->strictDelimiter = c.arg(0).toBool();
+            return V();
+        });
+    sl.addProperty(
+        QStringLiteral("DelimitedText"), [](ScriptCall& c) { return V(stringList(c)->delimitedText()); },
+        [](ScriptCall& c) {
+            stringList(c)->setDelimitedText(c.arg(0).toString());
+            return V();
+        });
+    sl.addMethod(QStringLiteral("LoadFromFile"), 1, 1, [](ScriptCall& c) {
+        stringList(c)->loadFromFile(c.arg(0).toString());
+        return V();
+    });
+    sl.addMethod(QStringLiteral("SaveToFile"), 1, 1, [](ScriptCall& c) {
+        stringList(c)->saveToFile(c.arg(0).toString());
+        return V();
+    });
     InstallTextRoutines(lib);
     InstallDateRoutines(lib);
     InstallMathRoutines(lib);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,21 @@ V checked(double r) {
                                  QStringLiteral("EInvalidOp"));
     return V(r);
 }
+
+V whole(double d) {
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        throw ScriptRuntimeError(QStringLiteral("Invalid floating point operation"),
+                                 QStringLiteral("EInvalidOp"));
+    return V(qint64(d));
+}
+
+// value rounded to a multiple of 10^digit; a negative digit scales by a whole power of ten,
+// which is exact where 10^digit is not.
+template <class Round> double toPowerOfTen(double value, qint64 digit, Round round) {
+    digit = std::clamp<qint64>(digit, -20, 20);
+    const double scale = std::pow(10.0, double(digit < 0 ? -digit : digit));
+    return digit < 0 ? round(value * scale) / scale : round(value / scale) * scale;
+}
 } // namespace
 
 void InstallMathRoutines(ScriptRuntime& lib) {
@@ -69,4 +85,37 @@ void InstallMathRoutines(ScriptRuntime& lib) {
         g_randSeed = quint32(QDateTime::currentMSecsSinceEpoch());
         return V();
     });
+    func("Pi", 0, 0, [](ScriptCall&) { return V(M_PI); });
+    func("Exp", 1, 1, [](ScriptCall& c) { return checked(std::exp(c.arg(0).toFloat())); });
+    func("Ln", 1, 1, [](ScriptCall& c) {
+        const double x = c.arg(0).toFloat();
+        if (x <= 0)
+            throw ScriptRuntimeError(QStringLiteral("Invalid floating point operation"),
+                                     QStringLiteral("EInvalidOp"));
+        return V(std::log(x));
+    });
+    func("Ceil", 1, 1, [](ScriptCall& c) { return whole(std::ceil(c.arg(0).toFloat())); });
+    func("Floor", 1, 1, [](ScriptCall& c) { return whole(std::floor(c.arg(0).toFloat())); });
+    // RoundTo rounds halves to even as Round does; SimpleRoundTo halves away from zero. Both to
+    // 10^digit, two decimals by default.
+    func("RoundTo", 1, 2, [](ScriptCall& c) {
+        return V(toPowerOfTen(c.arg(0).toFloat(), c.count > 1 ? c.arg(1).toInt() : -2,
+                              [](double x) { return std::nearbyint(x); }));
+    });
+    func("SimpleRoundTo", 1, 2, [](ScriptCall& c) {
+        return V(toPowerOfTen(c.arg(0).toFloat(), c.count > 1 ? c.arg(1).toInt() : -2,
+                              [](double x) { return x < 0 ? std::trunc(x - 0.5) : std::trunc(x + 0.5); }));
+    });
+    func("Odd", 1, 1, [](ScriptCall& c) { return V((c.arg(0).toInt() & 1) != 0); });
+    // An ordinal's neighbour: characters stay characters, Booleans Booleans.
+    auto step = [](const V& a, int by) {
+        if (a.isString()) {
+            if (a.rawString().size() != 1) throw ScriptRuntimeError(QStringLiteral("Ordinal type required"));
+            return V(QString(QChar(char16_t(a.rawString()[0].unicode() + by))));
+        }
+        if (a.type() == V::Boolean) return V(!a.rawBool());
+        return V(qint64(quint64(a.toInt()) + quint64(qint64(by))));
+    };
+    func("Succ", 1, 1, [step](ScriptCall& c) { return step(c.arg(0), 1); });
+    func("Pred", 1, 1, [step](ScriptCall& c) { return step(c.arg(0), -1); });
 }

@@ -4,6 +4,7 @@
 #include "ScriptError.h"
 #include "ScriptExceptionObject.h"
 #include "ScriptRuntime.h"
+#include "ScriptStringList.h"
 
 #include <utility>
 
@@ -246,11 +247,22 @@ void assignInto(ExecContext& ex, ScriptValue& target, const ScriptValue* idx, in
 }
 } // namespace
 
-ExprP takeSelfAddOperand(ExprP& value, const Expr& target) {
+std::vector<ExprP> takeSelfAddOperands(ExprP& value, const Expr& target) {
+    if (!target.isVariable()) return {};
+    // v + a + b is (v + a) + b: down the left side of the additions to v itself.
+    std::vector<BinExpr<BinOp::Add>*> spine;
     auto* add = dynamic_cast<BinExpr<BinOp::Add>*>(value.get());
-    if (!add || !target.isVariable()) return nullptr;
-    if (add->a->leaf == target.leaf && add->a->slot == target.slot) return std::move(add->b);
-    return nullptr;
+    while (add) {
+        spine.push_back(add);
+        if (add->a->leaf == target.leaf && add->a->slot == target.slot) {
+            std::vector<ExprP> terms;
+            for (auto it = spine.rbegin(); it != spine.rend(); ++it)
+                terms.push_back(std::move((*it)->b));
+            return terms;
+        }
+        add = dynamic_cast<BinExpr<BinOp::Add>*>(add->a.get());
+    }
+    return {};
 }
 
 ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line) {
@@ -510,10 +522,26 @@ void MemberExpr::assign(ExecContext& ex, ScriptValue v) const {
     ScriptBridge::setMember(ex, o, name, upper, v, cache);
 }
 
+namespace {
+// A registered method with var parameters writes into its argument copies; they go back into
+// the caller's variables here.
+ScriptValue callWritingBack(ExecContext& ex, const ScriptValue& obj, const QString& name,
+                            const QString& upper, const ArgList& args, QVector<ScriptValue>& a,
+                            MemberCache& cache) {
+    ScriptValue r = ScriptBridge::callMethod(ex, obj, name, upper, a.data(), int(a.size()), cache);
+    const ScriptMember* m = cache.member;
+    if (m && m->kind == ScriptMember::Method && m->varArgs)
+        for (int i = 0; i < int(a.size()) && i < int(args.size()); ++i)
+            if ((m->varArgs & (1u << i)) && args[size_t(i)]->assignable())
+                args[size_t(i)]->assign(ex, std::move(a[i]));
+    return r;
+}
+} // namespace
+
 ScriptValue MethodCallExpr::eval(ExecContext& ex) const {
     ScriptValue o = object->eval(ex);
     QVector<ScriptValue> a = evalAll(ex, args);
-    return ScriptBridge::callMethod(ex, o, name, upper, a.constData(), int(a.size()), cache);
+    return callWritingBack(ex, o, name, upper, args, a, cache);
 }
 
 ScriptValue ClassCallExpr::eval(ExecContext& ex) const {
@@ -588,8 +616,9 @@ ScriptValue WithLookupExpr::eval(ExecContext& ex) const {
         ScriptValue obj = *o;
         MemberCache c;
         if (hasArgs) {
-            QVector<ScriptValue> a = evalAll(ex, fallbackArgs ? *fallbackArgs : args);
-            return ScriptBridge::callMethod(ex, obj, name, upper, a.constData(), int(a.size()), c);
+            const ArgList& given = fallbackArgs ? *fallbackArgs : args;
+            QVector<ScriptValue> a = evalAll(ex, given);
+            return callWritingBack(ex, obj, name, upper, given, a, c);
         }
         return ScriptBridge::getMember(ex, obj, name, upper, c);
     }
@@ -611,6 +640,7 @@ void WithLookupExpr::assign(ExecContext& ex, ScriptValue v) const {
 // ---- statements ----
 
 Flow AppendStmt::exec(ExecContext& ex) const {
+    if (!more.empty()) return appendAll(ex);
     if (const ScriptValue* r = value->peek(ex)) {
         ScriptValue& p = target->variable(ex);
         if (p.isInteger() && r->isInteger()) {
@@ -619,6 +649,25 @@ Flow AppendStmt::exec(ExecContext& ex) const {
         }
     }
     return append(ex);
+}
+
+// Every term is read before the variable changes, as (v + a) + b reads them; then each is
+// added to the variable in turn, a string appended in place.
+Flow AppendStmt::appendAll(ExecContext& ex) const {
+    QVarLengthArray<ScriptValue, 8> terms;
+    terms.append(value->eval(ex));
+    for (const ExprP& e : more)
+        terms.append(e->eval(ex));
+    ScriptValue& p = target->variable(ex);
+    for (const ScriptValue& r : terms) {
+        if (p.isInteger() && r.isInteger())
+            p.setInt(intOp<BinOp::Add>(p.rawInt(), r.rawInt()));
+        else if (p.isString() && r.isString())
+            p.rawString().append(r.rawString());
+        else
+            p = ScriptOps::add(p, r);
+    }
+    return Flow::Normal;
 }
 
 Flow AppendStmt::append(ExecContext& ex) const {
@@ -645,7 +694,11 @@ Flow AppendStmt::append(ExecContext& ex) const {
 }
 
 Flow IfStmt::exec(ExecContext& ex) const {
-    if (cond->test(ex)) return then ? then->run(ex) : Flow::Normal;
+    for (size_t i = 0; i < arms.size(); ++i) {
+        const IfArm& a = arms[i];
+        if (i > 0) hookAt(ex, a.line); // each else-if is a statement of its own line
+        if (a.cond->test(ex)) return a.then ? a.then->run(ex) : Flow::Normal;
+    }
     return otherwise ? otherwise->run(ex) : Flow::Normal;
 }
 
@@ -678,6 +731,31 @@ template <bool down> Flow countTo(ExecContext& ex, ScriptValue& var, qint64 i, q
     }
 }
 } // namespace
+
+Flow ForInStmt::exec(ExecContext& ex) const {
+    const ScriptValue c = collection->eval(ex);
+    QVector<ScriptValue> items;
+    if (c.isArray()) {
+        items = c.items();
+    } else if (c.isString()) {
+        for (QChar ch : c.rawString())
+            items << ScriptValue(QString(ch));
+    } else if (auto* l = c.isObject() ? qobject_cast<ScriptStringList*>(c.rawObject()->object) : nullptr) {
+        for (const QString& s : l->items)
+            items << ScriptValue(s);
+    } else if (!c.isEmpty()) {
+        throw ScriptRuntimeError(QStringLiteral("For-in statement cannot operate on this collection"));
+    }
+    hookAt(ex, line);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i) hookAt(ex, line);
+        var->assign(ex, std::move(items[i]));
+        Flow f = body ? body->run(ex) : Flow::Normal;
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+    }
+    return Flow::Normal;
+}
 
 Flow ForStmt::exec(ExecContext& ex) const {
     ScriptValue a = from->eval(ex);

@@ -191,8 +191,9 @@ struct SelfExpr : Expr {
 enum class BinOp { Add, Sub, Mul, FDiv, IDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Gt, Le, Ge, In, Is };
 
 ExprP makeBinary(BinOp op, ExprP a, ExprP b, int line);
-// For v := v + e on a plain variable: moves e out of value and returns it; else nullptr.
-ExprP takeSelfAddOperand(ExprP& value, const Expr& target);
+// For v := v + e {+ e} on a plain variable: moves the terms out of value and returns them in
+// order; else none.
+std::vector<ExprP> takeSelfAddOperands(ExprP& value, const Expr& target);
 
 struct NegExpr : Expr {
     ExprP a;
@@ -398,11 +399,14 @@ struct AssignStmt : Stmt {
     }
 };
 
-// v := v + e on a plain variable: appends in place, so building a string is linear.
+// v := v + e {+ e} on a plain variable: appends in place, so building a string is linear
+// whatever the number of terms.
 struct AppendStmt : Stmt {
     ExprP target, value;
+    std::vector<ExprP> more;                   // the terms after the first
     Flow exec(ExecContext& ex) const override; // an integer leaf added in place
     Flow append(ExecContext& ex) const;        // anything else
+    Flow appendAll(ExecContext& ex) const;     // two terms or more
 };
 
 struct CompoundStmt final : Stmt {
@@ -417,9 +421,16 @@ struct CompoundStmt final : Stmt {
     }
 };
 
-struct IfStmt : Stmt {
+// An else-if chain is one node with one arm per condition, so its length costs neither stack
+// nor nesting levels.
+struct IfArm {
+    int line = 0;
     ExprP cond;
-    StmtP then, otherwise;
+    StmtP then;
+};
+struct IfStmt : Stmt {
+    std::vector<IfArm> arms;
+    StmtP otherwise;
     Flow exec(ExecContext& ex) const override;
 };
 
@@ -439,6 +450,15 @@ struct ForStmt : Stmt {
     bool down = false;
     StmtP body;
     ForStmt() { hooked = false; }
+    Flow exec(ExecContext& ex) const override;
+};
+
+// for v in collection: the elements of an array or set, the characters of a string, the
+// strings of a TStringList, each read once before the first iteration.
+struct ForInStmt : Stmt {
+    ExprP var, collection;
+    StmtP body;
+    ForInStmt() { hooked = false; }
     Flow exec(ExecContext& ex) const override;
 };
 
@@ -510,6 +530,7 @@ struct ValueShape {
     Kind kind = Plain;
     ScriptValue plain; // Plain: the type's zero (Empty for variants, objects and unknown types)
     qint64 low = 0, high = -1;
+    bool ordinal = false; // Plain: an enumeration or subrange of low..high
     std::shared_ptr<const ValueShape> element;
     std::shared_ptr<const ScriptRecordType> record;
     std::vector<std::shared_ptr<const ValueShape>> fields;

@@ -11,3 +11,7 @@ bool ScriptTextToFloat(const QString& text, double* out);
 // '.' for the decimal separator, ',' for thousands grouping, E+ E- e+ e- for an exponent, quoted
 // text kept as it is. Halves round away from zero on the value's 15 significant digits.
 QString ScriptFormatFloat(const QString& format, double value);
+
+// Delphi's FloatToStrF: ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency (0 to 4) with the
+// value first rounded to `precision` significant digits.
+QString ScriptFloatToStrF(double value, int format, int precision, int digits);

@@ -34,7 +34,7 @@ int depthOf(const ArgList& args) {
 
 ScriptParser::NestingLevel::NestingLevel(ScriptParser& parser) : m_parser(parser) {
     if (m_parser.m_nesting >= kMaxNesting)
-        m_parser.error(QStringLiteral("Nesting too deep: more than %1 levels").arg(kMaxNesting));
+        m_parser.error(QStringLiteral("İç içe yapı çok derin: en çok %1 düzey olabilir").arg(kMaxNesting));
     ++m_parser.m_nesting;
 }
 
@@ -303,7 +303,7 @@ constexpr OrdinalRange kOrdinals[] = {
 ExprP ScriptParser::ordinalBound(const Token& t, bool high) {
     auto constant = [](ScriptValue v) { return std::make_unique<ConstExpr>(std::move(v)); };
     if (ShapeP type = findType(t.upper)) {
-        if (type->kind != ValueShape::StaticArray) return nullptr;
+        if (type->kind != ValueShape::StaticArray && !type->ordinal) return nullptr;
         return constant(ScriptValue(high ? type->high : type->low));
     }
     for (const OrdinalRange& r : kOrdinals)
@@ -322,42 +322,61 @@ ShapeP ScriptParser::findType(const QString& upper) const {
     return m_types.value(upper);
 }
 
-// type -> [PACKED] ARRAY ['[' expr '..' expr ']'] OF type | [PACKED] RECORD fields END |
+// type -> [PACKED] ARRAY ['[' range {',' range} ']'] OF type | [PACKED] RECORD fields END |
+//         SET OF type | '(' NAME {',' NAME} ')' | constant '..' constant |
 //         NAME {'.' NAME} ['[' expr ']']
+// range -> constant '..' constant | ordinal type NAME
 ShapeP ScriptParser::parseType() {
     NestingLevel level(*this);
     if (isUpper(cur(), "PACKED")) next();
     if (isUpper(cur(), "RECORD")) return parseRecord(QStringLiteral("record"));
     auto shape = std::make_shared<ValueShape>();
+    if (at(Tok::LParen)) return parseEnumeration();
+    if (isUpper(cur(), "SET") && peek().type == Tok::KOf) {
+        // A set is the array of its elements, each once in ordinal order; it starts empty.
+        next();
+        next();
+        shape->kind = ValueShape::DynamicArray;
+        shape->element = parseType();
+        return shape;
+    }
     if (accept(Tok::KArray)) {
         const Token start = cur();
         shape->kind = ValueShape::DynamicArray;
         if (accept(Tok::LBracket)) {
-            // Bounds are 64-bit; one that has no integer (1e308, 'x') is a compile error at its
-            // line like any other.
-            auto bound = [&]() {
-                const Token at = cur();
-                ExprP e = parseExpr();
-                const ScriptValue* v = e->constant();
-                if (!v) errorAt(at, QStringLiteral("Constant expression expected"));
-                try {
-                    return v->toInt();
-                } catch (const ScriptRuntimeError& r) {
-                    errorAt(at, r.message());
-                }
-            };
-            shape->kind = ValueShape::StaticArray;
-            shape->low = bound();
-            expect(Tok::DotDot);
-            shape->high = bound();
+            std::vector<std::pair<qint64, qint64>> ranges;
+            do
+                ranges.push_back(parseRange(true));
+            while (accept(Tok::Comma));
             expect(Tok::RBracket);
-            // high - low in unsigned arithmetic: the signed difference overflows for bounds far
-            // apart.
-            if (shape->high < shape->low || quint64(shape->high) - quint64(shape->low) >= kMaxArrayLength)
-                errorAt(start, QStringLiteral("Invalid array bounds"));
+            for (const auto& [low, high] : ranges)
+                // high - low in unsigned arithmetic: the signed difference overflows for bounds
+                // far apart.
+                if (high < low || quint64(high) - quint64(low) >= kMaxArrayLength)
+                    errorAt(start, QStringLiteral("Invalid array bounds"));
+            expect(Tok::KOf);
+            // array[a..b, c..d] of T is array[a..b] of array[c..d] of T.
+            ShapeP element = parseType();
+            for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+                auto dim = std::make_shared<ValueShape>();
+                dim->kind = ValueShape::StaticArray;
+                dim->low = it->first;
+                dim->high = it->second;
+                dim->element = std::move(element);
+                element = std::move(dim);
+            }
+            return element;
         }
         expect(Tok::KOf);
         shape->element = parseType();
+        return shape;
+    }
+    if (!at(Tok::Ident) || peek().type == Tok::DotDot) { // 100..999, 'a'..'z', gPzt..gCum
+        const auto [low, high] = parseRange(false);
+        shape->ordinal = true;
+        shape->low = low;
+        shape->high = high;
+        shape->plain = ScriptValue(qint64(0));
         return shape;
     }
     const Token name = cur();
@@ -370,6 +389,70 @@ ShapeP ScriptParser::parseType() {
     }
     if (ShapeP named = findType(name.upper)) return named;
     shape->plain = plainZero(name.upper);
+    return shape;
+}
+
+// The ordinal of a constant: an integer, a character, a Boolean or an enumeration's name.
+qint64 ScriptParser::ordinalConstant(int* kind) {
+    const Token at = cur();
+    ExprP e = parseExpr();
+    const ScriptValue* v = e->constant();
+    if (!v) errorAt(at, QStringLiteral("Constant expression expected"));
+    *kind = v->isString() ? 1 : v->type() == ScriptValue::Boolean ? 2 : 0;
+    if (v->isString() && v->rawString().size() == 1) return v->rawString()[0].unicode();
+    if (v->type() == ScriptValue::Boolean) return v->rawBool() ? 1 : 0;
+    // Bounds are 64-bit; one that has no integer (1e308, 'x') is a compile error at its line
+    // like any other.
+    try {
+        return v->toInt();
+    } catch (const ScriptRuntimeError& r) {
+        errorAt(at, r.message());
+    }
+}
+
+// low..high of constants, or (for an array's index) the whole range of an ordinal type.
+std::pair<qint64, qint64> ScriptParser::parseRange(bool typeAllowed) {
+    if (typeAllowed && at(Tok::Ident) && (peek().type == Tok::Comma || peek().type == Tok::RBracket)) {
+        const Token t = cur();
+        ExprP low = ordinalBound(t, false), high = ordinalBound(t, true);
+        if (low && high) {
+            next();
+            auto ordinalOf = [](const ScriptValue& v) {
+                if (v.isString() && v.rawString().size() == 1) return qint64(v.rawString()[0].unicode());
+                if (v.type() == ScriptValue::Boolean) return qint64(v.rawBool() ? 1 : 0);
+                return v.toInt();
+            };
+            return {ordinalOf(*low->constant()), ordinalOf(*high->constant())};
+        }
+    }
+    const Token start = cur();
+    int lowKind = 0, highKind = 0;
+    const qint64 low = ordinalConstant(&lowKind);
+    expect(Tok::DotDot);
+    const qint64 high = ordinalConstant(&highKind);
+    if (lowKind != highKind) errorAt(start, QStringLiteral("Incompatible types"));
+    if (!typeAllowed && high < low) errorAt(start, QStringLiteral("Low bound exceeds high bound"));
+    return {low, high};
+}
+
+// enumeration -> '(' NAME {',' NAME} ')': each name a constant of its ordinal, from 0.
+ShapeP ScriptParser::parseEnumeration() {
+    next(); // (
+    auto shape = std::make_shared<ValueShape>();
+    shape->ordinal = true;
+    shape->plain = ScriptValue(qint64(0));
+    auto& consts = m_scopes.empty() ? m_consts : m_scopes.back().consts;
+    qint64 n = 0;
+    do {
+        const Token name = cur();
+        expectIdent();
+        if (consts.contains(name.upper) || isDeclared(name.upper))
+            errorAt(name, QStringLiteral("Identifier redeclared: '%1'").arg(name.text));
+        consts.insert(name.upper, ScriptValue(n++));
+    } while (accept(Tok::Comma));
+    expect(Tok::RParen);
+    shape->low = 0;
+    shape->high = n - 1;
     return shape;
 }
 
@@ -753,11 +836,20 @@ StmtP ScriptParser::parseCompound() {
 StmtP ScriptParser::parseIf() {
     auto s = std::make_unique<IfStmt>();
     s->line = cur().line;
-    next();
-    s->cond = parseExpr();
-    expect(Tok::KThen);
-    StmtP then = parseStatement();
-    if (!dynamic_cast<EmptyStmt*>(then.get())) s->then = std::move(then);
+    // `else if` continues the chain at the same level: a flat chain is not nesting.
+    while (true) {
+        IfArm arm;
+        arm.line = cur().line;
+        m_prog->executableLines.insert(arm.line);
+        next(); // IF
+        arm.cond = parseExpr();
+        expect(Tok::KThen);
+        StmtP then = parseStatement();
+        if (!dynamic_cast<EmptyStmt*>(then.get())) arm.then = std::move(then);
+        s->arms.push_back(std::move(arm));
+        if (!at(Tok::KElse) || peek().type != Tok::KIf) break;
+        next(); // ELSE
+    }
     if (accept(Tok::KElse)) {
         StmtP other = parseStatement();
         if (!dynamic_cast<EmptyStmt*>(other.get())) s->otherwise = std::move(other);
@@ -799,7 +891,21 @@ StmtP ScriptParser::parseFor() {
     next();
     Token v = cur();
     expectIdent();
-    s->var = resolveAssignTarget(v);
+    ExprP var = resolveAssignTarget(v);
+    if (accept(Tok::KIn)) {
+        auto in = std::make_unique<ForInStmt>();
+        in->line = s->line;
+        in->var = std::move(var);
+        in->collection = parseExpr();
+        expect(Tok::KDo);
+        ++m_loopDepth;
+        StmtP body = parseStatement();
+        --m_loopDepth;
+        if (!dynamic_cast<EmptyStmt*>(body.get())) in->body = std::move(body);
+        m_prog->executableLines.insert(in->line);
+        return in;
+    }
+    s->var = std::move(var);
     expect(Tok::Assign);
     s->from = parseExpr();
     if (accept(Tok::KDownto))
@@ -970,11 +1076,14 @@ StmtP ScriptParser::parseAssignOrCall() {
     if (accept(Tok::Assign)) {
         if (!target->assignable()) errorAt(t, QStringLiteral("Left side cannot be assigned to"));
         ExprP value = parseExpr();
-        if (ExprP rhs = takeSelfAddOperand(value, *target)) {
+        std::vector<ExprP> terms = takeSelfAddOperands(value, *target);
+        if (!terms.empty()) {
             auto s = std::make_unique<AppendStmt>();
             s->line = t.line;
             s->target = std::move(target);
-            s->value = std::move(rhs);
+            s->value = std::move(terms.front());
+            for (size_t i = 1; i < terms.size(); ++i)
+                s->more.push_back(std::move(terms[i]));
             return markLine(std::move(s));
         }
         auto s = std::make_unique<AssignStmt>();

@@ -68,6 +68,10 @@ private:
     void parseTypeSection();
     // A type: its shape, Plain for the types whose values need no making.
     ShapeP parseType();
+    ShapeP parseEnumeration();
+    std::pair<qint64, qint64> parseRange(bool typeAllowed);
+    // kind: 0 integer, 1 character, 2 Boolean.
+    qint64 ordinalConstant(int* kind);
     ShapeP parseRecord(const QString& name);
     ShapeP findType(const QString& upper) const;
     // A typed constant of the shape: '(' values ')' for arrays, '(' field ':' value ... ')' for

@@ -154,7 +154,7 @@ void ScriptRuntime::armCountdown(ExecContext& ex) {
     if (m_haltRequested)
         m_chunk = 0;
     else if (m_hook)
-        m_chunk = 1;
+        m_chunk = m_statementLimit > 0 ? qMax<qint64>(qMin(m_hookEvery, m_statementsLeft), 0) : m_hookEvery;
     else if (m_statementLimit > 0)
         m_chunk = qMax<qint64>(m_statementsLeft, 0);
     else
@@ -176,8 +176,9 @@ void ScriptRuntime::slowHook(ExecContext& ex) {
     armCountdown(ex);
 }
 
-void ScriptRuntime::setStatementHook(StatementHook hook) {
+void ScriptRuntime::setStatementHook(StatementHook hook, int every) {
     m_hook = std::move(hook);
+    m_hookEvery = qMax(every, 1);
     if (m_exec) armCountdown(*m_exec);
 }
 

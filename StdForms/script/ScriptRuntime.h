@@ -76,8 +76,10 @@ public:
     void setStatementLimit(qint64 limit) { m_statementLimit = limit; }
     qint64 statementLimit() const { return m_statementLimit; }
     using StatementHook = std::function<void(int line, int depth)>;
-    void setStatementHook(StatementHook hook);
+    // every: the hook is called once per that many statements (1: before each one).
+    void setStatementHook(StatementHook hook, int every = 1);
     const StatementHook& statementHook() const { return m_hook; }
+    int statementHookEvery() const { return m_hookEvery; }
 
     // Called by the nodes when the countdown of ExecContext runs out.
     void slowHook(ExecContext& ex);
@@ -118,6 +120,7 @@ private:
     qint64 m_statementLimit = 0;
     qint64 m_statementsLeft = 0;
     StatementHook m_hook;
+    qint64 m_hookEvery = 1;
     ExecContext* m_exec = nullptr;
     bool m_haltRequested = false;
     bool m_halted = false;

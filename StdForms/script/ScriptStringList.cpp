@@ -4,6 +4,9 @@
 #include "TextFile.h"
 #include "TurkishText.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -25,13 +28,37 @@ int ScriptStringList::add(const QString& s) {
         items << s;
         return int(items.size()) - 1;
     }
-    const QString key = TurkishSortKey(s);
-    auto it = std::upper_bound(items.begin(), items.end(), key, [](const QString& k, const QString& item) {
-        return k < TurkishSortKey(item);
-    });
-    int at = int(it - items.begin());
+    int at = 0;
+    if (find(s, at)) {
+        if (duplicates == DupIgnore) return at;
+        if (duplicates == DupError)
+            throw ScriptRuntimeError(QStringLiteral("String list does not allow duplicates"),
+                                     QStringLiteral("EStringListError"));
+    }
     items.insert(at, s);
     return at;
+}
+
+bool ScriptStringList::find(const QString& s, int& index) const {
+    // Delphi's search: the first of equal items, or the place s would take.
+    const QString key = TurkishSortKey(s);
+    int lo = 0, hi = int(items.size()) - 1;
+    bool found = false;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = TurkishSortKey(items[mid]).compare(key);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (c == 0) {
+                found = true;
+                if (duplicates != DupAccept) lo = mid;
+            }
+        }
+    }
+    index = lo;
+    return found;
 }
 
 void ScriptStringList::insert(int index, const QString& s) {
@@ -48,6 +75,10 @@ void ScriptStringList::remove(int index) {
 }
 
 int ScriptStringList::indexOf(const QString& s) const {
+    if (sorted) {
+        int i = 0;
+        return find(s, i) ? i : -1;
+    }
     const QString key = TurkishSortKey(s);
     for (int i = 0; i < items.size(); ++i)
         if (TurkishSortKey(items[i]) == key) return i;
@@ -78,36 +109,65 @@ void ScriptStringList::setText(const QString& text) {
 }
 
 QString ScriptStringList::commaText() const {
-    QStringList parts;
-    for (const QString& s : items) {
-        bool quote = s.isEmpty() || s.contains(u',') || s.contains(u'"') ||
-                     std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= ' '; });
-        if (quote) {
-            QString q = s;
-            q.replace(u'"', QStringLiteral("\"\""));
-            parts << u'"' + q + u'"';
-        } else {
-            parts << s;
-        }
-    }
-    return parts.join(u',');
+    return joined(u',', u'"', false);
 }
 
 void ScriptStringList::setCommaText(const QString& text) {
+    split(text, u',', u'"', false);
+}
+
+QString ScriptStringList::delimitedText() const {
+    return joined(delimiter, quoteChar, strictDelimiter);
+}
+
+void ScriptStringList::setDelimitedText(const QString& text) {
+    split(text, delimiter, quoteChar, strictDelimiter);
+}
+
+QString ScriptStringList::joined(QChar delim, QChar quote, bool strict) const {
+    // Delphi quotes an item holding the quote, the delimiter or (unless strict) a blank; a list
+    // of one empty item reads back as one.
+    if (items.size() == 1 && items[0].isEmpty()) return QString(2, quote);
+    QString out;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString& s = items[i];
+        if (i) out += delim;
+        const bool quoted =
+            s.contains(quote) || s.contains(delim) ||
+            (!strict && std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= ' '; }));
+        if (!quoted) {
+            out += s;
+            continue;
+        }
+        out += quote;
+        for (QChar c : s) {
+            if (c == quote) out += quote;
+            out += c;
+        }
+        out += quote;
+    }
+    return out;
+}
+
+void ScriptStringList::split(const QString& text, QChar delim, QChar quote, bool strict) {
+    // Delphi's reading: blanks separate items unless strict; a delimiter at the very end leaves
+    // an empty last item ('a,b,' is three items).
     items.clear();
-    int i = 0;
     const int n = int(text.size());
+    auto blank = [&](int i) {
+        return !strict && i < n && text[i].unicode() >= 1 && text[i].unicode() <= ' ';
+    };
+    int i = 0;
+    while (blank(i))
+        ++i;
     while (i < n) {
-        while (i < n && text[i].unicode() <= ' ')
-            ++i;
-        if (i >= n) break;
         QString item;
-        if (text[i] == u'"') {
+        if (text[i] == quote) {
             ++i;
             while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        item += u'"';
+                if (text[i] == quote) {
+                    if (i + 1 < n && text[i + 1] == quote) {
+                        item += quote;
                         i += 2;
                         continue;
                     }
@@ -117,13 +177,20 @@ void ScriptStringList::setCommaText(const QString& text) {
                 item += text[i++];
             }
         } else {
-            while (i < n && text[i] != u',' && text[i].unicode() > ' ')
-                item += text[i++];
+            const int start = i;
+            while (i < n && text[i] != delim && (strict || text[i].unicode() > ' '))
+                ++i;
+            item = text.mid(start, i - start);
         }
         add(item);
-        while (i < n && text[i].unicode() <= ' ')
+        while (blank(i))
             ++i;
-        if (i < n && text[i] == u',') ++i;
+        if (i < n && text[i] == delim) {
+            if (i + 1 == n) add(QString());
+            do
+                ++i;
+            while (blank(i));
+        }
     }
 }
 
@@ -170,4 +237,36 @@ QString ScriptStringList::nameAt(int index) const {
     const QString& s = at(index);
     int eq = int(s.indexOf(u'='));
     return eq >= 0 ? s.left(eq) : QString();
+}
+
+int ScriptStringList::indexOfName(const QString& name) const {
+    for (int i = 0; i < items.size(); ++i) {
+        const int eq = int(items[i].indexOf(u'='));
+        if (eq >= 0 && sameText(items[i].left(eq), name)) return i;
+    }
+    return -1;
+}
+
+QString ScriptStringList::valueFromIndex(int index) const {
+    const QString& s = at(index);
+    const int eq = int(s.indexOf(u'='));
+    return eq >= 0 ? s.mid(eq + 1) : QString();
+}
+
+void ScriptStringList::loadFromFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ScriptRuntimeError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()),
+                                 QStringLiteral("EFOpenError"));
+    setText(TextFile::decode(f.readAll()));
+}
+
+void ScriptStringList::saveToFile(const QString& path) const {
+    // The code page of the workstation, as Delphi writes; UTF-8 when a character is outside it.
+    TextFile::Encoding encoding = TextFile::Encoding::Win1254;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(TextFile::encode(text(), encoding, false)) < 0 ||
+        !f.commit())
+        throw ScriptRuntimeError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()),
+                                 QStringLiteral("EFCreateError"));
 }

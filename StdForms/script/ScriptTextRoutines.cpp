@@ -5,6 +5,8 @@
 #include "ScriptRuntime.h"
 #include "TurkishText.h"
 
+#include <algorithm>
+
 using namespace ScriptLibraryDetail;
 
 namespace ScriptLibraryDetail {
@@ -138,4 +140,74 @@ void InstallTextRoutines(ScriptRuntime& lib) {
     });
     func("FormatFloat", 2, 2,
          [](ScriptCall& c) { return V(ScriptFormatFloat(c.arg(0).toString(), c.arg(1).toFloat())); });
+    // Positions from 1; an offset outside the text finds nothing.
+    func("PosEx", 2, 3, [](ScriptCall& c) {
+        const QString sub = c.arg(0).toString(), s = c.arg(1).toString();
+        const qint64 offset = c.count > 2 ? c.arg(2).toInt() : 1;
+        if (sub.isEmpty() || offset < 1 || offset > s.size()) return V(qint64(0));
+        return V(qint64(s.indexOf(sub, qsizetype(offset - 1)) + 1));
+    });
+    func("AnsiPos", 2, 2, [](ScriptCall& c) {
+        const QString sub = c.arg(0).toString();
+        if (sub.isEmpty()) return V(qint64(0));
+        return V(qint64(c.arg(1).toString().indexOf(sub) + 1));
+    });
+    func("LeftStr", 2, 2, [](ScriptCall& c) {
+        const qint64 n = c.arg(1).toInt();
+        return V(n <= 0 ? QString() : c.arg(0).toString().left(qsizetype(n)));
+    });
+    func("RightStr", 2, 2, [](ScriptCall& c) {
+        const qint64 n = c.arg(1).toInt();
+        return V(n <= 0 ? QString() : c.arg(0).toString().right(qsizetype(n)));
+    });
+    func("MidStr", 3, 3, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        const qint64 from = qMax<qint64>(1, c.arg(1).toInt()), n = c.arg(2).toInt();
+        if (n <= 0 || from > s.size()) return V(QString());
+        return V(s.mid(qsizetype(from - 1), qsizetype(qMin<qint64>(n, s.size()))));
+    });
+    // SameText as CompareText: ASCII letters without case; AnsiSameText by the Turkish rules.
+    func("SameText", 2, 2, [](ScriptCall& c) {
+        return V(ordinalDifference(c.arg(0).toString(), c.arg(1).toString(), true) == 0);
+    });
+    func("AnsiSameText", 2, 2, [](ScriptCall& c) {
+        return V(TurkishSortKey(c.arg(0).toString()) == TurkishSortKey(c.arg(1).toString()));
+    });
+    func("AnsiReplaceStr", 3, 3, [](ScriptCall& c) {
+        const QString from = c.arg(1).toString();
+        QString s = c.arg(0).toString();
+        if (!from.isEmpty()) s.replace(from, c.arg(2).toString());
+        return V(std::move(s));
+    });
+    // In the Turkish alphabet; letters alike but for case put the lower-case one first.
+    func("AnsiCompareStr", 2, 2, [](ScriptCall& c) {
+        const QString a = c.arg(0).toString(), b = c.arg(1).toString();
+        const int byLetters = sign(TurkishSortKey(a).compare(TurkishSortKey(b)));
+        if (byLetters) return V(qint64(byLetters));
+        for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
+            if (a[i] != b[i]) return V(qint64(a[i].isLower() ? -1 : 1));
+        return V(qint64(sign(int(a.size() - b.size()))));
+    });
+    func("AnsiQuotedStr", 2, 2, [](ScriptCall& c) {
+        const QString q = c.arg(1).toString();
+        if (q.isEmpty()) return V(c.arg(0).toString());
+        QString out(q[0]);
+        for (QChar ch : c.arg(0).toString()) {
+            if (ch == q[0]) out += ch;
+            out += ch;
+        }
+        return V(out + q[0]);
+    });
+    func("DupeString", 2, 2, [](ScriptCall& c) {
+        const QString s = c.arg(0).toString();
+        const qint64 n = c.arg(1).toInt();
+        if (n <= 0 || s.isEmpty()) return V(QString());
+        checkLength("DupeString", n * qint64(s.size()));
+        return V(s.repeated(qsizetype(n)));
+    });
+    func("ReverseString", 1, 1, [](ScriptCall& c) {
+        QString s = c.arg(0).toString();
+        std::reverse(s.begin(), s.end());
+        return V(std::move(s));
+    });
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -625,6 +626,14 @@ int compare(const ScriptValue& a, const ScriptValue& b) {
         return int(b.rawBool()) - int(a.rawBool()); // True is -1
     double x = toNum(a).f, y = toNum(b).f;
     return x < y ? -1 : x > y ? 1 : 0;
+}
+
+void normaliseSet(QVector<ScriptValue>& elements) {
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const ScriptValue& a, const ScriptValue& b) { return compare(a, b) < 0; });
+    elements.erase(std::unique(elements.begin(), elements.end(),
+                               [](const ScriptValue& a, const ScriptValue& b) { return equals(a, b); }),
+                   elements.end());
 }
 
 bool contains(const ScriptValue& set, const ScriptValue& element) {

@@ -225,4 +225,6 @@ bool equals(const ScriptValue& a, const ScriptValue& b);
 int compare(const ScriptValue& a, const ScriptValue& b);
 // Element membership for `in`: sets are arrays.
 bool contains(const ScriptValue& set, const ScriptValue& element);
+// The elements of a set once each, in ordinal order.
+void normaliseSet(QVector<ScriptValue>& elements);
 } // namespace ScriptOps

@@ -1,11 +1,13 @@
 // User menus: one menu command through RunMenuScript (a new scripter, the interface, compile,
 // run) against the same script compiled and run on a reused scripter (goal: at most 1.5); BuildUserMenus of
-// 100 rows on three levels against one SELECT and the same menu built directly (goal: at most 3).
+// 100 rows on three levels against one SELECT and the same menu built directly (goal: at most 3); a
+// script run under the stop-box watch against the same run bare (goal: at most 1.2).
 #include "BenchDatabase.h"
 #include "BenchRatio.h"
 #include "BenchTiming.h"
 #include "PascalScripter.h"
 #include "ScriptApi.h"
+#include "ScriptRunWatch.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "TFSDM.h"
@@ -130,6 +132,19 @@ int main(int argc, char** argv) {
     std::printf("menu command, reused scripter: %.3f ms\nmenu command, RunMenuScript: %.3f ms\n",
                 onReused * 1000 / runs, perRun * 1000 / runs);
     benchratio::Print("menu command, RunMenuScript / a reused scripter", perRun / onReused, 1.5);
+
+    // Three million statements under the stop-box watch, against the same run bare; the run is
+    // shorter than the watch's delay, so what is measured is the watch's tick alone.
+    PascalScripter loop;
+    loop.setPrintHandler([](const QString&) {});
+    loop.setSource(QStringLiteral("var i, s, t: Integer;\nbegin\n  s := 0; t := 0;\n"
+                                  "  for i := 1 to 1000000 do begin s := s + i; t := t xor i end;\n"
+                                  "  if s = t then print(s);\nend."));
+    loop.compile();
+    const auto [watched, bare] = benchtiming::interleavedBestMilliseconds(
+        [&] { ScriptRunWatch::Run(loop, [&] { loop.execute(); }); }, [&] { loop.execute(); }, 7);
+    std::printf("3 million statements: bare %.1f ms, under the watch %.1f ms\n", bare, watched);
+    benchratio::Print("3 million statements, under the stop-box watch / bare", watched / bare, 1.2);
 
     QWidget form;
     form.setObjectName(QStringLiteral("FBench"));

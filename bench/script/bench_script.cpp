@@ -5,8 +5,9 @@
 // processor time (user + system) of the child process, start-up included, median of five runs,
 // the two programs' runs taking turns. Building a string of 100,000 characters is too short for
 // that (start-up would be all of it); it is timed inside this process around the run of an
-// already compiled script, Lua measuring itself with os.clock. The in-process engine
-// benchmarks follow.
+// already compiled script, Lua measuring itself with os.clock. A chain of appends to one text
+// is timed against the same text appended a line at a time. The in-process engine benchmarks
+// follow.
 #include "PascalScripter.h"
 
 #include <QCoreApplication>
@@ -169,6 +170,22 @@ void compareStringBuilding() {
     printRatio("string_100k engine / lua5.4 in process", engine, lua < 1e9 ? lua : -1, 3);
 }
 
+// A CSV text of 20,000 rows built with five terms a line, against the same rows each made first
+// and appended as one: both append to the text in place.
+void compareAppendChains() {
+    const QString rows = QStringLiteral("var i, s, a, b;\nbegin\n  s := ''; a := 'Oda'; b := '101';\n"
+                                        "  for i := 1 to 20000 do %1;\n  print(Length(s));\nend.");
+    const Case chain{"", rows.arg(QStringLiteral("s := s + a + ';' + b + #13#10")), ""};
+    const Case single{"", rows.arg(QStringLiteral("s := s + (a + ';' + b + #13#10)")), ""};
+    double five = 1e9, two = 1e9;
+    for (int i = 0; i < 5; ++i) { // best of five, taking turns
+        five = std::min(five, runEngineSeconds(chain));
+        two = std::min(two, runEngineSeconds(single));
+    }
+    std::printf("20,000 CSV rows: five terms %.1f ms, one appended line %.1f ms\n", five * 1e3, two * 1e3);
+    printRatio("20,000 CSV rows, s := s + a + ';' + b + #13#10 / s := s + (line)", five, two, 1.5);
+}
+
 void BM_Engine(benchmark::State& state) {
     const Case& c = kCases[state.range(0)];
     PascalScripter s;
@@ -186,6 +203,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     compareWholeProcesses();
     compareStringBuilding();
+    compareAppendChains();
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

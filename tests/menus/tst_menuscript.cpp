@@ -1,9 +1,11 @@
 // The script interface as menu commands see it, run through RunMenuScript.
 #include "FormOpeners.h"
 #include "MenusFixture.h"
+#include "QtUiServices.h"
 #include "ScriptError.h"
 #include "ScriptRunWatch.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -306,6 +308,62 @@ private slots:
         QVERIFY(pressed);
         QCOMPARE(marks(), QStringList{});
         QTRY_VERIFY(!ScriptRunWatch::ActiveBox());
+    }
+
+    // A loop that shows a dialog each time (a forgotten q.Next): with the program's real dialogs
+    // the clerk presses OK on each one until the stop box can be reached, then presses "Durdur".
+    void dialogLoopStopped_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("ShowMessage") << "ShowMessage(FSDM.q.FieldByName('ADI').Value)";
+        QTest::newRow("MessageDlg")
+            << "MessageDlg(FSDM.q.FieldByName('ADI').Value, mtConfirmation, [mbYes, mbNo], 0)";
+        QTest::newRow("InputBox") << "InputBox('Misafir', 'Adı:', FSDM.q.FieldByName('ADI').Value)";
+    }
+    void dialogLoopStopped() {
+        QFETCH(QString, dialog);
+        QtUiServices real;
+        SetUi(&real);
+        ScriptRunWatch::SetDelay(100);
+        int answered = 0, answeredAtStop = -1;
+        bool gaveUp = false;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, [&] {
+            QMessageBox* stopBox = ScriptRunWatch::ActiveBox();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (stopBox && stopBox->isVisible() && answeredAtStop < 0) {
+                // Qt lets a window take input when no modal window is up but it and its own.
+                bool reachable = false;
+                for (QWidget* w = stopBox; w; w = w->parentWidget())
+                    reachable = reachable || w == modal;
+                if (reachable || gaveUp) {
+                    answeredAtStop = answered;
+                    QTest::mouseClick(stopBox->findChild<QPushButton*>(QStringLiteral("btnDurdur")),
+                                      Qt::LeftButton);
+                    return;
+                }
+            }
+            if (auto* d = qobject_cast<QDialog*>(modal); d && d != stopBox && d->isVisible()) {
+                // Past this many the box is out of reach: stop the run from outside.
+                if (++answered > 100) gaveUp = true;
+                d->accept();
+            }
+        });
+        poll.start();
+        const QString error = run(
+            "FSDM.q.Close; FSDM.q.CommandText := 'SELECT MADI1 AS ADI FROM RES ORDER BY KNO'; FSDM.q.Open; "
+            "while not FSDM.q.Eof do " +
+            dialog + "; " + mark("after"));
+        poll.stop();
+        SetUi(nullptr);
+        QCOMPARE(error, QString());
+        QVERIFY2(!gaveUp, "the stop box could not be reached above the script's dialogs");
+        QVERIFY(answeredAtStop >= 0);
+        // No dialog of the run opened after the stop; the script ended there.
+        QCOMPARE(answered, answeredAtStop);
+        QCOMPARE(marks(), QStringList{});
+        QTRY_VERIFY(!ScriptRunWatch::ActiveBox());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 };
 

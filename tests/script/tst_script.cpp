@@ -113,6 +113,14 @@ private slots:
     void numberTextRules() { printsOutput(); }
     void stringListTurkishOrder_data();
     void stringListTurkishOrder() { printsOutput(); }
+    void stringListMembers_data();
+    void stringListMembers() { printsOutput(); }
+    void stringListFiles();
+    void everydayRoutines_data();
+    void everydayRoutines() { printsOutput(); }
+    void inputDialogs();
+    void ordinalTypesAndSets_data();
+    void ordinalTypesAndSets() { printsOutput(); }
     void arraysAndTypeBounds_data();
     void arraysAndTypeBounds() { printsOutput(); }
     void typeCasts_data();
@@ -136,6 +144,29 @@ void TestScript::language_data() {
                                          << "2";
     QTest::newRow("program header, text after end.") << "program P;\nbegin print(3); end.\ngarbage here"
                                                      << "3";
+    // An else-if chain is flat, whatever its length; the dangling else binds to the nearest if.
+    auto chain = [](int arms, int pick) {
+        QString src = QStringLiteral("var x; x := %1;\n").arg(pick);
+        for (int i = 0; i < arms; ++i)
+            src += QStringLiteral("%1if x = %2 then print(%2)\n").arg(i ? "else " : "").arg(i);
+        return src + "else print('none')";
+    };
+    // A chain of appends to the variable it assigns reads every term before the variable changes.
+    QTest::newRow("appends of several terms")
+        << "var s, n, f; s := 'a'; s := s + 'b' + 'c' + IntToStr(1); print(s); s := s + '-' + s + '!'; "
+           "print(s); "
+           "n := 1; n := n + 2 + 3; print(n); f := 0.5; f := f + 1 + 0.25; print(f); n := 1; "
+           "n := n + '2' + 3; print(n); s := 1; print(s + '2' + 3)"
+        << "abc1\nabc1-abc1!\n6\n1,75\n6\n6";
+    QTest::newRow("else-if chain of 256 arms") << chain(256, 255) << "255";
+    QTest::newRow("else-if chain of 257 arms, first arm") << chain(257, 0) << "0";
+    QTest::newRow("else-if chain of 20,000 arms, the else") << chain(20000, -1) << "none";
+    QTest::newRow("else-if chain of 20,000 arms, last arm") << chain(20000, 19999) << "19999";
+    QTest::newRow("else-if arms with blocks and a dangling else")
+        << "var x; x := 2;\nif x = 1 then begin print(1) end\nelse if x = 2 then if False then print('a') "
+           "else "
+           "print('b')\nelse print('c')"
+        << "b";
     QTest::newRow("case-insensitive identifiers") << "var Abc; begin aBC := 5; PRINT(abc); end."
                                                   << "5";
     QTest::newRow("comments") << "{ a } (* b *) // c\nprint(1) { d }"
@@ -457,8 +488,14 @@ void TestScript::errors_data() {
     QTest::newRow("array bound with no integer")
         << "print(1);\nvar a: array[0..1e308] of Integer;" << C << 2
         << "Could not convert variant of type (Double) into type (Integer)";
-    QTest::newRow("array bound a string") << "\n\nvar a: array['x'..2] of Integer;" << C << 3
+    QTest::newRow("array bounds of different types")
+        << "\n\nvar a: array['x'..2] of Integer;" << C << 3 << "Incompatible types";
+    QTest::newRow("array bound a string") << "\n\nvar a: array['xy'..'z'] of Integer;" << C << 3
                                           << "Could not convert variant of type (String) into type (Integer)";
+    QTest::newRow("subrange bounds the wrong way round")
+        << "var x;\ntype T = 5..1;" << C << 2 << "Low bound exceeds high bound";
+    QTest::newRow("enumeration name redeclared")
+        << "var x;\ntype A = (aBir, aIki);\nB = (bBir, aIki);" << C << 3 << "Identifier redeclared: 'aIki'";
     QTest::newRow("index far from a 64-bit low bound")
         << "var a: array[-3000000000..-2999999999] of Integer;\nprint(a[9223372036854775807])" << R << 2
         << "Variant or safe array index out of bounds (9223372036854775807)";
@@ -500,7 +537,7 @@ void TestScript::errors_data() {
 
     // Nesting far beyond any real script is refused with an error; the parser, the interpreter
     // and freeing the tree recurse once per level, so these crashed on the stack before.
-    const QString tooDeep = QStringLiteral("Nesting too deep: more than 256 levels");
+    const QString tooDeep = QString::fromUtf8("İç içe yapı çok derin: en çok 256 düzey olabilir");
     const QString tooComplex = QStringLiteral("Expression too complex: more than 1000 levels");
     auto rep = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
     QTest::newRow("20,000 nested parentheses")
@@ -509,6 +546,11 @@ void TestScript::errors_data() {
         << "var x;\n" + rep("begin ", 50000) + rep("end ", 50000) << C << 2 << tooDeep;
     QTest::newRow("50,000 nested if")
         << "var x;\n" + rep("if True then ", 50000) + "x := 1" << C << 2 << tooDeep;
+    QTest::newRow("nesting too deep on a later line")
+        << "var x;\nx := 1;\n" + rep("begin\n", 300) + rep("end\n", 300) << C << 260 << tooDeep;
+    QTest::newRow("else-if chain with a nested if too deep")
+        << "var x;\nif x = 1 then x := 2\nelse if x = 2 then\n" + rep("if True then ", 300) + "x := 3" << C
+        << 4 << tooDeep;
     QTest::newRow("50,000 nested unary minus")
         << "var x;\nx := " + rep("- ", 50000) + "1" << C << 2 << tooDeep;
     QTest::newRow("20,000 nested calls")
@@ -1056,6 +1098,241 @@ void TestScript::stringListTurkishOrder_data() {
         << "5\n5\n2\n-1\n1\n2\n";
 }
 
+void TestScript::everydayRoutines_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("StrToFloatDef, TryStrToInt, TryStrToFloat")
+        << "var i, f; print(StrToFloatDef('1,5', 0)); print(StrToFloatDef('1.5', -1)); i := 7; "
+           "print(TryStrToInt('12', i)); print(i); print(TryStrToInt('1 2', i)); print(i); f := 0; "
+           "print(TryStrToFloat('2,25', f)); print(f); print(TryStrToFloat('x', f)); print(f)"
+        << "1,5\n-1\nTrue\n12\nFalse\n12\nTrue\n2,25\nFalse\n2,25";
+    QTest::newRow("FloatToStrF")
+        << "print(FloatToStrF(1234.567, ffFixed, 15, 2)); print(FloatToStrF(1234.567, ffNumber, 15, 2)); "
+           "print(FloatToStrF(1234.5, ffCurrency, 15, 2)); print(FloatToStrF(-1234.5, ffCurrency, 15, 2)); "
+           "print(FloatToStrF(1234.5, ffExponent, 4, 2)); print(FloatToStrF(1234.567, ffGeneral, 5, 0)); "
+           "print(FloatToStrF(123456, ffFixed, 4, 2)); print(FloatToStrF(0.125, ffFixed, 15, 2))"
+        << "1234,57\n1.234,57\n1.234,50 TL\n-1.234,50 TL\n1,235E+03\n1234,6\n1,235E5\n0,13";
+    QTest::newRow("currency routines keep four decimals")
+        << "print(CurrToStr(1234.5)); print(CurrToStr(1.23456)); print(StrToCurr('12,34567')); "
+           "print(FormatCurr('#,##0.00', 1234.5)); "
+           "try StrToCurr('1.234,5') except on E: EConvertError do print(E.Message) end"
+        << "1234,5\n1,2346\n12,3457\n1.234,50\n'1.234,5' is not a valid floating point value";
+    QTest::newRow("parts of a date, months and leap years")
+        << "var d; d := EncodeDate(2024, 2, 15) + EncodeTime(13, 45, 0, 0); print(YearOf(d)); "
+           "print(MonthOf(d)); "
+           "print(DayOf(d)); print(DaysInMonth(d)); print(IsLeapYear(2024)); print(IsLeapYear(1900)); "
+           "print(IsLeapYear(2000)); print(DateToStr(StartOfTheMonth(d))); "
+           "print(DateTimeToStr(EndOfTheMonth(d))); print(DateTimeToStr(DateOf(d)))"
+        << "2024\n2\n15\n29\nTrue\nFalse\nTrue\n01.02.2024\n29.02.2024 23:59:59\n15.02.2024";
+    QTest::newRow("reading, comparing and spanning dates")
+        << "var a, b; a := StrToDateTime('01.03.2024 08:30:00'); b := StrToDateTime('3.3.2024'); "
+           "print(FormatDateTime('dd.mm.yyyy hh:nn', a)); print(CompareDate(a, b)); print(CompareDate(b, "
+           "a)); "
+           "print(CompareDate(a, a + 0.1)); print(HoursBetween(a, b)); "
+           "print(FormatDateTime('hh:nn:ss', StrToTime('7:05:09'))); "
+           "print(YearsBetween(EncodeDate(2000, 3, 1), EncodeDate(2024, 2, 29))); "
+           "print(YearsBetween(EncodeDate(2000, 3, 1), EncodeDate(2024, 3, 1))); "
+           "print(WeekOf(EncodeDate(2024, 12, 30))); print(WeekOf(EncodeDate(2021, 1, 3))); "
+           "try StrToDateTime('32.01.2024') except on E: EConvertError do print(E.Message) end; "
+           "try StrToTime('25:00') except on E: EConvertError do print(E.Message) end"
+        << "01.03.2024 08:30\n-1\n1\n0\n39\n07:05:09\n23\n24\n1\n53\n'32.01.2024' is not a valid date and "
+           "time\n'25:00' is not a valid time";
+    QTest::newRow("searching and cutting text")
+        << QString::fromUtf8(
+               "print(PosEx('a', 'banana', 3)); print(PosEx('a', 'banana', 7)); "
+               "print(PosEx('a', 'banana', 0)); print(PosEx('an', 'banana')); "
+               "print(LeftStr('Ankara', 3)); print(RightStr('Ankara', 4)); print(RightStr('ab', 5)); "
+               "print('[' + LeftStr('ab', -1) + ']'); print(AnsiPos('şı', 'Kışık'))")
+        << "4\n0\n0\n2\nAnk\nkara\nab\n[]\n3";
+    QTest::newRow("comparing, quoting and repeating text")
+        << QString::fromUtf8("print(SameText('ABC', 'abc')); print(SameText('İ', 'i')); "
+                             "print(AnsiReplaceStr('a-b-c', '-', '+')); print(AnsiCompareStr('a', 'A')); "
+                             "print(AnsiCompareStr('Şule', 'Zeki')); print(AnsiCompareStr('b', 'a')); "
+                             "print(AnsiCompareStr('x', 'x')); print(AnsiQuotedStr('it''s', '''')); "
+                             "print(AnsiQuotedStr('a\"b', '\"')); print(DupeString('ab', 3)); "
+                             "print('[' + DupeString('x', 0) + ']'); print(ReverseString('Çanta'))")
+        << QString::fromUtf8("True\nFalse\na+b+c\n-1\n-1\n1\n0\n'it''s'\n\"a\"\"b\"\nababab\n[]\natnaÇ");
+    QTest::newRow("ordinals, rounding and constants")
+        << "print(Succ(5)); print(Pred('b')); print(Odd(3)); print(Odd(-4)); print(Ceil(1.2)); "
+           "print(Ceil(-1.2)); "
+           "print(Floor(-1.2)); print(Floor(2)); print(RoundTo(1.235, -2)); print(RoundTo(2.5, 0)); "
+           "print(RoundTo(1234, 2)); print(SimpleRoundTo(1.235)); print(SimpleRoundTo(-1.235)); "
+           "print(FormatFloat('0.00000', Exp(1))); print(FormatFloat('0.0000', Pi)); print(Succ(False))"
+        << "6\na\nTrue\nFalse\n2\n-1\n-2\n2\n1,24\n2\n1200\n1,24\n-1,24\n2,71828\n3,1416\nTrue";
+    QTest::newRow("Booleans, variants and file names")
+        << "print(BoolToStr(True)); print(BoolToStr(False)); print(BoolToStr(True, True)); "
+           "print(VarToStrDef(Null, 'yok')); print(VarToStrDef(5, 'yok')); print(VarToStrDef(Unassigned, "
+           "'-')); "
+           "print(ExtractFileName('C:\\Rapor\\ocak.txt')); print(ExtractFileName('/tmp/a.psc')); "
+           "print('[' + ExtractFileExt('a.b\\c') + ']'); print(ExtractFileExt('x.tar.gz')); "
+           "print(ExtractFilePath('C:\\Rapor\\ocak.txt')); print(FileExists('/nonexistent/x')); Sleep(1); "
+           "print('ok')"
+        << "-1\n0\nTrue\nyok\n5\n-\nocak.txt\na.psc\n[]\n.gz\nC:\\Rapor\\\nFalse\nok";
+    QTest::newRow("the units' names are accepted")
+        << "uses SysUtils, DateUtils, StrUtils, Math;\nbegin print(Floor(RoundTo(2.345, -1) * 10)) end."
+        << "23";
+}
+
+// InputBox and InputQuery ask through the program's input dialog.
+void TestScript::inputDialogs() {
+    struct AnsweringUi : FakeUi {
+        QStringList asked;
+        QStringList answers;
+        bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool) override {
+            asked << caption + u'|' + prompt + u'|' + value;
+            if (answers.isEmpty()) return false;
+            value = answers.takeFirst();
+            return true;
+        }
+    } ui;
+    ui.answers = QStringList{QStringLiteral("205"), QStringLiteral("Ayşe")};
+    SetUi(&ui);
+    const QString out = run(QString::fromUtf8("var s; print(InputBox('Oda', 'Oda no:', '101')); s := 'Ali'; "
+                                              "print(InputQuery('Misafir', 'Adı:', s)); print(s); "
+                                              "print(InputBox('Oda', 'Oda no:', '101')); "
+                                              "print(InputQuery('Misafir', 'Adı:', s)); print(s)"));
+    SetUi(nullptr);
+    QCOMPARE(out, QString::fromUtf8("205\nTrue\nAyşe\n101\nFalse\nAyşe"));
+    QCOMPARE(ui.asked, (QStringList{"Oda|Oda no:|101", QString::fromUtf8("Misafir|Adı:|Ali"),
+                                    "Oda|Oda no:|101", QString::fromUtf8("Misafir|Adı:|Ayşe")}));
+}
+
+void TestScript::ordinalTypesAndSets_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    const QString days = QStringLiteral("type TGun = (gPzt, gSal, gCar, gPer, gCum, gCmt, gPaz);\n");
+    QTest::newRow("enumeration: ordinals, bounds, neighbours and loops")
+        << days +
+               "var g: TGun; begin g := gCar; print(Ord(g)); print(Ord(Low(TGun))); print(Ord(High(TGun))); "
+               "print(Succ(g) = gPer); print(g > gSal); for g := gCum to High(TGun) do print(Ord(g)); "
+               "case g of gPzt..gCum: print('hafta içi'); gCmt, gPaz: print('hafta sonu') end end."
+        << QString::fromUtf8("2\n0\n6\nTrue\nTrue\n4\n5\n6\nhafta sonu");
+    QTest::newRow("set of an enumeration with Include, Exclude, in and for-in")
+        << days + "var s: set of TGun; g: TGun; begin print(gSal in s); Include(s, gCum); Include(s, gPzt); "
+                  "Include(s, gCum); print(gCum in s); Exclude(s, gCum); print(gCum in s); Include(s, gCar); "
+                  "for g in s do print(Ord(g)); s := [gSal..gCar, gPaz]; for g in s do print(Ord(g)) end."
+        << "False\nTrue\nFalse\n0\n2\n1\n2\n6";
+    QTest::newRow("set of Char")
+        << "var c: set of Char; ch: Char; begin c := ['a'..'c', 'x']; print('b' in c); print('d' in c); "
+           "Include(c, 'd'); print('d' in c); for ch in c do print(ch) end."
+        << "True\nFalse\nTrue\na\nb\nc\nd\nx";
+    QTest::newRow("subrange types and their bounds")
+        << "type TOdaNo = 100..999; THarf = 'A'..'Z';\nvar o: TOdaNo; begin print(Low(TOdaNo)); "
+           "print(High(TOdaNo)); o := 205; print(o + 1); print(Ord(High(THarf)) - Ord(Low(THarf))) end."
+        << "100\n999\n206\n25";
+    QTest::newRow("a rate grid: array[0..2, 0..2] of Integer")
+        << "var t: array[0..2, 0..2] of Integer; i, j, s: Integer; begin for i := 0 to 2 do for j := 0 to 2 "
+           "do "
+           "t[i, j] := i * 10 + j; print(t[2, 1]); print(t[1][2]); print(High(t)); print(High(t[0])); s := "
+           "0; "
+           "for i := Low(t) to High(t) do s := s + t[i, i]; print(s) end."
+        << "21\n12\n2\n2\n33";
+    QTest::newRow("arrays indexed by an enumeration, a subrange and bounds from 1")
+        << days +
+               "type TKat = 1..3;\nvar fiyat: array[TGun] of Integer; k: array[TKat, gPzt..gSal] of string; "
+               "begin fiyat[gCmt] := 250; print(fiyat[gCmt]); print(Length(fiyat)); k[3, gSal] := 'x'; "
+               "print(k[3, gSal]); print(Low(k)); print(High(k)) end."
+        << "250\n7\nx\n1\n3";
+    QTest::newRow("for-in over arrays, strings and lists")
+        << QString::fromUtf8(
+               "var a: array of Integer; c, s; l; begin SetLength(a, 3); a[0] := 5; a[2] := 7; "
+               "for c in a do print(c); for c in 'Işık' do print(c); l := TStringList.Create; "
+               "l.CommaText := 'x,y'; for s in l do print(s); for c in a do begin if c = 0 then "
+               "break; print('once') end end.")
+        << QString::fromUtf8("5\n0\n7\nI\nş\nı\nk\nx\ny\nonce");
+    QTest::newRow("enumeration names are constants of their scope")
+        << "type TRenk = (rKirmizi, rMavi);\nprocedure P; type TYon = (yKuzey, yGuney); begin "
+           "print(Ord(yGuney)) "
+           "end;\nbegin P; print(Ord(rMavi)) end."
+        << "1\n1";
+}
+
+void TestScript::stringListMembers_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    const QString make = QStringLiteral("var l, i; l := TStringList.Create;\n");
+    // A sorted list ignores duplicates by default, compared without case by the Turkish rules.
+    QTest::newRow("sorted list ignores duplicates")
+        << make + "l.Sorted := True; l.CommaText := 'Ankara,ankara,Bursa,Bursa'; print(l.Count); "
+                  "print(l.CommaText); print(l.Add('BURSA')); print(l.Add('Adana')); print(l.Count)"
+        << "2\nAnkara,Bursa\n1\n0\n3";
+    QTest::newRow("dotted and dotless i are different letters")
+        << make + QString::fromUtf8(
+                      "l.Sorted := True; l.Add('IŞIK'); l.Add('ışık'); l.Add('işik'); print(l.Count)")
+        << "2";
+    QTest::newRow("dupAccept keeps them, dupError refuses")
+        << make +
+               "l.Sorted := True; l.Duplicates := dupAccept; l.CommaText := 'b,a,B'; print(l.Count); "
+               "l.Duplicates := dupError; try l.Add('A') except on E: EStringListError do print(E.Message) "
+               "end; print(l.Count); print(l.Duplicates = dupError)"
+        << "3\nString list does not allow duplicates\n3\nTrue";
+    QTest::newRow("duplicates apply to sorted lists only")
+        << make + "l.CommaText := 'a,a,A'; print(l.Count); l.Sorted := True; print(l.Count)"
+        << "3\n3";
+    QTest::newRow("Find: the match or where it would go")
+        << make +
+               QString::fromUtf8("l.Sorted := True; l.CommaText := 'Can,Çetin,Zeki';\n"
+                                 "i := -1; print(l.Find('çetin', i)); print(i); print(l.Find('Deniz', i)); "
+                                 "print(i); print(l.Find('A', i)); print(i); print(l.IndexOf('ZEKİ')); "
+                                 "print(l.IndexOf('x'))")
+        << "True\n1\nFalse\n2\nFalse\n0\n2\n-1";
+    QTest::newRow("Find in a with block")
+        << make + "l.Sorted := True; l.CommaText := 'b,c'; with l do if Find('c', i) then print(i)"
+        << "1";
+    // The delimiter at the very end leaves an empty last item; blanks separate items.
+    QTest::newRow("CommaText with a trailing comma")
+        << make + "l.CommaText := 'a,b,'; print(l.Count); print('[' + l[2] + ']'); l.CommaText := 'a,b, ';"
+                  "print(l.Count); l.CommaText := ','; print(l.Count); l.CommaText := ''; print(l.Count)"
+        << "3\n[]\n2\n2\n0";
+    QTest::newRow("CommaText blanks, quotes and empty items")
+        << make + "l.CommaText := ' x y,\"a, b\",\"q\"\"t\",,z'; print(l.Count); print(l[2]); print(l[3]); "
+                  "print('[' + l[4] + ']'); print(l.CommaText)"
+        << "6\na, b\nq\"t\n[]\nx,y,\"a, b\",\"q\"\"t\",,z";
+    QTest::newRow("Delimiter, QuoteChar, StrictDelimiter and DelimitedText")
+        << make + "l.Delimiter := ';'; l.DelimitedText := 'a b;c;'; print(l.Count); "
+                  "l.StrictDelimiter := True; l.DelimitedText := 'a b;c;'; print(l.Count); print(l[0]); "
+                  "print(l.DelimitedText); l.QuoteChar := ''''; l.DelimitedText := '''x;y'';z'; print(l[0]); "
+                  "print(l.DelimitedText); print(l.CommaText)"
+        << "4\n3\na b\na b;c;\nx;y\n'x;y';z\nx;y,z";
+    QTest::newRow("Delimiter is one character")
+        << make + "try l.Delimiter := ';;' except on E: Exception do print(E.Message) end"
+        << "Incompatible types: 'Char' and 'String'";
+    QTest::newRow("IndexOfName and ValueFromIndex")
+        << make + QString::fromUtf8(
+                      "l.Text := 'ADI=Ali'#13#10'soyadı=Şen'#13#10'boş'; print(l.IndexOfName('SOYADI')); "
+                      "print(l.IndexOfName('yok')); print(l.ValueFromIndex[1]); "
+                      "print('[' + l.ValueFromIndex[2] + ']');"
+                      "try l.ValueFromIndex[3] except on E: EStringListError do print(E.Message) end")
+        << QString::fromUtf8("1\n-1\nŞen\n[]\nList index out of bounds (3)");
+}
+
+// SaveToFile writes the workstation's code page; LoadFromFile reads that or UTF-8, as the program
+// reads any text file.
+void TestScript::stringListFiles() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("l.txt");
+    const QString utf8Path = dir.filePath("u.txt");
+    QFile u(utf8Path);
+    QVERIFY(u.open(QIODevice::WriteOnly));
+    u.write(QString::fromUtf8("\xEF\xBB\xBFğüşİ\r\nsatır").toUtf8());
+    u.close();
+    const QString out = run(QString::fromUtf8("var l; l := TStringList.Create; l.Add('Işık'); l.Add('çay');"
+                                              "l.SaveToFile('%1'); l.Clear; l.LoadFromFile('%1'); "
+                                              "print(l.CommaText); l.LoadFromFile('%2'); print(l.CommaText);"
+                                              "try l.LoadFromFile('%3') except on E: EFOpenError do "
+                                              "print(E.ClassName) end; print(l.Count);"
+                                              "try l.SaveToFile('%4') except on E: EFCreateError do "
+                                              "print(E.ClassName) end")
+                                .arg(path, utf8Path, dir.filePath("none.txt"), dir.filePath("no/dir/x.txt")));
+    QCOMPARE(out, QString::fromUtf8("Işık,çay\nğüşİ,satır\nEFOpenError\n2\nEFCreateError"));
+    QCOMPARE(run(QStringLiteral("print(FileExists('%1')); print(FileExists('%2'))").arg(path, dir.path())),
+             QStringLiteral("True\nFalse"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("I\xFE\xFDk\r\n\xE7"
+                                     "ay\r\n"));
+}
+
 void TestScript::arraysAndTypeBounds_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("output");
@@ -1229,8 +1506,7 @@ void TestScript::pscRun_data() {
                                     << "Error at line 2: Division by zero\n";
     QTest::newRow("deep nesting is an error")
         << QStringList() << "print(1);\nprint(" + QString(20000, u'(') + "1" + QString(20000, u')') + ")" << 1
-        << ""
-        << "Error at line 2: Nesting too deep: more than 256 levels\n";
+        << "" << QString::fromUtf8("Error at line 2: İç içe yapı çok derin: en çok 256 düzey olabilir\n");
     // Each call inside a with block was read twice, so nested calls took time doubling per level.
     QTest::newRow("calls nested in a with block") << QStringList()
                                                   << "var l; l := TStringList.Create;\nwith l do print(" +
