@@ -71,13 +71,14 @@ QString BalanceText(int decimals, double value) {
     return number + QStringLiteral(" (-)");
 }
 
-QString AmountInWordsTL(double amount) {
-    return AmountInWordsTLScaled(qint64(std::nearbyint(amount * 10000.0)));
-}
+namespace {
 
-QString AmountInWordsTLScaled(qint64 amount) {
-    qint64 lira = amount / 10000; // truncated toward zero
-    qint64 rest = amount % 10000; // ten-thousandths, same sign as amount
+// Whole lira and the ten-thousandths below them (same sign), as the currency type keeps money.
+QString liraAndKurusInWords(qint64 lira, qint64 rest) {
+    if (rest >= 10000 || rest <= -10000) {
+        lira += rest / 10000;
+        rest %= 10000;
+    }
     qint64 kurus = rest / 100;
     qint64 under = rest % 100; // the part below a kuruş decides the rounding
     qint64 half = under < 0 ? -under : under;
@@ -87,8 +88,30 @@ QString AmountInWordsTLScaled(qint64 amount) {
         lira += 1;
         kurus = 0;
     }
+    // The words go to fifteen digits; more would lose the leading ones.
+    if (lira > kMaxLiraInWords) return AmountTooLargeText();
     return AmountInWords(double(lira)) + QStringLiteral("TL") + u'-' + AmountInWords(double(kurus)) +
            QStringLiteral("KR");
+}
+
+} // namespace
+
+QString AmountTooLargeText() {
+    return QStringLiteral("Tutar dönüştürülemeyecek kadar büyük.");
+}
+
+QString AmountInWordsTL(double amount) {
+    // Lira and their fraction apart: scaled to ten-thousandths as one number, an amount above
+    // 922 trillion would overflow.
+    // No words for what is not above zero (NaN included).
+    if (!(amount > 0)) return liraAndKurusInWords(0, 0);
+    const double lira = std::trunc(amount);
+    if (lira > double(kMaxLiraInWords)) return AmountTooLargeText();
+    return liraAndKurusInWords(qint64(lira), qint64(std::nearbyint((amount - lira) * 10000.0)));
+}
+
+QString AmountInWordsTLScaled(qint64 amount) {
+    return liraAndKurusInWords(amount / 10000, amount % 10000); // truncated toward zero
 }
 
 void SetProgramDateSource(std::function<QDate()> source) {

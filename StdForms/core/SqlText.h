@@ -33,9 +33,13 @@ QString ListLikeFilter(const QString& codes, const QString& fieldName);
 QString BalanceText(int decimals, double value);
 // Lira and kuruş in words: "<lira words>TL-<kuruş words>KR". The double is taken as money
 // (four decimals, as the currency type keeps it) so 12,995 is twelve lira 99,50 kuruş.
+// Above kMaxLiraInWords lira (the words go to fifteen digits) AmountTooLargeText instead.
 QString AmountInWordsTL(double amount);
 // The same for an amount in ten-thousandths of a lira.
 QString AmountInWordsTLScaled(qint64 amount);
+inline constexpr qint64 kMaxLiraInWords = 999'999'999'999'999;
+// The lira converter's own text for an amount it cannot convert.
+QString AmountTooLargeText();
 
 // Where the program date comes from: the program-date service installs its reader at
 // start-up. Without one, or while the reader itself is running (it may execute statements

@@ -263,6 +263,27 @@ void TDDSet::DoBeforeDelete() {
     }
 }
 
+void TDDSet::DoBeforeFieldChange(TField* field, const QVariant& value) {
+    TDataSet::DoBeforeFieldChange(field, value);
+    if (UpdateTableName().compare(QLatin1String("CONFIG"), Qt::CaseInsensitive) != 0) return;
+    const bool isSection = field->FieldName.compare(QLatin1String("SECTIONSTR"), Qt::CaseInsensitive) == 0;
+    const bool isKey = field->FieldName.compare(QLatin1String("KEYNAME"), Qt::CaseInsensitive) == 0;
+    if (!isSection && !isKey) return;
+    const TField* section = FindField(QStringLiteral("SECTIONSTR"));
+    const TField* key = FindField(QStringLiteral("KEYNAME"));
+    const TField* stored = FindField(QStringLiteral("VALUESTR"));
+    // A row not yet named, or one without a value, holds no secret to keep.
+    if (!section || !key || !stored || key->AsString().trimmed().isEmpty() || stored->AsString().isEmpty())
+        return;
+    if (!SecretMask::IsSecretSetting(section->AsString(), key->AsString())) return;
+    // The masks judge a value by the name it stands under: a secret renamed to a plain name
+    // would show and be logged in clear, a copy's as well.
+    const QString text = field->coerce(value).toString();
+    if (SecretMask::IsSecretSetting(isSection ? text : section->AsString(), isKey ? text : key->AsString()))
+        return;
+    throw EUserError(QStringLiteral("Şifre tutan bir ayarın adı şifre olmayan bir ada değiştirilemez."));
+}
+
 bool TDDSet::secretSettingRow() const {
     if (UpdateTableName().compare(QLatin1String("CONFIG"), Qt::CaseInsensitive) != 0) return false;
     const TField* section = FindField(QStringLiteral("SECTIONSTR"));

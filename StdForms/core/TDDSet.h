@@ -85,6 +85,7 @@ protected:
     void DoBeforeInsert() override;
     void DoBeforeDelete() override;
     void DoBeforePost() override;
+    void DoBeforeFieldChange(TField* field, const QVariant& value) override;
     void DoAfterPost() override;
     void DoAfterDelete() override;
     void DoOnNewRecord() override;

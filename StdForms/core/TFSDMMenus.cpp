@@ -1,6 +1,7 @@
 // The shared data module's user menus: TDMENU rows merged into a form's menu bar, and the
 // commands they run.
 #include "Errors.h"
+#include "MenuBarRights.h"
 #include "PascalScripter.h"
 #include "ScriptApi.h"
 #include "ScriptRunWatch.h"
@@ -153,10 +154,14 @@ void TFSDM::BuildUserMenus(QWidget* form) {
     };
     for (const MenuRow& row : std::as_const(topRows))
         place(bar, row);
+    // The new items follow the rights the form gave the bar, whether they came before or after.
+    ApplyMenuBarRights(bar);
 }
 
 void TFSDM::MenuItemClick(QObject* sender) {
     if (!sender) return;
+    // A greyed item, or one in a greyed menu, runs nothing, however it was reached.
+    if (const auto* item = qobject_cast<const QAction*>(sender); item && !MenuItemRunnable(item)) return;
     ExecOrOpenSql(QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID = ") +
                   QString::number(sender->property("Tag").toInt()));
     if (!q->Active() || q->IsEmpty() || q->FieldCount() == 0) return;

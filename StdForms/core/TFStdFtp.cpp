@@ -471,6 +471,13 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
                        .arg(accepted));
         return false;
     }
+    // Recorded before anything is replaced: a copy whose sequence is not on record could be
+    // replayed by an older one later.
+    if (!upgrade && !acceptedSequences().accept(signedPath, sequence)) {
+        addFailure(failed + Translate(QStringLiteral("imza sırası %1 dosyasına yazılamadı"))
+                                .arg(UpdateSignature::kAcceptedSequencesFile));
+        return false;
+    }
     if (QFileInfo::exists(local)) {
         const QString stamp = ClockNow().toString(QStringLiteral("dd_MM_yyyy__HH_mm_ss"));
         if (!QFile::rename(local, local + u'_' + stamp)) {
@@ -485,8 +492,6 @@ bool TFStdFtp::fetchSigned(const QString& remotePath, const QString& localPath, 
     }
     if (names) names->add(name);
     dropTemp.dismiss();
-    if (!upgrade && !acceptedSequences().accept(signedPath, sequence))
-        qWarning().noquote() << "cannot record the signature sequence of" << signedPath;
     addSuccess(localPath + Translate(QStringLiteral(" dosyasi indirildi.")));
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -262,15 +263,25 @@ quint64 AcceptedSequences::highest(const QString& path) const {
 
 bool AcceptedSequences::accept(const QString& path, quint64 sequence) {
     const QString canonical = CanonicalPath(path);
-    if (sequence <= m_highest.value(canonical)) return true;
+    const quint64 before = m_highest.value(canonical);
+    if (sequence <= before) return true;
     m_highest.insert(canonical, sequence);
+    // Not written, not accepted: the next copy is judged by what the file holds.
+    auto keep = qScopeGuard([&] {
+        if (before)
+            m_highest.insert(canonical, before);
+        else
+            m_highest.remove(canonical);
+    });
     QStringList paths = m_highest.keys();
     paths.sort();
     QByteArray text =
         "# Highest signature sequence accepted for each downloaded file; written by the program.\n";
     for (const QString& p : std::as_const(paths))
         text += QByteArray::number(m_highest.value(p)) + '\t' + p.toUtf8() + '\n';
-    return FileSave::Write(m_file, text);
+    if (!FileSave::Write(m_file, text)) return false;
+    keep.dismiss();
+    return true;
 }
 
 bool IsVersion(const QString& version) {

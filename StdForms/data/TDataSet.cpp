@@ -430,6 +430,8 @@ bool TDataSet::textAt(int row, const TField* field, DbCells::TextRef* text) cons
     return text->isText;
 }
 
+void TDataSet::DoBeforeFieldChange(TField*, const QVariant&) {}
+
 void TDataSet::setFieldValue(TField* field, const QVariant& value) {
     if (field->FieldKind != fkData) {
         if (m_state == dsInactive)
@@ -445,6 +447,7 @@ void TDataSet::setFieldValue(TField* field, const QVariant& value) {
     if (field->ReadOnly)
         throw EUserError(QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName));
     if (field->m_slot < 0) return;
+    DoBeforeFieldChange(field, value);
     m_buffer[size_t(field->m_slot)] = field->coerce(value);
     m_assigned[size_t(field->m_slot)] = true;
     m_modified = true;

@@ -239,6 +239,8 @@ protected:
     virtual void DoAfterScroll();
     virtual void DoOnNewRecord();
     virtual void DoOnCalcFields();
+    // Before a data field of the record being edited takes a value; throws to refuse it.
+    virtual void DoBeforeFieldChange(TField* field, const QVariant& value);
     // The SQL the dataset opens (the command text unless a descendant builds one).
     virtual QString SelectSql() const { return m_commandText; }
 

@@ -270,6 +270,10 @@ TField* GridProxyModel::fieldOf(int column) const {
     return m_source ? m_source->fieldAt(column) : nullptr;
 }
 
+bool GridProxyModel::maskedAt(int row, const TField* field) const {
+    return m_source->cellMasked(row, field) && !m_source->displayText(row, field).isEmpty();
+}
+
 QVariant GridProxyModel::valueOf(int row, int column) const {
     TField* f = fieldOf(column);
     return f ? m_source->valueAt(row, f) : QVariant();
@@ -487,8 +491,14 @@ QString GridProxyModel::groupText(int group) const {
     const Node* n = nodeAt(group);
     if (!n) return QString();
     const GroupLevel& g = m_groups[n->level];
+    // A group's caption is its value: masked when any of its cells is.
+    TField* f = fieldOf(g.column);
+    bool masked = false;
+    for (int pos = n->first; f && !masked && pos < n->first + n->count; ++pos)
+        masked = maskedAt(rowAt(pos), f);
     return g.caption + QStringLiteral(" : ") +
-           StdGridView::cellText(fieldOf(g.column), valueOf(rowAt(n->first), g.column)) +
+           (masked ? DataSetModel::MaskedText()
+                   : StdGridView::cellText(f, valueOf(rowAt(n->first), g.column))) +
            QStringLiteral(" (") + QString::number(n->count) + u')';
 }
 
@@ -597,8 +607,13 @@ const GridSummary& GridProxyModel::summaryOf(const Node* node, int column) const
     TField* f = fieldOf(column);
     GridSummary s(m_summaries.value(column, GridSummaryKind::None), f);
     if (f)
-        for (int pos = node->first; pos < node->first + node->count; ++pos)
-            s.add(m_source->valueAt(rowAt(pos), f));
+        for (int pos = node->first; pos < node->first + node->count; ++pos) {
+            const int row = rowAt(pos);
+            if (maskedAt(row, f))
+                s.addMasked();
+            else
+                s.add(m_source->valueAt(row, f));
+        }
     return m_summaryCache.emplace(key, s).first->second;
 }
 

@@ -163,6 +163,8 @@ private:
     TField* fieldOf(int column) const;
     Qt::ItemFlags dataFlags(int column) const;
     QVariant valueOf(int row, int column) const;
+    // Whether a cell shows the mask its owner puts on it (an empty secret shows empty).
+    bool maskedAt(int row, const TField* field) const;
     const GridSummary& summaryOf(const Node* node, int column) const;
 
     void sourceAboutToReset();

@@ -1,5 +1,6 @@
 #include "GridSummary.h"
 
+#include "DataSetModel.h"
 #include "TField.h"
 #include "WorkstationFormat.h"
 
@@ -54,7 +55,15 @@ void GridSummary::add(const QVariant& value) {
     }
 }
 
+void GridSummary::addMasked() {
+    ++m_count;
+    m_masked = true;
+}
+
 QVariant GridSummary::result() const {
+    // A sum, an extreme or an average over a masked value would tell of it.
+    if (m_masked && m_kind != GridSummaryKind::Count && m_kind != GridSummaryKind::None)
+        return DataSetModel::MaskedText();
     switch (m_kind) {
     case GridSummaryKind::Count:
         return QVariant(m_count);
@@ -78,6 +87,7 @@ QString GridSummary::text() const {
     QVariant v = result();
     if (v.isNull()) return QString();
     if (m_kind == GridSummaryKind::Count) return QString::number(v.toLongLong());
+    if (m_masked) return v.toString();
     if (!m_field) return v.toString();
     // An integer column's sum stays whole; an average of integers keeps its decimals.
     if (m_kind == GridSummaryKind::Average && !m_currency && m_field->DisplayFormat.isEmpty())

@@ -16,6 +16,8 @@ public:
     GridSummary(GridSummaryKind kind, const TField* field);
 
     void add(const QVariant& value);
+    // A value its cell shows masked: counted, and every other kind of result shows the mask.
+    void addMasked();
     // The result: a number (or the extreme value itself for Min and Max); null when no
     // value was added, except Count, which is then 0.
     QVariant result() const;
@@ -31,6 +33,7 @@ private:
     const TField* m_field;
     bool m_currency = false;
     bool m_numeric = false;
+    bool m_masked = false;
     qint64 m_count = 0;
     qint64 m_fixed = 0; // currency sum in 1/10000
     double m_sum = 0;

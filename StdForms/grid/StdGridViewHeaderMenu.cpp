@@ -85,7 +85,7 @@ void StdGridView::bestFit(StdGridColumn* column) {
         rows << m_proxy->recordAt(p);
     QStringList texts;
     for (int r : std::as_const(rows))
-        texts << f->textFor(m_model->valueAt(r, f), true);
+        texts << m_model->displayText(r, f);
     std::sort(texts.begin(), texts.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QFontMetrics fm(column->HasFont ? column->Font : font());

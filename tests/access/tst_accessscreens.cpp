@@ -3,7 +3,9 @@
 #include "AccessFixture.h"
 #include "Screenshots.h"
 
+#include "AppHome.h"
 #include "FormOpeners.h"
+#include "MessageBoxes.h"
 #include "TApplication.h"
 #include "TFDYSec.h"
 #include "TFLogin.h"
@@ -13,7 +15,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
 
 #include <memory>
 #include <tuple>
@@ -68,6 +74,39 @@ private slots:
             QPointer<TFDYSec> choice;
             ShowFormModal(choice);
         }
+        // An Access (Jet) file chosen: the refusal says why, in the box the program shows.
+        QFile jet(f.home.path() + "/DB/BOZUK.MDB");
+        QVERIFY(jet.open(QIODevice::WriteOnly));
+        jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, '\0'));
+        jet.close();
+        f.ui.handlers["FDYSec"] = [&](TFormML* form) {
+            auto* d = static_cast<TFDYSec*>(form);
+            d->CBType->setCurrentIndex(0);
+            const auto items = d->FileListBox1->findItems("BOZUK.MDB", Qt::MatchFixedString);
+            if (!items.isEmpty()) d->FileListBox1->setCurrentItem(items.first());
+            d->BtnSelect->click();
+            const QStringList shown = f.ui.errors();
+            if (shown.isEmpty()) return int(mrCancel);
+            QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), MessageBoxText(shown.first()),
+                            QMessageBox::Ok);
+            PrepareMessageBox(&box);
+            box.show();
+            QTest::qWait(150);
+            const QImage back = d->grab().toImage(), front = box.grab().toImage();
+            QImage shot(std::max(back.width(), front.width() + 40),
+                        std::max(back.height(), front.height() + 40), QImage::Format_RGB32);
+            shot.fill(Qt::darkGray);
+            QPainter p(&shot);
+            p.drawImage(0, 0, back);
+            p.drawImage(40, 40, front);
+            p.end();
+            box.hide();
+            shot.save(dir + "/access-dbchoice-refused.png");
+            return int(mrCancel);
+        };
+        QPointer<TFDYSec> refused;
+        ShowFormModal(refused);
+        QVERIFY(QFileInfo::exists(dir + "/access-dbchoice-refused.png"));
     }
 
     // The edit menu of a text field after logging in: Qt's own texts in the session's

@@ -88,16 +88,24 @@ void tst_dbchoice::refusedChoicesLeaveIniAlone_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("error");
-    QTest::newRow("a Jet file") << "JET.MDB" << int(mrYes) << "Seçilen Veritabanı Açılamadı : JET.MDB";
-    QTest::newRow("not a database") << "bos.mdb" << int(mrYes) << "Seçilen Veritabanı Açılamadı : bos.mdb";
-    QTest::newRow("nothing chosen") << "" << int(mrYes) << "Önce Databaseleri Seçiniz";
-    QTest::newRow("confirmation declined") << "Sube2.mdb" << int(mrNo) << "";
+    QTest::addColumn<QString>("why"); // the reason under the first line
+    QTest::newRow("a Jet file") << "JET.MDB" << int(mrYes) << "Seçilen Veritabanı Açılamadı : JET.MDB"
+                                << "bir Access (Jet) veri tabanı dosyası";
+    QTest::newRow("not a database") << "bos.mdb" << int(mrYes) << "Seçilen Veritabanı Açılamadı : bos.mdb"
+                                    << "veri tabanı";
+    QTest::newRow("an empty file") << "BOS0.MDB" << int(mrYes) << "Seçilen Veritabanı Açılamadı : BOS0.MDB"
+                                   << "Dosya boş: bir veri tabanı değil.";
+    QTest::newRow("nothing chosen") << "" << int(mrYes) << "Önce Databaseleri Seçiniz"
+                                    << "";
+    QTest::newRow("confirmation declined") << "Sube2.mdb" << int(mrNo) << ""
+                                           << "";
 }
 
 void tst_dbchoice::refusedChoicesLeaveIniAlone() {
     QFETCH(QString, file);
     QFETCH(int, answer);
     QFETCH(QString, error);
+    QFETCH(QString, why);
     AccessFixture f;
     useRealBeforeConnect(f);
     QVERIFY(QFile::copy(f.db, f.home.path() + "/DB/Sube2.mdb"));
@@ -109,6 +117,9 @@ void tst_dbchoice::refusedChoicesLeaveIniAlone() {
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.write("no database here");
     empty.close();
+    QFile nothing(f.home.path() + "/DB/BOS0.MDB");
+    QVERIFY(nothing.open(QIODevice::WriteOnly));
+    nothing.close();
     WriteDbIni("Database", "SQL Server 2000", "0");
     WriteDbIni("Hotel", QString::fromUtf8("Veri Tabanı Dosyası"), "DB\\MORVANE.MDB");
     const QString before = iniText(f);
@@ -119,6 +130,10 @@ void tst_dbchoice::refusedChoicesLeaveIniAlone() {
     if (!error.isEmpty())
         QVERIFY2(!f.ui.errors().isEmpty() && f.ui.errors().first().startsWith(error),
                  qPrintable(f.ui.errors().join(" | ")));
+    if (!why.isEmpty()) {
+        const QString shown = f.ui.errors().first();
+        QVERIFY2(shown.section(u'\n', 1).contains(why), qPrintable(shown));
+    }
     QCOMPARE(iniText(f), before);
     // The main connection was left on its database.
     QVERIFY(f.fsdm->DB->DataSource().endsWith("MORVANE.MDB"));

@@ -190,6 +190,30 @@ private slots:
             "Initial Catalog=GRAND2;Data Source=127.0.0.1;Driver=FreeTDS"));
     }
 
+    // A server that cannot be listed: the provider's words in the message box, only the
+    // password inside them masked.
+    void listingFailureSaysWhy_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain words") << "Login failed for user 'sa'."
+                                     << "Login failed for user 'sa'.";
+        QTest::newRow("a connection string inside")
+            << "Cannot open Provider=SQLOLEDB;User ID=sa;Password={pw;x};Data Source=127.0.0.1: refused"
+            << "Cannot open Provider=SQLOLEDB;User ID=sa;Password=***;Data Source=127.0.0.1: refused";
+    }
+    void listingFailureSaysWhy() {
+        QFETCH(QString, provider);
+        QFETCH(QString, shown);
+        AccessFixture f;
+        engine.failOn("FROM sysdatabases", provider);
+        onServerPage(f, [&](TFDYSec* d) {
+            d->BtnShowDBs->click();
+            QCOMPARE(d->DBGrid1->count(), 0);
+            d->BtnCancel->click();
+        });
+        QCOMPARE(f.ui.errors(), QStringList{shown});
+    }
+
     void refusedTrialWritesNothing() {
         AccessFixture f;
         engine.failOn("SELECT COUNT(*) FROM CONFIG", "no CONFIG here");

@@ -5,6 +5,8 @@
 #include "SdmFixture.h"
 #include "SqlText.h"
 
+#include <limits>
+
 class TestSqlText : public QObject {
     Q_OBJECT
 private slots:
@@ -191,12 +193,47 @@ private slots:
         QTest::newRow("half to even up") << 10.135 << "OnTL-OnDörtKR";
         QTest::newRow("above half") << 10.1251 << "OnTL-OnÜçKR";
         QTest::newRow("whole") << 2150.0 << "İkiBinYüzElliTL-KR";
+        // Every amount a currency field holds, and beyond: words, or the converter's text.
+        QTest::newRow("the currency's largest") << 922337203685477.0
+                                                << "DokuzYüzYirmiİkiTrilyonÜçYüzOtuzYediMilyarİkiYüzÜçMilyonA"
+                                                   "ltıYüzSeksenBeşBinDörtYüzYetmişYediTL-KR";
+        QTest::newRow("above the currency's range") << 923000000000000.0 << "DokuzYüzYirmiÜçTrilyonTL-KR";
+        QTest::newRow("the largest with words")
+            << 999999999999999.0
+            << "DokuzYüzDoksanDokuzTrilyonDokuzYüzDoksanDokuzMilyarDokuzYüzDoksanDokuzMilyonDokuzYüzDoksanDok"
+               "uzBinDokuzYüzDoksanDokuzTL-KR";
+        QTest::newRow("sixteen digits") << 1000000000000000.0 << "Tutar dönüştürülemeyecek kadar büyük.";
+        QTest::newRow("a float's largest") << 1.7e308 << "Tutar dönüştürülemeyecek kadar büyük.";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity()
+                                  << "Tutar dönüştürülemeyecek kadar büyük.";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "TL-KR";
+        QTest::newRow("negative") << -1234.56 << "TL-KR";
+        QTest::newRow("a large one with kuruş")
+            << 123456789012.25
+            << "YüzYirmiÜçMilyarDörtYüzElliAltıMilyonYediYüzSeksenDokuzBinOnİkiTL-YirmiBeşKR";
         QTest::newRow("0.07") << 0.07 << "TL-YediKR";
     }
     void amountInWordsTL() {
         QFETCH(double, amount);
         QFETCH(QString, text);
         QCOMPARE(AmountInWordsTL(amount), text);
+    }
+
+    // The currency's own ten-thousandths, to both ends of its range.
+    void amountInWordsTLScaled_data() {
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max()
+                                 << "DokuzYüzYirmiİkiTrilyonÜçYüzOtuzYediMilyarİkiYüzÜçMilyonAltıYüzSeksenBeş"
+                                    "BinDörtYüzYetmişYediTL-"
+                                    "ElliSekizKR";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "TL-KR";
+        QTest::newRow("kuruş rounds to a lira") << qint64(129950) << "OnÜçTL-KR";
+    }
+    void amountInWordsTLScaled() {
+        QFETCH(qint64, amount);
+        QFETCH(QString, text);
+        QCOMPARE(AmountInWordsTLScaled(amount), text);
     }
 
     void auditRow() {

@@ -46,6 +46,8 @@ private slots:
     void signatures();
     void olderCopyRefused_data();
     void olderCopyRefused();
+    void unrecordedSequenceRefused_data();
+    void unrecordedSequenceRefused();
     void wrongPassword();
     void offline();
     void passwordRefused();
@@ -360,6 +362,48 @@ void TestFtp::olderCopyRefused() {
     }
     QCOMPARE(UpdateSignature::AcceptedSequences::read(store).highest(rel), qMax(first, second));
     QVERIFY(f.tempFiles().isEmpty());
+}
+
+// A copy whose sequence cannot be put on record (the record cannot be written) is refused
+// and replaces nothing: else an older copy would be taken after it.
+void TestFtp::unrecordedSequenceRefused_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("the file list") << false;
+    QTest::newRow("a folder") << true;
+}
+
+void TestFtp::unrecordedSequenceRefused() {
+    QFETCH(bool, folder);
+    FtpFixture f;
+    QVERIFY(f.started);
+    const QString rel = "RPR/Gunluk.RPR", remote = "Quenby/Quenby/" + rel;
+    const QString store = AppPath(UpdateSignature::kAcceptedSequencesFile);
+    auto download = [&] {
+        if (folder)
+            QVERIFY(FtpDownloadFolder("RPR", "RPR"));
+        else
+            QVERIFY(FtpDownloadFiles("RPR\\Gunluk.RPR", ""));
+    };
+    f.writeLocal(rel, "old");
+    // Unwritable whoever runs the program, root included: a folder stands where the file goes.
+    QVERIFY(QDir().mkpath(store));
+    f.serveAt(remote, "SELECT * FROM RES", rel, {}, 7);
+    download();
+    const QString reason =
+        "RPR/Gunluk.RPR alınamadı..Nedeni: imza sırası UpdateSequences.txt dosyasına yazılamadı";
+    QVERIFY2(f.ui.failureLines.value(0).endsWith(reason), qPrintable(f.ui.failureLines.join('\n')));
+    QCOMPARE(f.readLocal(rel), QByteArray("old"));
+    QVERIFY(!QFileInfo::exists(f.local(rel + "_" + kStamp)));
+    QVERIFY(f.tempFiles().isEmpty());
+
+    // Writable again, the older copy is judged by what is on record, and the newer one taken.
+    QVERIFY(QDir(store).removeRecursively());
+    f.ui.failureLines.clear();
+    f.serveAt(remote, "SELECT * FROM RES", rel, {}, 7);
+    download();
+    QCOMPARE(f.ui.failureLines, QStringList{});
+    QCOMPARE(f.readLocal(rel), QByteArray("SELECT * FROM RES"));
+    QCOMPARE(UpdateSignature::AcceptedSequences::read(store).highest(rel), quint64(7));
 }
 
 void TestFtp::wrongPassword() {

@@ -1,5 +1,6 @@
 // Grouping and summaries: headers dragged into the group-by box, group rows, the footer and
 // the group footers against known totals, grouping in server mode.
+#include "DataSetModel.h"
 #include "GridExport.h"
 #include "GridFilterBox.h"
 #include "GridFilterBuilder.h"
@@ -12,6 +13,7 @@
 
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 
 class TestGridGroup : public QObject {
@@ -171,6 +173,44 @@ private slots:
         QCOMPARE(fx->grid->footerText(amount), QString("3.500,20"));
         fx->grid->setGroupFootersVisible(false);
         QCOMPARE(fx->rowsUnder(fx->topGroup(0)).size(), 3);
+    }
+
+    // Cells their owner masks (the "Bar" amounts here): a summary over one of them and the
+    // caption of a group of them show the mask, as the cells; a count tells nothing.
+    void maskedCellsLeaveOnlyTheMask_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("Toplam") << int(GridSummaryKind::Sum) << "******";
+        QTest::newRow("Ortalama") << int(GridSummaryKind::Average) << "******";
+        QTest::newRow("En Küçük") << int(GridSummaryKind::Min) << "******";
+        QTest::newRow("En Büyük") << int(GridSummaryKind::Max) << "******";
+        QTest::newRow("Adet") << int(GridSummaryKind::Count) << "6";
+    }
+    void maskedCellsLeaveOnlyTheMask() {
+        QFETCH(int, kind);
+        QFETCH(QString, footer);
+        DataSetModel* model = fx->grid->dataSetModel();
+        TField* text = fx->ds->FieldByName("ACIKLAMA");
+        model->CellMasked = [model, text](int row, const TField* f) {
+            return f->FieldName == QLatin1String("TUTAR") && model->valueAt(row, text).toString() == "Bar";
+        };
+        QSet<QString> secrets;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->valueAt(r, text).toString() == "Bar")
+                secrets << fx->ds->FieldByName("TUTAR")->textFor(
+                    model->valueAt(r, fx->ds->FieldByName("TUTAR")), true);
+        QVERIFY(!secrets.isEmpty());
+        StdGridColumn* amount = fx->grid->columnByFieldName("TUTAR");
+        fx->grid->setSummary(amount, GridSummaryKind(kind));
+        QCOMPARE(fx->grid->footerText(amount), footer);
+
+        fx->grid->groupByColumn(amount);
+        const QStringList groups = topRows();
+        QCOMPARE(groups.filter("TUTAR : ******").size(), secrets.size());
+        for (const QString& g : groups)
+            for (const QString& secret : std::as_const(secrets))
+                QVERIFY2(!g.contains(": " + secret + " ("), qPrintable(g));
+        model->CellMasked = nullptr;
     }
 
     void groupingTheSortedColumnFollowsItsValues() {

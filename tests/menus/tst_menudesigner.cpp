@@ -200,24 +200,34 @@ private slots:
     void f2RenamesUserItems_data() {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("caption"); // stored after F2, typing and Enter
+        QTest::addColumn<int>("column");      // the focused column: F2 renames the caption whichever
         QTest::newRow("user item") << "Araçlar"
-                                   << "Raporlar";
+                                   << "Raporlar" << 0;
         QTest::newRow("user sub-item") << "Hesap"
-                                       << "Raporlar";
+                                       << "Raporlar" << 0;
         QTest::newRow("the form's own entry") << "&İşlemler"
-                                              << "";
+                                              << "" << 0;
+        QTest::newRow("F2 on Bileşen") << "Araçlar"
+                                       << "Raporlar" << 1;
+        QTest::newRow("F2 on MENUID") << "Araçlar"
+                                      << "Raporlar" << 2;
+        QTest::newRow("F2 on Komut") << "Hesap"
+                                     << "Raporlar" << 3;
+        QTest::newRow("F2 on the form's own MENUID") << "&İşlemler"
+                                                     << "" << 2;
     }
     void f2RenamesUserItems() {
         QFETCH(QString, node);
         QFETCH(QString, caption);
-        fx->menuRow(1, "FRes", "Araçlar", 0);
-        fx->menuRow(2, "FRes", "Hesap", 1);
+        QFETCH(int, column);
+        fx->menuRow(1, "FRes", "Araçlar", 0, "ShowMessage('a');");
+        fx->menuRow(2, "FRes", "Hesap", 1, "ShowMessage('b');");
         auto f = makeForm();
         QString shown;
         design(f.get(), [&](TFMenuDesigner* md) {
             md->TV->expandAll();
             md->TV->setFocus();
-            md->TV->setCurrentItem(nodeOf(md->TV, node), 0);
+            md->TV->setCurrentItem(nodeOf(md->TV, node), column);
             QTest::keyClick(md->TV, Qt::Key_F2);
             if (QPointer<QLineEdit> editor = md->TV->viewport()->findChild<QLineEdit*>()) {
                 editor->selectAll();
@@ -239,6 +249,12 @@ private slots:
                      qPrintable(shown));
             QVERIFY2(stored.split(',').contains(caption), qPrintable(stored));
         }
+        // Nothing but the caption changed: the ids, the parent and the scripts are as they were.
+        QCOMPARE(fx->scalar("SELECT GROUP_CONCAT(MENUID || ':' || KOMUT, ',') FROM "
+                            "(SELECT * FROM TDMENU WHERE MENUID IN (1,2) ORDER BY MENUID)"),
+                 QStringLiteral("1:ShowMessage('a');,2:ShowMessage('b');"));
+        QCOMPARE(fx->scalar("SELECT USTMENU FROM TDMENU WHERE MENUID=2").toInt(), 1);
+        QVERIFY2(!shown.contains("Raporlar]") && !shown.contains("{Raporlar"), qPrintable(shown));
     }
 
     void newItemsGetFreshIds() {

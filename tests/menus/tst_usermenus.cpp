@@ -1,6 +1,9 @@
 // TDMENU rows merged into a list form's menu bar, and their clicks.
 #include "MenusFixture.h"
 
+#include "FsdmGlobals.h"
+#include "SqlDialect.h"
+
 #include <QMenuBar>
 #include <QPointer>
 #include <QScopeGuard>
@@ -161,6 +164,55 @@ private slots:
         QVERIFY(mainForm && mainForm->isVisible());
         click(QStringLiteral("Çalıştır"));
         QTRY_COMPARE(fx->scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("Tıklandı"));
+    }
+
+    // A clerk whose rights grey the form's menu: the user commands standing in a greyed menu,
+    // or in the bar where a greyed item would stand, are greyed too and run nothing, however
+    // often and in whichever order the menus and the rights are made.
+    void userItemsFollowTheMenusRights_data() {
+        QTest::addColumn<int>("builds"); // after the one at show
+        QTest::newRow("as shown") << 0;
+        QTest::newRow("built again, as after the menu designer") << 1;
+    }
+    void userItemsFollowTheMenusRights() {
+        QFETCH(int, builds);
+        const QString script =
+            QStringLiteral("FSDM.DB.Execute('UPDATE RES SET MADI1=''Tıklandı'' WHERE KNO=5001');");
+        fx->menuRow(10, QStringLiteral("FRes"), QStringLiteral("işlemler"), 0);
+        fx->menuRow(11, QStringLiteral("FRes"), QStringLiteral("Rapor Al"), 10, script);
+        fx->menuRow(1, QStringLiteral("FRes"), QStringLiteral("Araçlar"), 0, script);
+        const bool wasActive = RightsActive;
+        const int wasLevel = UserLevel;
+        auto restore = qScopeGuard([&] {
+            RightsActive = wasActive;
+            UserLevel = wasLevel;
+        });
+        auto f = makeForm();
+        // LISTE refused greys the first item, EKLE the second: where the new "Araçlar" stands.
+        fx->exec("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES "
+                 "('K1'," +
+                 QuoteSql(f->windowTitle() + " MENU") + ",0,0,0,0,0,0,0,0,0)");
+        RightsActive = true;
+        UserLevel = 1;
+        fx->fsdm->RightsCode = QStringLiteral("K1");
+        f->hide();
+        f->show();
+        for (int i = 0; i < builds; ++i)
+            fx->fsdm->BuildUserMenus(f.get());
+        QAction* tools = nullptr;
+        for (QAction* a : f->StdMenu->actions())
+            if (a->text() == QStringLiteral("Araçlar")) tools = a;
+        QAction* report = nullptr;
+        for (QAction* a : f->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Rapor Al")) report = a;
+        QVERIFY(tools && report);
+        QVERIFY(!tools->isEnabled());
+        QVERIFY(!f->StdMenu->actions().first()->isEnabled());
+        fx->exec(QStringLiteral("UPDATE RES SET MADI1='x' WHERE KNO=5001"));
+        tools->trigger();
+        report->trigger();
+        QTest::qWait(50);
+        QCOMPARE(fx->scalar("SELECT MADI1 FROM RES WHERE KNO=5001"), QStringLiteral("x"));
     }
 
     void builtInItemTakesTheRowsClick() {

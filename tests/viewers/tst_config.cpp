@@ -12,15 +12,23 @@
 
 #include "../export/XlsxReadBack.h"
 #include "FsdmGlobals.h"
+#include "GridExport.h"
 #include "GridFilterRow.h"
+#include "GridPrintLink.h"
+#include "GridProxyModel.h"
+#include "GridSummary.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QProcess>
 
 using namespace viewerstest;
 
 namespace {
+
+const QString kRenameRefused =
+    QStringLiteral("Şifre tutan bir ayarın adı şifre olmayan bir ada değiştirilemez.");
 
 // What the value cell of the row with this key shows.
 QString shownValue(TFConfig& f, const QString& key) {
@@ -219,24 +227,30 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("typedSection");
         QTest::addColumn<QString>("typedKey");
-        QTest::newRow("system password, key renamed") << "Sistem"
-                                                      << "Sistem Şifresi"
-                                                      << "gizli" << QString() << "Use Google Translation";
+        // A secret's name is refused when it would leave the value under a plain name.
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("system password, key renamed")
+            << "Sistem"
+            << "Sistem Şifresi"
+            << "gizli" << QString() << "Use Google Translation" << true;
         QTest::newRow("system password, section renamed") << "Sistem"
                                                           << "Sistem Şifresi"
                                                           << "gizli"
-                                                          << "Eski" << QString();
+                                                          << "Eski" << QString() << false;
         QTest::newRow("system password, both renamed") << "Sistem"
                                                        << "Sistem Şifresi"
                                                        << "gizli"
                                                        << "Eski"
-                                                       << "Not";
+                                                       << "Not" << true;
         QTest::newRow("a password key renamed") << "Kapi Kart"
                                                 << "Login Sifre"
-                                                << "9586" << QString() << "Login";
+                                                << "9586" << QString() << "Login" << true;
+        QTest::newRow("a password key renamed to another") << "Kapi Kart"
+                                                           << "Login Sifre"
+                                                           << "9586" << QString() << "Giris Sifre" << false;
         QTest::newRow("a plain key renamed to a password") << "Kapi Kart"
                                                            << "Server Port"
-                                                           << "3015" << QString() << "Server Sifre";
+                                                           << "3015" << QString() << "Server Sifre" << false;
     }
     void renamedRowKeepsItsMask() {
         QFETCH(QString, storedSection);
@@ -244,6 +258,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, typedSection);
         QFETCH(QString, typedKey);
+        QFETCH(bool, refused);
         seed();
         const QString logs = "SELECT COUNT(*) FROM LOG WHERE [TABLE]='CONFIG'";
         const int logsBefore = fx->value(logs).toInt();
@@ -264,8 +279,10 @@ private slots:
         };
         if (!typedSection.isEmpty()) type("SECTIONSTR", typedSection);
         if (!typedKey.isEmpty()) type("KEYNAME", typedKey);
+        QCOMPARE(fx->ui.infos.contains(kRenameRefused), refused);
+        if (refused && list->State() == dsBrowse) list->Edit();
         QCOMPARE(list->State(), dsEdit);
-        const QString shownKey = typedKey.isEmpty() ? storedKey : typedKey;
+        const QString shownKey = typedKey.isEmpty() || refused ? storedKey : typedKey;
         QCOMPARE(list->FieldByName("KEYNAME")->AsString(), shownKey);
         QCOMPARE(shownValue(*f, shownKey), QStringLiteral("******"));
 
@@ -294,6 +311,80 @@ private slots:
         QCOMPARE(fx->value(logs).toInt(), logsBefore);
         QCOMPARE(shownValue(*f, storedKey),
                  SecretMask::IsSecretSetting(storedSection, storedKey) ? QStringLiteral("******") : value);
+    }
+
+    // A secret value never comes to stand under a plain name, whichever way the name is
+    // changed: so neither the list nor the log shows it in clear.
+    void secretKeepsASecretName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("F2 on the name, posted") << "rename"
+                                                << "SMS Şifre";
+        QTest::newRow("F2 on the section, posted") << "section"
+                                                   << "Kapi Kilit Kart Turu";
+        QTest::newRow("Çoğalt, the copy renamed") << "copy"
+                                                  << "SMS Şifre";
+        QTest::newRow("a script's field change") << "field"
+                                                 << "SMS Şifre";
+    }
+    void secretKeepsASecretName() {
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        seed();
+        fx->exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                 "('HOTEL','Sms','SMS Şifre','sms-7731')");
+        kFilter += " OR KEYNAME='SMS Şifre'";
+        fx->fsdm->DB->eUserCode = QStringLiteral("ADMIN");
+        auto f = fx->make<TFConfig>(kFilter);
+        TDataSet* list = f->listData();
+        QVERIFY(list->Locate("KEYNAME", key));
+        const QString value = list->FieldByName("VALUESTR")->AsString();
+        const int row = list->RecNo() - 1;
+        auto typeInto = [&](const char* field, const QString& text) {
+            f->DBG->setFocus();
+            f->DBG->setFocusedColumn(f->DBG->columnByFieldName(QLatin1String(field)));
+            QTest::keyClick(f->DBG.data(), Qt::Key_F2);
+            auto* line = qobject_cast<QLineEdit*>(openEditor(*f->DBG));
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            QTRY_VERIFY(!openEditor(*f->DBG));
+        };
+        if (path == "rename" || path == "section") {
+            f->DBG->focusRecord(row, f->DBG->columnByFieldName("KEYNAME"));
+            typeInto(path == "rename" ? "KEYNAME" : "SECTIONSTR", "Notlar");
+        } else if (path == "copy") {
+            f->DBG->focusRecord(row, f->DBG->columnByFieldName("KEYNAME"));
+            f->action(QStringLiteral("ACogalt"))->trigger();
+            QCOMPARE(list->State(), dsInsert);
+            typeInto("KEYNAME", "Notlar");
+        } else {
+            list->Edit();
+            QVERIFY_THROWS_EXCEPTION(std::exception, list->FieldByName("KEYNAME")->setAsString("Notlar"));
+            fx->ui.infos << kRenameRefused;
+        }
+        QVERIFY2(fx->ui.infos.contains(kRenameRefused), qPrintable(fx->ui.infos.join(" | ")));
+        if (list->State() != dsBrowse) list->Post();
+        // Then a new value, as a user would type it on the row.
+        QVERIFY(list->Locate("KEYNAME", key));
+        list->Edit();
+        list->FieldByName("VALUESTR")->setAsString("yeni-9999");
+        list->Post();
+
+        QCOMPARE(
+            fx->value("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='Notlar' OR SECTIONSTR='Notlar'").toInt(),
+            0);
+        for (int r = 0; r < list->RecordCount(); ++r) {
+            const QString shown = list->valueAt(r, list->FieldByName("KEYNAME")).toString();
+            const QString v = list->valueAt(r, list->FieldByName("VALUESTR")).toString();
+            if (v == value || v == "yeni-9999") QCOMPARE(shownValue(*f, shown), QStringLiteral("******"));
+        }
+        const QString logged =
+            fx->value("SELECT GROUP_CONCAT(COALESCE(DEGISIKLIK,'') || ' ' || COALESCE(ICERIK1,''), ' | ') "
+                      "FROM LOG WHERE [TABLE]='CONFIG'")
+                .toString();
+        QVERIFY2(!logged.contains(value) && !logged.contains("yeni-9999"), qPrintable(logged));
     }
 
     // Copy, the four exports and the value filter hand out what the cells show.
@@ -361,6 +452,59 @@ private slots:
         QCOMPARE(listedKeys(*f), QStringList{"Login Sifre"});
     }
 
+    // Summaries of the value column, in the footer and in each group's footer, as shown, as
+    // exported and as printed: a summary over a masked value is the mask, as its cell.
+    void summariesOfTheValuesShowTheMask_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("En Büyük") << int(GridSummaryKind::Max);
+        QTest::newRow("En Küçük") << int(GridSummaryKind::Min);
+    }
+    void summariesOfTheValuesShowTheMask() {
+        QFETCH(int, kind);
+        seed();
+        auto f = fx->make<TFConfig>(kFilter);
+        StdGridView* grid = f->DBG.data();
+        StdGridColumn* value = grid->columnByFieldName("VALUESTR");
+        grid->setFooterVisible(true);
+        grid->setGroupFootersVisible(true);
+        grid->setSummary(value, GridSummaryKind(kind));
+        grid->setSummary(grid->columnByFieldName("KEYNAME"), GridSummaryKind::Count);
+        QCOMPARE(grid->footerText(value), QStringLiteral("******"));
+        // A count tells nothing of the values.
+        QCOMPARE(grid->footerText(grid->columnByFieldName("KEYNAME")), QStringLiteral("8"));
+
+        grid->groupByColumn(grid->columnByFieldName("SECTIONSTR"));
+        QStringList groupFooters;
+        GridExport::walk(grid, [&](const GridExport::Line& l) {
+            if (l.kind == GridExport::GroupFooterLine) groupFooters << GridExport::footerText(grid, l, value);
+        });
+        // Kapi Kart, Ftp, Mail, Sistem and Yedek each hold a secret.
+        QCOMPARE(groupFooters.size(), 5);
+        QCOMPARE(groupFooters, QStringList(5, QStringLiteral("******")));
+
+        const QStringList secrets{"kk1", "9586", "pw", "ftp1", "LIC-1", "ys"};
+        const QString text = fx->home.path() + "/ayarlar.txt", pdf = fx->home.path() + "/ayarlar.pdf";
+        GridExport::exportText(grid, text);
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString exported = QString::fromUtf8(file.readAll());
+        GridPrintLink link;
+        link.setComponent(grid);
+        link.exportPdf(pdf);
+        QProcess reader;
+        reader.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(reader.waitForFinished(60000));
+        const QString printed = QString::fromUtf8(reader.readAllStandardOutput());
+        for (const QString& out : {exported, printed}) {
+            QVERIFY2(out.contains("Server Port") && out.contains("3015"), qPrintable(out));
+            for (const QString& s : secrets)
+                QVERIFY2(!QRegularExpression("(^|\\s)" + QRegularExpression::escape(s) + "(\\s|$)")
+                              .match(out)
+                              .hasMatch(),
+                         qPrintable(s + " in: " + out));
+        }
+    }
+
     void auditRowsStarTheSecrets() {
         seed();
         fx->fsdm->DB->eUserCode = QStringLiteral("ADMIN");
@@ -399,10 +543,10 @@ private slots:
         QVERIFY(lastLog("ICERIK1").contains("VALUESTR    : ***"));
         QVERIFY(!lastLog("ICERIK1").contains(": pw"));
 
-        // A key renamed away from a password still held one.
+        // A key renamed to another password name keeps its value starred.
         QVERIFY(list->Locate("KEYNAME", QStringLiteral("Ftp Pswd")));
         list->Edit();
-        list->FieldByName("KEYNAME")->setAsString("Ftp Kodu");
+        list->FieldByName("KEYNAME")->setAsString("Ftp Sifre");
         list->FieldByName("VALUESTR")->setAsString("yeni");
         list->Post();
         QVERIFY(!lastLog("DEGISIKLIK").contains("ftp1"));

@@ -4,6 +4,8 @@
 #include "tst_config_fixture.h"
 
 #include "DbParameters.h"
+#include "GridSummary.h"
+#include "StdGridColumn.h"
 #include "StdGridView.h"
 #include "TFConfig.h"
 #include "TFLog.h"
@@ -62,6 +64,24 @@ private slots:
         QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
         QVERIFY(shown);
         window.close();
+    }
+
+    // The footer and the group footers under the values, "En Büyük": the mask, as the cells.
+    void settingsFooterMasked() {
+        ViewerFixture fx;
+        const QString from = fx.value("SELECT MAX(CONFIGID) FROM CONFIG").toString();
+        fx.exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                "('HOTEL','Sms','SMS Şifre','sms-7731'),('HOTEL','Sms','SMS Kullanici','otel'),"
+                "('HOTEL','Kapi Kart','Server Port','3015'),('HOTEL','Kapi Kart','Login Sifre','9586')");
+        auto f = fx.make<TFConfig>("CONFIGID > " + from);
+        f->resize(900, 420);
+        StdGridView* grid = f->DBG.data();
+        grid->setFooterVisible(true);
+        grid->setGroupFootersVisible(true);
+        grid->setSummary(grid->columnByFieldName("VALUESTR"), GridSummaryKind::Max);
+        grid->groupByColumn(grid->columnByFieldName("SECTIONSTR"));
+        QTest::qWait(200);
+        save(f->grab().toImage(), "config-footer.png");
     }
 
     void logRecordPage() {

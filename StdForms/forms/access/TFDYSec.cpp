@@ -9,6 +9,7 @@
 #include "FormOpeners.h"
 #include "QtUiServices.h"
 #include "RuntimeServices.h"
+#include "SecretMask.h"
 #include "Settings.h"
 #include "StatusText.h"
 #include "TFLogin.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -190,6 +192,15 @@ void TFDYSec::CBTypeChange() {
     refreshFiles();
 }
 
+namespace {
+
+// The provider's own words of why, with only a password inside them masked.
+QString refusalText(const std::exception& e) {
+    return SecretMask::MaskConnectionPasswords(ExceptionMessage(e));
+}
+
+} // namespace
+
 QString TFDYSec::ServerConnectionString(const QString& server, const QString& user, const QString& password,
                                         const QString& database) {
     // Values holding ; { } = are braced by the join, so a typed value cannot add attributes.
@@ -231,7 +242,7 @@ bool TFDYSec::listDatabases() {
         ADOConnection1->Close(); // not kept open
     } catch (const std::exception& e) {
         ADOConnection1->Close();
-        Ui().showMessage(MaskConnectionString(ExceptionMessage(e)));
+        Ui().showMessage(refusalText(e));
         return false;
     }
     m_listLoaded = true;
@@ -256,11 +267,15 @@ void TFDYSec::tryChoice(bool sqlServer, const QString& chosen) {
         probe.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnBrace(path) +
                                   ";Persist Security Info=False");
     }
+    // An empty file opens as an empty database, whose missing table would be the only word.
+    if (!sqlServer && QFileInfo(QDir(dbFolder()).filePath(chosen)).size() == 0)
+        throw EUserError(Translate(QStringLiteral("Seçilen Veritabanı Açılamadı : ")) + chosen + u'\n' +
+                         Translate(QStringLiteral("Dosya boş: bir veri tabanı değil.")));
     try {
         probe.Query(QStringLiteral("SELECT COUNT(*) FROM CONFIG"));
     } catch (const std::exception& e) {
         throw EUserError(Translate(QStringLiteral("Seçilen Veritabanı Açılamadı : ")) + chosen + u'\n' +
-                         MaskConnectionString(ExceptionMessage(e)));
+                         refusalText(e));
     }
 }
 
@@ -350,7 +365,7 @@ void TFDYSec::openMainOn(bool sqlServer, const QString& database) {
         DbName = name;
         SelectedDatabase = selected;
         throw EUserError(Translate(QStringLiteral("Seçilen Veritabanı Açılamadı : ")) + database + u'\n' +
-                         MaskConnectionString(ExceptionMessage(e)));
+                         refusalText(e));
     }
 }
 

@@ -32,6 +32,13 @@ public:
     using QTreeWidget::QTreeWidget;
 
 protected:
+    // In place only the caption is renamed, whichever column has the focus: the component name
+    // and MENUID are the design's own, the script goes through its editor and its checks.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (index.isValid() && index.column() != TFMenuDesigner::ColCaption)
+            return QTreeWidget::edit(index.siblingAtColumn(TFMenuDesigner::ColCaption), trigger, event);
+        return QTreeWidget::edit(index, trigger, event);
+    }
     bool overFormItem(const QPoint& pos) const {
         const QTreeWidgetItem* target = itemAt(pos);
         return target && target->text(TFMenuDesigner::ColMenuId) == QLatin1String("0");
@@ -97,7 +104,7 @@ void TFMenuDesigner::buildComponents() {
                          QStringLiteral("Komut")});
     TV->header()->setSectionResizeMode(QHeaderView::Interactive);
     TV->setColumnWidth(ColCaption, 220);
-    // F2 renames the focused node; which nodes may be renamed their flags say.
+    // F2 renames the focused node's caption; which nodes may be renamed their flags say.
     TV->setEditTriggers(QAbstractItemView::EditKeyPressed);
     TV->setDragDropMode(QAbstractItemView::InternalMove);
     TV->setDefaultDropAction(Qt::MoveAction);

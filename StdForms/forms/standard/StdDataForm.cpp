@@ -8,6 +8,7 @@
 #include "FormOpeners.h"
 #include "FsdmGlobals.h"
 #include "GridFilterRow.h"
+#include "MenuBarRights.h"
 #include "Rights.h"
 #include "RuntimeServices.h"
 #include "Settings.h"
@@ -383,9 +384,11 @@ StdDataForm::FormRights StdDataForm::ReadRights(const QString& rightsCode, const
 
 void StdDataForm::ApplyMenuRights(QMenuBar* menu, const FormRights& rights) {
     if (!menu || !rights.active) return;
-    const QList<QAction*> items = menu->actions();
-    for (int i = 0; i < items.size(); ++i)
-        items[i]->setEnabled(rights.menuItem(i));
+    // Kept on the bar, so that the user menus built later follow them too.
+    QList<bool> byPosition;
+    for (int i = 0; i < 10; ++i)
+        byPosition << rights.menuItem(i);
+    SetMenuBarRights(menu, byPosition);
 }
 
 void StdDataForm::ApplyDataRights(const FormRights& rights) {
