@@ -12,8 +12,8 @@
 #include "UserPasswords.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 
