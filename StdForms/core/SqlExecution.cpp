@@ -46,6 +46,25 @@ bool isConnectionFailure(const std::exception& e) {
     return ExceptionMessage(e).contains(QStringLiteral("Bağlantı "));
 }
 
+// A write the database refuses because it, its file or the file's disk takes none is no fault
+// of the statement: the clerk is told once for the database, without the statement, and each
+// later refusal goes to the status line and the error log. False for any other failure.
+bool reportedAsReadOnly(const std::exception& e, const QString& sql) {
+    auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    if (!db || db->kind() != DbErrorKind::ReadOnly) return false;
+    static QString toldFor;
+    const QString source = FSDM && FSDM->DB ? FSDM->DB->DataSource() : QString();
+    const QString text = ExceptionMessage(e);
+    if (toldFor != source) {
+        toldFor = source;
+        HandleError(text);
+    } else {
+        StatusText(text, 0);
+        LogError(text + " " + sql);
+    }
+    return true;
+}
+
 QString queryFailedText(const std::exception& e) {
     return Translate(QStringLiteral("Query Calismadi")) + " : " + ExceptionMessage(e);
 }
@@ -79,7 +98,7 @@ bool execOrOpen(TDDSet* ds, const QString& sql, Timeout timeout, StatementFailur
         } catch (const std::exception& e) {
             switch (onStatement) {
             case StatementFailure::Report:
-                HandleError(ExceptionMessage(e) + " " + sql);
+                if (!reportedAsReadOnly(e, sql)) HandleError(ExceptionMessage(e) + " " + sql);
                 break;
             case StatementFailure::StatusLine:
                 StatusText(ExceptionMessage(e), 0);

@@ -95,7 +95,18 @@ struct DbResult {
     int columnIndex(const QString& name) const;
 };
 
-enum class DbErrorKind { Connection, Timeout, Busy, Constraint, Syntax, Conversion, NotFound, Other };
+// ReadOnly: a write refused because the database, its file or the file's disk takes none.
+enum class DbErrorKind {
+    Connection,
+    Timeout,
+    Busy,
+    Constraint,
+    Syntax,
+    Conversion,
+    NotFound,
+    ReadOnly,
+    Other
+};
 
 // A database failure. Connection failures are told by kind and by SQLSTATE class 08.
 class EDatabaseError : public EUserError {

@@ -30,6 +30,8 @@ DbErrorKind kindOf(int rc, const QString& msg) {
         return DbErrorKind::Connection;
     case SQLITE_MISMATCH:
         return DbErrorKind::Conversion;
+    case SQLITE_READONLY:
+        return DbErrorKind::ReadOnly;
     case SQLITE_ERROR:
         if (msg.contains(QLatin1String("syntax")) || msg.contains(QLatin1String("no such")) ||
             msg.contains(QLatin1String("has no column")))

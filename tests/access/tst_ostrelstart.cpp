@@ -7,7 +7,10 @@
 #include "IniFile.h"
 #include "OstrelProgram.h"
 #include "QtUiServices.h"
+#include "SmallDisk.h"
+#include "SqlExecution.h"
 #include "SqliteFile.h"
+#include "StatusText.h"
 #include "TFDYSec.h"
 #include "TFOstrel.h"
 #include "TFSDM.h"
@@ -167,6 +170,69 @@ private slots:
         SetUi(nullptr);
         DestroyConfigCache();
         ResetGlobals();
+    }
+
+    // A database on a disk that takes no write: the start-up's writes of the program date fail,
+    // the clerk reads once that the file is read-only, without the statements, and the window
+    // opens on the data; later writes are refused without a box.
+    void readOnlyDiskToldOnce_data() {
+        QTest::addColumn<bool>("wholeFolder"); // the program folder on the disk too, else the file only
+        QTest::newRow("database file on a read-only disk") << false;
+        QTest::newRow("program folder on a read-only disk") << true;
+    }
+    void readOnlyDiskToldOnce() {
+        QFETCH(bool, wholeFolder);
+        SmallDisk disk("8m");
+        if (!disk.mounted()) QSKIP(qPrintable(disk.why()));
+        QTemporaryDir other;
+        const QString home = wholeFolder ? disk.path() : other.path();
+        ResetGlobals();
+        DestroyConfigCache();
+        Workstation() = WorkstationFormat();
+        AppHome::set(home);
+        AppHome::setProgramArgs({});
+        const QString db = disk.path() + "/DB/MORVANE.MDB";
+        QVERIFY(QDir(disk.path()).mkpath("DB"));
+        QVERIFY(QFile::copy(testsupport::TemplateDatabase(), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        // The program date table empty, so the start-up writes today's date.
+        QVERIFY(testsupport::ExecSqlite(db, "DELETE FROM PTARIH"));
+        {
+            IniFile ini(home + "/Database.ini");
+            ini.setValue("Database", "SQL Server 2000", "0");
+            ini.setValue("Hotel", "Veri Tabanı Dosyası", db);
+            QVERIFY(ini.save());
+        }
+        QVERIFY(disk.remount(true));
+        OstrelProgram::SetIdentity();
+        RegisterFormsLibrary();
+        AccessUi ui;
+        SetUi(&ui);
+        auto cleanUp = qScopeGuard([] {
+            SetUi(nullptr);
+            DestroyConfigCache();
+            ResetGlobals();
+        });
+        ui.onChooseDatabase = [] { return int(mrCancel); };
+        const QString told = "Veri tabanı dosyasına yazılamıyor (salt okunur): " + db +
+                             ". Dosyanın ve klasörünün yazma iznini denetleyin ya da sistem "
+                             "yöneticinize başvurun.";
+        const auto boxes = [&ui] { return ui.errors() + ui.infos + ui.shownForms; };
+        try {
+            OstrelProgram program;
+            QVERIFY(program.MainWindow());
+            QVERIFY(QTest::qWaitForWindowExposed(program.MainWindow()));
+            QVERIFY2(boxes() == QStringList({told}), qPrintable(boxes().join("\n---\n")));
+            QVERIFY(FSDM->DB->Connected());
+            QVERIFY(OpenQRapor("SELECT COUNT(*) AS N FROM CONFIG"));
+            // A later write is refused without another box: the status line says why.
+            StatusText(QString(), 0);
+            QVERIFY(!ExecOrOpenSql("UPDATE PTARIH SET TARIH=NULL"));
+            QCOMPARE(LastStatusText(0), told);
+            QVERIFY2(boxes() == QStringList({told}), qPrintable(boxes().join("\n---\n")));
+        } catch (const EProgramExit& e) {
+            QFAIL(qPrintable(QStringLiteral("the program ended (%1)").arg(e.code())));
+        }
     }
 };
 

@@ -267,11 +267,66 @@ private slots:
         ExecOrOpenSql(sql);
         QCOMPARE(f.ui.calls().size(), 1);
         const QString text = f.ui.calls()[0].text;
-        QVERIFY2(text.startsWith(shown.arg(f.file) + " "), qPrintable(text));
+        // A read-only file is no fault of the statement: the clerk is not shown it.
+        if (condition == "readonly")
+            QCOMPARE(text, shown.arg(f.file));
+        else
+            QVERIFY2(text.startsWith(shown.arg(f.file) + " "), qPrintable(text));
         if (!logged.isEmpty()) {
             QVERIFY2(!text.contains(logged), qPrintable(text));
             QVERIFY2(errorLogText(f).contains(logged), qPrintable(errorLogText(f)));
         }
+    }
+
+    // A database that takes no write is told once, whichever routine meets it first: the
+    // later refusals go to the status line and the error log. Another database is told again.
+    void readOnlyToldOncePerDatabase_data() {
+        QTest::addColumn<int>("first"); // 0: ExecOrOpenSql, 1: ExecOrOpenSqlL
+        QTest::addColumn<int>("later");
+        QTest::newRow("statement, statement") << 0 << 0;
+        QTest::newRow("statement, lookup connection") << 0 << 1;
+        QTest::newRow("lookup connection, statement") << 1 << 0;
+        QTest::newRow("lookup connection, lookup connection") << 1 << 1;
+    }
+    void readOnlyToldOncePerDatabase() {
+        QFETCH(int, first);
+        QFETCH(int, later);
+        SdmFixture f(kTables);
+        for (const char* key : {"Error Mesajlarini Goster", "Error Mesajlarini Kaydet"})
+            QCOMPARE(ReadConfig("Error Handling", key, "1"), QString("1"));
+        QCOMPARE(ReadConfig("Raporlar", "Zaman Asimi Suresi", "300"), QString("300"));
+        const auto write = [](int routine, const QString& sql) {
+            if (routine == 0)
+                QVERIFY(!ExecOrOpenSql(sql));
+            else
+                ExecOrOpenSqlL(sql);
+        };
+        const auto told = [](const QString& file) {
+            return "Veri tabanı dosyasına yazılamıyor (salt okunur): " + file +
+                   ". Dosyanın ve klasörünün yazma iznini denetleyin ya da sistem yöneticinize "
+                   "başvurun.";
+        };
+        f.fsdm->DB->Execute("PRAGMA query_only = 1");
+        write(first, "INSERT INTO T VALUES (3, 'uc')");
+        StatusText(QString(), 0);
+        write(later, "UPDATE T SET B='yeni' WHERE A=1");
+        write(later, "DELETE FROM T2");
+        QCOMPARE(f.ui.texts(), QStringList({told(f.file)}));
+        QCOMPARE(LastStatusText(0), told(f.file));
+        const QString log = errorLogText(f);
+        QVERIFY2(log.contains("UPDATE T SET B='yeni' WHERE A=1") && log.contains("DELETE FROM T2"),
+                 qPrintable(log));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+
+        const QString other = f.path("other.db");
+        CreateSqliteFile(other, kTables);
+        f.fsdm->DB->Close();
+        f.fsdm->DB->setConnectionString("Provider=SQLite;Data Source=" + other);
+        f.fsdm->DB->Open();
+        f.fsdm->DB->Execute("PRAGMA query_only = 1");
+        write(later, "INSERT INTO T VALUES (3, 'uc')");
+        write(first, "INSERT INTO T VALUES (4, 'dort')");
+        QCOMPARE(f.ui.texts(), QStringList({told(f.file), told(other)}));
     }
 
     void failingQueryReportedOnce() {
