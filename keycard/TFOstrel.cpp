@@ -711,9 +711,7 @@ QString TFOstrel::ExchangeLogEntry(const QString& line, qint64 maxBytes, bool ut
     qsizetype i = 0;
     for (; i < line.size(); ++i) {
         const QString shown = Printable(line.mid(i, 1));
-        qint64 n = 0;
-        for (QChar c : shown)
-            n += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        const qint64 n = shown.toUtf8().size();
         if (bytes + n > budget) break;
         bytes += n;
         out += shown;
@@ -848,7 +846,6 @@ void TFOstrel::btnKartBasClick() {
     if (Busy()) return;
     if (cbOdaNo->currentText().isEmpty()) throw EUserError(QStringLiteral("Oda Numarası Seçiniz!.."));
     const LockCardRequest req = currentRequest();
-    // A card that ends before it begins has expired when the guest gets it.
     if (const QString refused = StayRefusal(req, ClockNow()); !refused.isEmpty()) throw EUserError(refused);
     const qint32 kno = currentKno();
     const int count = qMax(1, req.cardCount);
@@ -929,7 +926,7 @@ void TFOstrel::cxButton1Click() {
         return;
     }
     // As for a card: a lost connection is opened again, the read queued behind the opening.
-    if (Lock.systems.inhova || Lock.systems.hafele) ConnectLockServer();
+    ConnectLockServer();
     const qint32 kno = currentKno();
     const LockCardRequest req = currentRequest();
     if (Lock.systems.inhova) {

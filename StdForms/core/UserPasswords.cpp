@@ -36,8 +36,7 @@ QString UserPasswords::Normalize(const QString& typed) {
 }
 
 bool UserPasswords::HasHashColumn(TMorvaneDB& db) {
-    const SqlDialect& d = DialectFor(isSqlServer(db));
-    return db.Query(d.columnExistsSql(QStringLiteral("USER"), QStringLiteral("SIFREHASH"))).rowCount() > 0;
+    return ColumnExists(db, QStringLiteral("USER"), QStringLiteral("SIFREHASH"));
 }
 
 void UserPasswords::EnsureHashColumn(TMorvaneDB& db) {

@@ -1,6 +1,7 @@
 #include "UserRowRules.h"
 
 #include "Errors.h"
+#include "FormRegistry.h"
 #include "TDataSet.h"
 #include "TFSDM.h"
 #include "TField.h"
@@ -13,7 +14,6 @@
 namespace {
 
 // The level that lets a user open the user and group editors.
-constexpr int kAdminLevel = 5;
 
 struct UserRow {
     QString code;
@@ -42,7 +42,7 @@ int administrators(const QList<UserRow>& rows) {
         if (!levels.contains(r.code)) levels.insert(r.code, r.level);
     int n = 0;
     for (const UserRow& r : rows)
-        if (!r.isGroup && levels.value(r.group.isEmpty() ? r.code : r.group, 0) >= kAdminLevel) ++n;
+        if (!r.isGroup && levels.value(r.group.isEmpty() ? r.code : r.group, 0) >= kAdminUserLevel) ++n;
     return n;
 }
 

@@ -1,5 +1,7 @@
 #include "ConnectionString.h"
 
+#include "SecretMask.h"
+
 ConnItems ParseConnectionString(const QString& text) {
     ConnItems items;
     qsizetype i = 0, n = text.size();
@@ -69,10 +71,5 @@ QString ConnValue(const QString& text, const QString& key) {
 }
 
 QString MaskConnectionString(const QString& text) {
-    ConnItems items = ParseConnectionString(text);
-    for (auto& [k, v] : items)
-        if (k.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
-            k.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
-            v = QStringLiteral("***");
-    return JoinConnectionString(items);
+    return SecretMask::MaskConnectionPasswords(text);
 }

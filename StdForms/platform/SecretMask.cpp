@@ -49,10 +49,12 @@ bool SecretMask::IsPasswordColumn(const QString& column) {
 namespace {
 
 // The key as the drivers read it (blanks around it and "=" allowed, any case); the value up to
-// the next ";", or a quoted or braced value whole, ";" inside it included.
+// the next ";", or a quoted or braced value whole, ";" and its doubled closing mark ("", '',
+// }}) inside it included.
 const QRegularExpression& passwordPattern() {
     static const QRegularExpression kPassword(
-        QStringLiteral(R"((\b(?:Password|Pwd)\s*=\s*)("[^"]*"?|'[^']*'?|\{[^}]*\}?|[^;]*))"),
+        QStringLiteral(
+            R"((\b(?:Password|Pwd)\s*=\s*)("(?:[^"]|"")*"?|'(?:[^']|'')*'?|\{(?:[^}]|\}\})*\}?|[^;]*))"),
         QRegularExpression::CaseInsensitiveOption);
     return kPassword;
 }

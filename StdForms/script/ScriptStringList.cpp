@@ -1,11 +1,11 @@
 #include "ScriptStringList.h"
 
+#include "FileSave.h"
 #include "ScriptError.h"
 #include "TextFile.h"
 #include "TurkishText.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -264,9 +264,8 @@ void ScriptStringList::loadFromFile(const QString& path) {
 void ScriptStringList::saveToFile(const QString& path) const {
     // The code page of the workstation, as Delphi writes; UTF-8 when a character is outside it.
     TextFile::Encoding encoding = TextFile::Encoding::Win1254;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(TextFile::encode(text(), encoding, false)) < 0 ||
-        !f.commit())
-        throw ScriptRuntimeError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()),
+    QString error;
+    if (!FileSave::Write(path, TextFile::encode(text(), encoding, false), &error))
+        throw ScriptRuntimeError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error),
                                  QStringLiteral("EFCreateError"));
 }

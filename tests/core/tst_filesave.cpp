@@ -8,6 +8,8 @@
 #include "Errors.h"
 #include "FsdmGlobals.h"
 #include "IniFile.h"
+#include "ScriptError.h"
+#include "ScriptStringList.h"
 #include "ScriptedUiServices.h"
 #include "Settings.h"
 #include "SmallDisk.h"
@@ -99,6 +101,18 @@ const std::vector<SaveCase>& cases() {
          [](const QString& path, int v) {
              return UpdateSignature::AcceptedSequences::read(path).accept(QStringLiteral("Ostrel.exe"),
                                                                           quint64(v));
+         },
+         false},
+        {"a script's list (TStringList.SaveToFile)", "OPT/Liste.txt",
+         [](const QString& path, int v) {
+             ScriptStringList list;
+             list.setText(QStringLiteral("Çağ %1\n").arg(v).repeated(40));
+             try {
+                 list.saveToFile(path);
+             } catch (const ScriptRuntimeError&) {
+                 return false;
+             }
+             return true;
          },
          false},
         {"a copy (CopyFileByStreams)", "Kopya.dat",

@@ -28,6 +28,10 @@ private slots:
                                              << "Server=h;Pwd=***;x=1";
         QTest::newRow("quoted value with ;") << "Password=\"a;b\";x=1"
                                              << "Password=***;x=1";
+        QTest::newRow("braced value with a doubled }") << "Server=h;Pwd={a}}b;c};x=1"
+                                                       << "Server=h;Pwd=***;x=1";
+        QTest::newRow("quoted value with a doubled quote") << "Password=\"a\"\";b\";x=1"
+                                                           << "Password=***;x=1";
         QTest::newRow("single-quoted value") << "Password='a;b';x=1"
                                              << "Password=***;x=1";
         QTest::newRow("two strings in one text") << "eski: Password=a1; yeni: Password=b2;"

@@ -12,6 +12,8 @@
 #include "Settings.h"
 #include "SqliteBackend.h"
 #include "SqliteFile.h"
+#include "StdGridColumn.h"
+#include "StdGridView.h"
 #include "TDDSet.h"
 #include "TFConfirmMsgForm.h"
 #include "TFSDM.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRegularExpression>
@@ -33,6 +36,44 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+
+// A click in the middle of a column's title.
+inline void ClickColumnTitle(StdGridView* grid, const QString& fieldName) {
+    QHeaderView* h = grid->header();
+    const int section = grid->columnByFieldName(fieldName)->section();
+    const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The marks the grid draws: each sorted column's field with its direction.
+inline QStringList SortMarks(StdGridView* grid) {
+    QStringList out;
+    for (StdGridColumn* c : grid->sortedColumns())
+        out << c->FieldName() + (c->SortOrder() == GridSortOrder::Descending ? " DESC" : "");
+    return out;
+}
+
+// RES's data fields on `list` (KNO an integer, the others texts), and the state's name looked
+// up from `states` (DURUMLAR: KOD, AD) as DURUMADI.
+inline void AddStateNameFields(TDataSet* list, TDataSet* states,
+                               std::initializer_list<const char*> names = {"KNO", "DURUM", "ODANO",
+                                                                           "MADI1"}) {
+    for (const char* name : names) {
+        TField* fl = CreateField(QLatin1String(name) == QLatin1String("KNO") ? DbFieldType::Integer
+                                                                             : DbFieldType::WideString,
+                                 list);
+        fl->FieldName = QLatin1String(name);
+        list->AddField(fl);
+    }
+    TField* state = CreateField(DbFieldType::WideString, list);
+    state->FieldName = QStringLiteral("DURUMADI");
+    state->FieldKind = fkLookup;
+    state->KeyFields = QStringLiteral("DURUM");
+    state->LookupDataSet = states;
+    state->LookupKeyFields = QStringLiteral("KOD");
+    state->LookupResultField = QStringLiteral("AD");
+    list->AddField(state);
+}
 
 // REZKISI's guest fields on `ds`: the typed columns given, the reservation's name looked up
 // from `res` (RESADI) and a calculated "MADI/SIRA" text (ETIKET).

@@ -101,23 +101,7 @@ void focus(QWidget* w) {
 void statusLookup(TFRes* r, TDataSet* states) {
     r->PStdT->setWindowTitle(QString());
     r->SDTP1->setProperty("Tag", 0);
-    const std::pair<const char*, DbFieldType> fields[] = {{"KNO", DbFieldType::Integer},
-                                                          {"DURUM", DbFieldType::WideString},
-                                                          {"ODANO", DbFieldType::WideString},
-                                                          {"MADI1", DbFieldType::WideString}};
-    for (const auto& [name, type] : fields) {
-        TField* fl = CreateField(type, r->tDBG);
-        fl->FieldName = QLatin1String(name);
-        r->tDBG->AddField(fl);
-    }
-    TField* state = CreateField(DbFieldType::WideString, r->tDBG);
-    state->FieldName = QStringLiteral("DURUMADI");
-    state->FieldKind = fkLookup;
-    state->KeyFields = QStringLiteral("DURUM");
-    state->LookupDataSet = states;
-    state->LookupKeyFields = QStringLiteral("KOD");
-    state->LookupResultField = QStringLiteral("AD");
-    r->tDBG->AddField(state);
+    AddStateNameFields(r->tDBG, states);
 }
 
 } // namespace

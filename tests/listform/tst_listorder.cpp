@@ -18,28 +18,12 @@ using namespace listformtest;
 
 namespace {
 
-// A click in the middle of a column's title.
-void clickTitle(StdGridView* grid, const QString& fieldName) {
-    QHeaderView* h = grid->header();
-    const int section = grid->columnByFieldName(fieldName)->section();
-    const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
-}
-
 // The texts of a column as the grid shows them, top to bottom.
 QStringList shown(StdGridView* grid, const QString& fieldName) {
     const int section = grid->columnByFieldName(fieldName)->section();
     QStringList out;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         out << grid->model()->index(r, section).data().toString();
-    return out;
-}
-
-// The marks the grid draws: each sorted column's field with its direction.
-QStringList marks(StdGridView* grid) {
-    QStringList out;
-    for (StdGridColumn* c : grid->sortedColumns())
-        out << c->FieldName() + (c->SortOrder() == GridSortOrder::Descending ? " DESC" : "");
     return out;
 }
 
@@ -95,7 +79,7 @@ private slots:
         auto f = fx.make([](TFRes* r) { r->PStdT->setWindowTitle(QString()); });
         QCOMPARE(f->tDBG->RecordCount(), listed);
         for (int i = 0; i < clicks; ++i)
-            clickTitle(f->DBG, "MADI1");
+            ClickColumnTitle(f->DBG, "MADI1");
         QTRY_VERIFY2(f->tDBG->CommandText().contains("ORDER BY " + term), qPrintable(f->tDBG->CommandText()));
         QStringList want = names;
         std::sort(want.begin(), want.end(),
@@ -122,40 +106,25 @@ private slots:
         auto f = fx.make([&](TFRes* r) {
             r->PStdT->setWindowTitle(QString());
             r->SDTP1->setProperty("Tag", 0);
-            for (const char* name : {"KNO", "DURUM", "ODANO", "MADI1"}) {
-                TField* fl =
-                    CreateField(QLatin1String(name) == QLatin1String("KNO") ? DbFieldType::Integer
-                                                                            : DbFieldType::WideString,
-                                r->tDBG);
-                fl->FieldName = QLatin1String(name);
-                r->tDBG->AddField(fl);
-            }
-            TField* state = CreateField(DbFieldType::WideString, r->tDBG);
-            state->FieldName = QStringLiteral("DURUMADI");
-            state->FieldKind = fkLookup;
-            state->KeyFields = QStringLiteral("DURUM");
-            state->LookupDataSet = &states;
-            state->LookupKeyFields = QStringLiteral("KOD");
-            state->LookupResultField = QStringLiteral("AD");
-            r->tDBG->AddField(state);
+            AddStateNameFields(r->tDBG, &states);
         });
         const QImage plain = titleImage(f->DBG, "DURUMADI");
         const QStringList before = shown(f->DBG, "KNO");
-        QCOMPARE(marks(f->DBG), QStringList());
-        clickTitle(f->DBG, "DURUMADI");
+        QCOMPARE(SortMarks(f->DBG), QStringList());
+        ClickColumnTitle(f->DBG, "DURUMADI");
         QCOMPARE(f->tDBG->eOrder, QStringLiteral("KNO"));
         QCOMPARE(shown(f->DBG, "KNO"), before);
-        QCOMPARE(marks(f->DBG), QStringList());
+        QCOMPARE(SortMarks(f->DBG), QStringList());
         QCOMPARE(titleImage(f->DBG, "DURUMADI"), plain);
 
-        clickTitle(f->DBG, "MADI1");
-        clickTitle(f->DBG, "MADI1");
+        ClickColumnTitle(f->DBG, "MADI1");
+        ClickColumnTitle(f->DBG, "MADI1");
         QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI1 DESC"));
         QCOMPARE(shown(f->DBG, "MADI1"), (QStringList{"Can Demir", "Ayşe Kaya", "Ali Veli"}));
-        QCOMPARE(marks(f->DBG), QStringList{"MADI1 DESC"});
-        clickTitle(f->DBG, "DURUMADI");
+        QCOMPARE(SortMarks(f->DBG), QStringList{"MADI1 DESC"});
+        ClickColumnTitle(f->DBG, "DURUMADI");
         QCOMPARE(f->tDBG->eOrder, QStringLiteral("MADI1 DESC"));
-        QCOMPARE(marks(f->DBG), QStringList{"MADI1 DESC"});
+        QCOMPARE(SortMarks(f->DBG), QStringList{"MADI1 DESC"});
         QCOMPARE(titleImage(f->DBG, "DURUMADI"), plain);
     }
 };

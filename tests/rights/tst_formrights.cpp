@@ -242,23 +242,7 @@ private slots:
         RegisterFormClass(TFormClass{QStringLiteral("TFResAdo"), [&] {
                                          auto* f = new TFResAdo();
                                          f->onBuild = [&](TFResAdo* r) {
-                                             const std::pair<const char*, DbFieldType> fields[] = {
-                                                 {"KNO", DbFieldType::Integer},
-                                                 {"DURUM", DbFieldType::WideString},
-                                                 {"MADI1", DbFieldType::WideString}};
-                                             for (const auto& [name, type] : fields) {
-                                                 TField* fl = CreateField(type, r->tDBG);
-                                                 fl->FieldName = QLatin1String(name);
-                                                 r->tDBG->AddField(fl);
-                                             }
-                                             TField* state = CreateField(DbFieldType::WideString, r->tDBG);
-                                             state->FieldName = QStringLiteral("DURUMADI");
-                                             state->FieldKind = fkLookup;
-                                             state->KeyFields = QStringLiteral("DURUM");
-                                             state->LookupDataSet = &states;
-                                             state->LookupKeyFields = QStringLiteral("KOD");
-                                             state->LookupResultField = QStringLiteral("AD");
-                                             r->tDBG->AddField(state);
+                                             AddStateNameFields(r->tDBG, &states, {"KNO", "DURUM", "MADI1"});
                                              auto* box = new TDBLookupComboBox(r->Panel3);
                                              box->setObjectName(QStringLiteral("CDURUM"));
                                              box->ListSource = &statesSource;

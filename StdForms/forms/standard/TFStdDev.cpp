@@ -836,7 +836,8 @@ void TFStdDev::BuildTabs() {
     if (!TabSql.isEmpty()) {
         // The stored text shows rows: one statement that only reads, as the record form's tabs.
         if (!TypedSqlCheck::ReadStatement(TabSql, DialectOf(listData())).isEmpty()) {
-            ShowWarning(Translate(QStringLiteral("Tab SQL i tek bir SELECT olmalıdır : ")) + TabSql);
+            ShowWarning(
+                TranslatedText(Translate(QStringLiteral("Tab SQL i tek bir SELECT olmalıdır : ")) + TabSql));
             return;
         }
         TDDSet* rows = nullptr;

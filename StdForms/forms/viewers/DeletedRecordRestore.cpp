@@ -112,9 +112,7 @@ DeletedRecordRestore::Statement DeletedRecordRestore::Build(const QString& table
                 Translate(QStringLiteral("Silinen kaydın gizli değeri LOG'da tutulmaz; kayıt geri alınamaz. "
                                          "Alan : ")) +
                 f->FieldName);
-        if (userTable && (f->FieldName.compare(QLatin1String("SIFRESI"), Qt::CaseInsensitive) == 0 ||
-                          f->FieldName.compare(QLatin1String("SIFREHASH"), Qt::CaseInsensitive) == 0))
-            continue;
+        if (userTable && SecretMask::IsPasswordColumn(f->FieldName)) continue;
         switch (f->DataType()) {
         case DbFieldType::Smallint:
         case DbFieldType::Integer:
